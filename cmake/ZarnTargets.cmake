@@ -1,0 +1,72 @@
+# Shared helpers for every target of the project: warnings, exports, tests, benchmarks.
+include(GenerateExportHeader)
+
+set(ZARN_EXPORT_DIR ${CMAKE_BINARY_DIR}/exports)
+
+function(zarn_apply_sanitizers)
+  if(ZARN_SANITIZE STREQUAL "ON")
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  elseif(ZARN_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread)
+    add_link_options(-fsanitize=thread)
+  endif()
+endfunction()
+
+# Warnings are errors in our own code; outside headers come in as system headers.
+function(zarn_strict target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<BUILD_INTERFACE:${ZARN_EXPORT_DIR}>)
+endfunction()
+
+# zarn_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Shared, hidden visibility; the export macro is <NAME>_API from "<name>_export.h".
+function(zarn_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  string(TOUPPER ${name} upper)
+  generate_export_header(${name}
+    EXPORT_MACRO_NAME ${upper}_API
+    EXPORT_FILE_NAME ${ZARN_EXPORT_DIR}/${name}_export.h)
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  zarn_strict(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# zarn_add_test(<name> LABEL <label> SOURCES ... LIBS ...)
+function(zarn_add_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  zarn_strict(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120)
+endfunction()
+
+# Every sub-folder of <dir> is one test program labelled by the folder's name:
+# adding tests for an area means adding files, not editing CMake.
+function(zarn_add_test_folders dir prefix)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${dir}/${child})
+      file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/${child}/*.cpp)
+      if(sources)
+        zarn_add_test(${prefix}_${child}_tests LABEL ${child} SOURCES ${sources} LIBS ${ARG_LIBS})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Benchmarks are built with the project and run by hand, never by ctest.
+function(zarn_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  zarn_strict(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()

@@ -1,0 +1,105 @@
+#include "core/Sources/meta/file_metadata.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <cryptopp/files.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/sha.h>
+
+#include "core/Sources/common/hex.h"
+#include "kit/rapidjson.h"
+
+namespace zarn::meta {
+
+JsonFileMetadataError::JsonFileMetadataError(const std::string& message_, const std::string& typeName_)
+    : message(message_), typeName(typeName_), whatText(typeName_ + message_) {}
+JsonFileMetadataError::~JsonFileMetadataError() = default;
+
+JsonFileMetadataIoError::JsonFileMetadataIoError(const std::string& message_)
+    : JsonFileMetadataError(message_, "JsonFileMetadataIoError") {}
+JsonFileMetadataIoError::~JsonFileMetadataIoError() = default;
+
+JsonFileMetadataBadData::JsonFileMetadataBadData(const std::string& message_)
+    : JsonFileMetadataError(message_, "JsonFileMetadataBadData") {}
+JsonFileMetadataBadData::~JsonFileMetadataBadData() = default;
+
+double GetModifiedTime(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw JsonFileMetadataIoError(path + " is not a valid file");
+    return static_cast<double>(info.st_mtim.tv_sec);
+}
+
+FileMetadata::FileMetadata(uint64_t size, double modified, std::vector<uint8_t> checksum)
+    : size_(size), modified_(modified), checksum_(std::move(checksum)) {}
+
+FileMetadata::~FileMetadata() = default;
+
+FileMetadata FileMetadata::CreateWithFileName(const std::string& path, bool withChecksum) {
+    FileMetadata metadata;
+    metadata.name_ = path;
+    try {
+        if (!std::filesystem::is_regular_file(path)) throw std::runtime_error("not a file");
+        metadata.size_ = std::filesystem::file_size(path);
+        metadata.modified_ = GetModifiedTime(path);
+    } catch (...) {
+        throw JsonFileMetadataIoError(path + " is not a valid file");
+    }
+    if (withChecksum) metadata.CreateChecksum();
+    return metadata;
+}
+
+FileMetadata FileMetadata::CreateWithMetadata(uint64_t size, double modified, std::vector<uint8_t> checksum) {
+    return FileMetadata(size, modified, std::move(checksum));
+}
+
+void FileMetadata::CreateChecksum() {
+    CryptoPP::SHA256 hash;
+    std::vector<uint8_t> digest(CryptoPP::SHA256::DIGESTSIZE);
+    CryptoPP::FileSource source(name_.c_str(), true,
+                                new CryptoPP::HashFilter(hash, new CryptoPP::ArraySink(digest.data(), digest.size())));
+    checksum_ = std::move(digest);
+}
+
+bool FileMetadata::GetMatchesChecksum(const FileMetadata& other) const {
+    return !checksum_.empty() && !other.checksum_.empty() && checksum_ == other.checksum_;
+}
+
+bool FileMetadata::GetMatchesAll(const FileMetadata& other) const {
+    return GetMatchesChecksum(other) && size_ == other.size_ && modified_ == other.modified_;
+}
+
+std::unique_ptr<ZarnFileMetadataDict> ZarnFileMetadataDict::CreateFromString(const std::string& json) {
+    rapidjson::Document document;
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError()) throw JsonFileMetadataBadData("No JSON object found Data.");
+    if (!document.IsObject()) throw JsonFileMetadataBadData("The metadata root is not an object.");
+
+    auto dict = std::make_unique<ZarnFileMetadataDict>();
+    for (const auto& member : document.GetObject()) {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        const auto& value = member.value;
+        if (!value.IsArray() || value.Size() != 3) {
+            throw JsonFileMetadataBadData(name + ": expected [size, modified, checksum].");
+        }
+        const auto& size = value[0];
+        const auto& modified = value[1];
+        const auto& checksum = value[2];
+        if (!size.IsUint64() || !modified.IsNumber() || !checksum.IsString()) {
+            throw JsonFileMetadataBadData(name + ": expected [size, modified, checksum].");
+        }
+        (*dict)[name] = FileMetadata::CreateWithMetadata(size.GetUint64(), modified.GetDouble(),
+                                           convertHexToVec(std::string(checksum.GetString(),
+                                                                       checksum.GetStringLength())));
+    }
+    return dict;
+}
+
+uint64_t ZarnFileMetadataDict::TotalSize() const {
+    uint64_t total = 0;
+    for (const auto& [name, metadata] : data_) total += metadata.Size();
+    return total;
+}
+
+}  // namespace zarn::meta
