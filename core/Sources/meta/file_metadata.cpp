@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 
-#include <cryptopp/files.h>
-#include <cryptopp/filters.h>
 #include <cryptopp/sha.h>
 
 #include "core/Sources/common/hex.h"
@@ -55,10 +55,17 @@ FileMetadata FileMetadata::CreateWithMetadata(uint64_t size, double modified, st
 }
 
 void FileMetadata::CreateChecksum() {
+    // Large blocks straight into the hash: close to the in-memory speed, and
+    // memory stays flat whatever the file's size.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name_.c_str(), "rb"), &std::fclose);
+    if (!file) throw JsonFileMetadataIoError(name_ + " is not a valid file");
     CryptoPP::SHA256 hash;
+    std::vector<uint8_t> block(1u << 20);
+    size_t got = 0;
+    while ((got = std::fread(block.data(), 1, block.size(), file.get())) > 0) hash.Update(block.data(), got);
+    if (std::ferror(file.get())) throw JsonFileMetadataIoError(name_ + " is not a valid file");
     std::vector<uint8_t> digest(CryptoPP::SHA256::DIGESTSIZE);
-    CryptoPP::FileSource source(name_.c_str(), true,
-                                new CryptoPP::HashFilter(hash, new CryptoPP::ArraySink(digest.data(), digest.size())));
+    hash.Final(digest.data());
     checksum_ = std::move(digest);
 }
 
