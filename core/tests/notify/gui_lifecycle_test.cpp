@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Sources/notifications/gui_dispatcher.h"
+#include "core/tests/notify/collector.h"
+#include "kit/log_exception.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using notify::GuiDispatcher;
+using notify_test::Collector;
+using notify_test::Drain;
+using notify_test::Event;
+using notify_test::Received;
+
+constexpr int kPlayhead = 13;
+
+void RegisterPlayhead(GuiDispatcher& gui) { gui.RegisterEventType("zarn_player_playhead", kPlayhead); }
+
+TEST(GuiDispatcherLifecycle, AfterPrepareForExitNothingMoreIsDeliveredOrKept) {
+    GuiDispatcher gui;
+    Collector collector;
+    RegisterPlayhead(gui);
+    gui.SetEventFuncAndStartDispatchThread(collector.Callback(), nullptr);
+    gui.SendPlayhead(1);
+    ASSERT_TRUE(collector.WaitFor(1));
+
+    gui.PrepareForExit();
+    EXPECT_FALSE(gui.IsDispatching());
+    gui.SendPlayhead(2);
+    EXPECT_EQ(gui.QueuedEventCount(), 0u) << "a stopped bus must not keep growing its queue";
+
+    // A new callback starts delivering again; the dropped event stays lost.
+    gui.SetEventFuncAndStartDispatchThread(collector.Callback(), nullptr);
+    gui.SendPlayhead(3);
+    EXPECT_EQ(Drain(gui, collector), (std::vector<Received>{Event(kPlayhead, 1), Event(kPlayhead, 3)}));
+}
+
+TEST(GuiDispatcherLifecycle, PrepareForExitWithoutAThreadChangesNothing) {
+    GuiDispatcher gui;
+    RegisterPlayhead(gui);
+    gui.PrepareForExit();
+    gui.SendPlayhead(1);
+    EXPECT_EQ(gui.QueuedEventCount(), 1u);
+    Collector collector;
+    gui.SetEventFuncAndStartDispatchThread(collector.Callback(), nullptr);
+    EXPECT_EQ(Drain(gui, collector), std::vector<Received>{Event(kPlayhead, 1)});
+}
+
+TEST(GuiDispatcherLifecycle, AfterShutdownEventsAreDroppedUntilANewCallback) {
+    GuiDispatcher gui;
+    Collector collector;
+    RegisterPlayhead(gui);
+    gui.SetEventFuncAndStartDispatchThread(collector.Callback(), nullptr);
+    gui.Shutdown();
+    gui.Shutdown();  // a second one finds nothing to stop
+    gui.SendPlayhead(1);
+    EXPECT_EQ(gui.QueuedEventCount(), 0u);
+
+    gui.SetEventFuncAndStartDispatchThread(collector.Callback(), nullptr);
+    gui.SendPlayhead(2);
+    EXPECT_EQ(Drain(gui, collector), std::vector<Received>{Event(kPlayhead, 2)});
+}
+
+TEST(GuiDispatcherLifecycle, ANewCallbackReplacesTheRunningThreadAndInheritsItsQueue) {
+    GuiDispatcher gui;
+    RegisterPlayhead(gui);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Collector first;
+    auto firstCallback = first.Callback();
+    // The first callback holds its first event until released, so the next
+    // event is still queued when the thread is replaced.
+    gui.SetEventFuncAndStartDispatchThread(
+        [&, released](int type, int value, const char* text, void* user) {
+            firstCallback(type, value, text, user);
+            released.wait();
+        },
+        nullptr);
+    gui.SendPlayhead(1);
+    ASSERT_TRUE(first.WaitFor(1));
+    gui.SendPlayhead(2);
+
+    Collector second;
+    std::thread replacer([&] { gui.SetEventFuncAndStartDispatchThread(second.Callback(), nullptr); });
+    while (gui.IsDispatching()) std::this_thread::yield();  // the old thread is told to stop
+    release.set_value();
+    replacer.join();
+
+    EXPECT_EQ(Drain(gui, second), std::vector<Received>{Event(kPlayhead, 2)});
+    EXPECT_EQ(first.Events(), std::vector<Received>{Event(kPlayhead, 1)});
+}
+
+class ThreadLog : public ::testing::Test {
+protected:
+    void TearDown() override { kit::SetThreadExceptionLogPath(""); }
+
+    void LogTo(const std::string& name) {
+        logPath_ = dir_.file(name);
+        kit::SetThreadExceptionLogPath(logPath_);
+    }
+
+    std::string Contents() const {
+        std::ifstream in(logPath_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Waits until the log holds the text; false after a generous timeout.
+    bool WaitForLogged(const std::string& text) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Contents().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    zarn::test::TempDir dir_;
+    std::string logPath_;
+};
+
+struct ThrowCase {
+    const char* label;
+    std::function<void(GuiDispatcher&)> fail;
+    const char* logged;
+};
+
+TEST_F(ThreadLog, AThrowingGuiCallbackIsLoggedAndEndsDelivery) {
+    const ThrowCase cases[] = {
+        {"standard exception", [](GuiDispatcher&) { throw std::runtime_error("screen went away"); },
+         "screen went away"},
+        {"other exception", [](GuiDispatcher&) { throw 42; }, "Unknown exception."},
+        // Stopping its own bus from the callback would join itself.
+        {"shutdown from the callback", [](GuiDispatcher& gui) { gui.Shutdown(); }, "it would wait for itself"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        LogTo("zarn.threaderr." + std::to_string(index++));
+        GuiDispatcher gui;
+        RegisterPlayhead(gui);
+        std::atomic<int> calls = 0;
+        gui.SetEventFuncAndStartDispatchThread(
+            [&](int, int, const char*, void*) {
+                ++calls;
+                c.fail(gui);
+            },
+            nullptr);
+        gui.SendPlayhead(1);
+        ASSERT_TRUE(WaitForLogged(c.logged));
+
+        const std::string log = Contents();
+        EXPECT_NE(log.find("[EventDispatchThread] core/Sources/notifications/"), std::string::npos) << log;
+        EXPECT_NE(log.find(":236 "), std::string::npos) << log;
+        EXPECT_FALSE(gui.IsDispatching());
+        gui.SendPlayhead(2);
+        gui.SendPlayhead(3);
+        EXPECT_EQ(gui.QueuedEventCount(), 0u) << "events for a dead thread must not pile up";
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+}  // namespace
