@@ -52,7 +52,7 @@ endfunction()
 # adding tests for an area means adding files, not editing CMake.
 function(zarn_add_test_folders dir prefix)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*)
   foreach(child IN LISTS children)
     if(IS_DIRECTORY ${dir}/${child})
       file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/${child}/*.cpp)
