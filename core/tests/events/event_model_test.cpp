@@ -1,11 +1,13 @@
 // Ordering, equality, conversion and copying of events.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "core/Sources/changelog/caesura.h"
@@ -29,6 +31,13 @@
 namespace {
 
 using EventPtr = std::shared_ptr<cmn::ZarnEvent>;
+
+// Sequences grow by moving their events; a throwing move would make every
+// reallocation copy the texts and properties.
+static_assert(std::is_nothrow_move_constructible_v<CL::Marker>);
+static_assert(std::is_nothrow_move_constructible_v<CL::Vamp>);
+static_assert(std::is_nothrow_move_constructible_v<CL::Sfx>);
+static_assert(std::is_nothrow_move_constructible_v<CL::SfxAmbient>);
 
 CL::SfxProperties Named(const std::string& name) {
     CL::SfxProperties properties;

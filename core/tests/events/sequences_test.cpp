@@ -2,7 +2,9 @@
 // stream, and streams that end inside a block.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cctype>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 
