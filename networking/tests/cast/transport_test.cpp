@@ -83,7 +83,8 @@ TEST(CastTransport, NothingWorksBeforeConnect) {
 }
 
 TEST(CastTransport, ConnectToAClosedPortFails) {
-    // A port that was free a moment ago and now has no listener.
+    // A port that is bound but not listening refuses connections, and stays
+    // ours while the client tries it.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_in address{};
@@ -92,7 +93,6 @@ TEST(CastTransport, ConnectToAClosedPortFails) {
     socklen_t length = sizeof address;
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(fd);
 
     TestClient client("127.0.0.1", ntohs(address.sin_port), kTimeoutMs);
     try {
@@ -102,6 +102,7 @@ TEST(CastTransport, ConnectToAClosedPortFails) {
         EXPECT_THAT(e.what(), ::testing::StartsWith("Connection failed: "));
         EXPECT_GT(std::string(e.what()).size(), std::string("Connection failed: ").size());
     }
+    ::close(fd);
 }
 
 TEST(CastTransport, BodiesArriveInBlocksWithProgress) {

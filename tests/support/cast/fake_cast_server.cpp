@@ -96,7 +96,7 @@ FakeCastServer::FakeCastServer(CastScript script, std::chrono::milliseconds limi
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
 
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -165,13 +165,15 @@ FakeCastServer::Wake FakeCastServer::WaitReady(int fd, short events, Clock::time
 }
 
 void FakeCastServer::Run() {
-    if (WaitReady(listenFd_, POLLIN, Clock::now() + limit_) != Wake::Ready) {
+    if (WaitReady(listenFd_, POLLIN, Clock::now() + limit_) == Wake::TimedOut) {
         Mismatch("no client connected");
         return;
     }
+    // Even when stopped, take a client that already connected, so that what it
+    // sent is recorded.
     connFd_ = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (connFd_ < 0) {
-        Mismatch("accept failed");
+        if (errno != EAGAIN && errno != EWOULDBLOCK) Mismatch(std::string("accept failed: ") + std::strerror(errno));
         return;
     }
     const auto& steps = script_.Steps();
