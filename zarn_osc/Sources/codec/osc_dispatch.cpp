@@ -17,7 +17,7 @@ namespace {
 
 const char* const kContext = "Unable to process OSC command";
 
-using Arguments = std::vector<std::unique_ptr<OscParam>>;
+using Arguments = std::vector<OscArgument>;
 
 bool IsNumber(const OscParam& argument) {
     return argument.type() == OscParamType::Int32 || argument.type() == OscParamType::Float32;

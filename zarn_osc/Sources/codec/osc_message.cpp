@@ -7,12 +7,11 @@ namespace zarn::osc {
 
 namespace {
 
-std::unique_ptr<OscParam> ReadArgument(OscParamType type, const char* data, std::size_t bytesLeft,
-                                       std::size_t& consumed) {
+OscArgument ReadArgument(OscParamType type, const char* data, std::size_t bytesLeft, std::size_t& consumed) {
     switch (type) {
-        case OscParamType::Int32: return std::make_unique<OscInt32>(data, bytesLeft, consumed);
-        case OscParamType::Float32: return std::make_unique<OscFloat32>(data, bytesLeft, consumed);
-        case OscParamType::String: return std::make_unique<OscString>(data, bytesLeft, consumed);
+        case OscParamType::Int32: return OscInt32(data, bytesLeft, consumed);
+        case OscParamType::Float32: return OscFloat32(data, bytesLeft, consumed);
+        case OscParamType::String: return OscString(data, bytesLeft, consumed);
         case OscParamType::Blob:
         case OscParamType::Unknown: break;
     }

@@ -29,8 +29,6 @@ std::string_view ReadOscString(const char* data, std::size_t bytesLeft, std::siz
 class OscParam {
 public:
     explicit OscParam(OscParamType type) : type_(type) {}
-    OscParam(const OscParam&) = delete;
-    OscParam& operator=(const OscParam&) = delete;
     virtual ~OscParam();
 
     virtual std::string toString() const;
@@ -38,6 +36,11 @@ public:
     virtual float toFloat32() const;
 
     OscParamType type() const { return type_; }
+
+protected:
+    // Only the concrete kinds copy, so no argument is sliced to its base.
+    OscParam(const OscParam&) = default;
+    OscParam& operator=(const OscParam&) = default;
 
 private:
     OscParamType type_;
@@ -47,6 +50,7 @@ class OscInt32 final : public OscParam {
 public:
     explicit OscInt32(int32_t value) : OscParam(OscParamType::Int32), value_(value) {}
     OscInt32(const char* data, std::size_t bytesLeft, std::size_t& consumed);
+    OscInt32(const OscInt32&) = default;
     ~OscInt32() override;
 
     std::string toString() const override;
@@ -62,6 +66,7 @@ class OscFloat32 final : public OscParam {
 public:
     explicit OscFloat32(float value) : OscParam(OscParamType::Float32), value_(value) {}
     OscFloat32(const char* data, std::size_t bytesLeft, std::size_t& consumed);
+    OscFloat32(const OscFloat32&) = default;
     ~OscFloat32() override;
 
     // printf "%f": six decimals.
@@ -77,6 +82,8 @@ class OscString final : public OscParam {
 public:
     explicit OscString(std::string value) : OscParam(OscParamType::String), value_(std::move(value)) {}
     OscString(const char* data, std::size_t bytesLeft, std::size_t& consumed);
+    OscString(const OscString&) = default;
+    OscString(OscString&&) = default;
     ~OscString() override;
 
     std::string toString() const override { return value_; }

@@ -25,11 +25,11 @@ OscMessage Message(const std::string& address, const std::vector<Arg>& arguments
     message.address = address;
     for (const Arg& argument : arguments) {
         if (const auto* i = std::get_if<int32_t>(&argument)) {
-            message.arguments.push_back(std::make_unique<OscInt32>(*i));
+            message.arguments.emplace_back(OscInt32(*i));
         } else if (const auto* f = std::get_if<float>(&argument)) {
-            message.arguments.push_back(std::make_unique<OscFloat32>(*f));
+            message.arguments.emplace_back(OscFloat32(*f));
         } else {
-            message.arguments.push_back(std::make_unique<OscString>(std::get<std::string>(argument)));
+            message.arguments.emplace_back(OscString(std::get<std::string>(argument)));
         }
     }
     return message;

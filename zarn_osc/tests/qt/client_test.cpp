@@ -2,6 +2,10 @@
 
 #include <QUdpSocket>
 
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "tests/support/hex_bytes.h"
@@ -56,6 +60,47 @@ TEST(TextToPacket, TypesAndSplitsTokens) {
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(Decoded(OscUdpClient::TextToPacket(text)), expected) << text.toStdString();
+    }
+}
+
+// The encoder reads plain numbers itself; whatever it reads must be what
+// QString::toInt and QString::toFloat make of the token.
+TEST(TextToPacket, TypesTokensAsQStringDoes) {
+    std::vector<std::string> tokens{
+        "2147483647", "-2147483648", "2147483648", "-2147483649", "+5", "-0", "007", "99999999999999999999",
+        "0.0", "-6.5", "1e3", "1E-3", "3.4028235e38", "3.5e38", "1e39", "1e-45", "1e-50", "1e400", "1e-400",
+        "0.1", "16777217", "1.00000005960464477", "inf", "-inf", "nan", ".5", "5.", "+.5e+3", "1e", "\t5", "5\t"};
+    std::mt19937 random(7);
+    const char alphabet[] = "0123456789+-.eE\tnaif";
+    for (int round = 0; round < 20000; ++round) {
+        std::string token;
+        const int length = 1 + static_cast<int>(random() % 14);
+        for (int i = 0; i < length; ++i) {
+            token += alphabet[random() % (sizeof alphabet - 1)];
+        }
+        tokens.push_back(token);
+    }
+    for (const std::string& token : tokens) {
+        const QString qtoken = QString::fromStdString(token);
+        bool ok = false;
+        std::string expected;
+        if (const int i = qtoken.toInt(&ok, 10); ok) {
+            expected = "i:" + std::to_string(i);
+        } else if (const float f = qtoken.toFloat(&ok); ok) {
+            expected = "f:" + std::to_string(std::bit_cast<uint32_t>(f));
+        } else {
+            expected = "s:" + token;
+        }
+
+        const QByteArray packet = OscUdpClient::TextToPacket(QStringLiteral("/a ") + qtoken);
+        const OscMessage message = ParseOscPacket(packet.constData(), static_cast<std::size_t>(packet.size()));
+        ASSERT_EQ(message.arguments.size(), 1u) << token;
+        const OscParam& argument = *message.arguments[0];
+        std::string actual = std::string(1, OscParamTypeToChar(argument.type())) + ":";
+        actual += argument.type() == OscParamType::Float32
+                      ? std::to_string(std::bit_cast<uint32_t>(argument.toFloat32()))
+                      : argument.toString();
+        ASSERT_EQ(actual, expected) << "token " << token;
     }
 }
 
