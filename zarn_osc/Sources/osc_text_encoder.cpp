@@ -208,6 +208,13 @@ std::size_t OscStringSize(std::size_t length) {
     return (length / 4 + 1) * 4;
 }
 
+// memcpy must not see the null data of an empty view.
+void Copy(char* out, std::string_view text) {
+    if (!text.empty()) {
+        std::memcpy(out, text.data(), text.size());
+    }
+}
+
 char* WriteBigEndian(char* out, uint32_t value) {
     out[0] = static_cast<char>(value >> 24);
     out[1] = static_cast<char>(value >> 16);
@@ -246,7 +253,7 @@ QByteArray EncodeOscText(const QString& text) {
     // Zero-filled, so every pad is already in place.
     QByteArray packet(static_cast<qsizetype>(size), '\0');
     char* out = packet.data();
-    std::memcpy(out, address.data(), address.size());
+    Copy(out, address);
     out += OscStringSize(address.size());
     if (tokens.empty()) {
         return packet;
@@ -261,8 +268,8 @@ QByteArray EncodeOscText(const QString& text) {
             out = WriteBigEndian(out, token.bits);
             continue;
         }
-        std::memcpy(out, token.head.data(), token.head.size());
-        std::memcpy(out + token.head.size(), token.quoted.data(), token.quoted.size());
+        Copy(out, token.head);
+        Copy(out + token.head.size(), token.quoted);
         out += OscStringSize(token.head.size() + token.quoted.size());
     }
     return packet;

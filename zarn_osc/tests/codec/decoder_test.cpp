@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +32,10 @@ struct DecodeCase {
     const char* expected;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << c.hex;
+}
+
 class Decodes : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Decodes, ToAddressAndArguments) {
@@ -58,6 +63,10 @@ struct RefusalCase {
     const char* hex;
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.hex;
+}
 
 class Refuses : public testing::TestWithParam<RefusalCase> {};
 
