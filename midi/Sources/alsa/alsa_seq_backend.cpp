@@ -95,7 +95,10 @@ std::shared_ptr<AlsaSeqBackend> AlsaSeqBackend::Open() {
                                              SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (state->port < 0) throw AlsaError(state->port);
     state->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (state->wakeFd < 0) throw Error(errno, snd_strerror(-errno));
+    if (state->wakeFd < 0) {
+        const int error = errno;
+        throw Error(error, snd_strerror(-error));
+    }
     state->codec = std::make_unique<AlsaEventCodec>();
     return std::make_shared<AlsaSeqBackend>(Passkey{}, std::move(state));
 }
