@@ -1,0 +1,272 @@
+#include "midi/Sources/commands/midi_commands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <shared_mutex>
+#include <sstream>
+#include <vector>
+
+#include "core/Sources/common/binary_io.h"
+#include "core/Sources/common/file_io.h"
+#include "core/Sources/notifications/callback_dispatcher.h"
+#include "core/Sources/notifications/gui_dispatcher.h"
+#include "core/Sources/notifications/names.h"
+#include "kit/cout_buffer.h"
+#include "kit/exceptions.h"
+#include "kit/format.h"
+#include "midi/Sources/commands/midi_endpoints.h"
+#include "midi/Sources/midi_errors.h"
+
+namespace midi_commands {
+
+namespace {
+
+const std::string kHeader = "MidiCommandsSettings";
+constexpr std::uint64_t kRecordBytes = 4;
+
+bool IsValidRecord(const LearnedCommand& c) {
+    return c.commandId <= kLastCommandId && allowedStatuses.contains(c.statusType) && c.channel <= 15 &&
+           c.data1 <= 127;
+}
+
+}  // namespace
+
+struct MidiCommands::LifeGuard {
+    std::shared_mutex mutex;
+    bool alive = true;
+};
+
+MidiCommands::MidiCommands(MidiMessageDispatcher& dispatcher, const std::string& settingsPath)
+    : dispatcher_(dispatcher), settingsPath_(settingsPath), life_(std::make_shared<LifeGuard>()) {
+    try {
+        LoadFromFile();
+    } catch (const kit::IoError&) {
+        // No file yet: the first start.
+    } catch (const std::ios_base::failure& e) {
+        kit::CoutBuffer() << "WARNING: LoadFromFile error: " << e.what() << kit::endl;
+    } catch (const ZarnMidiError& e) {
+        kit::CoutBuffer() << "WARNING: ZarnMidiError on LoadFromFile: " << e.what() << kit::endl;
+    } catch (const std::exception& e) {
+        kit::CoutBuffer() << "WARNING: LoadFromFile error: " << e.what() << kit::endl;
+    }
+}
+
+MidiCommands::~MidiCommands() {
+    {
+        std::unique_lock guard(life_->mutex);
+        life_->alive = false;
+    }
+    try {
+        SaveToFile();
+    } catch (const std::exception& e) {
+        // A destructor cannot fail; the bindings of this run are lost, say so.
+        try {
+            kit::CoutBuffer() << "WARNING: SaveToFile error: " << e.what() << kit::endl;
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+}
+
+void MidiCommands::LoadFromFile() {
+    std::ifstream in;
+    in.exceptions(std::ios::failbit | std::ios::badbit);
+    try {
+        in.open(std::filesystem::path(settingsPath_), std::ios::binary);
+    } catch (const std::ios_base::failure& e) {
+        throw kit::IoError(e.what());
+    }
+    if (ReadString8(in) != kHeader) throw ZarnMidiError("Unrecognized command settings file.");
+    const auto mode = ReadRaw<std::uint8_t>(in);
+    const auto sourceIndex = ReadUInt32(in);
+    const auto count = ReadUInt16(in);
+    if (count * kRecordBytes > zarn::BytesLeft(in)) {
+        throw std::ios_base::failure(kit::format("%u command records do not fit in the file", count));
+    }
+    std::vector<LearnedCommand> records(count);
+    for (auto& r : records) {
+        r.commandId = ReadRaw<std::uint8_t>(in);
+        r.statusType = ReadRaw<std::uint8_t>(in);
+        r.channel = ReadRaw<std::uint8_t>(in);
+        r.data1 = ReadRaw<std::uint8_t>(in);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& r : records) {
+            // A bad record would fail the binding later and lose every other one.
+            if (!IsValidRecord(r)) {
+                kit::CoutBuffer() << "WARNING: Skipping invalid MIDI command record: id " << int{r.commandId}
+                                  << ", status " << int{r.statusType} << ", channel " << int{r.channel} << ", data1 "
+                                  << int{r.data1} << kit::endl;
+                continue;
+            }
+            learnedCommands_[r.commandId] = r;
+        }
+    }
+    if (mode == 1) {
+        try {
+            ConnectSourceByIndex(static_cast<unsigned char>(sourceIndex & 0xFF));
+        } catch (const MidiPortError&) {
+            // The source is gone; the bindings wait for another one.
+        }
+    }
+}
+
+void MidiCommands::SaveToFile() {
+    std::ostringstream out;
+    WriteString8(out, kHeader);
+    {
+        std::lock_guard lock(mutex_);
+        WriteRaw<std::uint8_t>(out, sourceConnected_ ? 1 : 0);
+        WriteUInt32(out, sourceConnected_ ? dispatcher_.GetPortIndex() : 0);
+        WriteUInt16(out, static_cast<std::uint16_t>(learnedCommands_.size()));
+        for (const auto& [id, c] : learnedCommands_) {
+            WriteRaw(out, c.commandId);
+            WriteRaw(out, c.statusType);
+            WriteRaw(out, c.channel);
+            WriteRaw(out, c.data1);
+        }
+    }
+    const std::string bytes = out.str();
+    try {
+        zarn::WriteBinaryFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), settingsPath_);
+    } catch (const kit::IoError&) {
+        throw kit::IoError(settingsPath_ + " is not writable.");
+    }
+}
+
+void MidiCommands::ConnectSourceByIndex(unsigned char index) {
+    // Declared before the lock, so the replaced port closes after the lock is
+    // released: closing waits for a message in delivery, which may be a learn
+    // waiting for this lock.
+    std::unique_ptr<MidiInputInterface> replaced;
+    std::lock_guard lock(mutex_);
+    if (!IsValidNonZarnSourceIndex(index)) {
+        sourceConnected_ = false;
+        throw MidiPortError("Invalid MIDI source.");
+    }
+    try {
+        replaced = dispatcher_.ConnectWithSourceIndex(index);
+    } catch (...) {
+        sourceConnected_ = false;
+        throw;
+    }
+    try {
+        dispatcher_.Start();
+    } catch (...) {
+        // A port that cannot start delivers nothing; do not keep it as the source.
+        sourceConnected_ = false;
+        dispatcher_.Disconnect();
+        throw;
+    }
+    sourceConnected_ = true;
+    notify::guiDispatcher.SendSourceConnected(index);
+    ReconnectLearnedCommands();
+    notify::callbackDispatcher.Notify(notify::names::midiSourceConnected, nullptr);
+}
+
+unsigned char MidiCommands::GetConnectedSourceIndex() { return dispatcher_.GetPortIndex(); }
+
+bool MidiCommands::HasMidiSource() { return dispatcher_.GetIsConnected(); }
+
+bool MidiCommands::GetHasConductBeat() {
+    std::lock_guard lock(mutex_);
+    return hasConductBeat_;
+}
+
+std::map<unsigned char, LearnedCommand> MidiCommands::GetLearnedCommands() {
+    std::lock_guard lock(mutex_);
+    return learnedCommands_;
+}
+
+bool MidiCommands::IsMidiCommandLearning(unsigned char commandId) {
+    std::lock_guard lock(mutex_);
+    return std::find(learningQueue_.begin(), learningQueue_.end(), commandId) != learningQueue_.end();
+}
+
+void MidiCommands::LearnMidiCommandNoAssign(unsigned char commandId) {
+    {
+        std::lock_guard lock(mutex_);
+        learningQueue_.push_back(commandId);
+    }
+    dispatcher_.LearnMidiBindingNoAssign(
+        [this, life = life_, commandId](std::pair<unsigned char, unsigned char> message) {
+            std::shared_lock guard(life->mutex);
+            if (!life->alive) return;
+            OnLearnedMidiCommandNoAssign(commandId, message);
+        });
+}
+
+void MidiCommands::OnLearnedMidiCommandNoAssign(unsigned char commandId,
+                                                std::pair<unsigned char, unsigned char> message) {
+    {
+        std::lock_guard lock(mutex_);
+        const bool matches = !learningQueue_.empty() && learningQueue_.front() == commandId;
+        if (!learningQueue_.empty()) learningQueue_.pop_front();
+        if (!matches) std::cerr << "Error: Learned Midi Command Id Does Not match expected command id.\n";
+    }
+    SetMidiCommand(commandId, static_cast<unsigned char>(message.first & 0xF0),
+                   static_cast<unsigned char>(message.first & 0x0F), message.second);
+}
+
+void MidiCommands::SetMidiCommand(unsigned char commandId, unsigned char statusType, unsigned char channel,
+                                  unsigned char data1) {
+    // Checked first: a failed call must not cancel another command's binding.
+    const auto command = commandIds.find(commandId);
+    if (command == commandIds.end()) throw std::out_of_range("invalid map<K, T> key");
+    RemoveDuplicateLearnedCommand(commandId, statusType, channel, data1);
+    const std::pair<unsigned char, unsigned char> key{static_cast<unsigned char>(statusType | channel), data1};
+    dispatcher_.SetMidiBinding(key, command->second);
+    std::lock_guard lock(mutex_);
+    if (commandId == 0) hasConductBeat_ = true;
+    SendLearnedCommand(commandId, key);
+    learnedCommands_[commandId] = LearnedCommand{commandId, statusType, channel, data1};
+}
+
+void MidiCommands::UnsetMidiCommand(unsigned char commandId) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = learnedCommands_.find(commandId); it != learnedCommands_.end()) {
+        const auto& c = it->second;
+        dispatcher_.RemoveMidiBinding({static_cast<unsigned char>(c.statusType | c.channel), c.data1});
+        learnedCommands_.erase(it);
+    }
+    if (commandId == 0) hasConductBeat_ = false;
+    SendCommandCanceled(commandId);
+}
+
+void MidiCommands::ReconnectLearnedCommands() {
+    std::lock_guard lock(mutex_);
+    // A copy: SetMidiCommand rewrites the map while we walk it.
+    const auto learned = learnedCommands_;
+    for (const auto& [id, c] : learned) SetMidiCommand(id, c.statusType, c.channel, c.data1);
+}
+
+void MidiCommands::RemoveDuplicateLearnedCommand(unsigned char commandId, unsigned char statusType,
+                                                 unsigned char channel, unsigned char data1) {
+    std::lock_guard lock(mutex_);
+    std::vector<LearnedCommand> conflicts;
+    for (const auto& [id, c] : learnedCommands_) {
+        const bool sameMessage = c.statusType == statusType && c.channel == channel && c.data1 == data1;
+        // Another command's message is taken over; this command's old message is let go.
+        if (id != commandId ? sameMessage : !sameMessage) conflicts.push_back(c);
+    }
+    for (const auto& c : conflicts) {
+        dispatcher_.RemoveMidiBinding({static_cast<unsigned char>(c.statusType | c.channel), c.data1});
+        if (c.commandId == commandId) continue;
+        learnedCommands_.erase(c.commandId);
+        if (c.commandId == 0) hasConductBeat_ = false;
+        SendCommandCanceled(c.commandId);
+    }
+}
+
+void MidiCommands::SendLearnedCommand(unsigned char commandId, const std::pair<unsigned char, unsigned char>& key) {
+    notify::guiDispatcher.SendLearnedMIDICommand(commandId << 16 | key.first << 8 | key.second);
+    notify::callbackDispatcher.Notify(notify::names::midiCommandLearned, nullptr);
+}
+
+void MidiCommands::SendCommandCanceled(unsigned char commandId) {
+    notify::guiDispatcher.SendMidiCommandCanceled(commandId);
+}
+
+}  // namespace midi_commands
