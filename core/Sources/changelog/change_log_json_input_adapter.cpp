@@ -1,6 +1,5 @@
 #include "core/Sources/changelog/change_log_json_input_adapter.h"
 
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 #include "core/Sources/changelog/change_log.h"
 #include "core/Sources/changelog/change_log_exceptions.h"
 #include "core/Sources/changelog/json_fields.h"
+#include "core/Sources/common/binary_io.h"
 #include "core/Sources/common/number_parse.h"
 #include "kit/exceptions.h"
 #include "kit/format.h"
@@ -258,13 +258,27 @@ void ReadFull(const rapidjson::Value& document, const cmn::FileVersion& version,
     }
 }
 
+// Everything from the stream's position to its end, in room reserved once
+// when the stream can tell how much is left.
+std::string ReadRest(std::istream& in) {
+    std::string text;
+    text.reserve(zarn::BytesLeft(in));
+    std::streambuf* buffer = in.rdbuf();
+    if (buffer == nullptr) return text;
+    char chunk[1 << 16];
+    for (std::streamsize n; (n = buffer->sgetn(chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    return text;
+}
+
 }  // namespace
 
 ChangeLogJsonInputAdapter::ChangeLogJsonInputAdapter(ChangeLog& changeLog) : changeLog_(changeLog) {}
 ChangeLogJsonInputAdapter::~ChangeLogJsonInputAdapter() = default;
 
 void ChangeLogJsonInputAdapter::Read(std::istream& in, bool full) {
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = ReadRest(in);
     rapidjson::Document document;
     // Iterative: a deeply nested text cannot exhaust the call stack.
     document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());

@@ -15,7 +15,8 @@ namespace {
 // into memory, each call checked.
 class Out {
 public:
-    Out() : writer_(buffer_) {}
+    // Room for the whole document up front spares copies of a growing buffer.
+    explicit Out(size_t capacity) : buffer_(nullptr, capacity), writer_(buffer_) {}
 
     void StartObject() { Check(writer_.StartObject()); }
     void EndObject() { Check(writer_.EndObject()); }
@@ -154,13 +155,26 @@ void WriteNetworkPath(Out& out, const NetworkPath& path) {
     out.EndObject();
 }
 
+// A little more than a pretty-printed document of the log takes: an event
+// object with its indentation is about 200 bytes, one with properties 400.
+size_t EstimatedBytes(const ChangeLog& changeLog) {
+    size_t bytes = 4096 + 512 * changeLog.GetSoundEffects().size() + 256 * changeLog.GetNetworks().size() +
+                   128 * changeLog.GetOutputPaths().size();
+    for (const auto& [number, songLog] : changeLog.GetSongLogs()) {
+        bytes += 512;
+        for (const auto& sequence : songLog->GetAllSequences()) bytes += 240 * sequence->Size();
+        bytes += 240 * (songLog->GetSfxs().size() + songLog->GetSfxAmbients().size());
+    }
+    return bytes;
+}
+
 }  // namespace
 
 ChangeLogJsonOutputAdapter::ChangeLogJsonOutputAdapter(const ChangeLog& changeLog) : changeLog_(changeLog) {}
 ChangeLogJsonOutputAdapter::~ChangeLogJsonOutputAdapter() = default;
 
 void ChangeLogJsonOutputAdapter::Write(std::ostream& stream, const cmn::FileVersion& version) {
-    Out out;
+    Out out(EstimatedBytes(changeLog_));
     out.StartObject();
     out.String("version", VersionText(version));
     out.String("min_read_version", VersionText(version));
