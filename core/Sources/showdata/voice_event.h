@@ -51,8 +51,9 @@ public:
     void WriteString(std::ostream& out) const;
     void WriteStringMessage(std::ostream& out) const { message_.WriteString(out); }
 
-    // Records read from a file keep whatever their reserved byte held; it is
-    // cleared so that every event is written with 0 there.
+    // Records read from a file keep whatever their reserved byte held; the
+    // writer clears it so that every event is written with 0 there.
+    bool HasReserved() const { return reserved_ != 0; }
     void ClearReserved() { reserved_ = 0; }
 
 private:

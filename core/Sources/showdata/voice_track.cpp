@@ -1,6 +1,7 @@
 #include "core/Sources/showdata/voice_track.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -8,15 +9,17 @@
 #include "core/Sources/showdata/record_io.h"
 #include "core/Sources/showdata/showdata_errors.h"
 #include "core/Sources/showdata/text_levels.h"
-#include "kit/format.h"
 
 namespace zarn_midi {
 namespace {
 
 constexpr char kTrackTag[] = "VTrk";
 constexpr uint64_t kEventBytes = sizeof(VoiceEvent);
-// Events read at a time from a stream that cannot tell what is left.
+// Events read at a time (512 KiB): the count of a file never sizes an
+// allocation beyond this before the bytes have arrived.
 constexpr size_t kEventChunk = 65536;
+// Events written at a time (32 KiB).
+constexpr size_t kWriteChunk = 4096;
 constexpr int8_t kMaxTranspose = 6;
 
 // Only the note kinds carry a note number in data1: a controller number, a
@@ -53,16 +56,11 @@ VoiceTrack::VoiceTrack(std::istream& in, const cmn::FileVersion& version) {
     }
     const uint32_t count = ReadUInt32(in);
     if (!in || count == 0) return;
-    if (detail::CountFits(in, count, kEventBytes, kit::format("Voice track %u", trackId_))) {
-        ReadEvents(in, events_, count);
-    } else {
-        for (uint32_t left = count; left > 0;) {
-            const size_t chunk = std::min<size_t>(left, kEventChunk);
-            if (ReadEvents(in, events_, chunk) < chunk) break;
-            left -= static_cast<uint32_t>(chunk);
-        }
+    for (uint32_t left = count; left > 0;) {
+        const size_t chunk = std::min<size_t>(left, kEventChunk);
+        if (ReadEvents(in, events_, chunk) < chunk) break;
+        left -= static_cast<uint32_t>(chunk);
     }
-    for (VoiceEvent& event : events_) event.ClearReserved();
 }
 
 void VoiceTrack::SetTrackId(uint16_t id) {
@@ -134,8 +132,20 @@ void VoiceTrack::WriteBinary(std::ostream& out, const cmn::FileVersion& version)
         out.put(hifiOnly_ ? 1 : 0);
     }
     WriteUInt32(out, static_cast<uint32_t>(events_.size()));
-    out.write(reinterpret_cast<const char*>(events_.data()),
-              static_cast<std::streamsize>(events_.size() * kEventBytes));
+    const auto* bytes = reinterpret_cast<const char*>(events_.data());
+    if (std::none_of(events_.begin(), events_.end(), [](const VoiceEvent& e) { return e.HasReserved(); })) {
+        out.write(bytes, static_cast<std::streamsize>(events_.size() * kEventBytes));
+        return;
+    }
+    // Records read from a file keep whatever their reserved byte held: such
+    // events go out in runs through a buffer that clears it.
+    std::array<VoiceEvent, kWriteChunk> run;
+    for (size_t at = 0; at < events_.size(); at += kWriteChunk) {
+        const size_t n = std::min(kWriteChunk, events_.size() - at);
+        std::copy_n(events_.begin() + static_cast<std::ptrdiff_t>(at), n, run.begin());
+        for (size_t i = 0; i < n; ++i) run[i].ClearReserved();
+        out.write(reinterpret_cast<const char*>(run.data()), static_cast<std::streamsize>(n * kEventBytes));
+    }
 }
 
 bool VoiceTrack::operator==(const VoiceTrack& other) const {

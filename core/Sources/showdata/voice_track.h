@@ -23,9 +23,9 @@ public:
     VoiceTrack(uint16_t trackId, const std::string& name);
     // A track block. Raises VoiceTrackException "Invalid track header: " and
     // the four bytes read for another tag; labels and the hifi-only byte are
-    // read from version 3.1 on. The events are read as one block; an event
-    // count the bytes left cannot hold fails before anything is allocated
-    // (see detail::CountFits).
+    // read from version 3.1 on. The events are read as raw records in runs
+    // of at most 65536 (one run for most tracks): a count beyond the end of
+    // the file allocates at most one run before the stream fails.
     VoiceTrack(std::istream& in, const cmn::FileVersion& version);
 
     uint16_t GetTrackId() const { return trackId_; }

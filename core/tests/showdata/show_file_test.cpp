@@ -294,6 +294,9 @@ TEST(ShowDataFile, EveryCutFailsWithTheStreamException) {
 struct HugeCount {
     const char* name;
     std::string file;
+    // Counts checked against the bytes left say so; events are read in
+    // bounded runs and fail at the real end of the file.
+    bool checkedUpFront = true;
 };
 
 void PrintTo(const HugeCount& c, std::ostream* out) { *out << c.name; }
@@ -308,7 +311,9 @@ TEST_P(HugeCounts, FailBeforeAllocating) {
         ShowData read(in);
         ADD_FAILURE() << "no error";
     } catch (const std::ios_base::failure& e) {
-        EXPECT_NE(std::string(e.what()).find("bytes left can hold"), std::string::npos) << e.what();
+        if (GetParam().checkedUpFront) {
+            EXPECT_NE(std::string(e.what()).find("bytes left can hold"), std::string::npos) << e.what();
+        }
     }
 }
 
@@ -320,16 +325,24 @@ INSTANTIATE_TEST_SUITE_P(
         HugeCount{"Tracks", FileWithVoiceData("VDat" + HexToString("00 FF FF") + std::string(40, '\0'))},
         HugeCount{"Events",
                   FileWithVoiceData("VDat" + HexToString("00 01 00 56 54 72 6B 00 00 FF FF 00 00 FF FF FF FF") +
-                                    std::string(64, '\0'))},
+                                    std::string(64, '\0')),
+                  false},
         HugeCount{"TimelineEntries", ShowPrefix(1) + SongPrefix() + std::string(16, '\0') +
                                          HexToString("01 47 FF FF FF FF") + std::string(64, '\0')}),
     [](const testing::TestParamInfo<HugeCount>& info) { return std::string(info.param.name); });
 
-TEST(ShowDataFile, RecordReadersWithoutStreamExceptionsThrowShowDataError) {
-    std::istringstream in(HexToString("56 54 72 6B 00 00 FF FF 00 00 FF FF FF FF 00 00"));
-    EXPECT_EQ(ErrorOf<zarn_midi::ShowDataError>([&] { VoiceTrack read(in, kV2); }),
-              "Voice track 0 counts 4294967295, more than the 2 bytes left can hold");
-    EXPECT_TRUE(in.fail());
+// Record readers used on a stream that raises nothing: a count the bytes
+// left cannot hold is a ShowDataError, events stop at the real end.
+TEST(ShowDataFile, RecordReadersWithoutStreamExceptions) {
+    std::istringstream tracks(HexToString("56 44 61 74 00 FF FF 00 00 00 00"));
+    EXPECT_EQ(ErrorOf<zarn_midi::ShowDataError>([&] { VoiceData read(tracks, kV2); }),
+              "Voice data counts 65535, more than the 4 bytes left can hold");
+    EXPECT_TRUE(tracks.fail());
+
+    std::istringstream events(HexToString("56 54 72 6B 00 00 FF FF 00 00 FF FF FF FF 00 00 00 00 90 3C 64 00 01"));
+    const VoiceTrack read(events, kV2);
+    EXPECT_TRUE(events.fail());
+    EXPECT_EQ(read.GetEvents(), (std::vector<zarn_midi::VoiceEvent>{{0, 0x90, 60, 100}}));
 }
 
 // A stream that cannot tell what is left is read in bounded chunks: a huge
