@@ -270,7 +270,8 @@ TEST(ShowDataFile, DuplicateNumbersAndIdsKeepTheFirst) {
 
 TEST(ShowDataFile, EmptyGroupRecordIsKept) {
     const std::string voices = "VDat" + HexToString("01 04 01 45 00 00 00 00");
-    const auto& groups = Read(FileWithVoiceData(voices)).GetSongData("1").GetVoiceData().GetGroups();
+    const ShowData show = Read(FileWithVoiceData(voices));
+    const auto& groups = show.GetSongData("1").GetVoiceData().GetGroups();
     EXPECT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups.GetGroupName(4), "E");
     EXPECT_TRUE(groups.GetGroup(4).empty());
