@@ -36,9 +36,9 @@ std::vector<zarn_midi::VoiceEvent> Notes(uint32_t count) {
 }
 
 zarn_midi::ShowData GeneratedShow() {
-    std::vector<zarn::test::SongSpec> songs;
+    std::vector<zarn::test::SongDef> songs;
     for (int s = 1; s <= kSongs; ++s) {
-        zarn::test::SongSpec song{.number = std::to_string(s), .name = "Song " + std::to_string(s),
+        zarn::test::SongDef song{.number = std::to_string(s), .name = "Song " + std::to_string(s),
                                   .length = kEvents * 24};
         for (int t = 0; t < kTracks; ++t) {
             song.tracks.push_back({.id = static_cast<uint16_t>(t), .name = "Track " + std::to_string(t),

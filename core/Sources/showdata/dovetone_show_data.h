@@ -36,6 +36,7 @@ public:
     zarn_midi::TrackIdList GetOrderedTracks() const override { return orderedTracks_; }
     // Groups in the order of their earliest track, tracks within a group by
     // position; groups without tracks come last, in ascending id.
+    // std::out_of_range when a group names a track the first song lacks.
     zarn_midi::TracksByGroup GetOrderedTracksByGroup() const override;
     zarn_midi::TrackNamesByGroup GetOrderedTrackNamesByGroup() const override;
     std::vector<std::string> GetOrderedTrackNames() const override;

@@ -32,8 +32,8 @@ using showdata_test::WithVersion;
 using zarn::test::BuildShow;
 using zarn::test::HexToString;
 using zarn::test::NoteOn;
-using zarn::test::SongSpec;
-using zarn::test::TrackSpec;
+using zarn::test::SongDef;
+using zarn::test::TrackDef;
 
 DovetoneShowData Read(const std::string& bytes) {
     std::istringstream in(bytes);
@@ -42,7 +42,7 @@ DovetoneShowData Read(const std::string& bytes) {
 
 // A packager holding a show whose first song has the given tracks, with the
 // given order; a second song has tracks of its own that take no part.
-DovetoneShowDataPackager Packager(const std::vector<TrackSpec>& tracks, const TrackOrder& order) {
+DovetoneShowDataPackager Packager(const std::vector<TrackDef>& tracks, const TrackOrder& order) {
     DovetoneShowDataPackager packager;
     packager = BuildShow("Tour", {{.number = "1", .name = "First", .length = 1920, .tracks = tracks},
                                   {.number = "2", .name = "Second", .length = 960,
@@ -110,7 +110,7 @@ TEST(Dovetone, GroupsWithoutTracksComeLastInAscendingId) {
     DovetoneShowDataPackager packager;
     zarn_midi::ShowData show = BuildShow("Tour", {{.number = "1", .name = "First", .length = 1920,
                                                    .tracks = {{.id = 1, .name = "A1", .group = "A"}}}});
-    auto& groups = const_cast<zarn_midi::SongData&>(show.GetSongData("1")).GetVoiceData().GetGroups();
+    auto& groups = show.GetSongs().at("1")->GetVoiceData().GetGroups();
     groups.SetGroup(9, "Empty9", {});
     groups.SetGroup(5, "Empty5", {});
     packager = show;
@@ -124,7 +124,7 @@ TEST(Dovetone, GroupsWithoutTracksComeLastInAscendingId) {
 
 struct PairCase {
     const char* name;
-    std::vector<TrackSpec> tracks;
+    std::vector<TrackDef> tracks;
     dt::TrackPairs hifiByPrimary;
 };
 
@@ -134,7 +134,7 @@ class HifiPairs : public testing::TestWithParam<PairCase> {};
 
 TEST_P(HifiPairs, PairByLabels) {
     TrackOrder::Map order;
-    for (const TrackSpec& track : GetParam().tracks) order[track.id] = track.id;
+    for (const TrackDef& track : GetParam().tracks) order[track.id] = track.id;
     const auto show = Packager(GetParam().tracks, order);
     EXPECT_EQ(show.GetHifiTrackIdFromPrimaryTrackIdLookupTable(), GetParam().hifiByPrimary);
     for (const auto& [primary, hifi] : GetParam().hifiByPrimary) {
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 TEST(Dovetone, HifiTrackWithoutItsPrimaryFails) {
-    const std::vector<TrackSpec> tracks = {{.id = 1, .name = "V", .primaryLabel = "Violin"},
+    const std::vector<TrackDef> tracks = {{.id = 1, .name = "V", .primaryLabel = "Violin"},
                                            {.id = 2, .name = "CH", .primaryLabel = "Cello", .subLabel = "hifi"}};
     EXPECT_EQ(ErrorOf<zarn_midi::ShowDataError>([&] { Packager(tracks, TrackOrder::Map{{1, 0}, {2, 1}}); }),
               "HIFI track parent primary label does not exist.");

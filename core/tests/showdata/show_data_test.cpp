@@ -20,7 +20,7 @@ namespace {
 using zarn::test::BuildShow;
 using zarn::test::BuildSong;
 using zarn::test::NoteOn;
-using zarn::test::SongSpec;
+using zarn::test::SongDef;
 using zarn_midi::ShowData;
 using zarn_midi::SongData;
 
@@ -139,18 +139,18 @@ TEST(SongData, AssignmentSharesAndRefusesSelf) {
 }
 
 TEST(SongData, EqualityLooksAtEveryPart) {
-    const SongSpec spec{.number = "1", .name = "One", .length = 3840, .tracks = {{.id = 0, .name = "Piano"}}};
-    const auto base = BuildSong(spec);
-    EXPECT_EQ(*base, *BuildSong(spec));
+    const SongDef def{.number = "1", .name = "One", .length = 3840, .tracks = {{.id = 0, .name = "Piano"}}};
+    const auto base = BuildSong(def);
+    EXPECT_EQ(*base, *BuildSong(def));
 
-    std::vector<SongSpec> variants(6, spec);
+    std::vector<SongDef> variants(6, def);
     variants[0].number = "01";
     variants[1].name = "Uno";
     variants[2].ppqn = 96;
     variants[3].length = 3841;
     variants[4].tempos = {{0, 400000}};
     variants[5].tracks[0].events = {NoteOn(0, 60)};  // only the voice data differs
-    for (const SongSpec& variant : variants) EXPECT_NE(*base, *BuildSong(variant)) << variant.number;
+    for (const SongDef& variant : variants) EXPECT_NE(*base, *BuildSong(variant)) << variant.number;
     EXPECT_EQ(base->GetSongStartTickIndex(), 1920u);
 }
 

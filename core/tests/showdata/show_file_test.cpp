@@ -38,7 +38,7 @@ using zarn::test::HexToString;
 using zarn::test::NoteOff;
 using zarn::test::NoteOn;
 using zarn::test::ProgramChange;
-using zarn::test::SongSpec;
+using zarn::test::SongDef;
 using zarn_midi::ShowData;
 using zarn_midi::SongData;
 using zarn_midi::VoiceData;
@@ -52,7 +52,7 @@ ShowData Read(const std::string& bytes) {
 // Three songs out of order, in 4/4 and 6/8, with groups, ranges, labels and
 // audio ticks of their own.
 ShowData SampleShow() {
-    const SongSpec overture{
+    const SongDef overture{
         .number = "10",
         .name = "Overture",
         .length = 7680,
@@ -71,11 +71,11 @@ ShowData SampleShow() {
                     .subLabel = "hifi", .hifiOnly = true, .events = {NoteOn(1920, 67)}},
                    {.id = 17, .name = "Horn", .group = "Brass", .events = {ControlChange(0, 7, 100)}}},
     };
-    const SongSpec song2{.number = "2", .name = "Two", .ppqn = 96, .length = 1152,
+    const SongDef song2{.number = "2", .name = "Two", .ppqn = 96, .length = 1152,
                          .meters = {{0, {6, 8, 36, 8}}}, .tracks = {{.id = 3, .name = "Piano"}}};
-    const SongSpec song1{.number = "1", .name = "One", .length = 1920};
+    const SongDef song1{.number = "1", .name = "One", .length = 1920};
     ShowData show = BuildShow("Sample Show", {overture, song2, song1});
-    auto& timeline = const_cast<SongData&>(show.GetSongData("10")).GetTimeline();
+    auto& timeline = show.GetSongs().at("10")->GetTimeline();
     timeline.SetAudioStartTicks(1000);
     timeline.SetAudioEndTicks(9000);
     return show;

@@ -23,19 +23,19 @@
 
 namespace zarn::test {
 
-struct MeterSpec {
+struct MeterDef {
     uint8_t numerator = 4;
     uint8_t denominator = 4;
     uint8_t clocksPerClick = 24;
     uint8_t notated32PerQuarter = 8;
 };
 
-struct KeySpec {
+struct KeyDef {
     int16_t sharps = 0;
     int16_t mode = 0;  // 0 major, 1 minor
 };
 
-struct TrackSpec {
+struct TrackDef {
     uint16_t id = 0;
     std::string name{};
     std::pair<uint8_t, uint8_t> range{255, 255};
@@ -49,22 +49,22 @@ struct TrackSpec {
     std::vector<zarn_midi::VoiceEvent> events{};
 };
 
-struct SongSpec {
+struct SongDef {
     std::string number{};
     std::string name{};
     uint16_t ppqn = 480;
     uint32_t length = 0;
-    std::map<uint32_t, MeterSpec> meters{};
+    std::map<uint32_t, MeterDef> meters{};
     std::map<uint32_t, uint32_t> tempos{};
-    std::map<uint32_t, KeySpec> keys{};
+    std::map<uint32_t, KeyDef> keys{};
     std::map<uint32_t, uint32_t> pages{};
     std::vector<std::string> barNames{};
-    std::vector<TrackSpec> tracks{};
+    std::vector<TrackDef> tracks{};
 };
 
-std::shared_ptr<zarn_midi::SongData> BuildSong(const SongSpec& spec);
+std::shared_ptr<zarn_midi::SongData> BuildSong(const SongDef& def);
 // A show named `name` holding the songs (file version 2.0).
-zarn_midi::ShowData BuildShow(const std::string& name, const std::vector<SongSpec>& songs);
+zarn_midi::ShowData BuildShow(const std::string& name, const std::vector<SongDef>& songs);
 
 // Channel-0 messages for track events.
 inline zarn_midi::VoiceEvent NoteOn(uint32_t tick, uint8_t note, uint8_t velocity = 100) {
