@@ -1,6 +1,8 @@
 #include "core/Sources/sequences/block_io.h"
 
 #include <algorithm>
+#include <ios>
+#include <string>
 #include <stdexcept>
 
 #include "core/Sources/common/binary_io.h"
@@ -34,8 +36,13 @@ size_t BlockReserve(std::istream& in, uint8_t code, uint32_t count, uint64_t sma
     if (in.tellg() < 0) return std::min<size_t>(count, kUnboundedReserve);
     const uint64_t left = zarn::BytesLeft(in);
     if (count > left / smallestRecordBytes) {
-        throw ZARNException(kit::format("Sequence block 0x%02x counts %u events, more than the %llu bytes left can hold",
-                                        code, count, static_cast<unsigned long long>(left)));
+        const std::string message =
+            kit::format("Sequence block 0x%02x counts %u events, more than the %llu bytes left can hold", code, count,
+                        static_cast<unsigned long long>(left));
+        // Such a block is a file that ends early: a reader that asked its
+        // stream for failure exceptions gets that one, wherever the file is cut.
+        if (in.exceptions() & std::ios::failbit) throw std::ios_base::failure(message);
+        throw ZARNException(message);
     }
     return count;
 }

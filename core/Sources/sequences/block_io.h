@@ -21,7 +21,8 @@ ZARN_CORE_API void WriteBlockStart(std::ostream& out, uint8_t code, uint32_t cou
 // How many events to reserve room for before reading `count` records whose
 // smallest image is `smallestRecordBytes`. A count that cannot fit in the
 // bytes left, or any count for a kind without a record (smallest 0), raises
-// cmn::ZARNException naming the code and the count. When the stream cannot
+// cmn::ZARNException naming the code and the count (std::ios_base::failure
+// with that message when the stream raises failures, as file readers set it). When the stream cannot
 // tell what is left, at most 4096 (the vector grows past that as records arrive).
 ZARN_CORE_API size_t BlockReserve(std::istream& in, uint8_t code, uint32_t count, uint64_t smallestRecordBytes);
 

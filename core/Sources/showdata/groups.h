@@ -1,0 +1,68 @@
+#pragma once
+// The named groups of one song's voice tracks: ids 1, 2, 3 ... with a name
+// and a set of track ids each.
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "core/Sources/common/file_version.h"
+#include "zarn_core_export.h"
+
+namespace zarn_midi {
+
+class ZARN_CORE_API Groups {
+public:
+    using TrackIds = std::set<uint16_t>;
+    using const_iterator = std::map<uint8_t, TrackIds>::const_iterator;
+
+    Groups() = default;
+    // Group records: a count byte, then per group its id, name and track ids.
+    // A group record without track ids is kept as an empty group. The
+    // counter becomes the highest id read.
+    Groups(std::istream& in, const cmn::FileVersion& version);
+
+    // Names the group `id` and makes `tracks` its track set, creating the
+    // group (also an empty one) when it is new; the counter follows the
+    // highest id. For building groups in code.
+    void SetGroup(uint8_t id, const std::string& name, const TrackIds& tracks);
+
+    // std::out_of_range for an unknown id or name.
+    const TrackIds& GetGroup(uint8_t id) const { return tracks_.at(id); }
+    uint8_t GetGroupId(const std::string& name) const { return ids_.at(name); }
+    const std::string& GetGroupName(uint8_t id) const { return names_.at(id); }
+    std::set<std::string> GetNames() const;
+    uint8_t GetGroupCounter() const { return counter_; }
+    // The number of groups.
+    size_t size() const { return tracks_.size(); }
+
+    // (group id, track ids) in ascending id.
+    const_iterator begin() const { return tracks_.begin(); }
+    const_iterator end() const { return tracks_.end(); }
+    void clear();
+
+    // Throws what WriteBinary would throw, writing nothing: std::length_error
+    // for more than 255 groups, a name of 256 bytes or more or more than
+    // 65535 tracks in a group; std::out_of_range for a group without a name.
+    void CheckWritable(const cmn::FileVersion& version) const;
+    void WriteBinary(std::ostream& out, const cmn::FileVersion& version) const;
+
+    // Same ids with equal track sets; names and counters are not compared.
+    // A group whose sets differ is reported on standard output.
+    bool operator==(const Groups& other) const;
+    bool operator!=(const Groups& other) const { return !(*this == other); }
+
+    // Per group: "<id>: <name> \t Tracks:  1 4\n".
+    void WriteStringExt(std::ostream& out) const;
+    void PrintYourselfToStdOut() const;
+
+private:
+    uint8_t counter_ = 0;
+    std::map<uint8_t, std::string> names_;
+    std::map<std::string, uint8_t> ids_;
+    std::map<uint8_t, TrackIds> tracks_;
+};
+
+}  // namespace zarn_midi
