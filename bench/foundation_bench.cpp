@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/Sources/common/file_io.h"
 #include "core/Sources/meta/file_metadata.h"
 #include "tests/support/temp_dir.h"
 
@@ -55,8 +56,22 @@ void BM_FileChecksum(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
+// Whole-file reads feed every loader; they should run at the disk cache's speed.
+void BM_ReadBinaryFile(benchmark::State& state) {
+    zarn::test::TempDir dir;
+    const auto& bytes = Payload();
+    const std::string path = dir.file("payload.bin");
+    zarn::WriteBinaryFile(bytes, path);
+    for (auto _ : state) {
+        auto read = zarn::ReadBinaryFile(path);
+        benchmark::DoNotOptimize(read.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReadBinaryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sha256InMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileChecksum)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

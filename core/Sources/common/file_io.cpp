@@ -18,11 +18,22 @@ std::vector<uint8_t> ReadBinaryFile(const std::string& path) {
     // stdio rather than a stream: a stream reports a read error as an end of file.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return {};
-    std::vector<uint8_t> bytes;
+    // Size the vector once and read straight into it; the size is only a
+    // hint, so a file that grows or shrinks meanwhile is still read whole.
+    struct stat info {};
+    size_t expected = 0;
+    if (::fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) expected = static_cast<size_t>(info.st_size);
+    std::vector<uint8_t> bytes(expected);
+    size_t used = std::fread(bytes.data(), 1, bytes.size(), file.get());
     uint8_t chunk[64 * 1024];
     size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    while (!std::ferror(file.get()) && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+        bytes.resize(used);
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        used = bytes.size();
+    }
     if (std::ferror(file.get())) throw kit::IoError(path + ": read failed");
+    bytes.resize(used);
     return bytes;
 }
 
