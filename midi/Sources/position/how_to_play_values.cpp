@@ -134,8 +134,11 @@ double HowToPlay::GetClockTime() const {
 }
 
 int HowToPlay::ClocksPerClickOf(const TL::Meter& meter, const CL::Click* click) {
-    // A meter without notated 32nds per quarter cannot scale a click edit.
-    if (click == nullptr || meter.notated_32_per_quarter() == 0) return meter.clocks_per_click();
+    // A meter without notated 32nds per quarter cannot scale a click edit,
+    // and a click edit without a length would stop the clock's count.
+    if (click == nullptr || meter.notated_32_per_quarter() == 0 || click->int_value() <= 0) {
+        return meter.clocks_per_click();
+    }
     return static_cast<int>(click->ClocksPerClick(meter.notated_32_per_quarter()));
 }
 
