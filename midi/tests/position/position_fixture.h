@@ -74,4 +74,27 @@ struct Song {
     void LoadInto(HowToPlay& tracker) const { tracker.SetData(log, timeline, ppqn); }
 };
 
+// A long song in 4/4 at ppqn 480: `beats` bars-and-beats entries, and
+// changes of every other kind spread over it, so that each step of the
+// tracker moves through all nine sequences.
+inline Song LongSong(uint32_t beats) {
+    Song song = Song::Empty();
+    auto& timeline = song.timeline;
+    const uint32_t beat = 480;
+    timeline.SetMidiEndTicks(beats * beat);
+    for (uint32_t i = 0; i < beats; ++i) {
+        const uint32_t tick = i * beat;
+        timeline.GetBarsBeats().push_back(TL::BarsBeats(tick, static_cast<int>(i / 4 + 1), i % 4 + 1));
+        if (i % 16 == 0) song.Tempo(tick, i % 32 == 0 ? 500000 : 450000);
+        if (i % 64 == 0) song.Meter(tick, 4, 4, 24, 8);
+        if (i % 32 == 0) timeline.GetKeys().push_back(TL::Key(tick, static_cast<short>(i / 32 % 7), 0));
+        if (i % 8 == 0) song.Page(tick, i / 8 + 1);
+        if (i % 16 == 4) song.Marker(tick, "Marker " + std::to_string(i));
+        if (i % 64 == 8) song.Click(tick, tick + 2 * beat, 4);
+        if (i % 40 == 12) song.TempoScale(tick, tick + 4 * beat, 1.25);
+        if (i % 48 == 20) song.Transpose(tick, tick + 8 * beat, 2);
+    }
+    return song;
+}
+
 }  // namespace position_test
