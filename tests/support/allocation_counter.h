@@ -48,6 +48,10 @@ inline void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
 }  // namespace zarn::test
 
 // clang-format off
+// The replacements pair malloc with free on purpose; once inlined, the
+// compiler would see operator new's result reach free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) { return zarn::test::detail::AllocateOrThrow(n, 0); }
 void* operator new[](std::size_t n) { return zarn::test::detail::AllocateOrThrow(n, 0); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return zarn::test::detail::Allocate(n, 0); }
@@ -68,4 +72,5 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 // clang-format on
