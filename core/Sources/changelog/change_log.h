@@ -35,6 +35,13 @@ public:
     // An empty log: a new show-copy id, content version 0.0, file version
     // CL::LatestFileVersion, minimum reader version 0.0, not read-only.
     ChangeLog();
+    // Read a change-log file in either form (see Deserialize). The file
+    // version starts at 0.0 and ends as the file's. The path form also
+    // remembers the file's name and folder (SetFileName) and its modified
+    // time, and throws kit::IoError naming the path for a file it cannot read.
+    explicit ChangeLog(std::istream& in);
+    explicit ChangeLog(const std::string& path);
+    explicit ChangeLog(const std::vector<uint8_t>& bytes);
     // Copies carry every field: song logs and sound effects are copied into
     // new objects, so a copy shares nothing with its source.
     ChangeLog(const ChangeLog& other);
@@ -94,6 +101,50 @@ public:
     uint32_t GetModifiedTime() const { return modifiedTime_; }
     void setModifiedTime(uint32_t value) { modifiedTime_ = value; }
 
+    // Reads the binary form when the next byte is 'Z', else the JSON form.
+    // Binary: the stream is switched to throw on failure and stays so; the
+    // header must be "ZARN" "CHLG" (cmn::FileHeaderError) of a version from
+    // 1.1 up to but not including 7.0 (CL::ChangeLogVersionError "Unsupported
+    // ShowData Version"); the song logs follow, then, when the next byte is
+    // "{", the JSON document that holds the show-wide parts. Either form ends
+    // with ids for all events and the default network peers.
+    void Deserialize(std::istream& in);
+    // Writes the form chosen from `requested`: from 6.0 a log without
+    // advanced features goes down to 5.0; at exactly 5.0 a log without
+    // output paths goes down to 4.0 when a song has sound effects, else 2.0.
+    // Below 6.0 the binary form is written, from 5.0 the JSON document (after
+    // the binary form for 5.x, alone from 6.0). More than 65535 song logs are
+    // refused in the binary form with std::length_error.
+    void WriteBinary(std::ostream& out, const cmn::FileVersion& requested) const;
+
+    // The folder of the path becomes the save folder, its last part the file name.
+    void SetFileName(const std::string& path);
+    // "[customer-]show-id-major.minor.logdata" from the filtered customer and
+    // show names, the show-copy id text and the content version; the customer
+    // part is left out when the customer name is empty.
+    std::string GetFileName() const;
+    // Writes the log, as CL::LatestFileVersion asks, atomically into `folder`
+    // (or, when empty, the folder of the last save or of the file it was read
+    // from) under GetNewLogFileName(), and returns the path. No folder known:
+    // kit::IoError "You have not specified where to save the change log.". A
+    // read-only log: CL::ChangeLogVersionError, since writing it would drop
+    // what this reader did not understand. Write failures: kit::IoError
+    // naming the path; nothing is changed then.
+    std::string Save(const std::string& folder);
+    // The bytes Save would write; a read-only log is refused the same way.
+    std::vector<uint8_t> SaveToVector() const;
+    // With no network paths (or, in a log of content version 0.0, only the
+    // old "This Device" peer), adds the peers "QLab" (NETWORK2, port 53000)
+    // and "Kestrun" (NETWORK1, port 55037), both udp on 127.0.0.1.
+    void InitializeOSCSettings();
+    // Appends one show-wide sound effect per definition file of the folder
+    // (".json", not "outputpaths.json"), taken in byte order of the file
+    // names and numbered "sfx.1", "sfx.2", ... afresh on every call. A missing
+    // folder throws std::runtime_error "Could not read SFX directory.
+    // Directory does not exist: <folder>"; a faulty file stops the scan with
+    // CL::LoadSfxPropertiesFromJson's error, keeping what was appended.
+    void CreateSoundEffectsFromConfig(const std::string& folder);
+
     // The JSON document of the log, with the file version as "version" and
     // "min_read_version". Nothing reaches the stream unless the whole document
     // was made; a float that is not finite is refused with std::runtime_error.
@@ -118,7 +169,16 @@ public:
     // "ChangeLog(showName=..., customerName=..., licenseId = ..., version = ..., songCount = ...)".
     void WriteString(std::ostream& out) const;
 
+protected:
+    // The name of the next save: the file name the log was read from or last
+    // saved under, with its last "-" part replaced by the content version and
+    // ".logdata"; GetFileName() when there is none.
+    std::string GetNewLogFileName() const;
+
 private:
+    // The format version WriteBinary writes when asked for `requested`.
+    cmn::FileVersion ChooseFileVersion_(const cmn::FileVersion& requested) const;
+    void RefuseReadOnlySave_() const;
     // Whether any song has sound-effect or ambient events.
     bool AnySongLogHasSfx_() const;
     void Swap_(ChangeLog& other) noexcept;

@@ -3,6 +3,7 @@
 // sequence per change-log event kind.
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -22,6 +23,7 @@
 #include "core/Sources/changelog/tempo_scale.h"
 #include "core/Sources/changelog/transpose.h"
 #include "core/Sources/changelog/vamp.h"
+#include "core/Sources/common/file_version.h"
 #include "core/Sources/sequences/zarn_sequence.h"
 #include "zarn_core_export.h"
 
@@ -44,6 +46,13 @@ public:
     // Empty identity, twelve empty sequences.
     SongLog();
     SongLog(const std::string& songNumber, const std::string& songName, uint16_t ppqn, uint32_t songLength);
+    // Reads one song-log block of a binary change-log file of `version`: the
+    // identity, then K sequence blocks in any order (a later block of a kind
+    // replaces an earlier one). An unknown code, 'S' included, throws
+    // CL::UnknownSequenceType "SongLog found unknown event code: 0X.. at <offset>";
+    // a block missing one of the nine always-written kinds fails the
+    // completion check (std::logic_error). Events without an id get one.
+    SongLog(std::istream& in, const cmn::FileVersion& version);
     // Copies every event into new sequences: the copy shares nothing.
     SongLog(const SongLog& other);
     // Replaces every sequence by a copy; assigning to itself throws
@@ -147,6 +156,18 @@ public:
     // followed by a readable level in decibels; 1.0 when there is none.
     double VolumeAtTick(uint32_t tick) const;
 
+    // Writes the song-log block for `version`: the identity, K, then the
+    // blocks of the sequences that version holds, in the fixed order.
+    void WriteBinary(std::ostream& out, const cmn::FileVersion& version) const;
+    // False for the nine kinds whose block is written even when empty
+    // ('@' 'A' 'B' 'C' 'D' 'E' 'L' 'M' 'N'), true for every other code.
+    static bool IsOptionalSequenceToWrite(uint8_t code);
+    // False for sound effects and ambient effects up to major version 3, and
+    // always for OSC cues, which have no binary record.
+    static bool ShouldWriteSequenceForVersion(uint8_t code, const cmn::FileVersion& version);
+    // How many sequence blocks WriteBinary writes for `version` (the K byte).
+    uint64_t NumSequencesWithElementsAndNotOptionalOrInvalid(const cmn::FileVersion& version) const;
+
     // "SongLog(song_number=..., song_name=..., ppqn=..., song_length=..., attacca_state=<name>)".
     void WriteString(std::ostream& out) const;
     // Tabs for the depth, WriteString and a line end, then each sequence's
@@ -158,6 +179,8 @@ private:
     // missing member) and lists them in their fixed order.
     void MakeAllSequences_();
     void MakeEmptySequences_();
+    // Whether WriteBinary writes this sequence's block for the version.
+    static bool WritesBlock_(cmn::ZARNSequence& sequence, const cmn::FileVersion& version);
     void CopyFrom_(const SongLog& other);
     void Swap_(SongLog& other) noexcept;
 

@@ -60,6 +60,38 @@ void WriteBinaryFile(const std::vector<uint8_t>& bytes, const std::string& path)
     }
 }
 
+void WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
+    const fs::path target(path);
+    fs::path temp = target;
+    temp += ".tmp-" + kit::UUID().uuid_string();
+    const auto discard = [&temp] {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+    };
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) throw kit::IoError(path + ": cannot be opened for writing");
+    try {
+        write(out);
+    } catch (...) {
+        out.close();
+        discard();
+        throw;
+    }
+    out.flush();
+    const bool written = out.good();
+    out.close();
+    if (!written || out.fail()) {
+        discard();
+        throw kit::IoError(path + ": write failed");
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        discard();
+        throw kit::IoError(path + ": could not replace the file (" + ec.message() + ")");
+    }
+}
+
 void MakeDirectoryIfNeeded(const std::string& path) {
     if (fs::is_directory(fs::status(path))) return;
     fs::create_directories(path);

@@ -1,0 +1,124 @@
+// Writing and reading back: ids and default peers added on reading, bytes for
+// upload in the version that keeps everything, and read-only logs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Sources/changelog/change_log.h"
+#include "core/Sources/changelog/change_log_exceptions.h"
+#include "core/tests/changelog_file/changelog_file_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace changelog_file_test;
+using zarn::test::KestrunPeer;
+using zarn::test::LegacyPeer;
+using zarn::test::QLabPeer;
+
+TEST(ChangeLogRoundTripTest, VampWithoutIdGoesOutAsBinary2AndComesBackWithIdAndPeers) {
+    const CL::ChangeLog source = Minimal().Vamp(480, 960, 2).Build();
+    const std::vector<uint8_t> bytes = Written(source, CL::LatestFileVersion);
+    ASSERT_EQ(bytes.at(8), 2);
+    ASSERT_EQ(bytes.at(9), 0);
+    EXPECT_EQ(bytes.at(kBlockCountOffset), 9);
+
+    const CL::ChangeLog read(bytes);
+    EXPECT_TRUE(read == Minimal().Vamp(480, 960, 2, "1.vamp.1").Network(QLabPeer()).Network(KestrunPeer()).Build());
+    const auto& vamps = read.GetSongLog("1")->GetVamps();
+    ASSERT_EQ(vamps.size(), 1u);
+    EXPECT_EQ(vamps[0].EventId(), "1.vamp.1");
+    EXPECT_EQ(read.GetNetworks(), (CL::NetworkPathVectorT{QLabPeer(), KestrunPeer()}));
+    // Now it has ids and peers: the next save keeps them as JSON.
+    EXPECT_EQ(Written(read, CL::LatestFileVersion).at(0), '{');
+}
+
+struct PeerCase {
+    const char* name;
+    cmn::ZARNVersion version;
+    CL::NetworkPathVectorT peers;
+    CL::NetworkPathVectorT expected;
+};
+
+class DefaultPeersTest : public testing::TestWithParam<PeerCase> {};
+
+TEST_P(DefaultPeersTest, AreAddedWhereThereAreNone) {
+    zarn::test::ChangeLogBuilder builder =
+        Minimal().Version(GetParam().version.GetMajorVersion(), GetParam().version.GetMinorVersion());
+    for (const CL::NetworkPath& peer : GetParam().peers) builder.Network(peer);
+    const CL::ChangeLog read(Written(builder.Build(), CL::LatestFileVersion));
+    EXPECT_EQ(read.GetNetworks(), GetParam().expected);
+}
+
+const CL::NetworkPath kLights("Lights", "NETWORK3", "10.0.0.7", CL::NetworkMode::tcp, 9000);
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, DefaultPeersTest,
+    testing::Values(PeerCase{"NoneGetsBoth", {0, 0}, {}, {QLabPeer(), KestrunPeer()}},
+                    PeerCase{"LegacyAloneAt00IsReplaced", {0, 0}, {LegacyPeer()}, {QLabPeer(), KestrunPeer()}},
+                    PeerCase{"LegacyAloneAt10Stays", {1, 0}, {LegacyPeer()}, {LegacyPeer()}},
+                    PeerCase{"LegacyWithAnotherStays", {0, 0}, {LegacyPeer(), kLights}, {LegacyPeer(), kLights}},
+                    PeerCase{"OthersStay", {0, 0}, {kLights}, {kLights}}),
+    [](const testing::TestParamInfo<PeerCase>& info) { return info.param.name; });
+
+TEST(ChangeLogRoundTripTest, UploadBytesOfALogReadAsBinary2KeepWhatWasAddedSince) {
+    CL::ChangeLog log(MinimalImage());
+    ASSERT_EQ(log.GetFileVersion(), cmn::FileVersion(2, 0));
+    auto song = log.GetSongLog("1");
+    song->GetOscs().push_back(CL::Osc(480, "1.osc.1", CL::OscProperties("/zarn/volume -6", "NETWORK1")));
+    song->GetSfxs().push_back(CL::Sfx(960, "1.sfx.1", zarn::test::SfxProps("bell", "OUT1")));
+    log.GetOutputPaths()["OUT1"] = CL::OutputPath("OUT1", "Main");
+    log.AddSoundEffect(std::make_unique<CL::Sfx>(0, "sfx.1", zarn::test::SfxProps("gong", "OUT1")));
+
+    const std::vector<uint8_t> bytes = log.SaveToVector();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes[0], '{');
+    const CL::ChangeLog read(bytes);
+    EXPECT_EQ(read.GetFileVersion(), CL::LatestFileVersion);
+    EXPECT_EQ(read.GetSongLog("1")->GetOscs().size(), 1u);
+    EXPECT_EQ(read.GetSongLog("1")->GetSfxs().size(), 1u);
+    EXPECT_EQ(read.GetSoundEffects().size(), 1u);
+    EXPECT_EQ(read.GetOutputPaths().count("OUT1"), 1u);
+    EXPECT_TRUE(read == log);
+}
+
+TEST(ChangeLogRoundTripTest, Binary5KeepsShowWidePartsInItsJsonTail) {
+    const CL::ChangeLog source = Minimal().Vamp(480, 960).Output("OUT1", "Main", "dev", "Speakers").Build();
+    const std::vector<uint8_t> bytes = Written(source, CL::LatestFileVersion);
+    ASSERT_EQ(bytes.at(8), 5);
+    const CL::ChangeLog read(bytes);
+    EXPECT_EQ(read.GetFileVersion(), cmn::FileVersion(5, 0));
+    ASSERT_EQ(read.GetOutputPaths().count("OUT1"), 1u);
+    EXPECT_EQ(read.GetOutputPaths().at("OUT1").GetName(), "Main");
+    EXPECT_EQ(read.GetSongLog("1")->GetVamps().size(), 1u);
+}
+
+// A document from a newer writer that still lets this reader open it.
+std::string NewerDocument() {
+    const CL::ChangeLog source = Minimal().Network(QLabPeer()).Build();
+    std::ostringstream out;
+    source.WriteJson(out, {6, 0});
+    std::string text = out.str();
+    const std::string from = "\"version\": \"6.0\"";
+    text.replace(text.find(from), from.size(), "\"version\": \"6.5\"");
+    return text;
+}
+
+TEST(ChangeLogRoundTripTest, ReadOnlyLogIsNeitherSavedNorUploaded) {
+    std::istringstream in(NewerDocument());
+    CL::ChangeLog log(in);
+    ASSERT_TRUE(log.ReadOnly());
+    ASSERT_EQ(log.GetFileVersion(), cmn::FileVersion(6, 5));
+
+    zarn::test::TempDir folder;
+    EXPECT_THROW(log.Save(folder.path().string()), CL::ChangeLogVersionError);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_THROW(log.SaveToVector(), CL::ChangeLogVersionError);
+}
+
+}  // namespace
