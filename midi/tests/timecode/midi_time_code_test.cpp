@@ -40,11 +40,11 @@ std::uint64_t FramesSinceZero(const MidiTimeCode& tc) {
 // every second of the hour and skip labels 0 and 1 where they are dropped.
 std::vector<std::string> DropFrameLabels() {
     std::vector<std::string> labels;
-    char text[16];
-    for (int m = 0; m < 60; ++m) {
-        for (int s = 0; s < 60; ++s) {
-            for (int f = (m % 10 != 0 && s == 0) ? 2 : 0; f < 30; ++f) {
-                std::snprintf(text, sizeof text, "00:%02d:%02d;%02d", m, s, f);
+    char text[32];
+    for (unsigned m = 0; m < 60; ++m) {
+        for (unsigned s = 0; s < 60; ++s) {
+            for (unsigned f = (m % 10 != 0 && s == 0) ? 2 : 0; f < 30; ++f) {
+                std::snprintf(text, sizeof text, "00:%02u:%02u;%02u", m, s, f);
                 labels.emplace_back(text);
             }
         }

@@ -91,8 +91,8 @@ private:
 std::string ExpectedPiece(int n) {
     const int frame = 2 * (n / 8);
     const int values[8] = {frame & 0x0F, frame >> 4, 10 & 0x0F, 10 >> 4, 0, 0, 0, (3 << 1)};
-    char text[8];
-    std::snprintf(text, sizeof text, "F1 %02X", ((n % 8) << 4) | values[n % 8]);
+    char text[16];
+    std::snprintf(text, sizeof text, "F1 %02X", static_cast<unsigned>(((n % 8) << 4) | values[n % 8]) & 0xFFu);
     return text;
 }
 

@@ -23,7 +23,7 @@ namespace timecode_test {
 // "F1 2A": the bytes in hexadecimal, space-separated.
 inline std::string Hex(const std::uint8_t* bytes, std::size_t size) {
     std::string text;
-    char byte[4];
+    char byte[8];
     for (std::size_t i = 0; i < size; ++i) {
         std::snprintf(byte, sizeof byte, i == 0 ? "%02X" : " %02X", bytes[i]);
         text += byte;
