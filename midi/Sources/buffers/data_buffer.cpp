@@ -85,18 +85,19 @@ void DataBuffer::WriteRecord(std::uint32_t event) {
     ++eventCount_;
 }
 
-void DataBuffer::AddVoiceEvent(const zarn_midi::VoiceEvent& event) {
+bool DataBuffer::AddVoiceEvent(const zarn_midi::VoiceEvent& event) {
     if (!event.IsValidVoiceEvent()) {
         kit::CoutBuffer() << "Attempting to add invalid voice event:"
                           << "\n  status = " << static_cast<int>(event.GetStatusType())
                           << "\n  data1 = " << static_cast<int>(event.GetData1())
                           << "\n  data2 = " << static_cast<int>(event.GetData2()) << kit::endl;
-        return;
+        return false;
     }
-    if (GetBufferIsFull()) return;
+    if (GetBufferIsFull()) return false;
     const std::uint32_t status = useChannel15_ ? (event.GetStatus() | 0x0Fu) : event.GetStatus();
     WriteRecord(status | static_cast<std::uint32_t>(event.GetData1()) << 8 |
                 static_cast<std::uint32_t>(event.GetData2()) << 16);
+    return true;
 }
 
 bool DataBuffer::AddCallbackEvent(std::uint32_t event) {

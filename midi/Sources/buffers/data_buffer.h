@@ -36,8 +36,8 @@ public:
     // channel 15 when SetUseChannel15 was called. An invalid event (see
     // zarn_midi::VoiceEvent::IsValidVoiceEvent) is logged and not written: its
     // data bytes would reach the receiver as status bytes. Callers check
-    // GetBufferIsFull first; a full block writes nothing.
-    void AddVoiceEvent(const zarn_midi::VoiceEvent& event);
+    // GetBufferIsFull first; a full block writes nothing. True when written.
+    bool AddVoiceEvent(const zarn_midi::VoiceEvent& event);
     // Writes the next record with the given event word (a position callback);
     // false, with nothing written, when the block is full.
     bool AddCallbackEvent(std::uint32_t event);

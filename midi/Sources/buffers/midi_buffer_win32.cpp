@@ -40,8 +40,7 @@ bool MidiBufferWin32::AddEventToBuffer(unsigned char port, const zarn_midi::Voic
     DataBuffer& data = *dataBuffers_[port];
     if (data.GetBufferIsFull()) return false;
     // A dropped invalid event must not be announced as the port's program.
-    if (event.IsValidVoiceEvent()) FilterProgramChange(port, event);
-    data.AddVoiceEvent(event);
+    if (data.AddVoiceEvent(event)) FilterProgramChange(port, event);
     return true;
 }
 
