@@ -37,9 +37,9 @@ public:
     virtual void* GetPacketDataAtPortIndex(unsigned char port) = 0;
     // Events stored for the port; 0 when none.
     virtual unsigned short GetPortEventCount(unsigned char port);
-    // Back to empty for the next fill. The all-CCs-off request survives: it is
-    // made for the buffer that follows a seek and must reach the ports even
-    // when that buffer is refilled first.
+    // Back to empty for the next fill: has-data, tick, clock number, first and
+    // last flags, the all-notes-off request, event counts, program changes and
+    // plug-in ids. A pending all-CCs-off request survives the refill.
     virtual void Reset();
     virtual void ResetPortEventCounts();
     virtual void SetTickIndex(unsigned int tickIndex);
