@@ -106,29 +106,30 @@ TEST(CallbackDispatcher, ChangesWaitUntilARunningNotifyHasReturned) {
         int a = 0;
         std::promise<void> entered, release;
         auto releasedFuture = release.get_future();
+        std::atomic<bool> callbackDone = false;
         bus.AddCallback(&a, "slow", [&](void*) {
             entered.set_value();
             releasedFuture.wait();
+            callbackDone = true;
         });
-        std::atomic<int> order = 0;
-        int notifyReturned = 0, changeReturned = 0;
-        std::thread notifier([&] {
-            bus.Notify("slow", nullptr);
-            notifyReturned = ++order;
-        });
+        std::atomic<bool> changeReturned = false;
+        bool callbackDoneBeforeChange = false;
+        std::thread notifier([&] { bus.Notify("slow", nullptr); });
         entered.get_future().wait();
         std::thread changer([&] {
             change(bus, &a);
-            changeReturned = ++order;
+            // Not the notifier's next statement: Notify's caller and the
+            // released change run on in either order.
+            callbackDoneBeforeChange = callbackDone;
+            changeReturned = true;
         });
         // Give a wrong implementation the chance to return early.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(order.load(), 0);
+        EXPECT_FALSE(changeReturned);
         release.set_value();
         notifier.join();
         changer.join();
-        EXPECT_EQ(notifyReturned, 1);
-        EXPECT_EQ(changeReturned, 2);
+        EXPECT_TRUE(callbackDoneBeforeChange);
     }
 }
 

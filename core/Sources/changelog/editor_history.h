@@ -1,0 +1,65 @@
+#pragma once
+// One song's undo and redo stacks, used only by CL::Editor. An operation
+// begins an action, records its items and commits it once; committing clears
+// the redo stack, so a redo is possible only right after undos. There is no
+// limit on the number of actions. Not exported: it is defined here whole.
+#include <deque>
+#include <utility>
+
+#include "core/Sources/changelog/copy_zarn_event.h"
+#include "core/Sources/changelog/editor_exceptions.h"
+#include "core/Sources/changelog/history_item.h"
+#include "core/Sources/changelog/zarn_event.h"
+
+namespace CL {
+
+class EditorHistory {
+public:
+    void BeginAction() { currentAction_.clear(); }
+    void RecordCreated(const cmn::ZarnEvent& event) { currentAction_.push_back({nullptr, CopyZarnEvent(event)}); }
+    void RecordDeleted(const cmn::ZarnEvent& event) { currentAction_.push_back({CopyZarnEvent(event), nullptr}); }
+    void RecordModified(const cmn::ZarnEvent& before, const cmn::ZarnEvent& after) {
+        currentAction_.push_back({CopyZarnEvent(before), CopyZarnEvent(after)});
+    }
+    // Pushes the current action on the undo stack and empties the redo
+    // stack; the current action keeps its items until the next BeginAction.
+    void CommitAction() {
+        undoActions_.push_back(currentAction_);
+        redoActions_.clear();
+    }
+
+    // The newest action of each stack; CL::EditorHistoryNoActionError
+    // "There are no actions to undo." ("... redo.") when the stack is empty.
+    const HistoryAction& PeekUndo() const { return Newest(undoActions_, kNoUndo); }
+    const HistoryAction& PeekRedo() const { return Newest(redoActions_, kNoRedo); }
+    // The newest action, moved to the other stack.
+    HistoryAction PopUndo() { return MoveNewest(undoActions_, redoActions_, kNoUndo); }
+    HistoryAction PopRedo() { return MoveNewest(redoActions_, undoActions_, kNoRedo); }
+
+    bool CanUndo() const { return !undoActions_.empty(); }
+    bool CanRedo() const { return !redoActions_.empty(); }
+    // Oldest first.
+    const std::deque<HistoryAction>& UndoActions() const { return undoActions_; }
+
+private:
+    static constexpr const char* kNoUndo = "There are no actions to undo.";
+    static constexpr const char* kNoRedo = "There are no actions to redo.";
+
+    static const HistoryAction& Newest(const std::deque<HistoryAction>& stack, const char* empty) {
+        if (stack.empty()) throw EditorHistoryNoActionError(empty);
+        return stack.back();
+    }
+    static HistoryAction MoveNewest(std::deque<HistoryAction>& from, std::deque<HistoryAction>& to,
+                                    const char* empty) {
+        if (from.empty()) throw EditorHistoryNoActionError(empty);
+        to.push_back(std::move(from.back()));
+        from.pop_back();
+        return to.back();
+    }
+
+    HistoryAction currentAction_;
+    std::deque<HistoryAction> undoActions_;
+    std::deque<HistoryAction> redoActions_;
+};
+
+}  // namespace CL

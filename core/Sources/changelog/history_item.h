@@ -1,0 +1,28 @@
+#pragma once
+// One change in an editor action: copies of an event before and after it.
+// Both set: a modification; only `edited`: a creation; only `original`: a
+// deletion. The copies are taken when the change is recorded, so later edits
+// of the song log never reach them.
+#include <memory>
+#include <vector>
+
+#include "core/Sources/changelog/zarn_event.h"
+#include "zarn_core_export.h"
+
+namespace CL {
+
+struct HistoryItem {
+    std::shared_ptr<cmn::ZarnEvent> original;
+    std::shared_ptr<cmn::ZarnEvent> edited;
+};
+
+// The items of one undoable action, in the order they were recorded.
+using HistoryAction = std::vector<HistoryItem>;
+
+// The event codes the items touch, as ints: the code of `original`, then of
+// `edited`, item by item; a code equal to the one just before it is dropped,
+// then the rest is sorted ascending. A kind may still occur more than once
+// (vamp, cut, vamp gives '@', '@', 'B'); callers only test for membership.
+ZARN_CORE_API std::vector<int> GetAffectedCodes(const HistoryAction& items);
+
+}  // namespace CL
