@@ -10,18 +10,23 @@ TestTimerService::~TestTimerService() = default;
 
 bool TestTimerService::BeginPeriod(unsigned) {
     std::lock_guard lock(mutex_);
+    ++calls_;
     ++begins_;
+    changed_.notify_all();
     return !beginFails_;
 }
 
 bool TestTimerService::EndPeriod(unsigned) {
     std::lock_guard lock(mutex_);
+    ++calls_;
     ++ends_;
+    changed_.notify_all();
     return true;
 }
 
 TimerId TestTimerService::ScheduleOnce(unsigned delayMs, std::function<void()> fn) {
     std::lock_guard lock(mutex_);
+    ++calls_;
     Request request;
     request.delayMs = delayMs;
     request.requestedNs = clock_->NowNs();
@@ -37,6 +42,8 @@ TimerId TestTimerService::ScheduleOnce(unsigned delayMs, std::function<void()> f
 
 bool TestTimerService::Cancel(TimerId id) {
     std::unique_lock lock(mutex_);
+    ++calls_;
+    changed_.notify_all();
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->second.id == id) {
             auto dropped = pending_.extract(it);
@@ -89,6 +96,21 @@ bool TestTimerService::WaitForRequests(std::size_t count, std::chrono::milliseco
 bool TestTimerService::WaitForPending(std::size_t count, std::chrono::milliseconds realTimeout) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, realTimeout, [&] { return pending_.size() >= count; });
+}
+
+bool TestTimerService::WaitForEndPeriods(int count, std::chrono::milliseconds realTimeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, realTimeout, [&] { return ends_ >= count; });
+}
+
+std::uint64_t TestTimerService::CallCount() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+bool TestTimerService::WaitForCalls(std::uint64_t count, std::chrono::milliseconds realTimeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, realTimeout, [&] { return calls_ >= count; });
 }
 
 bool TestTimerService::FireNext() {

@@ -56,6 +56,11 @@ public:
     // are pending.
     bool WaitForRequests(std::size_t count, std::chrono::milliseconds realTimeout = std::chrono::seconds(10)) const;
     bool WaitForPending(std::size_t count, std::chrono::milliseconds realTimeout = std::chrono::seconds(10)) const;
+    bool WaitForEndPeriods(int count, std::chrono::milliseconds realTimeout = std::chrono::seconds(10)) const;
+    // Calls of BeginPeriod, EndPeriod, ScheduleOnce and Cancel so far, and a
+    // wait until there have been at least count of them.
+    std::uint64_t CallCount() const;
+    bool WaitForCalls(std::uint64_t count, std::chrono::milliseconds realTimeout = std::chrono::seconds(10)) const;
 
     // Fires the earliest pending timer (by deadline, then by order): moves
     // the clock to its deadline when that lies ahead, then runs the callback
@@ -82,6 +87,7 @@ private:
     bool beginFails_ = false;
     int begins_ = 0;
     int ends_ = 0;
+    std::uint64_t calls_ = 0;
 };
 
 }  // namespace midi_platform
