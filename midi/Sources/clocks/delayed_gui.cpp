@@ -98,7 +98,7 @@ void DelayedGui::RunLoop() {
         const std::int64_t now = midi_platform::NowNs();
         if (first.dueNs > now) {
             lock.unlock();
-            timer_.Arm((first.dueNs - now + 99) / 100);  // rounded up: never before the due time
+            timer_.ArmAt(first.dueNs);
             waitResult = timer_.Wait(kWaitTimeoutMs);
             if (waitResult != midi_platform::DelayTimer::kFired &&
                 waitResult != midi_platform::DelayTimer::kCancelled) {
@@ -120,7 +120,10 @@ void DelayedGui::RunLoop() {
             pending_.pop_front();
         }
         lock.unlock();
-        for (unsigned int tick : due) Deliver(tick);
+        for (unsigned int tick : due) {
+            if (!GetShouldRun()) return;  // being destroyed: the rest is dropped
+            Deliver(tick);
+        }
         lock.lock();
     }
 }

@@ -15,10 +15,14 @@ DelayTimer::DelayTimer() = default;
 DelayTimer::~DelayTimer() = default;
 
 void DelayTimer::Arm(std::int64_t relative100ns) {
+    ArmAt(NowNs() + std::clamp<std::int64_t>(relative100ns, 0, kLongest100ns) * 100);
+}
+
+void DelayTimer::ArmAt(std::int64_t deadlineNs) {
     {
         std::lock_guard lock(condition_.Mutex());
         armed_ = true;
-        deadlineNs_ = NowNs() + std::clamp<std::int64_t>(relative100ns, 0, kLongest100ns) * 100;
+        deadlineNs_ = deadlineNs;
     }
     condition_.NotifyAll();
 }

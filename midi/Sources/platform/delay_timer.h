@@ -26,6 +26,10 @@ public:
     // Fires relative100ns (units of 100 ns) from now, replacing an armed
     // delay; zero or less fires at once.
     void Arm(std::int64_t relative100ns);
+    // Fires when the layer's clock reaches deadlineNs. For a caller that
+    // already knows when: a relative time would count from a second reading
+    // of the clock.
+    void ArmAt(std::int64_t deadlineNs);
     // Blocks until the armed delay has passed (kFired, which disarms), the
     // time-out has passed (kTimedOut; unarmed, only the time-out can end it)
     // or Cancel (kCancelled).
