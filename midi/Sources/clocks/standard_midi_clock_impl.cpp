@@ -149,7 +149,9 @@ void StandardMidiClockImpl::EndChainPeriod() {
 void StandardMidiClockImpl::SetClockTimer(double seconds) {
     if (closing_) return;
     const double corrected = chrono_.CorrectClockPeriodForAverageError(seconds);
-    const double delay = std::clamp(corrected - chrono_.GetSecondsSinceStart(), 0.0, kLongestDelaySeconds);
+    double delay = corrected - chrono_.GetSecondsSinceStart();
+    if (!(delay > 0.0)) delay = 0.0;  // also a clock time that is not a number
+    delay = std::min(delay, kLongestDelaySeconds);
     const auto delayMs = std::max(midi_platform::kMinimumTimerDelayMs,
                                   static_cast<unsigned>(delay * kMillisecondsPerSecond));
     const uint64_t run = GetRunNumber();
