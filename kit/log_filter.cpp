@@ -16,9 +16,10 @@ struct Filter {
     std::atomic<bool> any{false};
 };
 
+// Never destroyed: timer threads may still trace while the program exits.
 Filter& TheFilter() {
-    static Filter filter;
-    return filter;
+    static Filter* const filter = new Filter;
+    return *filter;
 }
 
 }  // namespace

@@ -13,9 +13,11 @@ struct Registry {
     std::vector<ClockCondition*> conditions;
 };
 
+// Never destroyed: conditions inside other static objects may leave it
+// while the program exits.
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* const registry = new Registry;
+    return *registry;
 }
 
 }  // namespace

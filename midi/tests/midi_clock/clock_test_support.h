@@ -149,7 +149,9 @@ public:
     }
 
     // ContinuousMode, then waits until the clock thread has run the first
-    // clock: BeginPeriod, then a timer request or the end of the chain.
+    // clock: BeginPeriod, then a timer request or the end of the chain. The
+    // clock thread may still be returning from the request, with the clock's
+    // lock held, when this returns.
     void Start() {
         const std::uint64_t calls = timers_->CallCount();
         midi_->ContinuousMode();

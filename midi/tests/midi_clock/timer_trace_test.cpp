@@ -18,7 +18,7 @@ TEST(TimerTrace, AttemptAndSuccessArePrintedOnlyWhileTheLabelIsOn) {
     ConsoleCapture console;
     ClockRig rig;
     rig.midi().ArmPlayback(20, 24, 0.025, 0, 0);
-    rig.Start();
+    rig.midi().DoTimerCallback();  // the first clock, here rather than on the clock thread
     EXPECT_EQ(console.Text(), "");
 
     kit::SetLogFilterEnabled("timeSetEvent", true);
