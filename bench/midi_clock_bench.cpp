@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -126,6 +127,55 @@ void BM_Jitter(benchmark::State& state, int busyThreads) {
 }
 BENCHMARK_CAPTURE(BM_Jitter, idle, 0)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Jitter, busy6, 6)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The timer thread alone: how late each 20 ms timer fires against its
+// deadline, idle and with 6 busy threads. Separates the platform's wake-up
+// precision from the clock's period correction above.
+void BM_TimerLateness(benchmark::State& state, int busyThreads) {
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> busy;
+        for (int i = 0; i < busyThreads; ++i) {
+            busy.emplace_back([&] {
+                volatile uint64_t spin = 0;
+                while (!stop.load(std::memory_order_relaxed)) spin = spin + 1;
+            });
+        }
+        midi_platform::ThreadTimerService timers;
+        std::mutex mutex;
+        std::condition_variable done;
+        std::vector<double> lateMs;
+        const auto count = static_cast<std::size_t>(g_seconds / 0.020);
+        lateMs.reserve(count);
+        std::function<void()> next = [&] {
+            const int64_t deadline = midi_platform::NowNs() + 20'000'000;
+            timers.ScheduleOnce(20, [&, deadline] {
+                std::lock_guard lock(mutex);
+                lateMs.push_back(static_cast<double>(midi_platform::NowNs() - deadline) / 1e6);
+                if (lateMs.size() < count) {
+                    next();
+                } else {
+                    done.notify_all();
+                }
+            });
+        };
+        {
+            std::lock_guard lock(mutex);
+            next();
+        }
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return lateMs.size() >= count; });
+        lock.unlock();
+        stop = true;
+        for (auto& t : busy) t.join();
+        state.counters["late_p50_ms"] = Percentile(lateMs, 50);
+        state.counters["late_p99_ms"] = Percentile(lateMs, 99);
+        state.counters["late_p99.9_ms"] = Percentile(lateMs, 99.9);
+        state.counters["late_max_ms"] = Percentile(lateMs, 100);
+    }
+}
+BENCHMARK_CAPTURE(BM_TimerLateness, idle, 0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TimerLateness, busy6, 6)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Each clock schedules a tempo change, alternately for its own tick (what the
 // position tracker reports) and for a tick between it and the next clock;
