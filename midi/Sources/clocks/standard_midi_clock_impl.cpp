@@ -1,0 +1,181 @@
+#include "midi/Sources/clocks/standard_midi_clock_impl.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "core/Sources/notifications/zarn_log_exception.h"
+#include "kit/cout_buffer.h"
+#include "kit/failure_message.h"
+#include "kit/format.h"
+#include "kit/log_filter.h"
+#include "kit/path.h"
+#include "midi/Sources/midi_errors.h"
+
+namespace {
+// Far beyond any clock time; keeps the conversion to milliseconds in range.
+constexpr double kLongestDelaySeconds = 1.0e6;
+}  // namespace
+
+struct StandardMidiClockImpl::Guard {
+    std::mutex mutex;  // held while a timer callback runs
+    StandardMidiClockImpl* clock = nullptr;
+};
+
+StandardMidiClockImpl::StandardMidiClockImpl() : StandardMidiClockImpl(midi_platform::GetTimerService()) {}
+
+StandardMidiClockImpl::StandardMidiClockImpl(std::shared_ptr<midi_platform::TimerService> timers)
+    : timers_(std::move(timers)), guard_(std::make_shared<Guard>()) {
+    guard_->clock = this;
+    thread_ = std::thread([this] { RunLoop(); });
+}
+
+StandardMidiClockImpl::~StandardMidiClockImpl() {
+    {
+        std::lock_guard lock(GetMutex());
+        closing_ = true;  // no timer is set from here on
+    }
+    {
+        std::lock_guard lock(gateMutex_);
+        running_ = false;
+    }
+    gate_.notify_all();
+    thread_.join();
+    midi_platform::TimerId pending = 0;
+    {
+        std::lock_guard lock(GetMutex());
+        pending = std::exchange(timerId_, 0);
+    }
+    if (pending != 0) timers_->Cancel(pending);
+    {
+        // Waits for a callback that the service had already taken up.
+        std::lock_guard lock(guard_->mutex);
+        guard_->clock = nullptr;
+    }
+    int begun = 0;
+    {
+        std::lock_guard lock(GetMutex());
+        begun = std::exchange(periodsBegun_, 0);
+    }
+    for (; begun > 0; --begun) timers_->EndPeriod(kTimerPeriodMs);
+}
+
+void StandardMidiClockImpl::StartClock() {
+    {
+        std::lock_guard lock(gateMutex_);
+        startPending_ = true;
+    }
+    gate_.notify_one();
+}
+
+void StandardMidiClockImpl::RunLoop() {
+    try {
+        for (;;) {
+            {
+                std::unique_lock lock(gateMutex_);
+                gate_.wait(lock, [&] { return startPending_ || !running_; });
+                if (!running_) return;
+                startPending_ = false;
+            }
+            // A failed start is reported and the thread waits for the next
+            // one, so that one failure does not silence the clock for good.
+            try {
+                if (timers_->BeginPeriod(kTimerPeriodMs)) {
+                    std::lock_guard lock(GetMutex());
+                    ++periodsBegun_;
+                } else {
+                    kit::CoutBuffer() << "timeBeginPeriod(1) failed." << kit::endl;
+                }
+                chrono_.ResetErrorCorrection();
+                DoTimerCallback();
+            } catch (const std::exception& e) {
+                ZarnLogException(e.what(), __FILE__, __LINE__);
+            } catch (...) {
+                ZarnLogException("Unknown exception.", __FILE__, __LINE__);
+            }
+        }
+    } catch (const std::exception& e) {
+        ZarnLogException(e.what(), __FILE__, __LINE__);
+    } catch (...) {
+        ZarnLogException("Unknown exception.", __FILE__, __LINE__);
+    }
+}
+
+void StandardMidiClockImpl::DoTimerCallback() { RunChainClock(nullptr); }
+
+void StandardMidiClockImpl::DoTimerCallbackFromThread(uint64_t run) {
+    try {
+        RunChainClock(&run);
+    } catch (const std::exception& e) {
+        ZarnLogException(e.what(), __FILE__, __LINE__);
+    } catch (...) {
+        ZarnLogException("Unknown exception.", __FILE__, __LINE__);
+    }
+}
+
+void StandardMidiClockImpl::RunChainClock(const uint64_t* run) {
+    {
+        std::lock_guard lock(GetMutex());
+        timerId_ = 0;  // this timer has fired
+    }
+    if (run != nullptr && *run != GetRunNumber()) {
+        // A timer of a run that a disarm ended: it must not touch the chrono,
+        // which a new run may be using.
+        EndChainPeriod();
+        return;
+    }
+    chrono_.Start(GetClockState().GetClockTime());
+    bool goesOn = false;
+    try {
+        goesOn = run != nullptr ? AdvanceClock(*run) : AdvanceClock();
+    } catch (...) {
+        EndChainPeriod();
+        throw;
+    }
+    if (!goesOn) EndChainPeriod();
+}
+
+void StandardMidiClockImpl::EndChainPeriod() {
+    {
+        std::lock_guard lock(GetMutex());
+        if (periodsBegun_ == 0) return;
+        --periodsBegun_;
+    }
+    timers_->EndPeriod(kTimerPeriodMs);
+}
+
+// With the clock's lock held (from AdvanceClock).
+void StandardMidiClockImpl::SetClockTimer(double seconds) {
+    if (closing_) return;
+    const double corrected = chrono_.CorrectClockPeriodForAverageError(seconds);
+    double delay = corrected - chrono_.GetSecondsSinceStart();
+    if (!(delay > 0.0)) delay = 0.0;  // also a clock time that is not a number
+    delay = std::min(delay, kLongestDelaySeconds);
+    const auto delayMs = std::max(midi_platform::kMinimumTimerDelayMs,
+                                  static_cast<unsigned>(delay * kMillisecondsPerSecond));
+    const uint64_t run = GetRunNumber();
+
+    kit::LogFilter(kit::LogAttempt, kTimerLabel);
+    midi_platform::TimerId id = 0;
+    try {
+        id = timers_->ScheduleOnce(delayMs, [guard = guard_, run] {
+            std::lock_guard lock(guard->mutex);
+            if (guard->clock != nullptr) guard->clock->DoTimerCallbackFromThread(run);
+        });
+    } catch (const std::exception& e) {
+        int code = 0;
+        if (const auto* systemError = dynamic_cast<const std::system_error*>(&e)) code = systemError->code().value();
+        const std::string message =
+            kit::format("%s line %d: Error %d %s.", kit::path::basename(__FILE__).c_str(), __LINE__, code, kTimerLabel);
+        kit::CoutBuffer() << "[ERROR] " << message << kit::endl;
+        throw ZarnMidiError(message);
+    }
+    if (id == 0) {
+        const std::string message = kit::CreateFailureMessage(__FILE__, __LINE__, kTimerLabel, "");
+        kit::CoutBuffer() << "[ERROR] " << message << kit::endl;
+        throw ZarnMidiError(message);
+    }
+    kit::LogFilter(kit::LogSuccess, kTimerLabel);
+    timerId_ = id;
+}

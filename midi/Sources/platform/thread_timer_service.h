@@ -1,0 +1,42 @@
+#pragma once
+// The timer service of the process: one thread that sleeps until the
+// earliest deadline on the layer's clock (absolute deadlines, so that a late
+// wake-up does not push later timers back) and runs due callbacks one at a
+// time.
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "midi/Sources/platform/timer_service.h"
+#include "zarn_midi_export.h"
+
+namespace midi_platform {
+
+class ZARN_MIDI_API ThreadTimerService : public TimerService {
+public:
+    // Starts the thread ("midi_timer"), which asks for real-time scheduling
+    // and goes on at normal priority when refused.
+    ThreadTimerService();
+    // Pending timers never fire; a callback in progress is waited for.
+    ~ThreadTimerService() override;
+    ThreadTimerService(const ThreadTimerService&) = delete;
+    ThreadTimerService& operator=(const ThreadTimerService&) = delete;
+
+    // Linux timers have no resolution to raise: both succeed and do nothing.
+    bool BeginPeriod(unsigned periodMs) override;
+    bool EndPeriod(unsigned periodMs) override;
+    TimerId ScheduleOnce(unsigned delayMs, std::function<void()> fn) override;
+    bool Cancel(TimerId id) override;
+
+private:
+    struct State;
+    static void Run(const std::shared_ptr<State>& state);
+
+    // Shared with the thread, so that a service released from one of its own
+    // callbacks leaves the thread something to finish on.
+    std::shared_ptr<State> state_;
+    std::thread::id threadId_;
+    std::thread thread_;
+};
+
+}  // namespace midi_platform
