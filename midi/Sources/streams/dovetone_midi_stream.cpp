@@ -36,8 +36,9 @@ void DovetoneMidiStream::SendPersistentVolumeForScaledTracks_(MidiBuffer& buffer
             ScaleVolumeCc(id, &volume);
             buffer.AddEventToBuffer(port, volume);
         } else {
-            buffer.AddEventToBuffer(port, zarn_midi::VoiceEvent(0, kControlChange, static_cast<unsigned char>(id & 0x0F),
-                                                                kVolume, volumeScaler_->GetScale(id)));
+            buffer.AddEventToBuffer(
+                port, zarn_midi::VoiceEvent(0, kControlChange, static_cast<unsigned char>(id & 0x0F), kVolume,
+                                            volumeScaler_->GetScale(id)));
         }
     }
 }

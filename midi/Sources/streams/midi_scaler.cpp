@@ -14,7 +14,9 @@ unsigned char Scale(unsigned value, unsigned percent) {
 
 MidiScaler::MidiScaler() = default;
 
-void MidiScaler::SetScale(unsigned char scale) { scale_ = static_cast<unsigned short>(std::min<unsigned>(scale, kMaxMidiValue)); }
+void MidiScaler::SetScale(unsigned char scale) {
+    scale_ = static_cast<unsigned short>(std::min<unsigned>(scale, kMaxMidiValue));
+}
 
 unsigned char MidiScaler::GetScale() const { return static_cast<unsigned char>(scale_); }
 

@@ -78,32 +78,65 @@ void MidiStream::SetPersistentTrackRange(PersistentMIDI& state, const zarn_midi:
 }
 
 void MidiStream::InitializePersistenceData() {
+    const auto& barsBeats = song_.GetTimeline().GetBarsBeats();
     snapshots_.clear();
+    snapshots_.reserve(barsBeats.events().size() + 1);
     nextEventByTrack_.clear();
     endByTrack_.clear();
-    TrackStates& start = snapshots_[0];
-    const auto& barsBeats = song_.GetTimeline().GetBarsBeats();
+    struct Cursor {
+        unsigned short id;
+        EventIterator next;
+        EventIterator end;
+        PersistentMIDI* state;
+    };
+    // The state of each track as the walk through the song reaches it.
+    TrackStates states;
+    std::vector<Cursor> cursors;
+    StateSnapshot start(0);
     for (const auto& [id, track] : song_.GetVoiceData().GetTracks()) {
         const auto& events = track->GetEvents();
         endByTrack_[id] = events.end();
-        SetPersistentTrackRange(start[id], *track);
-        if (events.empty()) continue;
-        auto next = events.begin();
-        std::uint32_t previousTick = 0;
-        for (const TL::BarsBeats& entry : barsBeats) {
-            const std::uint32_t tick = entry.abs_time();
-            // The first entry is the start snapshot; an entry that does not
-            // move forward (damaged data) would hold events after its tick.
-            if (tick <= previousTick) continue;
-            PersistentMIDI& state = snapshots_[tick][id];
-            state = snapshots_[previousTick][id];
-            for (; next != events.end() && next->GetAbsTime() < tick; ++next) state.AddEvent(*next);
-            // A track whose events have all been taken needs no later snapshot.
-            if (next == events.end()) break;
-            previousTick = tick;
-        }
+        PersistentMIDI& state = states[id];
+        SetPersistentTrackRange(state, *track);
+        start.AddTrack(id, state);
+        if (!events.empty()) cursors.push_back({id, events.begin(), events.end(), &state});
     }
+    snapshots_.push_back(std::move(start));
+    for (const TL::BarsBeats& entry : barsBeats) {
+        // A track whose events have all been taken needs no later snapshot.
+        std::erase_if(cursors, [](const Cursor& cursor) { return cursor.next == cursor.end; });
+        if (cursors.empty()) break;
+        const std::uint32_t tick = entry.abs_time();
+        // The first entry is the start snapshot; an entry that does not move
+        // forward (damaged data) would hold events after its tick.
+        if (tick <= snapshots_.back().GetTick()) continue;
+        StateSnapshot snapshot(tick);
+        for (Cursor& cursor : cursors) {
+            for (; cursor.next != cursor.end && cursor.next->GetAbsTime() < tick; ++cursor.next) {
+                cursor.state->AddEvent(*cursor.next);
+            }
+            snapshot.AddTrack(cursor.id, *cursor.state);
+        }
+        snapshots_.push_back(std::move(snapshot));
+    }
+    IndexSnapshotEvents_();
     Seek(song_.GetSongStartTickIndex());
+}
+
+void MidiStream::IndexSnapshotEvents_() {
+    const auto& tracks = song_.GetVoiceData().GetTracks();
+    std::vector<std::vector<std::uint32_t>> firstEvents(snapshots_.size(), std::vector<std::uint32_t>(tracks.size()));
+    std::size_t ordinal = 0;
+    for (const auto& [id, track] : tracks) {
+        const auto& events = track->GetEvents();
+        std::size_t index = 0;
+        for (std::size_t s = 0; s < snapshots_.size(); ++s) {
+            while (index < events.size() && events[index].GetAbsTime() < snapshots_[s].GetTick()) ++index;
+            firstEvents[s][ordinal] = static_cast<std::uint32_t>(index);
+        }
+        ++ordinal;
+    }
+    for (std::size_t s = 0; s < snapshots_.size(); ++s) snapshots_[s].SetFirstEvents(std::move(firstEvents[s]));
 }
 
 PersistentMIDI& MidiStream::TrackState_(TrackStates& states, unsigned short trackId) {
@@ -117,31 +150,46 @@ PersistentMIDI& MidiStream::TrackState_(TrackStates& states, unsigned short trac
     return entry->second;
 }
 
-MidiStream::Snapshots::iterator MidiStream::SnapshotAtOrBefore(unsigned int tick) {
-    auto after = snapshots_.upper_bound(tick);
-    return after == snapshots_.begin() ? snapshots_.end() : std::prev(after);
+const StateSnapshot* MidiStream::SnapshotAtOrBefore(unsigned int tick) const {
+    const auto after =
+        std::upper_bound(snapshots_.begin(), snapshots_.end(), tick,
+                         [](unsigned int t, const StateSnapshot& snapshot) { return t < snapshot.GetTick(); });
+    return after == snapshots_.begin() ? nullptr : &*std::prev(after);
 }
 
 void MidiStream::Seek(unsigned int tick) {
-    const auto snapshot = SnapshotAtOrBefore(tick);
-    previousState_ = currentState_;
+    const StateSnapshot* snapshot = SnapshotAtOrBefore(tick);
+    // The current state becomes the previous one; the current one's entries
+    // are then reused for the snapshot's states.
+    std::swap(previousState_, currentState_);
     stateInForceIsPrevious_ = true;
     // Without snapshots (a stream that was never initialised) the state is
     // built from the song's start.
-    const std::uint32_t from = snapshot == snapshots_.end() ? 0 : snapshot->first;
-    if (snapshot == snapshots_.end()) {
+    if (snapshot == nullptr) {
         currentState_.clear();
     } else {
-        currentState_ = snapshot->second;
+        snapshot->RestoreAll(currentState_);
     }
+    std::size_t ordinal = 0;
+    auto nextEvent = nextEventByTrack_.begin();
     for (const auto& [id, track] : song_.GetVoiceData().GetTracks()) {
         const auto& events = track->GetEvents();
-        auto next = FirstAtOrAfter(events, from);
+        auto next = events.begin();
+        if (snapshot != nullptr && ordinal < snapshot->GetFirstEvents().size()) {
+            next += std::min<std::ptrdiff_t>(snapshot->GetFirstEvents()[ordinal], std::ssize(events));
+        }
+        ++ordinal;
         if (next != events.end() && next->GetAbsTime() < tick) {
             PersistentMIDI& state = TrackState_(currentState_, id);
             for (; next != events.end() && next->GetAbsTime() < tick; ++next) state.AddEvent(*next);
         }
-        nextEventByTrack_[id] = next;
+        // Both maps hold the tracks in ascending id: walk them together.
+        while (nextEvent != nextEventByTrack_.end() && nextEvent->first < id) ++nextEvent;
+        if (nextEvent != nextEventByTrack_.end() && nextEvent->first == id) {
+            nextEvent->second = next;
+        } else {
+            nextEvent = nextEventByTrack_.emplace_hint(nextEvent, id, next);
+        }
     }
     position_ = tick;
 }
@@ -182,7 +230,8 @@ void SendSilencing(const Silencing& silencing, const MidiStream::TrackStates& ra
                    MidiBuffer& buffer) {
     for (const auto& [id, offs] : silencing.noteOffs) {
         const PersistentMIDI& state = ranges.at(id);
-        for (const auto& [key, off] : offs) buffer.AddEventToBuffer(PortOf(id), state.GetTransposedEvent(off, transposition));
+        for (const auto& [key, off] : offs)
+            buffer.AddEventToBuffer(PortOf(id), state.GetTransposedEvent(off, transposition));
     }
     for (const auto& [id, offs] : silencing.switchOffs) {
         for (const auto& [key, off] : offs) buffer.AddEventToBuffer(PortOf(id), off);
@@ -210,7 +259,8 @@ void MidiStream::EnqueueEventsWithPersistence(unsigned int tick, signed char tra
         if (transposition == previousTransposition) {
             std::erase_if(silencing.noteOffs[id], [&](const auto& off) { return held.GetNotes().contains(off.first); });
         }
-        std::erase_if(silencing.switchOffs[id], [&](const auto& off) { return held.GetSwitches().contains(off.first); });
+        std::erase_if(silencing.switchOffs[id],
+                      [&](const auto& off) { return held.GetSwitches().contains(off.first); });
         std::erase_if(silencing.controllerResets[id],
                       [&](const auto& reset) { return held.GetCCs().contains(reset.first); });
     }
@@ -243,15 +293,16 @@ void MidiStream::Enqueue_(unsigned int tick, signed char transposition, MidiBuff
 
 void MidiStream::SendAllNotesOffForMutedTracks_(MidiBuffer& buffer) {
     for (const unsigned short id : mutedTracks_) {
-        buffer.AddEventToBuffer(PortOf(id), zarn_midi::VoiceEvent(position_, kControlChange, ChannelOf(id), kAllNotesOff, 0));
         buffer.AddEventToBuffer(PortOf(id),
-                                zarn_midi::VoiceEvent(position_, kControlChange, ChannelOf(id), kResetAllControllers, 0));
+                                zarn_midi::VoiceEvent(position_, kControlChange, ChannelOf(id), kAllNotesOff, 0));
+        buffer.AddEventToBuffer(
+            PortOf(id), zarn_midi::VoiceEvent(position_, kControlChange, ChannelOf(id), kResetAllControllers, 0));
     }
 }
 
 void MidiStream::ChaseUnmutedTracks_(signed char transposition, MidiBuffer& buffer) {
-    const auto snapshot = SnapshotAtOrBefore(position_);
-    const std::uint32_t from = snapshot == snapshots_.end() ? 0 : snapshot->first;
+    const StateSnapshot* snapshot = SnapshotAtOrBefore(position_);
+    const std::uint32_t from = snapshot == nullptr ? 0 : snapshot->GetTick();
     const auto& tracks = song_.GetVoiceData().GetTracks();
     TrackStates chased;
     for (const unsigned short id : tracksToChase_) {
@@ -260,17 +311,8 @@ void MidiStream::ChaseUnmutedTracks_(signed char transposition, MidiBuffer& buff
         const auto track = tracks.find(id);
         if (track == tracks.end()) continue;
         PersistentMIDI& state = chased[id];
-        const PersistentMIDI* saved = nullptr;
-        if (snapshot != snapshots_.end()) {
-            const auto entry = snapshot->second.find(id);
-            if (entry != snapshot->second.end()) saved = &entry->second;
-        }
         // A snapshot lacks a track whose events ended before it.
-        if (saved != nullptr) {
-            state = *saved;
-        } else {
-            SetPersistentTrackRange(state, *track->second);
-        }
+        if (snapshot == nullptr || !snapshot->RestoreTrack(id, state)) SetPersistentTrackRange(state, *track->second);
         const auto& events = track->second->GetEvents();
         for (auto event = FirstAtOrAfter(events, from); event != events.end() && event->GetAbsTime() < position_;
              ++event) {
@@ -330,7 +372,8 @@ void MidiStream::SendPersistenceData_(TrackStates state, signed char transpositi
         if (track.GetHasPitchBend()) {
             buffer.AddEventToBuffer(port, track.GetPitchBend());
         } else {
-            buffer.AddEventToBuffer(port, zarn_midi::VoiceEvent(position_, kPitchBend, ChannelOf(id), 0, kPitchBendCentre));
+            buffer.AddEventToBuffer(port,
+                                    zarn_midi::VoiceEvent(position_, kPitchBend, ChannelOf(id), 0, kPitchBendCentre));
         }
         if (!userProgramChanges_.contains(id) && track.HasProgramChange()) {
             currentProgramChanges_[id] = track.GetProgramChange().GetData1();

@@ -28,6 +28,7 @@
 #include "core/Sources/showdata/voice_track.h"
 #include "midi/Sources/buffers/midi_buffer.h"
 #include "midi/Sources/buffers/persistent_midi.h"
+#include "midi/Sources/streams/state_snapshot.h"
 #include "zarn_midi_export.h"
 
 class ZARN_MIDI_API MidiStream {
@@ -51,8 +52,8 @@ public:
     // Silences what sounds (the state before the last Seek when afterSeek,
     // else the current state) but what keeps sounding at the position, sends
     // the state at the position, then enqueues up to tick.
-    void EnqueueEventsWithPersistence(unsigned int tick, signed char transposition,
-                                      signed char previousTransposition, MidiBuffer& buffer, bool afterSeek);
+    void EnqueueEventsWithPersistence(unsigned int tick, signed char transposition, signed char previousTransposition,
+                                      MidiBuffer& buffer, bool afterSeek);
     // Note offs and controller resets for the state in force; the states are
     // not changed and the buffer is not closed.
     void AllNotesOff(signed char transposition, MidiBuffer& buffer);
@@ -122,7 +123,10 @@ protected:
 
 private:
     using EventIterator = std::vector<zarn_midi::VoiceEvent>::const_iterator;
-    using Snapshots = std::map<std::uint32_t, TrackStates>;
+    // In ascending tick, the first at tick 0; searched by bisection. Each
+    // holds the state of every track after all its events before its tick; a
+    // track whose events ended before it is left out.
+    using Snapshots = std::vector<StateSnapshot>;
 
     void Enqueue_(unsigned int tick, signed char transposition, MidiBuffer& buffer);
     void SendPersistenceData_(TrackStates state, signed char transposition, MidiBuffer& buffer);
@@ -130,8 +134,9 @@ private:
     void SendAllNotesOffForMutedTracks_(MidiBuffer& buffer);
     void ChaseUnmutedTracks_(signed char transposition, MidiBuffer& buffer);
     void EnqueueTrackEvents_(unsigned int tick, signed char transposition, MidiBuffer& buffer);
-    // The snapshot with the greatest tick not above tick.
-    Snapshots::iterator SnapshotAtOrBefore(unsigned int tick);
+    void IndexSnapshotEvents_();
+    // The snapshot with the greatest tick not above tick; null when none.
+    const StateSnapshot* SnapshotAtOrBefore(unsigned int tick) const;
     // The track's entry of states; a new entry gets the track's range.
     PersistentMIDI& TrackState_(TrackStates& states, unsigned short trackId);
     TrackStates& StateInForce() { return stateInForceIsPrevious_ ? previousState_ : currentState_; }

@@ -20,5 +20,6 @@ ParluneMidiStream& ParluneMidiStream::operator=(const ParluneMidiStream& other) 
 ParluneMidiStream::~ParluneMidiStream() = default;
 
 void ParluneMidiStream::SetPersistentTrackRange(PersistentMIDI& state, const zarn_midi::VoiceTrack& track) {
-    state.SetRange(track.GetTrackId() == kDrumTrackId ? PersistentMIDI::Range{255, 255} : PersistentMIDI::Range{0, 127});
+    state.SetRange(track.GetTrackId() == kDrumTrackId ? PersistentMIDI::Range{255, 255}
+                                                      : PersistentMIDI::Range{0, 127});
 }

@@ -32,7 +32,8 @@ using midi_test::Latch;
 using midi_test::Watchdog;
 
 zarn_midi::ShowData ThreeSongShow() {
-    return zarn::test::BuildShow("Show", {SongS({TrackOfS()}, "1"), SongS({TrackOfS()}, "2"), SongS({TrackOfS()}, "10")});
+    return zarn::test::BuildShow("Show",
+                                 {SongS({TrackOfS()}, "1"), SongS({TrackOfS()}, "2"), SongS({TrackOfS()}, "10")});
 }
 
 // What the loader did, kept apart from the collection so it can be read
@@ -55,8 +56,12 @@ struct LoaderLog {
 // throws once it is through.
 class GatedCollection : public MidiStreamCollection {
 public:
-    GatedCollection(const zarn_midi::ShowData& show, LoaderLog& log, std::string gatedSong, std::string failingSong = "")
-        : MidiStreamCollection(show), log_(log), gatedSong_(std::move(gatedSong)), failingSong_(std::move(failingSong)) {
+    GatedCollection(const zarn_midi::ShowData& show, LoaderLog& log, std::string gatedSong,
+                    std::string failingSong = "")
+        : MidiStreamCollection(show),
+          log_(log),
+          gatedSong_(std::move(gatedSong)),
+          failingSong_(std::move(failingSong)) {
         StartLoadStreamsThread();
     }
     ~GatedCollection() override {
@@ -233,8 +238,8 @@ TEST_P(StreamCollectionWithoutCurrentSong, TrackMutesRaiseOutOfRange) {
     const auto dovetone = DovetoneShow();
     ParluneMidiStreamCollection parlune(dovetone);
     DovetoneMidiStreamCollection dovetoneCollection(dovetone);
-    for (MidiStreamCollection* collection : {static_cast<MidiStreamCollection*>(&parlune),
-                                             static_cast<MidiStreamCollection*>(&dovetoneCollection)}) {
+    for (MidiStreamCollection* collection :
+         {static_cast<MidiStreamCollection*>(&parlune), static_cast<MidiStreamCollection*>(&dovetoneCollection)}) {
         EXPECT_THROW(GetParam().operation(*collection), std::out_of_range);
     }
 }
@@ -244,7 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BeforeGetStreamCase{"MuteTrack", [](MidiStreamCollection& c) { c.MuteTrack(3); }},
                       BeforeGetStreamCase{"UnmuteTrack", [](MidiStreamCollection& c) { c.UnmuteTrack(3); }},
                       BeforeGetStreamCase{"UnmuteAll", [](MidiStreamCollection& c) { c.UnmuteAll(); }},
-                      BeforeGetStreamCase{"SetMutedTracks", [](MidiStreamCollection& c) { c.SetMutedTracks({{3, true}}); }},
+                      BeforeGetStreamCase{"SetMutedTracks",
+                                          [](MidiStreamCollection& c) {
+                                              c.SetMutedTracks({{3, true}});
+                                          }},
                       BeforeGetStreamCase{"GetCurrentStream", [](MidiStreamCollection& c) { c.GetCurrentStream(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

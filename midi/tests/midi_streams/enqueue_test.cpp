@@ -42,8 +42,7 @@ TEST_P(MidiStreamBoundary, SendsTheEventsFromThePositionUpToButExcludingTheTick)
 INSTANTIATE_TEST_SUITE_P(FixtureS, MidiStreamBoundary,
                          ::testing::Values(BoundaryCase{0, 0, ""}, BoundaryCase{0, 1, "C0 05 00, 90 3C 64"},
                                            BoundaryCase{0, 480, "C0 05 00, 90 3C 64"},
-                                           BoundaryCase{480, 960, "80 3C 40"},
-                                           BoundaryCase{481, 960, ""},
+                                           BoundaryCase{480, 960, "80 3C 40"}, BoundaryCase{481, 960, ""},
                                            BoundaryCase{0, 1441, "C0 05 00, 90 3C 64, 80 3C 40, 90 40 64, 80 40 00"},
                                            BoundaryCase{1441, 7680, ""}));
 
@@ -117,6 +116,28 @@ INSTANTIATE_TEST_SUITE_P(
         PersistenceCase{"TranspositionBack", 100, 2, 0, false, 0, "80 3E 64, E0 00 40, C0 05 00, 90 3C 64"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Snapshots keep each track's state compactly; a seek rebuilds it whole:
+// switches, controllers, pitch bend, program and held notes, in that order.
+TEST(MidiStreamSeek, ASeekRestoresEveryKindOfState) {
+    const auto song = BuildS({{.id = 0x00,
+                               .range = {48, 72},
+                               .events = {Ev(0, 0xC0, 0x05), Ev(0, 0xE0, 0x00, 0x50), Ev(0, 0xB0, 0x07, 0x64),
+                                          Ev(0, 0xB0, 0x0A, 0x20), Ev(0, 0x90, 0x18, 0x64), Ev(0, 0x90, 0x3C, 0x64),
+                                          Ev(500, 0x90, 0x40, 0x64), Ev(5000, 0x80, 0x3C)}}});
+    MidiVolumeScaler scaler;
+    scaler.SetTrackTrim(0x00, 100);
+    DovetoneMidiStream stream(*song, scaler);
+    BufferSteps buffer;
+    // From the snapshot at 960.
+    stream.Seek(960);
+    stream.EnqueueInitialEvents(961, 2, *buffer);
+    EXPECT_EQ(buffer.Take(), "90 18 64, B0 07 64, B0 0A 20, E0 00 50, C0 05 00, 90 3E 64, 90 42 64");
+    // From the snapshot at 0 and the events after it.
+    stream.Seek(300);
+    stream.EnqueueInitialEvents(301, 2, *buffer);
+    EXPECT_EQ(buffer.Take(), "90 18 64, B0 07 64, B0 0A 20, E0 00 50, C0 05 00, 90 3E 64");
+}
+
 TEST(MidiStreamEnqueue, InitialEventsSendTheStateAtThePositionThenTheEvents) {
     const auto song = BuildS();
     ParluneMidiStream stream(*song);
@@ -145,9 +166,10 @@ TEST(MidiStreamEnqueue, AllNotesOffRequestReachesTheBufferButNotAFirstBuffer) {
 // finds port 0 full; track 0x01 then finds port 0 full when its turn comes,
 // and track 0x10, on port 1, must wait as well.
 TEST(MidiStreamEnqueue, AFullPortStopsEveryLaterTrackAndTheHeldBackEventComesFirstNextTime) {
-    const auto song = BuildS({{.id = 0x00, .events = {Ev(0, 0xC0, 1), Ev(0, 0x90, 0x3C, 0x64), Ev(0, 0x90, 0x3E, 0x64)}},
-                              {.id = 0x01, .events = {Ev(0, 0x90, 0x40, 0x64)}},
-                              {.id = 0x10, .events = {Ev(0, 0x90, 0x43, 0x64)}}});
+    const auto song =
+        BuildS({{.id = 0x00, .events = {Ev(0, 0xC0, 1), Ev(0, 0x90, 0x3C, 0x64), Ev(0, 0x90, 0x3E, 0x64)}},
+                {.id = 0x01, .events = {Ev(0, 0x90, 0x40, 0x64)}},
+                {.id = 0x10, .events = {Ev(0, 0x90, 0x43, 0x64)}}});
     ParluneMidiStream stream(*song);
     BufferSteps buffer(2, 24);
     stream.Seek(0);
@@ -171,9 +193,8 @@ TEST(MidiStreamTransposition, TrackNineOfAParluneSongIsNeverTransposed) {
 TEST(MidiStreamTransposition, ADovetoneTrackIsTransposedWithinItsOwnRange) {
     // Keys outside 48-72 are switches and stay; 70 + 5 folds an octave down
     // to 63.
-    const auto song = BuildS({{.id = 0x00,
-                               .range = {48, 72},
-                               .events = {Ev(0, 0x90, 24, 0x64), Ev(0, 0x90, 70, 0x64), Ev(240, 0x80, 70)}}});
+    const auto song = BuildS(
+        {{.id = 0x00, .range = {48, 72}, .events = {Ev(0, 0x90, 24, 0x64), Ev(0, 0x90, 70, 0x64), Ev(240, 0x80, 70)}}});
     MidiVolumeScaler scaler;
     DovetoneMidiStream stream(*song, scaler);
     BufferSteps buffer;

@@ -44,14 +44,16 @@ TEST_P(MidiStreamMute, MutedEventsAreNeitherSentNorRecordedAndOnlyAnUnmutedTrack
     EXPECT_EQ(buffer.Take(), c.sentTo1500);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FixtureS, MidiStreamMute,
-    ::testing::Values(MuteCase{"StaysMuted", true, Release::kNone, "", ""},
-                      // Rebuilt from the snapshot at 960 and the note struck at 960.
-                      MuteCase{"UnmuteTrackChases", true, Release::kUnmuteTrack, "", "E0 00 40, C0 05 00, 90 40 64, 80 40 00"},
-                      MuteCase{"UnmuteAllChasesNothing", true, Release::kUnmuteAll, "", "80 40 00"},
-                      MuteCase{"UnmuteOfAnUnmutedTrackChasesNothing", false, Release::kUnmuteTrack, "80 40 64", "80 40 00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FixtureS, MidiStreamMute,
+                         ::testing::Values(MuteCase{"StaysMuted", true, Release::kNone, "", ""},
+                                           // Rebuilt from the snapshot at 960 and the note struck at 960.
+                                           MuteCase{"UnmuteTrackChases", true, Release::kUnmuteTrack, "",
+                                                    "E0 00 40, C0 05 00, 90 40 64, 80 40 00"},
+                                           MuteCase{"UnmuteAllChasesNothing", true, Release::kUnmuteAll, "",
+                                                    "80 40 00"},
+                                           MuteCase{"UnmuteOfAnUnmutedTrackChasesNothing", false, Release::kUnmuteTrack,
+                                                    "80 40 64", "80 40 00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A note struck while the track was muted is sounded by the chase; the
 // state must then hold it, or nothing ever turns it off.

@@ -98,12 +98,12 @@ private:
 inline dt::DovetoneShowDataPackager DovetoneShow() {
     auto track = [](std::uint16_t id, std::string group) {
         const auto note = static_cast<std::uint8_t>(0x30 + id);
-        return TrackDef{.id = id,
-                        .name = "Track " + std::to_string(id),
-                        .range = {0, 127},
-                        .group = std::move(group),
-                        .events = {Ev(0, 0x90, note, 0x64), Ev(480, 0x80, note), Ev(960, 0x90, note, 0x64),
-                                   Ev(1440, 0x80, note)}};
+        return TrackDef{
+            .id = id,
+            .name = "Track " + std::to_string(id),
+            .range = {0, 127},
+            .group = std::move(group),
+            .events = {Ev(0, 0x90, note, 0x64), Ev(480, 0x80, note), Ev(960, 0x90, note, 0x64), Ev(1440, 0x80, note)}};
     };
     const std::vector<TrackDef> tracks = {track(3, "Strings"), track(5, "Strings"), track(12, "Brass")};
     dt::DovetoneShowDataPackager show;
