@@ -51,14 +51,17 @@ void LayOut(const std_midi::MIDIFile& file, const TimelineSequence<Meter>& meter
         const auto R = static_cast<uint32_t>((B - std::floor(B)) * P);
         if (P == 0 || !std::isfinite(B) || (W == 0 && R == 0)) InvalidMeter(meter.abs_time(), path);
         const uint64_t E = i + 1 < meters.size() ? uint64_t{meters[i + 1].abs_time()} : uint64_t{file.GetLength()} + 1;
+        if (t >= E) continue;
+        // Counted before anything is added, so a hostile file allocates nothing.
+        const uint64_t barTicks = uint64_t{W} * P + R;
+        const uint64_t bars = (E - t + barTicks - 1) / barTicks;
+        if (out.size() + bars * (W + (R != 0 ? 1 : 0)) > kMaxBeats) {
+            throw TimelineException(kit::format("%s would need more than %zu beats", path.c_str(), kMaxBeats));
+        }
+        if (t + bars * barTicks > uint64_t{std::numeric_limits<uint32_t>::max()} + 1) {
+            throw TimelineException(kit::format("The bars of %s run past the last tick", path.c_str()));
+        }
         while (t < E) {
-            if (out.size() + W + 1 > kMaxBeats) {
-                throw TimelineException(
-                    kit::format("%s would need more than %zu beats", path.c_str(), kMaxBeats));
-            }
-            if (t + uint64_t{W} * P + R > std::numeric_limits<uint32_t>::max()) {
-                throw TimelineException(kit::format("The bars of %s run past the last tick", path.c_str()));
-            }
             for (uint32_t k = 1; k <= W; ++k) {
                 out.push_back(BarsBeats(static_cast<uint32_t>(t), bar, k));
                 t += P;
