@@ -96,7 +96,8 @@ void AddConductor(SmfWriter& midi, const SongDef& song) {
     track.TrackName("Conductor");
     track.Tempo(0, song.microsecondsPerQuarter);
     track.KeySignature(0, song.sharps, song.mode);
-    for (const MeterDef& meter : song.meters) track.TimeSignature(meter.tick, meter.numerator, meter.power, meter.clocksPerClick, 8);
+    for (const MeterDef& meter : song.meters)
+        track.TimeSignature(meter.tick, meter.numerator, meter.power, meter.clocksPerClick, 8);
     for (const auto& [tick, text] : song.markers) track.Marker(tick, text);
     track.EndOfTrack(song.length);
 }

@@ -1,7 +1,8 @@
 // The demo show: what make_demo_show writes, read back through the show data
 // and change-log readers, and that every run writes the same bytes.
-#include <gtest/gtest.h>
+#include "demo/Sources/demo_show.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -17,7 +18,6 @@
 #include "core/Sources/common/file_io.h"
 #include "core/Sources/import/warnings.h"
 #include "core/Sources/showdata/show_data.h"
-#include "demo/Sources/demo_show.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -104,8 +104,8 @@ std::optional<CL::CustomBar> ReadCustomBar(uint32_t tick, const std::string& tex
                                            const CL::CLGenerationProperties& properties) {
     const std::set<std::string>& barTokens = CL::tokensByEventCode.at(CL::CustomBar::evt_code);
     const std::vector<std::string> pieces = SymbolPieces(text);
-    const bool hasBar = std::any_of(pieces.begin(), pieces.end(),
-                                    [&](const std::string& piece) { return barTokens.contains(piece); });
+    const bool hasBar =
+        std::any_of(pieces.begin(), pieces.end(), [&](const std::string& piece) { return barTokens.contains(piece); });
     if (!hasBar) return std::nullopt;
     // Such a text would break the symbol and text pairs; the directive reader
     // refuses it the same way.
@@ -247,8 +247,8 @@ void read_pdf_track(const std_midi::MIDIFile& file, std::shared_ptr<TimelineSequ
                 }
                 ++audioMarks;
             } else {
-                throw PageNumberError(kit::format("Invalid CC %d encountered at %d in PDF track of %s",
-                                                  int{controller}, static_cast<int>(tick), path.c_str()));
+                throw PageNumberError(kit::format("Invalid CC %d encountered at %d in PDF track of %s", int{controller},
+                                                  static_cast<int>(tick), path.c_str()));
             }
         }
         if (ended) return;

@@ -173,10 +173,9 @@ bool HandledBefore(const EventPtr& a, const EventPtr& b) {
 const std::map<std::string, GenerateEventFunc> generateEventFuncByToken = CreateGenerators();
 const std::set<std::string> markerSymbols = CreateSymbols(generateEventFuncByToken);
 const std::map<uint8_t, std::set<std::string>> tokensByEventCode{
-    {'K', {"@b"}},         {'N', {"@c", "@c1", "@c2"}}, {'O', {"@in", "@in1", "@in2"}},
-    {'P', {"@out", "@out1", "@out2"}}, {'E', {"@m"}},   {'A', {"@re", "@rs"}},
-    {'@', {"@ve", "@vs"}}, {'M', {"@j", "@f"}},         {'Q', {"@sfx"}},
-    {'R', {"@ambs", "@ambe"}},
+    {'K', {"@b"}},   {'N', {"@c", "@c1", "@c2"}}, {'O', {"@in", "@in1", "@in2"}}, {'P', {"@out", "@out1", "@out2"}},
+    {'E', {"@m"}},   {'A', {"@re", "@rs"}},       {'@', {"@ve", "@vs"}},          {'M', {"@j", "@f"}},
+    {'Q', {"@sfx"}}, {'R', {"@ambs", "@ambe"}},
 };
 
 MarkerEvents read_marker(uint32_t tick, const std_midi::Marker& marker, const CLGenerationProperties& properties) {
@@ -201,7 +200,8 @@ MarkerEvents read_marker(uint32_t tick, const std_midi::Marker& marker, const CL
         argument = cmn::trim_spaces(argument);
         const auto generator = generateEventFuncByToken.find(token);
         if (generator == generateEventFuncByToken.end()) {
-            warnings << "Unknown token " << token << " at " << tick << ". " << "Full marker string: " << text << "\n";
+            warnings << "Unknown token " << token << " at " << tick << ". "
+                     << "Full marker string: " << text << "\n";
             continue;
         }
         try {

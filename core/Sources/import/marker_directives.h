@@ -17,9 +17,8 @@
 namespace CL {
 
 using MarkerEvents = std::vector<std::shared_ptr<cmn::ZarnEvent>>;
-using GenerateEventFunc =
-    std::function<std::shared_ptr<cmn::ZarnEvent>(uint32_t tick, const std::string& argument,
-                                                  const CLGenerationProperties& properties)>;
+using GenerateEventFunc = std::function<std::shared_ptr<cmn::ZarnEvent>(uint32_t tick, const std::string& argument,
+                                                                        const CLGenerationProperties& properties)>;
 
 // The 20 directives that make an event, by token: "@b" custom bar; "@c",
 // "@c1", "@c2" caesura; "@in", "@in1", "@in2" in point; "@out", "@out1",

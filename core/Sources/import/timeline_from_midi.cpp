@@ -40,7 +40,8 @@ void ReportDuplicates(const TimelineSequence<Entry>& sequence, const char* kind,
 Timeline::Timeline(const std_midi::MIDIFile& file, const CL::CLGenerationProperties& properties) : Timeline() {
     const std::string& name = file.GetFilename();
     const auto& packets = file.GetTracks().at(0)->GetPackets();
-    if (packets.empty()) throw MissingEvents(kit::format("%s appears to be missing critical meta events...", name.c_str()));
+    if (packets.empty())
+        throw MissingEvents(kit::format("%s appears to be missing critical meta events...", name.c_str()));
     if (packets.front().delta_time() != 0) {
         throw MissingEvents(kit::format("%s does not begin with required Tempo, Key, and Meter events", name.c_str()));
     }
@@ -50,7 +51,8 @@ Timeline::Timeline(const std_midi::MIDIFile& file, const CL::CLGenerationPropert
         tempos_->push_back(Tempo(0, 500000));
     }
     if (keys_->size() == 0) {
-        warnings << name << " is missing KeySignature event as time 0. " << "Using default C major." << std::endl;
+        warnings << name << " is missing KeySignature event as time 0. "
+                 << "Using default C major." << std::endl;
         keys_->push_back(Key(0, 0, 0));
     }
     if (meters_->size() == 0) {

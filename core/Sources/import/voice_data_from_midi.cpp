@@ -50,7 +50,8 @@ VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track) : rangeLow_(kNoRange), 
     const auto& packets = track.GetPackets();
     const std_midi::MIDIPacket& first = packets.at(0);
     if (first.delta_time() != 0) {
-        throw MissingEvents(kit::format("Required initial events not found for track_id %u", unsigned{track.GetTrackId()}));
+        throw MissingEvents(
+            kit::format("Required initial events not found for track_id %u", unsigned{track.GetTrackId()}));
     }
     const auto nameMessage = first.meta_filter(kTrackName);
     if (!nameMessage) {
@@ -68,7 +69,9 @@ VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track) : rangeLow_(kNoRange), 
         }
     }
     if (rangeLow_ == 0 && rangeHigh_ == 0) {
-        warnings << "Track " << "\"" << name_ << "\"" << " has range = (0, 0). "
+        warnings << "Track "
+                 << "\"" << name_ << "\""
+                 << " has range = (0, 0). "
                  << "Assuming that this track is non-transposing." << std::endl;
         rangeLow_ = rangeHigh_ = kNoRange;
     }

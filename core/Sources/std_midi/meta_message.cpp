@@ -23,14 +23,12 @@ std::string NameOf(uint8_t type) {
 
 // "<name>(status=0x51, length=" with the stream left in decimal.
 void Opening(std::ostream& out, uint8_t type) {
-    out << NameOf(type) << "(" << "status=" << std::hex << std::showbase << unsigned{type} << std::dec
-        << std::noshowbase;
+    out << NameOf(type) << "("
+        << "status=" << std::hex << std::showbase << unsigned{type} << std::dec << std::noshowbase;
 }
 
 bool IsTextType(uint8_t type) { return type >= 0x01 && type <= 0x09; }
-bool IsPlainType(uint8_t type) {
-    return type == 0x00 || type == 0x20 || type == 0x2F || type == 0x54 || type == 0x7F;
-}
+bool IsPlainType(uint8_t type) { return type == 0x00 || type == 0x20 || type == 0x2F || type == 0x54 || type == 0x7F; }
 
 // The data bytes the getters of a kind read; 0 for kinds without fixed data.
 size_t NeededLength(uint8_t type) {
@@ -78,8 +76,10 @@ uint8_t MetaMessage::mode() const { return 0; }
 
 void MetaMessage::WriteString(std::ostream& out) const {
     const auto flags = out.flags();
-    out << std::hex << std::showbase << NameOf(type_) << "(" << "status=" << unsigned{type_} << ", "
-        << "length=" << unsigned{length_} << ", " << "bytes={";
+    out << std::hex << std::showbase << NameOf(type_) << "("
+        << "status=" << unsigned{type_} << ", "
+        << "length=" << unsigned{length_} << ", "
+        << "bytes={";
     for (uint8_t byte : bytes_) out << unsigned{byte} << " ";
     if (!bytes_.empty()) out << "\b\b";
     out << "}";
@@ -124,7 +124,9 @@ void StringMetaMessage::message(const std::string& text) { SetBytes(std::vector<
 
 void StringMetaMessage::WriteString(std::ostream& out) const {
     Opening(out, status());
-    out << ", " << "length=" << unsigned{length()} << ", " << "string=" << message() << ")";
+    out << ", "
+        << "length=" << unsigned{length()} << ", "
+        << "string=" << message() << ")";
 }
 
 TrackName::~TrackName() = default;
@@ -145,20 +147,28 @@ void Tempo::microseconds(uint32_t value) {
 
 void Tempo::WriteString(std::ostream& out) const {
     Opening(out, status());
-    out << ", " << "length=" << unsigned{length()} << ", " << "micro seconds=" << microseconds() << ")";
+    out << ", "
+        << "length=" << unsigned{length()} << ", "
+        << "micro seconds=" << microseconds() << ")";
 }
 
 void TimeSignature::WriteString(std::ostream& out) const {
     Opening(out, status());
-    out << ", " << "length=" << unsigned{length()} << ", " << "numerator=" << unsigned{numerator()} << ", "
-        << "denominator=" << unsigned{denominator()} << ", " << "clocksPerClick=" << unsigned{clocksPerClick()}
-        << ", " << "notated32nds=" << unsigned{notated32nds()} << ")";
+    out << ", "
+        << "length=" << unsigned{length()} << ", "
+        << "numerator=" << unsigned{numerator()} << ", "
+        << "denominator=" << unsigned{denominator()} << ", "
+        << "clocksPerClick=" << unsigned{clocksPerClick()} << ", "
+        << "notated32nds=" << unsigned{notated32nds()} << ")";
 }
 
 void KeySignature::WriteString(std::ostream& out) const {
     Opening(out, status());
-    out << ", " << "length=" << unsigned{length()} << ", " << "sharps=" << int{sharps()} << ", "
-        << "mode=" << unsigned{mode()} << ", " << "name=" << Keys::keyNameFromSig(mode(), sharps()) << ")";
+    out << ", "
+        << "length=" << unsigned{length()} << ", "
+        << "sharps=" << int{sharps()} << ", "
+        << "mode=" << unsigned{mode()} << ", "
+        << "name=" << Keys::keyNameFromSig(mode(), sharps()) << ")";
 }
 
 std::shared_ptr<MetaMessage> create_meta_message(uint8_t type) {
@@ -177,8 +187,8 @@ std::shared_ptr<MetaMessage> read_meta_message(std::istream& in) {
     const uint32_t length = read_variable_int(in);
     if (length > kMaxLength) {
         detail::Skip(in, length);
-        warnings << kit::format("Skipped %s meta event of %u bytes at %u: longer than 255 bytes.",
-                                NameOf(type).c_str(), length, typeOffset)
+        warnings << kit::format("Skipped %s meta event of %u bytes at %u: longer than 255 bytes.", NameOf(type).c_str(),
+                                length, typeOffset)
                  << std::endl;
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #include "core/Sources/std_midi/midi_errors.h"
 
-#define ZARN_STD_MIDI_ERROR_DEFINE(Name, Base)                 \
+#define ZARN_STD_MIDI_ERROR_DEFINE(Name, Base)                \
     Name::Name(const std::string& message) : Base(message) {} \
     Name::~Name() = default;
 

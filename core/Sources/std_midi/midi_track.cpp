@@ -50,8 +50,8 @@ MIDITrack::MIDITrack(std::istream& in, uint16_t trackId) : trackId_(trackId) {
         if (delta != 0) {
             length += delta;
             if (length > std::numeric_limits<uint32_t>::max()) {
-                throw MIDITrackError(kit::format("Track %u is longer than 2^32 - 1 ticks at %u",
-                                                 unsigned{trackId_}, detail::Offset(in)));
+                throw MIDITrackError(kit::format("Track %u is longer than 2^32 - 1 ticks at %u", unsigned{trackId_},
+                                                 detail::Offset(in)));
             }
             packets_.push_back(std::move(packet));
             packet = MIDIPacket(delta);
@@ -104,7 +104,9 @@ bool MIDITrack::ReadEvent(std::istream& in, MIDIPacket& packet) {
 }
 
 void MIDITrack::WriteString(std::ostream& out) const {
-    out << "MIDITrack(" << "track_id=" << trackId_ << ", " << "track name = " << trackName_ << ", "
+    out << "MIDITrack("
+        << "track_id=" << trackId_ << ", "
+        << "track name = " << trackName_ << ", "
         << "packet_count=" << packets_.size() << ")";
 }
 

@@ -95,7 +95,8 @@ TEST(BarsAndBeats, InvalidTimeSignaturesAreRefused) {
             TimelineOf(files, Song(c.spec));
             ADD_FAILURE() << "accepted";
         } catch (const TL::TimelineException& error) {
-            EXPECT_EQ(error.what(), "Invalid time signature at " + std::to_string(c.tick) + " in " + files.Path("song.mid"));
+            EXPECT_EQ(error.what(),
+                      "Invalid time signature at " + std::to_string(c.tick) + " in " + files.Path("song.mid"));
         }
     }
 }
@@ -147,16 +148,23 @@ TEST(CustomBars, Errors) {
         bool argError;
     };
     const Case cases[] = {
-        {"non-integer custom bar alone", {{1920, "@b 12A"}},
-         "Expected CustomBar not found following 12A at 3840 in <path>", false},
-        {"non-integer custom bar before a later one", {{1920, "@b 12A"}, {5760, "@b 14"}},
-         "Expected CustomBar not found following 12A at 3840 in <path>. Next CustomBar: 14 at 5760", false},
-        {"on a second beat", {{480, "@b 5"}}, "CustomBar 5 at 480 in <path> does not align with measure boundary",
+        {"non-integer custom bar alone",
+         {{1920, "@b 12A"}},
+         "Expected CustomBar not found following 12A at 3840 in <path>",
          false},
-        {"between beats", {{100, "@b 5"}}, "CustomBar 5 at 100 in <path> does not align with measure boundary",
+        {"non-integer custom bar before a later one",
+         {{1920, "@b 12A"}, {5760, "@b 14"}},
+         "Expected CustomBar not found following 12A at 3840 in <path>. Next CustomBar: 14 at 5760",
          false},
+        {"on a second beat",
+         {{480, "@b 5"}},
+         "CustomBar 5 at 480 in <path> does not align with measure boundary",
+         false},
+        {"between beats", {{100, "@b 5"}}, "CustomBar 5 at 100 in <path> does not align with measure boundary", false},
         {"no bar name", {{1920, "@b"}}, "Expected argument found after @b. Found none. at 1920 in <path>", true},
-        {"not starting with a directive", {{1920, "Intro @b 3"}}, "Marker must start with symbol: Intro @b 3 in <path>",
+        {"not starting with a directive",
+         {{1920, "Intro @b 3"}},
+         "Marker must start with symbol: Intro @b 3 in <path>",
          true},
     };
     Files files;
@@ -240,8 +248,10 @@ TEST(ScorePages, Errors) {
     };
     const Case cases[] = {
         {"page 0", WithPages({{0, 20, 0}}), "cc messages at 0 in <path> specify invalid page number (0)"},
-        {"two pages at one tick", WithPages({{480, 20, 2}, {480, 21, 1}}), "Multiple page number ccs found at 480 in <path>"},
-        {"another controller", WithPages({{0, 20, 1}, {960, 7, 100}}), "Invalid CC 7 encountered at 960 in PDF track of <path>"},
+        {"two pages at one tick", WithPages({{480, 20, 2}, {480, 21, 1}}),
+         "Multiple page number ccs found at 480 in <path>"},
+        {"another controller", WithPages({{0, 20, 1}, {960, 7, 100}}),
+         "Invalid CC 7 encountered at 960 in PDF track of <path>"},
         {"no page track", WithPages({{0, 20, 1}}, "Pdf"), "Missing pdf track in <path>"},
     };
     Files files;

@@ -152,7 +152,8 @@ TEST(MarkerDirectives, SoundEffectsComeFromInsideTheDefinitionFolder) {
         {"@sfx ../secret", "Sound effect ../secret is outside the definition folder at 480"},
         {"@ambs sub/../../secret", "Sound effect sub/../../secret is outside the definition folder at 480"},
         {"@ambe /etc/hostname", "Sound effect /etc/hostname is outside the definition folder at 480"},
-        {"@sfx " + folder.file("secret"), "Sound effect " + folder.file("secret") + " is outside the definition folder at 480"},
+        {"@sfx " + folder.file("secret"),
+         "Sound effect " + folder.file("secret") + " is outside the definition folder at 480"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.text);

@@ -72,22 +72,38 @@ TEST(TrackReader, DamagedEventsNameTheirOffset) {
     };
     // The first track's data starts at offset 22.
     const Case cases[] = {
-        {"delta of five bytes", {0x80, 0x80, 0x80, 0x80, 0x00}, Is<std_midi::StdMIDIError>,
+        {"delta of five bytes",
+         {0x80, 0x80, 0x80, 0x80, 0x00},
+         Is<std_midi::StdMIDIError>,
          "VARIABLE-LENGTH QUANTITY has more than 4 bytes at 22"},
-        {"data byte after a meta event", {0x00, 0xFF, 0x03, 0x00, 0x00, 0x3C, 0x40}, Is<std_midi::UnknownStatusByte>,
+        {"data byte after a meta event",
+         {0x00, 0xFF, 0x03, 0x00, 0x00, 0x3C, 0x40},
+         Is<std_midi::UnknownStatusByte>,
          "Unknown status byte: 0X3C at 27"},
-        {"data byte after system exclusive", {0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x40},
-         Is<std_midi::UnknownStatusByte>, "Unknown status byte: 0X3C at 27"},
-        {"data byte without any status", {0x00, 0x40, 0x40}, Is<std_midi::UnknownStatusByte>,
+        {"data byte after system exclusive",
+         {0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x40},
+         Is<std_midi::UnknownStatusByte>,
+         "Unknown status byte: 0X3C at 27"},
+        {"data byte without any status",
+         {0x00, 0x40, 0x40},
+         Is<std_midi::UnknownStatusByte>,
          "Unknown status byte: 0X40 at 23"},
         {"system real-time byte", {0x00, 0xF8}, Is<std_midi::UnknownStatusByte>, "Unknown status byte: 0XF8 at 23"},
-        {"unknown meta type", {0x00, 0xFF, 0x21, 0x01, 0x00}, Is<std_midi::MetaMessageError>,
+        {"unknown meta type",
+         {0x00, 0xFF, 0x21, 0x01, 0x00},
+         Is<std_midi::MetaMessageError>,
          "Invalid Meta Message Type: 0X21 at 24"},
-        {"tempo of two bytes", {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}, Is<std_midi::MetaMessageError>,
+        {"tempo of two bytes",
+         {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1},
+         Is<std_midi::MetaMessageError>,
          "Invalid Meta Message length: 0X2 at 25"},
-        {"time signature of three bytes", {0x00, 0xFF, 0x58, 0x03, 0x04, 0x02, 0x18}, Is<std_midi::MetaMessageError>,
+        {"time signature of three bytes",
+         {0x00, 0xFF, 0x58, 0x03, 0x04, 0x02, 0x18},
+         Is<std_midi::MetaMessageError>,
          "Invalid Meta Message length: 0X3 at 25"},
-        {"empty key signature", {0x00, 0xFF, 0x59, 0x00}, Is<std_midi::MetaMessageError>,
+        {"empty key signature",
+         {0x00, 0xFF, 0x59, 0x00},
+         Is<std_midi::MetaMessageError>,
          "Invalid Meta Message length: 0 at 25"},
         {"two track names in the first packet",
          {0x00, 0xFF, 0x03, 0x01, 'A', 0x00, 0xFF, 0x03, 0x01, 'B', 0x00, 0xFF, 0x2F, 0x00},
@@ -144,11 +160,7 @@ TEST(TrackReader, PacketsByDeltaTime) {
          {0, 0x60},
          0x60,
          {{0x90, 0x3C, 0x64}}},
-        {"a leading delta counts toward the length",
-         {0x81, 0x40, 0xFF, 0x2F, 0x00},
-         {0xC0},
-         0xC0,
-         {}},
+        {"a leading delta counts toward the length", {0x81, 0x40, 0xFF, 0x2F, 0x00}, {0xC0}, 0xC0, {}},
     };
     Files files;
     for (const Case& c : cases) {
@@ -206,11 +218,7 @@ TEST(TrackReader, MetaLengthsAreVariableLengthQuantities) {
     const std::string marker128(128, 'm');
     const std::string text300(300, 't');
     SmfWriter midi(480);
-    midi.AddTrack()
-        .Marker(0, marker128)
-        .Meta(10, 0x01, text300)
-        .NoteOn(20, 0, 60, 100)
-        .EndOfTrack(30);
+    midi.AddTrack().Marker(0, marker128).Meta(10, 0x01, text300).NoteOn(20, 0, 60, 100).EndOfTrack(30);
     Files files;
     const MIDIFile file = files.Read("long.mid", midi);
     const auto& packets = file.GetTracks()[0]->GetPackets();
@@ -324,9 +332,12 @@ TEST(FileReader, RefusedFiles) {
     const Case cases[] = {
         {"no MThd", notMidi, "Not a valid midi file."},
         {"SMPTE division", smpte, "SMPTE division not supported."},
-        {"track count 0", bytesOf(noTracks), files.Path("f.mid") + " appears to be corrupted because track count is set to zero."},
-        {"division 0", bytesOf(zeroDivision), files.Path("f.mid") + " appears to be corrupted because division is set to zero."},
-        {"no track chunk", bytesOf(onlyAlien), files.Path("f.mid") + " appears to be corrupted because it holds no track chunk."},
+        {"track count 0", bytesOf(noTracks),
+         files.Path("f.mid") + " appears to be corrupted because track count is set to zero."},
+        {"division 0", bytesOf(zeroDivision),
+         files.Path("f.mid") + " appears to be corrupted because division is set to zero."},
+        {"no track chunk", bytesOf(onlyAlien),
+         files.Path("f.mid") + " appears to be corrupted because it holds no track chunk."},
         {"cut inside a track", Bytes(whole.begin(), whole.end() - 3), ""},
         {"cut inside the header", Bytes(whole.begin(), whole.begin() + 10), ""},
     };

@@ -1,12 +1,13 @@
 // Song logs from the markers of a MIDI file: identity, paired regions, in and
 // out points, single-tick events and event ids.
+#include "core/Sources/changelog/song_log.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/Sources/changelog/change_log_exceptions.h"
-#include "core/Sources/changelog/song_log.h"
 #include "core/Sources/import/cl_generation_properties.h"
 #include "core/tests/midi_import/import_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -99,8 +100,8 @@ TEST(SongLogFromMidi, UnpairedHalves) {
 TEST(SongLogFromMidi, IdentityPointsAndSingleEvents) {
     Files files;
     const CL::SongLog log =
-        LogOf(files, {{0, "@m Top"}, {480, "@in1"}, {1920, "@c @m Verse @b 1"}, {3840, "@out2 @c2"}, {5760, "@in"}},
-              {}, "@s 2 @n Ballad @a.mid");
+        LogOf(files, {{0, "@m Top"}, {480, "@in1"}, {1920, "@c @m Verse @b 1"}, {3840, "@out2 @c2"}, {5760, "@in"}}, {},
+              "@s 2 @n Ballad @a.mid");
     EXPECT_EQ(log.GetSongNumber(), "2");
     EXPECT_EQ(log.GetSongName(), "Ballad");
     EXPECT_EQ(log.GetAttaccaState(), 1);

@@ -1,12 +1,13 @@
 // The timeline of a song from its conductor track: starting values and their
 // defaults, later changes, duplicates, and the song's MIDI and audio ticks.
+#include "core/Sources/timeline/timeline.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "core/Sources/import/cl_generation_properties.h"
-#include "core/Sources/timeline/timeline.h"
 #include "core/tests/midi_import/import_test_support.h"
 
 namespace {
@@ -31,14 +32,13 @@ TEST(TimelineFromMidi, ConductorTrackWithAllStartingValues) {
     ClearWarnings();
     Files files;
     const auto file = files.Read("c.mid", WithConductor([](SmfTrack& t) {
-        t.Tempo(0, 600000).KeySignature(0, -3, 1).TimeSignature(0, 3, 2, 24, 8);
-        t.Tempo(2880, 400000).TimeSignature(2880, 6, 3, 36, 8).KeySignature(4320, 2, 0);
-        t.EndOfTrack(5760);
-    }));
+                                     t.Tempo(0, 600000).KeySignature(0, -3, 1).TimeSignature(0, 3, 2, 24, 8);
+                                     t.Tempo(2880, 400000).TimeSignature(2880, 6, 3, 36, 8).KeySignature(4320, 2, 0);
+                                     t.EndOfTrack(5760);
+                                 }));
     const TL::Timeline timeline(file, CL::CLGenerationProperties{});
     EXPECT_EQ(Warnings(), "");
-    EXPECT_EQ(timeline.GetTempos().events(),
-              (std::vector<TL::Tempo>{TL::Tempo(0, 600000), TL::Tempo(2880, 400000)}));
+    EXPECT_EQ(timeline.GetTempos().events(), (std::vector<TL::Tempo>{TL::Tempo(0, 600000), TL::Tempo(2880, 400000)}));
     EXPECT_EQ(timeline.GetKeys().events(), (std::vector<TL::Key>{TL::Key(0, -3, 1), TL::Key(4320, 2, 0)}));
     EXPECT_EQ(timeline.GetMeters().events(),
               (std::vector<TL::Meter>{TL::Meter(0, 3, 4, 24, 8), TL::Meter(2880, 6, 8, 36, 8)}));
@@ -59,8 +59,7 @@ TEST(TimelineFromMidi, MissingStartingValuesGetDefaults) {
         std::string warnings;  // "<f>" stands for the file's path
     };
     const Case cases[] = {
-        {"only a time signature",
-         [](SmfTrack& t) { t.TimeSignature(0, 4, 2, 24, 8).EndOfTrack(3840); },
+        {"only a time signature", [](SmfTrack& t) { t.TimeSignature(0, 4, 2, 24, 8).EndOfTrack(3840); },
          "<f> is missing Tempo event as time 0. Using default 120 bpm.\n"
          "<f> is missing KeySignature event as time 0. Using default C major.\n"},
         {"nothing at 0; a later tempo is no starting value",
@@ -87,11 +86,12 @@ TEST(TimelineFromMidi, MissingStartingValuesGetDefaults) {
 
 TEST(TimelineFromMidi, DuplicatesAtOneTickAreRefusedTogether) {
     Files files;
-    const auto file = files.Read("dup.mid", WithConductor([](SmfTrack& t) {
-        t.Tempo(0, 500000).KeySignature(0, 0, 0).TimeSignature(0, 4, 2, 24, 8);
-        t.Tempo(1920, 400000).Tempo(1920, 300000).TimeSignature(3840, 3, 2, 24, 8).TimeSignature(3840, 2, 2, 24, 8);
-        t.EndOfTrack(7680);
-    }));
+    const auto file = files.Read(
+        "dup.mid", WithConductor([](SmfTrack& t) {
+            t.Tempo(0, 500000).KeySignature(0, 0, 0).TimeSignature(0, 4, 2, 24, 8);
+            t.Tempo(1920, 400000).Tempo(1920, 300000).TimeSignature(3840, 3, 2, 24, 8).TimeSignature(3840, 2, 2, 24, 8);
+            t.EndOfTrack(7680);
+        }));
     try {
         TL::Timeline timeline(file, CL::CLGenerationProperties{});
         FAIL() << "accepted";

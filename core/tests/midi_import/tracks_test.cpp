@@ -165,7 +165,9 @@ TEST(VoiceTrackFromMidi, RangesAndControllers) {
     };
     const Case cases[] = {
         {"range from CC 28 and 29, not stored",
-         [](SmfTrack& t) { t.ControlChange(0, 0, 28, 40).ControlChange(0, 0, 29, 84).NoteOn(0, 0, 60, 90).EndOfTrack(10); },
+         [](SmfTrack& t) {
+             t.ControlChange(0, 0, 28, 40).ControlChange(0, 0, 29, 84).NoteOn(0, 0, 60, 90).EndOfTrack(10);
+         },
          {40, 84},
          {{0, 0x90, 60, 90}},
          ""},
@@ -216,7 +218,8 @@ TEST(VoiceTrackFromMidi, RangesAndControllers) {
 
 TEST(VoiceTrackFromMidi, TracksThatCannotBeVoices) {
     Files files;
-    const auto unnamed = WithVoice(files, [](SmfTrack& t) { t.NoteOn(0, 0, 60, 1).EndOfTrack(10); }, "");
+    const auto unnamed = WithVoice(
+        files, [](SmfTrack& t) { t.NoteOn(0, 0, 60, 1).EndOfTrack(10); }, "");
     try {
         VoiceTrack track(*unnamed.GetTracks().back());
         FAIL();
@@ -236,7 +239,12 @@ TEST(VoiceTrackFromMidi, TracksThatCannotBeVoices) {
 
 TEST(VoiceDataFromMidi, TracksAfterTheConductorWithoutThePageTrack) {
     SmfWriter midi(480);
-    midi.AddTrack().TrackName("Conductor").Tempo(0, 500000).KeySignature(0, 0, 0).TimeSignature(0, 4, 2, 24, 8).EndOfTrack(1920);
+    midi.AddTrack()
+        .TrackName("Conductor")
+        .Tempo(0, 500000)
+        .KeySignature(0, 0, 0)
+        .TimeSignature(0, 4, 2, 24, 8)
+        .EndOfTrack(1920);
     midi.AddTrack().TrackName("Piano @g Keys").NoteOn(0, 5, 60, 1).EndOfTrack(1920);
     midi.AddTrack().TrackName("PDF").ControlChange(0, 0, 20, 1).EndOfTrack(1920);
     midi.AddTrack().TrackName("Bass @g Keys").NoteOn(0, 5, 40, 1).EndOfTrack(1920);
@@ -279,8 +287,7 @@ TEST(SongDataFromMidi, IdentityWarningsAndGroupErrors) {
         FAIL();
     } catch (const zarn_midi::GroupsException& error) {
         EXPECT_FALSE(Is<zarn_midi::InvalidPort>(error));
-        EXPECT_STREQ(error.what(),
-                     "12: Finale 'two is not a valid port number. track name: \"Horn @p two @ch 1\"'");
+        EXPECT_STREQ(error.what(), "12: Finale 'two is not a valid port number. track name: \"Horn @p two @ch 1\"'");
     }
     EXPECT_THROW(zarn_midi::SongData(files.Read("Finale.mid", Song(spec)), CL::CLGenerationProperties{}),
                  cmn::FilenameError);
