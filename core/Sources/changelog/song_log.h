@@ -27,7 +27,13 @@
 #include "core/Sources/sequences/zarn_sequence.h"
 #include "zarn_core_export.h"
 
+namespace std_midi {
+class MIDIFile;
+}  // namespace std_midi
+
 namespace CL {
+
+struct CLGenerationProperties;
 
 class ZARN_CORE_API SongLog {
 public:
@@ -53,6 +59,14 @@ public:
     // a block missing one of the nine always-written kinds fails the
     // completion check (std::logic_error). Events without an id get one.
     SongLog(std::istream& in, const cmn::FileVersion& version);
+    // From the marker directives of a MIDI file's first track, for show
+    // packaging (core/Sources/import/): identity and attacca state from the
+    // file name, ppqn and length from the file; start and end halves are
+    // paired into vamps, repeats, fermatas and ambient effects, in and out
+    // points set the packaging ticks. An unpaired half throws
+    // CL::MIDIFileLoopError; directive errors pass unchanged. Events get ids
+    // only with advanced features.
+    SongLog(const std_midi::MIDIFile& file, const CLGenerationProperties& properties);
     // Copies every event into new sequences: the copy shares nothing.
     SongLog(const SongLog& other);
     // Replaces every sequence by a copy; assigning to itself throws

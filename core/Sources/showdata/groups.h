@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -12,6 +13,8 @@
 #include "zarn_core_export.h"
 
 namespace zarn_midi {
+
+class VoiceTrack;
 
 class ZARN_CORE_API Groups {
 public:
@@ -28,6 +31,16 @@ public:
     // group (also an empty one) when it is new; the counter follows the
     // highest id. For building groups in code.
     void SetGroup(uint8_t id, const std::string& name, const TrackIds& tracks);
+
+    // Applies the "@" tokens of a track's name, as a MIDI file gives it (see
+    // core/Sources/import/): the name proper becomes the track's name; "@g"
+    // puts the track (by its id, so set that first) into a group, made on
+    // first use; "@p" and "@ch" (1-based port and channel, both needed) set
+    // its assigned channel; "@tn" its primary and sub label ("a:b"); "@honly"
+    // makes it hifi only. Errors: InvalidPort, InvalidChannel (not a number,
+    // negative or above 65535), InvalidToken, and GroupsException for a 256th
+    // group. On an error the track keeps its new name and earlier groups stay.
+    void AddTrack(std::shared_ptr<VoiceTrack> track);
 
     // std::out_of_range for an unknown id or name.
     const TrackIds& GetGroup(uint8_t id) const { return tracks_.at(id); }

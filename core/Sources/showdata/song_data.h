@@ -12,6 +12,14 @@
 #include "core/Sources/timeline/timeline.h"
 #include "zarn_core_export.h"
 
+namespace std_midi {
+class MIDIFile;
+}  // namespace std_midi
+
+namespace CL {
+struct CLGenerationProperties;
+}  // namespace CL
+
 namespace zarn_midi {
 
 class ZARN_CORE_API SongData {
@@ -21,6 +29,13 @@ public:
     SongData(const std::string& songNumber, const std::string& songName, uint16_t ppqn, uint32_t length);
     // A song record: number, name, ppqn, length, timeline block, voice data block.
     SongData(std::istream& in, const cmn::FileVersion& version);
+    // One song from its MIDI file (core/Sources/import/): number and name from
+    // the file name ("@s 1 @n Overture.mid", cmn::FilenameError otherwise),
+    // ppqn and length from the file, the timeline from its conductor track,
+    // the voice data from its other tracks. Writes "Warnings for <path>:" to
+    // `warnings` before the warnings of the song. A GroupsException comes
+    // back as GroupsException "<number>: <name> '<message>'".
+    SongData(const std_midi::MIDIFile& file, const CL::CLGenerationProperties& properties);
     SongData(const SongData& other) = default;
     // Copies the four fields and shares the other's timeline and voice data;
     // assigning a song to itself throws std::logic_error.

@@ -12,6 +12,10 @@
 #include "kit/ptr_containers.h"
 #include "zarn_core_export.h"
 
+namespace std_midi {
+class MIDIFile;
+}  // namespace std_midi
+
 namespace zarn_midi {
 
 class ZARN_CORE_API VoiceData {
@@ -24,6 +28,10 @@ public:
     // and the four bytes read for another tag. Of two tracks with one id the
     // first stays.
     VoiceData(std::istream& in, const cmn::FileVersion& version);
+    // Every track of a MIDI file but the first (the conductor track) and the
+    // score-page track ("PDF" or "pdf"), numbered 0, 1, ... in file order,
+    // with their groups and name tokens (core/Sources/import/).
+    explicit VoiceData(const std_midi::MIDIFile& file);
 
     // Replaces a track of the same id; the groups are not changed.
     void AddTrack(std::shared_ptr<VoiceTrack> track);

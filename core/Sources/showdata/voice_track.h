@@ -13,6 +13,10 @@
 #include "core/Sources/showdata/voice_event.h"
 #include "zarn_core_export.h"
 
+namespace std_midi {
+class MIDITrack;
+}  // namespace std_midi
+
 namespace zarn_midi {
 
 class ZARN_CORE_API VoiceTrack {
@@ -27,6 +31,15 @@ public:
     // of at most 65536 (one run for most tracks): a count beyond the end of
     // the file allocates at most one run before the stream fails.
     VoiceTrack(std::istream& in, const cmn::FileVersion& version);
+    // The channel messages of a MIDI track (core/Sources/import/), with the
+    // track's full MIDI name; id, group and name tokens are applied later by
+    // VoiceData. At tick 0 CC 28 and 29 give the range and are not stored;
+    // after tick 0 only the controllers of zarn_midi::allowed_ccs pass and CC
+    // 64 only with 0 or 127 (others become 0). What is dropped or changed is
+    // reported in `warnings`. Errors: std::out_of_range for a track without
+    // packets, MissingEvents when its first packet is not at delta 0,
+    // NoTrackName when that packet has no track name.
+    explicit VoiceTrack(const std_midi::MIDITrack& track);
 
     uint16_t GetTrackId() const { return trackId_; }
     // Gives every event the channel id & 0x0F, then stores the id.

@@ -2,6 +2,7 @@
 // A 3-byte MIDI channel voice message: the kind in the high nibble of the
 // status, the channel in the low nibble, then two data bytes.
 #include <cstdint>
+#include <istream>
 #include <ostream>
 
 #include "zarn_core_export.h"
@@ -15,6 +16,13 @@ public:
     constexpr VoiceMessage(uint8_t status, uint8_t data1) : status_(status), data1_(data1) {}
     constexpr VoiceMessage(uint8_t status, uint8_t data1, uint8_t data2)
         : status_(status), data1_(data1), data2_(data2) {}
+    // Reads a message from a Standard MIDI File at the stream position: the
+    // status byte, of which only the kind is kept (the message carries
+    // channel 0), data1, and data2 unless the kind is ProgramChange or
+    // ChannelPressure. The end of the stream fails with its failure exception.
+    explicit VoiceMessage(std::istream& in);
+    // A running-status message: the data bytes only, under the kind given.
+    VoiceMessage(std::istream& in, uint8_t runningStatus);
 
     uint8_t GetStatus() const { return status_; }
     uint8_t GetCode() const { return static_cast<uint8_t>(status_ & 0xF0); }

@@ -20,6 +20,15 @@
 #include "kit/cout_buffer.h"
 #include "zarn_core_export.h"
 
+namespace std_midi {
+class MIDIFile;
+class MetaMessage;
+}  // namespace std_midi
+
+namespace CL {
+struct CLGenerationProperties;
+}  // namespace CL
+
 namespace TL {
 
 class ZARN_CORE_API Timeline {
@@ -33,6 +42,14 @@ public:
     // a meter or tempo that would divide by zero or a block cut short, and
     // cmn::ZARNException for a count the bytes left cannot hold.
     Timeline(std::istream& in, const cmn::FileVersion& version);
+    // From the tempo, time and key signatures of a MIDI file's first track,
+    // with bars and beats and score pages (core/Sources/import/): missing
+    // starting values get defaults and a line in `warnings`. The MIDI start
+    // tick is one bar of the first meter, the MIDI end tick the file length.
+    // Raises TL::MissingEvents, TL::DuplicateConductorEvents, and the errors
+    // of TL::create_bars_beats (a CL::ArgError with " in <path>" added) and
+    // TL::read_pdf_track.
+    Timeline(const std_midi::MIDIFile& file, const CL::CLGenerationProperties& properties);
     // A copy shares the five sequences with its source: adding an entry to
     // one shows in the other. For independent entries, copy them into a
     // fresh Timeline().
@@ -78,6 +95,8 @@ public:
 
 private:
     void make_all_seqs();
+    // Appends the tempo, time and key signatures of one packet at the tick.
+    void process_meta_messages(const std::vector<std::shared_ptr<std_midi::MetaMessage>>& messages, uint32_t tick);
     template <class Sink>
     void Text(Sink& out) const;
     template <class Sink>

@@ -1,0 +1,3 @@
+#include "core/Sources/import/warnings.h"
+
+std::ostringstream warnings;
