@@ -11,7 +11,7 @@ ctest_args=()
 for arg in "$@"; do
   if [[ "$arg" == "--no-sanitize" ]]; then sanitize=0; else ctest_args+=("$arg"); fi
 done
-jobs=$(nproc)
+jobs=${ZARN_JOBS:-$(nproc)}  # ZARN_JOBS limits parallel work on a shared machine
 failed=0
 timings=()
 
