@@ -1,7 +1,6 @@
 // The rules of cuts and the hole a cut punches in the events it covers.
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "core/Sources/changelog/edit_refusals.h"
 #include "core/Sources/changelog/editable_sequence.h"
@@ -12,52 +11,53 @@
 namespace CL {
 namespace {
 
+// One pass over a sequence: `punch` may change an event in place (recording
+// it) and returns true to remove it, which is recorded here. The events that
+// stay keep their order; the whole sequence is scanned, since nested repeats
+// end out of start order.
+template <class Sequence, class Punch>
+void PunchSequence(Sequence& sequence, EditorHistory& history, Punch&& punch) {
+    size_t kept = 0;
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        if (punch(sequence[i])) {
+            history.RecordDeleted(sequence[i]);
+            continue;
+        }
+        if (kept != i) sequence[kept] = sequence[i];
+        ++kept;
+    }
+    sequence.erase(sequence.begin() + static_cast<std::ptrdiff_t>(kept), sequence.end());
+}
+
 // Ranged events: an event reaching into the cut from one side loses that
 // part, one inside it goes, one spanning it stays as it is.
 template <class Sequence>
 void PunchRanged(Sequence& sequence, uint32_t cs, uint32_t ce, EditorHistory& history) {
     using Kind = SequenceKind<Sequence>;
-    // A snapshot first: the sequence changes while the hole is punched. The
-    // whole sequence is scanned, since nested repeats end out of start order.
-    std::vector<Kind> touched;
-    // Inverted events (from an old file) are left for FixInvertedPairedEvents.
-    for (const Kind& event : sequence) {
-        if (event.start() <= event.end() && event.end() > cs && event.start() < ce) touched.push_back(event);
-    }
-    for (const Kind& event : touched) {
-        const auto stored = std::find_if(sequence.begin(), sequence.end(),
-                                         [&event](const Kind& s) { return s.operator==(event); });
-        if (stored == sequence.end()) continue;
+    PunchSequence(sequence, history, [&](Kind& event) {
+        // Outside the cut, or inverted (from an old file; FixInvertedPairedEvents
+        // repairs those).
+        if (event.end() <= cs || event.start() >= ce || event.end() < event.start()) return false;
         const bool startsBefore = event.start() < cs;
         const bool endsAfter = event.end() > ce;
-        if (startsBefore && endsAfter) continue;
+        if (startsBefore && endsAfter) return false;
+        if (!startsBefore && !endsAfter) return true;
+        const Kind before(event);
         if (startsBefore) {
-            stored->end(cs);
-            history.RecordModified(event, *stored);
-        } else if (endsAfter) {
-            stored->start(ce);
-            history.RecordModified(event, *stored);
+            event.end(cs);
         } else {
-            sequence.erase(stored);
-            history.RecordDeleted(event);
+            event.start(ce);
         }
-    }
+        history.RecordModified(before, event);
+        return false;
+    });
 }
 
 template <class Sequence>
 void PunchPoints(Sequence& sequence, uint32_t cs, uint32_t ce, EditorHistory& history) {
     using Kind = SequenceKind<Sequence>;
-    std::vector<Kind> inside;
-    for (const Kind& event : sequence) {
-        if (cs <= event.abs_time() && event.abs_time() < ce) inside.push_back(event);
-    }
-    for (const Kind& event : inside) {
-        const auto stored = std::find_if(sequence.begin(), sequence.end(),
-                                         [&event](const Kind& s) { return s.operator==(event); });
-        if (stored == sequence.end()) continue;
-        sequence.erase(stored);
-        history.RecordDeleted(event);
-    }
+    PunchSequence(sequence, history,
+                  [&](const Kind& event) { return cs <= event.abs_time() && event.abs_time() < ce; });
 }
 
 }  // namespace
