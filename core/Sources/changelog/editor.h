@@ -216,19 +216,46 @@ protected:
     // id; ids that do not end in "." and a non-negative decimal are skipped.
     void InitializeSfxEventIdSuffix(const ChangeLog& changeLog);
 
-    // Validation hooks. ValidateEdit_ may move the candidate's start and end
-    // and, for a cut, punch its hole (recording into the current action); it
-    // throws CL::EditorEditNotAllowed to refuse. `stored` is the event being
-    // edited, null for a new one.
+    // Validation. ValidateEdit_ runs the whole rule set on a candidate, a
+    // copy of the event as the operator wants it: it may move the candidate's
+    // start and end and, for a cut, punch the cut's hole (recording into the
+    // current action of the selected song's history); it refuses with
+    // CL::EditorEditNotAllowed. `stored` is the stored event being edited,
+    // null for a new one; rules comparing the candidate with its own kind
+    // skip it. Until the last rule has passed only the candidate changes.
     void ValidateEdit_(cmn::ZarnEvent& candidate, SongLog& songLog, const cmn::ZarnEvent* stored, bool adjustLeft,
                        bool adjustRight);
+    // Start (and end, for a ranged kind) to the nearest tick of beatTicks_
+    // (of timelineBeatTicks_); a tick before the table: std::logic_error.
+    void AlignEventWithBeat_(cmn::ZarnEvent& event) const;
+    void AlignEventWithTimelineBarsBeats_(cmn::ZarnEvent& event) const;
+    // Markers, caesuras, sound effects and OSC cues: not inside a cut, and no
+    // second marker (caesura) on a tick.
+    void ValidateNonPairedEvent_(cmn::ZarnEvent& candidate, const SongLog& songLog, const cmn::ZarnEvent* stored);
+    // Ranged kinds but cuts: not inside a cut, trimmed where they straddle
+    // one, then fitted among their own kind.
+    void ValidatePairedExceptCut_(cmn::ZarnEvent& candidate, const SongLog& songLog, const cmn::ZarnEvent* stored);
+    // Cuts: fitted among the cuts, never touching one, then the hole punched.
+    void ValidateCut_(cmn::ZarnEvent& candidate, SongLog& songLog, const cmn::ZarnEvent* stored);
+    // A vamp may nest in a repeat and a repeat may hold vamps, but neither
+    // may straddle the other.
+    void ValidateVampOrRepeat_(cmn::ZarnEvent& candidate, const SongLog& songLog);
+    // Not on or before the song start (the previous song's attacca decides that).
+    void ValidateCaesura_(cmn::ZarnEvent& candidate);
+    // A factor from 0.5 to 2.0, both included; NaN is outside.
     virtual void ValidateTempoScale_(cmn::ZarnEvent& candidate);
-    // The click rule: throws to refuse, returns true when the click was cut
-    // back at a meter change.
+    // The click rule: cut back at the first meter change inside the click,
+    // then whole clicks in every bar piece and in the whole length. Throws to
+    // refuse, returns true when the click was cut back.
     bool ValidateClick_(cmn::ZarnEvent& click, const SongLog& songLog);
+    // Shortens or removes the vamps, repeats, transpositions, tempo scales
+    // and skips the cut covers in part or whole, and removes the markers and
+    // caesuras inside it, recording each change in the current action.
+    void PunchHoleForCut_(const Cut& cut, SongLog& songLog);
     // The clean-up at construction: selects every show song in show order and
     // removes or adjusts the clicks the click rule refuses or cuts back,
-    // keeping a CL::ModifiedClick for each. Nothing is recorded in a history.
+    // keeping a CL::ModifiedClick for each, and for each click off the beat.
+    // Nothing is recorded in a history.
     void RemoveBadClickEdits_(ChangeLog& changeLog);
     void ValidateSoundEffect_(const Sfx& soundEffect) const;
     // A click value that gives no MIDI clocks per click in the meter in force
@@ -262,6 +289,9 @@ private:
                                      bool resort);
     void ReplayUndo_(SongLog& songLog, const HistoryAction& items, bool redo);
     std::string EventLine_(const std::string& songNumber, const cmn::ZarnEvent& event) const;
+    // A zero-length region widened by one beat to the left or right as the
+    // flags ask; refused without a flag or without a beat on that side.
+    void WidenZeroLength_(cmn::ZarnEvent& candidate, bool adjustLeft, bool adjustRight) const;
 };
 
 }  // namespace CL

@@ -58,6 +58,7 @@ std::string ReasonPhrase(int status) {
         case 200: return "OK";
         case 201: return "Created";
         case 204: return "No Content";
+        case 302: return "Found";
         case 400: return "Bad Request";
         case 401: return "Unauthorized";
         case 403: return "Forbidden";
@@ -247,6 +248,11 @@ void FakeHttpServer::Route(const std::string& method, const std::string& target,
     routes_.insert_or_assign({method, target}, std::move(reply));
 }
 
+void FakeHttpServer::RouteOnce(const std::string& method, const std::string& target, HttpReply reply) {
+    std::lock_guard lock(mutex_);
+    onceRoutes_[{method, target}].push_back(std::move(reply));
+}
+
 std::vector<HttpRequestRecord> FakeHttpServer::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -285,8 +291,15 @@ void FakeHttpServer::Stop() {
 }
 
 HttpReply FakeHttpServer::FindReply(const std::string& method, const std::string& target,
-                                    const std::string& path) const {
+                                    const std::string& path) {
     std::lock_guard lock(mutex_);
+    for (const auto& key : {std::make_pair(method, target), std::make_pair(method, path)}) {
+        const auto once = onceRoutes_.find(key);
+        if (once == onceRoutes_.end() || once->second.empty()) continue;
+        HttpReply reply = std::move(once->second.front());
+        once->second.pop_front();
+        return reply;
+    }
     if (const auto exact = routes_.find({method, target}); exact != routes_.end()) return exact->second;
     if (const auto byPath = routes_.find({method, path}); byPath != routes_.end()) return byPath->second;
     return HttpReply::Bytes(404, "no route");

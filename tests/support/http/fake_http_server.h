@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -114,6 +115,9 @@ public:
     // and preferred. A route may be replaced at any time. A request that
     // matches no route gets 404 with the body "no route".
     void Route(const std::string& method, const std::string& target, HttpReply reply);
+    // A reply for the next matching request only, matched like Route() and
+    // before it; several queue up and are used in the order given.
+    void RouteOnce(const std::string& method, const std::string& target, HttpReply reply);
 
     std::vector<HttpRequestRecord> Requests() const;
     size_t RequestCount() const;
@@ -137,7 +141,7 @@ private:
     bool WriteTo(Connection& connection);
     void FinishRequest(Connection& connection);
     void CloseConnection(Connection& connection);
-    HttpReply FindReply(const std::string& method, const std::string& target, const std::string& path) const;
+    HttpReply FindReply(const std::string& method, const std::string& target, const std::string& path);
 
     int listenFd_ = -1;
     int wakeRead_ = -1;
@@ -148,6 +152,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     std::map<std::pair<std::string, std::string>, HttpReply> routes_;
+    std::map<std::pair<std::string, std::string>, std::deque<HttpReply>> onceRoutes_;
     std::vector<HttpRequestRecord> requests_;
     size_t accepted_ = 0;
     size_t openConnections_ = 0;

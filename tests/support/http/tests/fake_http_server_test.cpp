@@ -119,6 +119,22 @@ TEST(FakeHttpServer, ChunkedAndClosingReplies) {
     }
 }
 
+TEST(FakeHttpServer, OneShotRepliesComeFirstInOrder) {
+    FakeHttpServer server;
+    server.Route("POST", "/up", HttpReply::Bytes(201, "standing"));
+    server.RouteOnce("POST", "/up", HttpReply::Bytes(403, "first"));
+    server.RouteOnce("POST", "/up", HttpReply::Bytes(500, "second"));
+    RawClient client(server.Port());
+    for (const char* expected : {"HTTP/1.1 403", "HTTP/1.1 500", "HTTP/1.1 201", "HTTP/1.1 201"}) {
+        client.Send("POST /up?n=1 HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
+        const std::string head = client.ReadHead();
+        EXPECT_EQ(head.rfind(expected, 0), 0u) << head;
+        const auto length = head.find("Content-Length: ");
+        ASSERT_NE(length, std::string::npos);
+        client.Read(std::stoul(head.substr(length + 16)));
+    }
+}
+
 TEST(FakeHttpServer, CountsPeakConnectionsAndRequestsInFlight) {
     FakeHttpServer server;
     server.Route("GET", "/slow", HttpReply::Bytes(200, "ok").StallBeforeReply());
