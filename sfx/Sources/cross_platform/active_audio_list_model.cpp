@@ -93,6 +93,16 @@ QVariant ActiveAudioListModel::data(const QModelIndex& index, int role) const {
         case ProgressRole: return track.progress();
         case IsPlayingRole: return track.isPlaying();
         case IsPinnedRole: return track.isPinned();
+        // Roles whose values views read as sizes, fonts, colours, alignments
+        // or check states: text there would break them.
+        case Qt::DecorationRole:
+        case Qt::FontRole:
+        case Qt::TextAlignmentRole:
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole:
+        case Qt::CheckStateRole:
+        case Qt::SizeHintRole:
+        case Qt::InitialSortOrderRole: return {};
         default: return track.toString();
     }
 }
