@@ -152,7 +152,8 @@ private:
     // The length the list shows: from the reader under the effect id, or
     // for user audio under its file path.
     float ListDuration_(const sfx::SfxDto& record) const;
-    // The end of a playback: the row goes, or a pinned row stops showing playing.
+    // The end of a playback: once the player is done its row goes, or a
+    // pinned row stops showing playing.
     void ConnectFinished_(SfxPlayerImpl* player, uint64_t id);
     void RowDone_(uint64_t id);
     // The id of a player (in the map or retiring) by its address.
@@ -182,6 +183,8 @@ private:
     std::vector<std::unique_ptr<SfxFileInterface>> retiredReaders_;
     QTimer* retireTimer_ = nullptr;
     std::set<const SfxFileInterface*> announced_;
+    // Rows whose player was still busy when a playback ended.
+    std::set<uint64_t> rechecking_;
 };
 
 }  // namespace zarn::audio

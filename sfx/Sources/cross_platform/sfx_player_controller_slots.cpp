@@ -3,6 +3,7 @@
 // the exception on it (the waiting proxy rethrows it), any other logs it.
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 
 #include <type_traits>
 
@@ -13,6 +14,15 @@ namespace zarn::audio {
 namespace {
 
 using zarn::sfx::ActiveAudioListModel;
+
+constexpr int kRecheckMs = 20;
+
+int RowOf(const ActiveAudioListModel& list, uint64_t id) {
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (list.data(list.index(row), ActiveAudioListModel::IdRole).toULongLong() == id) return row;
+    }
+    return -1;
+}
 
 void LogFailure(const char* slot, const char* what) {
     qWarning().noquote() << "Sound effect controller:" << slot << "failed:" << what;
@@ -215,15 +225,27 @@ void SfxPlayerControllerImpl::ConnectFinished_(SfxPlayerImpl* player, uint64_t i
 }
 
 void SfxPlayerControllerImpl::RowDone_(uint64_t id) {
-    for (int row = 0; row < list_->rowCount(); ++row) {
-        const QModelIndex at = list_->index(row);
-        if (at.data(ActiveAudioListModel::IdRole).toULongLong() != id) continue;
-        if (at.data(ActiveAudioListModel::IsPinnedRole).toBool()) {
-            list_->setData(id, false, ActiveAudioListModel::IsPlayingRole);
-        } else if (list_->contains(id)) {
-            list_->removeTrack(id);
+    if (!list_->contains(id)) return;
+    const auto found = players_.find(id);
+    const auto retiring = retiring_.find(id);
+    SfxPlayerImpl* player = found != players_.end()       ? found->second.get()
+                            : retiring != retiring_.end() ? retiring->second.get()
+                                                          : nullptr;
+    if (player && !player->Done()) {
+        // Still playing: a restart's new playback (the row must stay however
+        // late the cut-off one reports), or this playback still winding up.
+        if (rechecking_.insert(id).second) {
+            QTimer::singleShot(kRecheckMs, this, [this, id] {
+                rechecking_.erase(id);
+                RowDone_(id);
+            });
         }
         return;
+    }
+    if (list_->data(list_->index(RowOf(*list_, id)), ActiveAudioListModel::IsPinnedRole).toBool()) {
+        list_->setData(id, false, ActiveAudioListModel::IsPlayingRole);
+    } else {
+        list_->removeTrack(id);
     }
 }
 
