@@ -181,8 +181,9 @@ TEST_F(ControllerTest, AReloadKeepsOnePlayerPerDefinition) {
     const uint64_t newBell = IdOf("sfx.002");
     EXPECT_EQ((*controller_->SfxData(newBell))->effectId(), "door");
     std::vector<unsigned int> fades;
+    const QObject scope;  // ends the connection with the test
     QObject::connect(dynamic_cast<SfxPlayerImpl*>(*controller_->GetPlayer(newBell)), &SfxPlayerImpl::fadeRequested,
-                     [&](float, unsigned int duration, bool) { fades.push_back(duration); });
+                     &scope, [&](float, unsigned int duration, bool) { fades.push_back(duration); });
     EXPECT_NO_THROW(controller_->FadeTo("sfx.002", 0.5f, 300.0f));
     EXPECT_EQ(fades, std::vector<unsigned int>{300});
 
@@ -210,7 +211,8 @@ TEST_F(ControllerTest, FadeToTruncatesTheDurationToWholeMilliseconds) {
     auto* bell = dynamic_cast<SfxPlayerImpl*>(*controller_->GetPlayer("sfx.002"));
     ASSERT_NE(bell, nullptr);
     std::vector<std::pair<float, unsigned int>> fades;
-    QObject::connect(bell, &SfxPlayerImpl::fadeRequested,
+    const QObject scope;  // ends the connection with the test
+    QObject::connect(bell, &SfxPlayerImpl::fadeRequested, &scope,
                      [&](float volume, unsigned int duration, bool) { fades.emplace_back(volume, duration); });
     const struct {
         float durationMs;

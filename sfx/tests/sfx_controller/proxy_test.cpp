@@ -66,7 +66,8 @@ TEST_F(ControllerTest, AHandlePlaysFadesAndStopsItsPlayer) {
     SfxPlayer handle(Record("proxy.1", "Proxy", "door"));
     const uint64_t id = IdOf("proxy.1");
     std::vector<std::pair<float, unsigned int>> fades;
-    QObject::connect(dynamic_cast<SfxPlayerImpl*>(*controller_->GetPlayer(id)), &SfxPlayerImpl::fadeRequested,
+    const QObject scope;  // ends the connection with the test
+    QObject::connect(dynamic_cast<SfxPlayerImpl*>(*controller_->GetPlayer(id)), &SfxPlayerImpl::fadeRequested, &scope,
                      [&](float volume, unsigned int duration, bool) { fades.emplace_back(volume, duration); });
     const auto progress = RecordProgress(id);
     Output().HoldAtEnd(true);
@@ -230,6 +231,37 @@ TEST_F(ControllerTest, AHandleOnAnotherThreadIsAnsweredByTheControllersLoop) {
     EXPECT_EQ(o.createError, kInvalidKey);
     EXPECT_EQ(o.queryError, kInvalidKey);
     EXPECT_EQ(controller_->Volume(IdOf("thread.1")), 0.5f);
+}
+
+TEST_F(ControllerTest, TheMediatorRelaysRequestsAndAnnouncements) {
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait());
+    SfxPlayerConnectionMediator* mediator = SfxPlayerConnectionMediator::instance();
+    const uint64_t id = IdOf("sfx.001");
+
+    std::promise<zarn::audio::SfxRepository*> repository;
+    mediator->onActiveSfxRepositoryRequested(&repository);
+    EXPECT_EQ(repository.get_future().get(), repository_);
+
+    auto list = std::make_shared<std::promise<std::shared_ptr<ActiveAudioListModel>>>();
+    impl_->onActiveAudioListRequested(list);
+    EXPECT_EQ(list->get_future().get(), list_);
+
+    std::vector<double> jumps;
+    const QObject scope;  // ends the connection with the test
+    QObject::connect(dynamic_cast<SfxPlayerImpl*>(*controller_->GetPlayer(id)), &SfxPlayerImpl::jumpToPosition, &scope,
+                     [&](double position) { jumps.push_back(position); });
+    mediator->onSetPosition(id, 0.25);
+    mediator->onSetPosition(9999, 0.5);  // no such player: ignored
+    EXPECT_EQ(jumps, std::vector<double>{0.25});
+
+    QSignalSpy fades(mediator, &SfxPlayerConnectionMediator::fadeRequested);
+    mediator->onFadeRequested(id, 0.5, 100);
+    ASSERT_EQ(fades.count(), 1);
+    EXPECT_EQ(fades[0][2].toUInt(), 100u);
+
+    const std::string wav = EffectPath("relayed.wav");
+    emit mediator->preloadCustomAudio(QString::fromStdString(wav));
+    EXPECT_NE(Reader(wav), nullptr);
 }
 
 }  // namespace
