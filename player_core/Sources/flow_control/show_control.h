@@ -30,10 +30,13 @@
 #include "player_core/Sources/flow_control/caesura_counter.h"
 #include "player_core/Sources/flow_control/countdown_caesura.h"
 #include "player_core/Sources/flow_control/find_next_control_event_result.h"
+#include "player_core/Sources/flow_control/flow_control_observer.h"
 #include "player_core/Sources/flow_control/loop_event_list.h"
 #include "player_core/Sources/osc/player_osc_callback.h"
 #include "player_core/Sources/player/active_song_number.h"
 #include "zarn_player_core_export.h"
+
+class FlowStepper;
 
 class ZARN_PLAYER_CORE_API ShowControl {
 public:
@@ -123,6 +126,11 @@ public:
     std::shared_ptr<zarn::PlayerOscCallback> GetOscCallback();
     void DoOscProcessing(bool on);
 
+    // Tells the observer of every status queued and vamp indication sent;
+    // null removes it. The observer must outlive its installation.
+    void SetObserver(FlowControlObserver* observer) { observer_.store(observer); }
+    FlowControlObserver* GetObserver() const { return observer_.load(); }
+
     // Show time of the loaded song's ticks.
     double ConvertTickIndexToSeconds(unsigned int tick);
     std::pair<double, double> GetTimeCodeSecondsPair(unsigned int tick);
@@ -204,8 +212,16 @@ protected:
     FindNextControlEventResult findNextControlEventResult_;
     std::recursive_mutex seekLock_;
     TimeCodeConverter timeCodeConverter_;
+    std::atomic<FlowControlObserver*> observer_{nullptr};
 
 private:
+    // Plays the engine's part of the flow control through the operations above.
+    friend class FlowStepper;
+
+    // To the GUI updater's status queue and the observer, outside the state lock.
+    void QueueStatus_(const std::string& type, int count, unsigned int tick);
+    // To the GUI bus and the observer, under the state lock.
+    void SendVampIndication_(bool on);
     bool GetFermata();
     unsigned int FindFirstNonCut_(unsigned int tick);
     void SetDataOnGuiAndHowToPlay_(const CL::SongLog& songLog);
