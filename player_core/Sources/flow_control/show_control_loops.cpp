@@ -25,7 +25,9 @@ void ShowControl::ProcessLoopEventsAtCurrentTickIndex() {
         if (first.maxCount != 0 && first.count >= first.maxCount) {
             if (first.code == CL::Vamp::evt_code) {
                 loopEvents_.RemoveVamp();
-                SendVampIndication_(false);
+                // Off only when no other vamp or skip region goes on, so the
+                // GUI's indication does not blink between two nested vamps.
+                SendVampIndication_(loopEvents_.GetHasVampOrFermata());
             } else {
                 lock.unlock();
                 DoRepeatOff();
