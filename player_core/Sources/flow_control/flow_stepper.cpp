@@ -86,15 +86,16 @@ unsigned int FlowStepper::BlockEnd_(unsigned int tick, const FindNextControlEven
 FlowStepper::Step FlowStepper::StepOnce() {
     Step step;
     step.jumped = SyncTick_();
-    if (held_) {
-        // A seek releases the hold; so does Continue.
-        if (!step.jumped && flow_.HasPendingCaesura() && flow_.GetCaesuraTickIndex() == position_) {
-            step.outcome = Outcome::Held;
-            step.from = step.to = position_;
-            return step;
-        }
-        held_ = false;
+    // Held where the advance reached a caesura or a seek landed on one, until
+    // Continue releases it, the engine's stop consumes it or a seek leaves.
+    if (flow_.HasPendingCaesura() && flow_.GetCaesuraTickIndex() == position_) {
+        if (!held_ && reporter_ != nullptr) reporter_->OnHold(position_);
+        held_ = true;
+        step.outcome = Outcome::Held;
+        step.from = step.to = position_;
+        return step;
     }
+    held_ = false;
 
     for (int cutJumps = 0; cutJumps <= kMaxCutJumpsPerStep; ++cutJumps) {
         // A region may end at the song's end: its loop end comes first.

@@ -16,8 +16,9 @@
 // One step:
 //   1. follows a jump flagged since the last step (a seek, Continue in a skip
 //      region, the jump past a cut) and clears the jump flags;
-//   2. while held at a caesura, answers Held until Continue releases it or a
-//      seek moves the playhead;
+//   2. while a caesura is pending at the position (the advance reached it or
+//      a seek landed on it), answers Held until Continue releases it,
+//      OnCaesuraStop consumes it or a seek moves the playhead;
 //   3. sets the flow control's current tick, processes loop ends there and
 //      follows the loop jump they make;
 //   4. advances: a caesura here holds (Held); a cut here is jumped over with
