@@ -82,8 +82,16 @@ public:
     void LoadNewChangeLog();
 
     // Advance, loops and Continue.
+    // At a loop end (the current tick is the first region's end): jumps back
+    // to its start, or ends it when its count is reached; several regions
+    // ending at one tick are handled in turn.
     void ProcessLoopEventsAtCurrentTickIndex();
+    // The operator's Continue while playing: leaves a skip region (seeking
+    // to its end), or releases the next caesura (unless a vamp ends first),
+    // or lets the first vamp play to its end once more. A released caesura
+    // that was held is no longer pending.
     void FlowControlExit();
+    // Sends the vamp indication and queues the status line at the current tick.
     void CheckForRemainingVampRepeatOrFermata();
 
     // Caesuras.
@@ -153,7 +161,8 @@ protected:
     // the base ignores it.
     virtual void SetJump(unsigned int tick, const kit::LockInterface& locks, bool loop);
 
-    // For the engine.
+    // For the engine (FlowStepper drives them).
+    // What lies in [tick, limit): the result is GetFindNextControlEventResult.
     void FindNextControlEventOnAdvance(unsigned int tick, unsigned int limit);
     // (the tick lies in a cut, the cut's end).
     std::pair<bool, unsigned int> FindNextControlEventOnSeek(unsigned int tick, bool skipCaesuraCheck);

@@ -43,7 +43,10 @@ TEST(FlowConcurrency, SeeksAdvancesContinuesAndReloadsTogether) {
         FlowStepper stepper(rig.Flow(), &recorder);
         while (!stop.load()) {
             const FlowStepper::Step step = stepper.StepOnce();
-            EXPECT_LE(step.to, kLength);
+            // A seek past the end (the transport's may go there) plays nothing.
+            if (step.outcome == FlowStepper::Outcome::Played) {
+                EXPECT_LE(step.to, kLength);
+            }
             if (step.outcome == FlowStepper::Outcome::Ended) rig.Flow().Seek(0);
             if (step.outcome == FlowStepper::Outcome::Held) rig.Flow().OnCaesuraStop();
             steps.fetch_add(1);
