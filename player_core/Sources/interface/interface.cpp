@@ -79,15 +79,17 @@ void Interface::Initialize() {
 }
 
 void Interface::LoadShowData() {
-    auto loaded = std::make_unique<zarn_midi::ShowData>(
-        std::filesystem::path(kit::path::Join(GetShowDirectory(), showDataFilename_)));
-    showData_.swap(loaded);
+    ReplaceShowData(std::make_unique<zarn_midi::ShowData>(
+        std::filesystem::path(kit::path::Join(GetShowDirectory(), showDataFilename_))));
 }
 
-void Interface::LoadChangeLogEditor() {
-    auto editor = std::make_unique<CL::Editor>(*showData_);
-    editor_.swap(editor);
+void Interface::LoadChangeLogEditor() { ReplaceChangeLogEditor(std::make_unique<CL::Editor>(*showData_)); }
+
+void Interface::ReplaceShowData(std::unique_ptr<zarn_midi::ShowData> showData) {
+    showData_.swap(showData);  // the old one goes when `showData` does
 }
+
+void Interface::ReplaceChangeLogEditor(std::unique_ptr<CL::Editor> editor) { editor_.swap(editor); }
 
 void Interface::LoadPageNumbers() {
     for (const auto& [number, song] : showData_->GetSongs()) {

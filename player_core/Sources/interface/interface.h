@@ -287,6 +287,11 @@ protected:
     // Removes the eight MIDI commands; waits for one being delivered.
     void DetachMidiCommands();
 
+    // For overrides of the two loads: each puts the new object in place,
+    // then deletes the old one.
+    void ReplaceShowData(std::unique_ptr<zarn_midi::ShowData> showData);
+    void ReplaceChangeLogEditor(std::unique_ptr<CL::Editor> editor);
+
     zarn_midi::ShowData& GetShowData() { return *showData_; }
     MidiMessageDispatcher& GetMidiMessageDispatcher() { return midiMessageDispatcher_; }
     MidiTimeCodeController& GetMidiTimeCodeController() { return midiTimeCodeController_; }
