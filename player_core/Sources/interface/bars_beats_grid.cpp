@@ -53,7 +53,8 @@ void LayClick(std::vector<TL::BarsBeats>& entries, const CL::Click& click, uint6
 
     const uint32_t lastBeat = laid.back().beat_number();
     const size_t laidCount = laid.size();
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.begin() + static_cast<std::ptrdiff_t>(next));
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                  entries.begin() + static_cast<std::ptrdiff_t>(next));
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(first), laid.begin(), laid.end());
 
     // The beats after the click count on from its last beat up to the next downbeat.

@@ -22,9 +22,9 @@ namespace zarn::facade {
 // it count on until the next downbeat. A click that starts after the last
 // entry, before every meter, or whose length is no MIDI clock is left out.
 ZARN_PLAYER_CORE_API std::vector<TL::BarsBeats> LayClicksOverBarsBeats(const std::vector<TL::BarsBeats>& barsBeats,
-                                                                      const std::vector<CL::Click>& clicks,
-                                                                      const TL::TimelineSequence<TL::Meter>& meters,
-                                                                      uint16_t ppqn);
+                                                                       const std::vector<CL::Click>& clicks,
+                                                                       const TL::TimelineSequence<TL::Meter>& meters,
+                                                                       uint16_t ppqn);
 
 // The entry at the tick or, between two entries, the nearer one (the later
 // one at equal distance; `nearest`) or the earlier one; a tick before the

@@ -53,7 +53,8 @@ void Interface::RegisterMidiCommands_() {
     };
     try {
         for (const auto& [name, operation] : commands) {
-            notify::callbackDispatcher.AddCallback(this, *name, [this, operation = operation](void*) { (this->*operation)(); });
+            notify::callbackDispatcher.AddCallback(this, *name,
+                                                   [this, operation = operation](void*) { (this->*operation)(); });
         }
         notify::callbackDispatcher.AddCallback(this, notify::names::midiCommandPause, [this](void*) { Pause(false); });
     } catch (...) {
@@ -105,13 +106,15 @@ std::string Interface::GetModifiedClickEditLog() {
     const CL::Editor::ModifiedClickMap modified = editor_->GetModifiedClickEdits();
     if (modified.empty()) return "";
     std::ostringstream text;
-    text << "The following Click edits were modified or deleted to conform " << "to current requirements:\n";
+    text << "The following Click edits were modified or deleted to conform "
+         << "to current requirements:\n";
     for (const auto& [number, clicks] : modified) {
         text << "SongNumber: " << number << ":\n";
         for (const CL::ModifiedClick& entry : clicks) {
             text << "  Click(start=" << editor_->GetBarString(number, entry.click.start())
                  << ", end=" << editor_->GetBarString(number, entry.click.end())
-                 << ", value=" << entry.click.int_value() << ")," << " Reason: " << entry.reason << "\n";
+                 << ", value=" << entry.click.int_value() << "),"
+                 << " Reason: " << entry.reason << "\n";
         }
         text << "\n";
     }

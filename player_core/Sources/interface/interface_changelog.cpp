@@ -24,9 +24,7 @@ void Interface::LoadNewChangeLog() {
         [this](unsigned int tick) { return editor_->GetTickIndexNotBoundedByExistingCut(tick); });
 }
 
-std::string Interface::GetChangelogFilename() const {
-    return kit::path::Join(GetShowDirectory(), changelogFilename_);
-}
+std::string Interface::GetChangelogFilename() const { return kit::path::Join(GetShowDirectory(), changelogFilename_); }
 
 void Interface::SetChangelogFilename(std::string fileName) {
     RequirePlainFileName(fileName);

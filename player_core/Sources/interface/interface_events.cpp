@@ -88,6 +88,7 @@ Interface::EventList Interface::GetChangeLogPanelEventsForSong(const std::string
 
 Interface::EventsBySong Interface::GetChangeLogPanelEventsForAllSongs() {
     EventsBySong events;
-    for (const auto& [number, name] : GetSongNamesBySongNumber()) events[number] = GetChangeLogPanelEventsForSong(number);
+    for (const auto& [number, name] : GetSongNamesBySongNumber())
+        events[number] = GetChangeLogPanelEventsForSong(number);
     return events;
 }

@@ -48,5 +48,7 @@ void Interface::SetFrameRate(unsigned char rate) { midiTimeCodeController_.SetFr
 void Interface::SetFrameRateFromString(const std::string& text) {
     midiTimeCodeController_.SetFrameRate(ConvertStringToFrameRate(text));
 }
-std::string Interface::GetFrameRateAsString() { return ConvertFrameRateToString(midiTimeCodeController_.GetFrameRate()); }
+std::string Interface::GetFrameRateAsString() {
+    return ConvertFrameRateToString(midiTimeCodeController_.GetFrameRate());
+}
 std::vector<std::string> Interface::GetFrameRateStrings() { return frameRateStrings; }

@@ -63,9 +63,8 @@ void Interface::LoadSongAtTime(std::string songNumber, unsigned int tick) {
 }
 
 void Interface::MovePlayheadOutOfCut(unsigned int start, unsigned int end) {
-    GetPlayer().MovePlayheadOutOfCut(start, end, [this](unsigned int tick) {
-        return editor_->GetTickIndexNotBoundedByCutAndOneBeatBefore(tick);
-    });
+    GetPlayer().MovePlayheadOutOfCut(
+        start, end, [this](unsigned int tick) { return editor_->GetTickIndexNotBoundedByCutAndOneBeatBefore(tick); });
 }
 
 void Interface::Fade(std::function<void()> done, float seconds) { GetPlayer().Fade(std::move(done), seconds); }

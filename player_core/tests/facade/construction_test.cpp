@@ -33,14 +33,20 @@ TEST_F(FacadeTest, TheNewestChangeLogOfTheFolderIsLoaded) {
         std::vector<std::string> versions;  // of GetLogMap, in its order
     };
     const Case cases[] = {
-        {"versions compare as numbers", {"A-1.0.logdata", "A-1.10.logdata", "A-2.0.logdata"}, "A-2.0.logdata",
+        {"versions compare as numbers",
+         {"A-1.0.logdata", "A-1.10.logdata", "A-2.0.logdata"},
+         "A-2.0.logdata",
          {"1.0", "1.10", "2.0"}},
         {"minor 10 is above minor 9", {"A-1.9.logdata", "A-1.10.logdata"}, "A-1.10.logdata", {"1.9", "1.10"}},
         {"of one version the later listed", {"Y-1.2.logdata", "X-1.2.logdata"}, "Y-1.2.logdata", {"1.2"}},
         {"extensions compare exactly",
-         {"A-1.0.logdata", "Notes-9.9.LOGDATA", "show-9.9.logdata.bak"}, "A-1.0.logdata", {"1.0"}},
-        {"a name without a version is skipped", {"A-1.0.logdata", "stray.logdata", "Show-draft.logdata"},
-         "A-1.0.logdata", {"1.0"}},
+         {"A-1.0.logdata", "Notes-9.9.LOGDATA", "show-9.9.logdata.bak"},
+         "A-1.0.logdata",
+         {"1.0"}},
+        {"a name without a version is skipped",
+         {"A-1.0.logdata", "stray.logdata", "Show-draft.logdata"},
+         "A-1.0.logdata",
+         {"1.0"}},
         {"no '-' reads the whole name", {"2.5.logdata", "A-1.0.logdata"}, "2.5.logdata", {"1.0", "2.5"}},
     };
     for (const Case& c : cases) {
@@ -164,8 +170,8 @@ TEST_F(FacadeTest, TempoScalesOutsideTheRangeAreReported) {
         double factor;  // 0: none
         std::string closest;
     };
-    const Case cases[] = {{"none", 0, ""}, {"too slow", 0.4, "50.00%"}, {"too fast", 2.5, "200.00%"},
-                          {"in range", 1.5, ""}};
+    const Case cases[] = {
+        {"none", 0, ""}, {"too slow", 0.4, "50.00%"}, {"too fast", 2.5, "200.00%"}, {"in range", 1.5, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zarn::test::TempDir folder;
@@ -225,11 +231,17 @@ TEST_F(FacadeTest, ModifiedClickEditsAreReportedSongBySong) {
     const std::string expected =
         "The following Click edits were modified or deleted to conform to current requirements:\n"
         "SongNumber: 10:\n"
-        "  Click(start=" + bar("10", 480) + ", end=" + bar("10", 960) + ", value=8), Reason: Moved.\n"
+        "  Click(start=" +
+        bar("10", 480) + ", end=" + bar("10", 960) +
+        ", value=8), Reason: Moved.\n"
         "\n"
         "SongNumber: 3:\n"
-        "  Click(start=" + bar("3", 0) + ", end=" + bar("3", 1920) + ", value=4), Reason: Too short.\n"
-        "  Click(start=" + bar("3", 1920) + ", end=" + bar("3", 3840) + ", value=2), Reason: Gone.\n"
+        "  Click(start=" +
+        bar("3", 0) + ", end=" + bar("3", 1920) +
+        ", value=4), Reason: Too short.\n"
+        "  Click(start=" +
+        bar("3", 1920) + ", end=" + bar("3", 3840) +
+        ", value=2), Reason: Gone.\n"
         "\n";
     EXPECT_EQ(facade->GetModifiedClickEditLog(), expected);
 }

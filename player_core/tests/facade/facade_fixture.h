@@ -29,7 +29,8 @@ inline zarn::test::SongDef FourBars(const std::string& number, std::map<uint32_t
 }
 
 inline zarn_midi::ShowData DefaultShow() {
-    return zarn::test::BuildShow("Show", {FourBars("1"), FourBars("3", {{0, 12}}), FourBars("10", {{0, 2}, {960, 12}})});
+    return zarn::test::BuildShow("Show",
+                                 {FourBars("1"), FourBars("3", {{0, 12}}), FourBars("10", {{0, 2}, {960, 12}})});
 }
 
 // A change log with empty song logs for 1, 3 and 10, version 3.4.

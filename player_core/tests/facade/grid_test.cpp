@@ -39,14 +39,28 @@ TEST_F(FacadeTest, AClickEditSetsTheBeatGrid) {
     };
     const Case cases[] = {
         {"eighths over one bar: the next bar line starts at 1",
-         0, 1920, 4,
-         {{0, "0", 1}, {240, "0", 2}, {480, "0", 3}, {720, "0", 4}, {960, "0", 5}, {1200, "0", 6}, {1440, "0", 7},
-          {1680, "0", 8}, {1920, "1", 1}, {2400, "1", 2}}},
+         0,
+         1920,
+         4,
+         {{0, "0", 1},
+          {240, "0", 2},
+          {480, "0", 3},
+          {720, "0", 4},
+          {960, "0", 5},
+          {1200, "0", 6},
+          {1440, "0", 7},
+          {1680, "0", 8},
+          {1920, "1", 1},
+          {2400, "1", 2}}},
         {"eighths over half a bar: the beats after it count on",
-         0, 960, 4,
+         0,
+         960,
+         4,
          {{0, "0", 1}, {240, "0", 2}, {480, "0", 3}, {720, "0", 4}, {960, "0", 5}, {1440, "0", 6}, {1920, "1", 1}}},
         {"halves across a bar line: the bar name changes on the grid",
-         960, 3840, 16,
+         960,
+         3840,
+         16,
          {{0, "0", 1}, {480, "0", 2}, {960, "0", 3}, {1920, "1", 1}, {2880, "1", 2}, {3840, "2", 1}}},
     };
     for (const Case& c : cases) {
@@ -68,10 +82,9 @@ TEST_F(FacadeTest, BarBeatByTickFindsTheNearestOrTheLeftEntry) {
         uint32_t nearest, left;
     };
     const Case cases[] = {
-        {0, 0, 0},           {240, 480, 0},  // midway: the later, the earlier
-        {239, 0, 0},         {241, 480, 0},  {480, 480, 480},
-        {2040, 2160, 1920},  // inside the click: its grid of 240
-        {7679, 7200, 7200},  // after the last entry
+        {0, 0, 0},          {240, 480, 0},                                       // midway: the later, the earlier
+        {239, 0, 0},        {241, 480, 0}, {480, 480, 480}, {2040, 2160, 1920},  // inside the click: its grid of 240
+        {7679, 7200, 7200},                                                      // after the last entry
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tick);

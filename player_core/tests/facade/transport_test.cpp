@@ -148,9 +148,11 @@ TEST_F(FacadeTest, TransportCallsAreForwarded) {
         {"FadeTo", [](Interface& f) { f.FadeTo([] {}, 1.0f, 0.5f); }, {"FadeTo 1.000000 0.500000"}},
         {"CancelFade", [](Interface& f) { f.CancelFade(); }, {"CancelFade now"}},
         {"SetVolume", [](Interface& f) { f.SetVolume(0.5); }, {"SetVolume 0.500000 1"}},
-        {"SetVolume typed", [](Interface& f) { f.SetVolume(0.25, zarn_audio::VolumeType(0)); },
+        {"SetVolume typed",
+         [](Interface& f) { f.SetVolume(0.25, zarn_audio::VolumeType(0)); },
          {"SetVolume 0.250000 0"}},
-        {"LoadNewChangeLog", [](Interface& f) { f.LoadNewChangeLog(); },
+        {"LoadNewChangeLog",
+         [](Interface& f) { f.LoadNewChangeLog(); },
          {"StopIfPlaying", "Halt", "NotifyNewChangeLog", "FullReset", "Seek 0"}},
         {"SetAttacca", [](Interface& f) { f.SetAttacca("10", 2); }, {"SetAttaccaState 10 2"}},
     };

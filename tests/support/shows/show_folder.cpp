@@ -18,8 +18,7 @@ std::string WriteShowDataFile(const std::filesystem::path& folder, const std::st
     return path;
 }
 
-std::string WriteChangeLogFile(const std::filesystem::path& folder, const std::string& name,
-                               const CL::ChangeLog& log) {
+std::string WriteChangeLogFile(const std::filesystem::path& folder, const std::string& name, const CL::ChangeLog& log) {
     const std::string path = (folder / name).string();
     zarn::WriteBinaryFile(log.SaveToVector(), path);
     return path;

@@ -17,7 +17,6 @@ namespace zarn::test {
 // as a save would) and returns its path.
 std::string WriteShowDataFile(const std::filesystem::path& folder, const std::string& name,
                               const zarn_midi::ShowData& show);
-std::string WriteChangeLogFile(const std::filesystem::path& folder, const std::string& name,
-                               const CL::ChangeLog& log);
+std::string WriteChangeLogFile(const std::filesystem::path& folder, const std::string& name, const CL::ChangeLog& log);
 
 }  // namespace zarn::test
