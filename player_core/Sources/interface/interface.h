@@ -20,7 +20,10 @@
 //   - call Initialize() once, right after construction and before any query;
 //   - call DetachMidiCommands() first in its destructor, before its Player
 //     goes: the MIDI commands call GetPlayer() from the MIDI input thread,
-//     and the base destructor runs only after the subclass is gone.
+//     and the base destructor runs only after the subclass is gone;
+//   - answer GetPlayer() by throwing until its Player exists: the commands
+//     are live from the end of the base constructor (the bindings reconnect
+//     a saved MIDI source), and the MIDI input thread logs what they throw.
 // LoadShowData() and LoadChangeLogEditor() may be overridden; a new show data
 // object invalidates the editor, so LoadChangeLogEditor must follow it.
 //

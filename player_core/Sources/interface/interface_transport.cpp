@@ -5,7 +5,6 @@
 
 #include "core/Sources/changelog/active_change_log.h"
 #include "core/Sources/notifications/gui_dispatcher.h"
-#include "player_core/Sources/flow_control/show_control.h"
 #include "player_core/Sources/gui_update/gui_update.h"
 #include "player_core/Sources/interface/bars_beats_grid.h"
 #include "player_core/Sources/interface/interface.h"

@@ -53,6 +53,13 @@ TEST_F(FacadeTest, ShutdownRemovesTheMidiCommandsBeforeThePlayerStops) {
     EXPECT_TRUE(std::filesystem::exists(settings.file("midiTimeCodeSettings")));
 }
 
+TEST_F(FacadeTest, PrepareForExitStopsThePlayerAndTheGuiUpdater) {
+    OpenDefault();
+    facade->Gui().StartUpdateGenerator();
+    facade->PrepareForExit();
+    EXPECT_EQ(log.Calls(), Calls{"PrepareForExit"});
+}
+
 TEST_F(FacadeTest, DestroyingTheFacadeEndsTheMidiCommandsAndSavesTheBindings) {
     OpenDefault();
     facade.reset();
