@@ -1,0 +1,234 @@
+#include "sfx/Sources/cross_platform/sfx_player_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <QThreadPool>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sfx/Sources/cross_platform/sfx_exception.h"
+#include "sfx/tests/sfx_player/sfx_test_kit.h"
+
+namespace {
+
+using zarn::audio::SfxException;
+using zarn::audio::SfxPlayerImpl;
+using zarn::audio::sfx::SfxDto;
+using zarn::audio::test::FakeOutput;
+using zarn::audio::test::MemoryReader;
+using zarn::audio::test::WaitUntil;
+
+std::string Silence(int frames) { return std::string(static_cast<size_t>(frames) * 4, '\0'); }
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { zarn::audio::test::EnsureApplication(); }
+
+    std::unique_ptr<SfxPlayerImpl> MakePlayer(const SfxDto& record) {
+        auto player = std::make_unique<SfxPlayerImpl>(record, playbackPool_, std::make_shared<QThreadPool>(), nullptr,
+                                                      output_.Backend());
+        player->SetFile(&reader_);
+        QObject::connect(player.get(), &SfxPlayerImpl::sfxFinished, player.get(),
+                         [this](const QString& id) {
+                             ++finished_;
+                             lastFinished_ = id.toStdString();
+                         },
+                         Qt::DirectConnection);
+        return player;
+    }
+
+    // Waits until the fake has recorded n volumes and no more arrive.
+    std::vector<float> VolumesAfter(size_t n) {
+        EXPECT_TRUE(WaitUntil([&] { return output_.Volumes().size() >= n; })) << output_.Volumes().size();
+        return output_.Volumes();
+    }
+
+    static SfxDto::SfxDtoBuilder Endless() { return SfxDto::builder().eventId("sfx.007").repeats(-1); }
+
+    FakeOutput output_;
+    std::shared_ptr<QThreadPool> playbackPool_ = std::make_shared<QThreadPool>();
+    MemoryReader reader_{Silence(4410), 2, 44100};
+    std::atomic<int> finished_{0};
+    std::string lastFinished_;
+};
+
+void ExpectVolumes(const std::vector<float>& got, const std::vector<float>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << i;
+}
+
+TEST_F(PlayerTest, FadeToStepsGeometricallyEvery30Ms) {
+    auto player = MakePlayer(Endless().build());
+    player->Play(0);
+    ASSERT_TRUE(WaitUntil([&] { return output_.SinksStarted() == 1; }));
+    player->FadeTo(0.5f, 300);
+    const auto volumes = VolumesAfter(11);
+    std::vector<float> want{1.0f};
+    for (const float v : {0.933033f, 0.870551f, 0.812252f, 0.757858f, 0.707107f, 0.659754f, 0.615572f, 0.574349f,
+                          0.535887f, 0.5f}) {
+        want.push_back(v);
+    }
+    ExpectVolumes(volumes, want);
+    player->Stop(true);
+    ASSERT_TRUE(WaitUntil([&] { return player->Done(); }));
+}
+
+TEST_F(PlayerTest, FadeShorterThanOneStepChangesNothingAndFadeToZeroEndsAbove) {
+    auto player = MakePlayer(Endless().build());
+    player->Play(0);
+    ASSERT_TRUE(WaitUntil([&] { return output_.SinksStarted() == 1; }));
+    player->FadeTo(0.5f, 20);
+    player->FadeTo(0.0f, 90);
+    const auto volumes = VolumesAfter(4);
+    EXPECT_EQ(volumes.front(), 1.0f);
+    EXPECT_EQ(volumes.size(), 4u);  // start, then three steps; the short fade wrote nothing
+    EXPECT_FLOAT_EQ(volumes.back(), 0.0001f);
+    EXPECT_FALSE(player->Done());  // a fade to 0 keeps playing
+    player->Stop(true);
+    ASSERT_TRUE(WaitUntil([&] { return player->Done(); }));
+}
+
+TEST_F(PlayerTest, FadeInStartsSilentOnlyWhenItHasSteps) {
+    const struct {
+        uint16_t fadeIn;
+        float first;
+        float last;
+        size_t writes;
+    } cases[] = {{300, 0.0f, 0.8f, 11}, {20, 0.8f, 0.8f, 1}, {0, 0.8f, 0.8f, 1}};
+    for (const auto& c : cases) {
+        FakeOutput output;
+        SfxPlayerImpl player(Endless().volume(0.8f).fadeIn(c.fadeIn).build(), playbackPool_,
+                             std::make_shared<QThreadPool>(), nullptr, output.Backend());
+        player.SetFile(&reader_);
+        player.Play(0);
+        ASSERT_TRUE(WaitUntil([&] { return output.Volumes().size() >= c.writes; })) << c.fadeIn;
+        const auto volumes = output.Volumes();
+        EXPECT_EQ(volumes.size(), c.writes) << c.fadeIn;
+        EXPECT_EQ(volumes.front(), c.first) << c.fadeIn;
+        EXPECT_NEAR(volumes.back(), c.last, 1e-6) << c.fadeIn;
+    }  // the destructor stops the endless playback and waits for it
+}
+
+TEST_F(PlayerTest, UrgentStopEndsAtOnceWithOneFinish) {
+    auto player = MakePlayer(Endless().fadeOut(3000).build());
+    player->Play(0);
+    ASSERT_TRUE(WaitUntil([&] { return output_.SinksStarted() == 1; }));
+    player->Stop(true);
+    ASSERT_TRUE(WaitUntil([&] { return player->Done(); }));
+    EXPECT_EQ(finished_.load(), 1);
+    EXPECT_EQ(lastFinished_, "sfx.007");
+    EXPECT_EQ(output_.Volumes().back(), 0.0f);
+}
+
+TEST_F(PlayerTest, FadedStopFadesOutAndFinishesTwice) {
+    auto player = MakePlayer(Endless().fadeOut(300).build());
+    player->Play(0);
+    ASSERT_TRUE(WaitUntil([&] { return output_.SinksStarted() == 1; }));
+    player->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return player->Done(); }));
+    const auto volumes = output_.Volumes();
+    ASSERT_EQ(volumes.size(), 11u);
+    EXPECT_FLOAT_EQ(volumes.back(), 0.0001f);
+    EXPECT_EQ(finished_.load(), 2);
+}
+
+TEST_F(PlayerTest, StopWithShortFadeOutEndsAtOnce) {
+    auto player = MakePlayer(Endless().fadeOut(20).build());
+    player->Play(0);
+    ASSERT_TRUE(WaitUntil([&] { return output_.SinksStarted() == 1; }));
+    player->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return player->Done(); }));
+    EXPECT_EQ(output_.Volumes().size(), 1u);
+}
+
+TEST_F(PlayerTest, DoneOnlyWhenEveryPlaybackHasEnded) {
+    output_.HoldAtEnd(true);
+    auto player = MakePlayer(SfxDto::builder().eventId("sfx.001").build());
+    player->Play(0);
+    player->Play(0);
+    ASSERT_TRUE(WaitUntil([&] { return output_.SinksAtEnd() == 2; }));
+    EXPECT_FALSE(player->Done());
+    output_.ReleaseOne();
+    ASSERT_TRUE(WaitUntil([&] { return finished_.load() == 1; }));
+    EXPECT_FALSE(player->Done());
+    output_.ReleaseOne();
+    player->WaitUntilDone();
+    EXPECT_TRUE(player->Done());
+    EXPECT_EQ(finished_.load(), 2);
+}
+
+TEST_F(PlayerTest, FadesRunWhenPlaybacksFillThePool) {
+    playbackPool_->setMaxThreadCount(2);
+    auto player = MakePlayer(Endless().fadeOut(90).build());
+    player->Play(0);
+    player->Play(0);
+    ASSERT_TRUE(WaitUntil([&] { return output_.SinksStarted() == 2; }));
+    player->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return player->Done(); }, std::chrono::seconds(5)));
+}
+
+TEST_F(PlayerTest, DestructorStopsAndWaitsForEndlessPlaybacks) {
+    for (int i = 0; i < 3; ++i) {
+        auto player = MakePlayer(Endless().fadeIn(300).build());
+        for (int p = 0; p < 3; ++p) player->Play(0);
+        player.reset();  // must neither hang nor leave tasks using a freed player
+    }
+    SUCCEED();
+}
+
+TEST_F(PlayerTest, PlayFromAFractionStartsInsideTheFirstPass) {
+    // The fake pulls at once, so the start shows as the remaining bytes read.
+    const struct {
+        double fraction;
+        double progressAtFirstBlock;
+    } cases[] = {{0.0, 0.0}, {0.5, 0.5}, {0.995, 0.0}};
+    for (const auto& c : cases) {
+        FakeOutput output;
+        SfxPlayerImpl player(SfxDto::builder().build(), playbackPool_, std::make_shared<QThreadPool>(), nullptr,
+                             output.Backend());
+        MemoryReader reader(Silence(44100 * 4), 2, 44100);
+        player.SetFile(&reader);
+        std::vector<double> progress;
+        std::mutex mutex;
+        QObject::connect(&player, &SfxPlayerImpl::progress, &player,
+                         [&](double value) {
+                             std::lock_guard lock(mutex);
+                             progress.push_back(value);
+                         },
+                         Qt::DirectConnection);
+        player.Play(c.fraction);
+        player.WaitUntilDone();
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(progress.empty());
+        // One block is 4,096 bytes of 705,600: the first report is just past the start.
+        EXPECT_NEAR(progress.front(), c.progressAtFirstBlock, 0.01) << c.fraction;
+        EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    }
+}
+
+TEST_F(PlayerTest, RecordSettersAndOutputCheck) {
+    auto player = MakePlayer(SfxDto::builder().name("door").build());
+    EXPECT_FLOAT_EQ(player->GetDuration(), 0.1f);
+    EXPECT_EQ(player->SfxData().effectPath(), "memory.sfx");
+    player->SetVolume(0.2f);
+    EXPECT_FLOAT_EQ(player->Volume(), 0.2f);
+    player->ReplaceSfxData(SfxDto::builder().name("bell").eventId("sfx.010").pan(0.1f).repeats(2).build());
+    EXPECT_EQ(player->SfxData().name(), "bell");
+    EXPECT_EQ(player->SfxData().eventId(), "sfx.010");
+    EXPECT_TRUE(player->PlaysSameSfx(SfxDto::builder().name("bell").pan(0.1f).repeats(2).build()));
+
+    EXPECT_NO_THROW(player->SetOutputDevice(L"any"));
+    output_.hasOutput = false;
+    try {
+        player->SetOutputDevice(L"any");
+        ADD_FAILURE() << "no exception";
+    } catch (const SfxException& error) {
+        EXPECT_STREQ(error.what(), "No audio devices found");
+    }
+}
+
+}  // namespace

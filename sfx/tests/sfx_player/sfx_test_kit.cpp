@@ -1,0 +1,127 @@
+#include "sfx/tests/sfx_player/sfx_test_kit.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace zarn::audio::test {
+
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "sfx_player_tests";
+    static char* argv[] = {name, nullptr};
+    static const auto application = std::make_unique<QCoreApplication>(argc, argv);
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    EnsureApplication();
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeout.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+class FakeSink : public SfxAudioSink {
+public:
+    explicit FakeSink(FakeOutput& output) : output_(output) {}
+    ~FakeSink() override { stop(); }
+
+    void start(QIODevice* device) override {
+        state_ = QAudio::ActiveState;
+        {
+            std::lock_guard lock(output_.mutex_);
+            ++output_.started_;
+        }
+        puller_ = std::thread([this, device] { Pull(device); });
+    }
+    void stop() override {
+        stopping_ = true;
+        output_.changed_.notify_all();
+        if (puller_.joinable() && puller_.get_id() != std::this_thread::get_id()) puller_.join();
+        state_ = QAudio::StoppedState;
+    }
+    void setVolume(float volume) override {
+        volume_ = volume;
+        std::lock_guard lock(output_.mutex_);
+        output_.volumes_.push_back(volume);
+    }
+    float volume() const override { return volume_; }
+    QAudio::State state() const override { return state_; }
+
+private:
+    void Pull(QIODevice* device) {
+        char buffer[4096];
+        while (!stopping_) {
+            if (device->read(buffer, sizeof buffer) <= 0) break;
+            // Endless effects would spin a core otherwise.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (stopping_) return;
+        std::unique_lock lock(output_.mutex_);
+        ++output_.atEnd_;
+        output_.changed_.notify_all();
+        output_.changed_.wait(lock, [this] { return stopping_ || !output_.hold_ || output_.releases_ > 0; });
+        if (stopping_) return;
+        if (output_.hold_) --output_.releases_;
+        lock.unlock();
+        state_ = QAudio::IdleState;
+        emit stateChanged(QAudio::IdleState);
+    }
+
+    FakeOutput& output_;
+    std::thread puller_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<float> volume_{1.0f};
+    std::atomic<QAudio::State> state_{QAudio::StoppedState};
+};
+
+SfxAudioBackend FakeOutput::Backend() {
+    return SfxAudioBackend{
+        [this](const QAudioFormat& format) -> std::unique_ptr<SfxAudioSink> {
+            {
+                std::lock_guard lock(mutex_);
+                formats_.push_back(format);
+            }
+            return std::make_unique<FakeSink>(*this);
+        },
+        [this] { return hasOutput; },
+        [](unsigned int) {},
+    };
+}
+
+std::vector<float> FakeOutput::Volumes() const {
+    std::lock_guard lock(mutex_);
+    return volumes_;
+}
+
+int FakeOutput::SinksStarted() const {
+    std::lock_guard lock(mutex_);
+    return started_;
+}
+
+int FakeOutput::SinksAtEnd() const {
+    std::lock_guard lock(mutex_);
+    return atEnd_;
+}
+
+std::vector<QAudioFormat> FakeOutput::Formats() const {
+    std::lock_guard lock(mutex_);
+    return formats_;
+}
+
+void FakeOutput::HoldAtEnd(bool hold) {
+    std::lock_guard lock(mutex_);
+    hold_ = hold;
+    changed_.notify_all();
+}
+
+void FakeOutput::ReleaseOne() {
+    std::lock_guard lock(mutex_);
+    ++releases_;
+    changed_.notify_all();
+}
+
+}  // namespace zarn::audio::test

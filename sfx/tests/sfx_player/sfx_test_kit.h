@@ -1,0 +1,69 @@
+#pragma once
+// Helpers of the sound-effect player tests: a Qt application, waiting with
+// the event loop running, a reader over bytes in memory and a fake output
+// whose sinks pull on their own threads at full speed.
+#include <QAudioFormat>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sfx/Sources/cross_platform/sfx_audio_sink.h"
+#include "sfx/Sources/cross_platform/sfx_file_interface.h"
+
+namespace zarn::audio::test {
+
+void EnsureApplication();
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Samples held in memory, ready at once.
+class MemoryReader : public SfxFileInterface {
+public:
+    MemoryReader(std::string bytes, unsigned int channels, double rate, int bits = 16)
+        : bytes_(std::move(bytes)), channels_(channels), rate_(rate), bits_(bits) {}
+    std::pair<const char*, const char*> Read() const override { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
+    float Duration() const override {
+        return static_cast<float>(static_cast<double>(bytes_.size()) / (channels_ * rate_ * (bits_ / 8)));
+    }
+    unsigned int ChannelCount() const override { return channels_; }
+    double SampleRate() const override { return rate_; }
+    std::string Path() const override { return "memory.sfx"; }
+    int BitsPerSample() const override { return bits_; }
+
+private:
+    std::string bytes_;
+    unsigned int channels_;
+    double rate_;
+    int bits_;
+};
+
+// Shared state of every fake sink made by one backend.
+class FakeOutput {
+public:
+    SfxAudioBackend Backend();
+
+    std::vector<float> Volumes() const;
+    int SinksStarted() const;
+    int SinksAtEnd() const;
+    std::vector<QAudioFormat> Formats() const;
+    // While held, a sink that has read all its data waits before reporting idle.
+    void HoldAtEnd(bool hold);
+    void ReleaseOne();
+    bool hasOutput = true;
+
+private:
+    friend class FakeSink;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<float> volumes_;
+    std::vector<QAudioFormat> formats_;
+    int started_ = 0;
+    int atEnd_ = 0;
+    bool hold_ = false;
+    int releases_ = 0;
+};
+
+}  // namespace zarn::audio::test
