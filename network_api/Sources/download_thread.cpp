@@ -28,8 +28,10 @@ void DownloadThread::run() {
         errorText = "Unknown failure while downloading \"" + destination + "\".";
     }
     if (success) return;
+    // Only our own temporary file: a folder of that name is not ours.
     std::error_code ignored;
-    fs::remove(destination + ".tmp", ignored);
+    const std::string temporary = destination + ".tmp";
+    if (fs::symlink_status(temporary, ignored).type() == fs::file_type::regular) fs::remove(temporary, ignored);
     std::cerr << errorText + "\n" << std::flush;
 }
 

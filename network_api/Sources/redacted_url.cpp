@@ -18,9 +18,7 @@ QString RedactedErrorText(QString text, const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
         if (!url.isValid()) continue;
         const QString safe = Stripped(url).toString();
-        // Longest forms first, so a shorter one cannot leave a tail behind.
-        for (const QString& form : {url.toString(QUrl::FullyDecoded), url.toString(QUrl::FullyEncoded),
-                                    url.toString(), url.toDisplayString()}) {
+        for (const QString& form : {url.toString(QUrl::FullyEncoded), url.toString(), url.toDisplayString()}) {
             if (!form.isEmpty() && form != safe) text.replace(form, safe);
         }
     }

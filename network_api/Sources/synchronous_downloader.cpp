@@ -64,8 +64,10 @@ DownloadOutcome SynchronousDownloader::Download(const std::string& url, const st
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
     if (callback_) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64 received, qint64 total) {
-            if (total <= 0) return;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
+            // Qt reports the received count as the total at the end of a
+            // reply without a length: that total was never known.
+            if (total <= 0 || !reply->header(QNetworkRequest::ContentLengthHeader).isValid()) return;
             try {
                 (*callback_)(total, received, 0, 0);
             } catch (const std::exception& e) {
