@@ -37,6 +37,9 @@ void DownloadThread::run() {
 
 void DownloadThread::Fetch_() {
     const std::string temporary = destination + ".tmp";
+    // A leftover link of that name would have the body written through it.
+    std::error_code error;
+    if (fs::symlink_status(temporary, error).type() == fs::file_type::symlink) fs::remove(temporary);
     auto progress = std::make_unique<zarn::networking::ProgressCallback>(destination);
     progress->SetGuiCallback(callbacks);
     const zarn::networking::DownloadOutcome outcome =

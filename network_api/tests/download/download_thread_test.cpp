@@ -199,5 +199,18 @@ TEST_F(DownloadThreadTest, FailuresInsideTheThreadBodyEndTheThreadNotTheProcess)
     EXPECT_TRUE(fs::is_directory(temp.path() / "sub" / "x.tmp"));
 }
 
+TEST_F(DownloadThreadTest, ALeftoverLinkNamedLikeTheTemporaryFileIsNotWrittenThrough) {
+    zarn::test::ScopedIdleTimeout idle(2s);
+    server.Route("GET", "/file", HttpReply::Generated(200, 100, 1));
+    const std::string victim = temp.write("victim", "KEEP");
+    const std::string destination = temp.file("song.std");
+    fs::create_symlink(victim, destination + ".tmp");
+    DownloadThreadList threads;
+    zarn_download::DownloadFile(threads, Link("/file"), destination, log.Callbacks());
+    zarn_download::WaitForAllThreads(threads);
+    EXPECT_EQ(ReadFile(victim), "KEEP");
+    EXPECT_EQ(ReadFile(destination), zarn::test::GeneratedHttpBody(100, 1));
+}
+
 }  // namespace
 }  // namespace zarn::networking::test

@@ -34,9 +34,6 @@ struct ServedFile {
 
 class ShowDownloadTest : public DownloadTest {
 protected:
-    ShowDownloadTest() { zarn::networking::SetDefaultIdleTimeoutForTesting(5s); }
-    ~ShowDownloadTest() override { zarn::networking::SetDefaultIdleTimeoutForTesting(0ms); }
-
     std::string Folder() const { return (temp.path() / "show").string(); }
 
     void Serve(const std::vector<ServedFile>& files) {
@@ -70,6 +67,8 @@ protected:
         temp.write("show/kt_server_info", "{}");
         temp.write("show/data/Stale.std.tmp", "half");
     }
+
+    zarn::test::ScopedIdleTimeout idle{5s};
 };
 
 std::string FileInfoJson(const ServedFile& file, const std::string& type, const std::string& name,
