@@ -4,7 +4,6 @@
 #include <QUrl>
 #include <memory>
 
-#include "network_api/Sources/reply_wait.h"
 
 namespace zarn::networking::test {
 
@@ -29,10 +28,6 @@ std::vector<std::string> DecodedQuery(const std::string& target) {
         at = amp + 1;
     }
 }
-
-ScopedIdleTimeout::ScopedIdleTimeout(std::chrono::milliseconds timeout) { SetDefaultIdleTimeoutForTesting(timeout); }
-
-ScopedIdleTimeout::~ScopedIdleTimeout() { SetDefaultIdleTimeoutForTesting(std::chrono::milliseconds(0)); }
 
 WebApi2Test::WebApi2Test() { EnsureApplication(); }
 
