@@ -6,13 +6,6 @@
 
 namespace zarn::networking::test {
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "network_api_download_tests";
-    static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QCoreApplication>(argc, argv);
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/qt/qt_event_loop.h"
 #include "network_api/Sources/download_callbacks.h"
 #include "network_api/Sources/download_plan.h"
 #include "tests/support/http/fake_http_server.h"
@@ -22,7 +23,7 @@
 
 namespace zarn::networking::test {
 
-void EnsureApplication();
+using zarn::test::EnsureApplication;
 
 std::string ReadFile(const std::string& path);
 

@@ -7,13 +7,6 @@
 
 namespace zarn::networking::test {
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "network_api_web_api2_tests";
-    static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QCoreApplication>(argc, argv);
-}
-
 std::vector<std::string> DecodedQuery(const std::string& target) {
     std::vector<std::string> items;
     const auto question = target.find('?');

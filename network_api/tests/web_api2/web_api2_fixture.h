@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/qt/qt_event_loop.h"
 #include "network_api/Sources/network_api_interface2.h"
 #include "tests/support/http/fake_http_server.h"
 #include "tests/support/http/scoped_idle_timeout.h"
@@ -16,7 +17,7 @@
 
 namespace zarn::networking::test {
 
-void EnsureApplication();
+using zarn::test::EnsureApplication;
 
 // The query of a raw request target split at "&", each item percent-decoded
 // (how "[" and "]" are encoded is left to the client).
