@@ -324,13 +324,21 @@ int LoopbackBackend::OutputCaps(unsigned device, OutputDeviceCaps& caps) {
 
 std::string LoopbackBackend::ErrorText(int code) { return std::generic_category().message(code); }
 
+void LoopbackBackend::SetSynthOpener(std::function<std::unique_ptr<SynthSink>()> opener) {
+    std::lock_guard lock(mutex_);
+    synthOpener_ = std::move(opener);
+}
+
 std::unique_ptr<SynthSink> LoopbackBackend::OpenSynth() {
     int code = 0;
+    std::function<std::unique_ptr<SynthSink>()> opener;
     {
         std::lock_guard lock(mutex_);
         code = failOpenSynth_;
+        opener = synthOpener_;
     }
     if (code != 0) throw Error(code, ErrorText(code));
+    if (opener) return opener();
     return std::make_unique<Synth>(shared_from_this());
 }
 

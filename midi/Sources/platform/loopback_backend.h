@@ -72,6 +72,9 @@ public:
         float gain = 0;
     };
     void FailOpenSynth(int code);
+    // When set, OpenSynth opens this sink instead of the recording one (the
+    // default backend plays through FluidSynth so).
+    void SetSynthOpener(std::function<std::unique_ptr<SynthSink>()> opener);
     void FailPrepare(int code);
     // While set, Send keeps its blocks instead of giving them back at once.
     void HoldSends(bool hold);
@@ -126,6 +129,7 @@ private:
     std::map<int, MidiByteParser> parsers_;  // the thread's only
 
     int failOpenSynth_ = 0;
+    std::function<std::unique_ptr<SynthSink>()> synthOpener_;
     int failPrepare_ = 0;
     bool holdSends_ = false;
     std::vector<Held> held_;
