@@ -278,6 +278,12 @@ int AlsaSeqBackend::SendDirect(int port, snd_seq_event_t* events, std::size_t co
     return drained < 0 ? -drained : 0;
 }
 
+int AlsaSeqBackend::SetCurrentThreadPriorityHighest() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
 void AlsaSeqBackend::Run() {
     SetCurrentThreadName("midi_alsa_input");
     std::vector<pollfd> fds;

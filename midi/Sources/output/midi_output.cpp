@@ -385,18 +385,24 @@ void MidiOutput::ExitThreads() {
         stoppedExit_ = true;
     }
     notify::callbackDispatcher.RemoveCallbacksForTarget(this);
-    if (!ring_.empty()) {
-        // Frees a per-clock call that waits for the play buffer.
-        MidiBuffer& buffer = GetPlayBuffer();
-        std::lock_guard lock(buffer.GetMutex());
-        buffer.SetHasData(true);
-    }
+    // Frees a per-clock call that waits for the play buffer.
+    MarkPlayBufferFilled();
     if (queueThread_) {
         queueThread_->Exit();
         queueThread_->Join();
+        // Joining cleared the fill buffer's flag to wake the thread; when
+        // that buffer is the play buffer, it must be set again.
+        MarkPlayBufferFilled();
     }
     stoppedCondition_.notify_all();
     if (stoppedThread_.joinable()) stoppedThread_.join();
+}
+
+void MidiOutput::MarkPlayBufferFilled() {
+    if (ring_.empty()) return;
+    MidiBuffer& buffer = GetPlayBuffer();
+    std::lock_guard lock(buffer.GetMutex());
+    buffer.SetHasData(true);
 }
 
 bool MidiOutput::ThreadsJoined() {

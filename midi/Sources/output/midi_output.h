@@ -168,6 +168,7 @@ protected:
 
 private:
     void RunAsyncStoppedThread();
+    void MarkPlayBufferFilled();
     // One message for the track's port, sent at once.
     void SendOneShot(unsigned short track, unsigned char kind, unsigned char data1, unsigned char data2);
     // The entries as one send; the output's lock is taken only to send when

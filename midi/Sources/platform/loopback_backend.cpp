@@ -68,6 +68,7 @@ public:
         {
             std::lock_guard lock(owner_->mutex_);
             if (!prepared_.contains(block.records)) return EINVAL;
+            if (owner_->failSend_ != 0) return owner_->failSend_;
             SentBlock sent{block.port, {}, NowNs()};
             for (std::uint32_t i = 0; i < block.count; ++i) {
                 if (!IsCallbackRecord(block.records[i])) sent.records.push_back(block.records[i]);
@@ -236,6 +237,11 @@ void LoopbackBackend::FailOpenSynth(int code) {
 void LoopbackBackend::FailPrepare(int code) {
     std::lock_guard lock(mutex_);
     failPrepare_ = code;
+}
+
+void LoopbackBackend::FailSend(int code) {
+    std::lock_guard lock(mutex_);
+    failSend_ = code;
 }
 
 void LoopbackBackend::HoldSends(bool hold) {

@@ -76,6 +76,8 @@ public:
     // default backend plays through FluidSynth so).
     void SetSynthOpener(std::function<std::unique_ptr<SynthSink>()> opener);
     void FailPrepare(int code);
+    // A non-zero code makes Send refuse every block with it, recording nothing.
+    void FailSend(int code);
     // While set, Send keeps its blocks instead of giving them back at once.
     void HoldSends(bool hold);
     // Gives back every held block, as a device that answers late.
@@ -131,6 +133,7 @@ private:
     int failOpenSynth_ = 0;
     std::function<std::unique_ptr<SynthSink>()> synthOpener_;
     int failPrepare_ = 0;
+    int failSend_ = 0;
     bool holdSends_ = false;
     std::vector<Held> held_;
     std::vector<SentBlock> sent_;
