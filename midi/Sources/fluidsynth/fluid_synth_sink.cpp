@@ -41,7 +41,11 @@ void LogFromFluid(int level, const char* message, void*) {
 void InstallLog() {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, &LogFromFluid, nullptr);
+        // No function for the chatty levels: FluidSynth then does not even
+        // format their text, which it would do for every stolen voice.
+        for (int level = 0; level < LAST_LOG_LEVEL; ++level) {
+            fluid_set_log_function(level, level <= FLUID_ERR ? &LogFromFluid : nullptr, nullptr);
+        }
     });
 }
 
