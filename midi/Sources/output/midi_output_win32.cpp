@@ -21,9 +21,13 @@ MidiOutputWin32::MidiOutputWin32(unsigned char portCount, FillCallback fill, Dow
 }
 
 MidiOutputWin32::~MidiOutputWin32() {
-    ExitThreads();
-    guiDelay_.Reset();
-    CloseSynth();
+    try {
+        ExitThreads();
+        guiDelay_.Reset();
+        CloseSynth();
+    } catch (const std::exception& e) {
+        kit::CoutBuffer() << "WARNING: closing the MIDI output: " << e.what() << kit::endl;
+    }
 }
 
 void MidiOutputWin32::CloseSynth() {
