@@ -4,13 +4,6 @@
 
 namespace zarn::networking::test {
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "network_api_web_api1_tests";
-    static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QCoreApplication>(argc, argv);
-}
-
 zarn::core::DataVector Bytes(std::initializer_list<uint8_t> bytes) {
     return zarn::core::DataVector(bytes.begin(), bytes.size());
 }

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/qt/qt_event_loop.h"
 #include "network_api/Sources/network_api_interface.h"
 #include "tests/support/http/fake_http_server.h"
 #include "tests/support/http/scoped_service_endpoints.h"
 
 namespace zarn::networking::test {
 
-// Creates the QCoreApplication on first use.
-void EnsureApplication();
+using zarn::test::EnsureApplication;
 
 zarn::core::DataVector Bytes(std::initializer_list<uint8_t> bytes);
 

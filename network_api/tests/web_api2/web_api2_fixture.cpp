@@ -4,16 +4,8 @@
 #include <QUrl>
 #include <memory>
 
-#include "network_api/Sources/reply_wait.h"
 
 namespace zarn::networking::test {
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "network_api_web_api2_tests";
-    static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QCoreApplication>(argc, argv);
-}
 
 std::vector<std::string> DecodedQuery(const std::string& target) {
     std::vector<std::string> items;
@@ -29,10 +21,6 @@ std::vector<std::string> DecodedQuery(const std::string& target) {
         at = amp + 1;
     }
 }
-
-ScopedIdleTimeout::ScopedIdleTimeout(std::chrono::milliseconds timeout) { SetDefaultIdleTimeoutForTesting(timeout); }
-
-ScopedIdleTimeout::~ScopedIdleTimeout() { SetDefaultIdleTimeoutForTesting(std::chrono::milliseconds(0)); }
 
 WebApi2Test::WebApi2Test() { EnsureApplication(); }
 

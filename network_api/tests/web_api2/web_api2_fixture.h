@@ -9,26 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/qt/qt_event_loop.h"
 #include "network_api/Sources/network_api_interface2.h"
 #include "tests/support/http/fake_http_server.h"
+#include "tests/support/http/scoped_idle_timeout.h"
 #include "tests/support/http/scoped_service_endpoints.h"
 
 namespace zarn::networking::test {
 
-void EnsureApplication();
+using zarn::test::EnsureApplication;
 
 // The query of a raw request target split at "&", each item percent-decoded
 // (how "[" and "]" are encoded is left to the client).
 std::vector<std::string> DecodedQuery(const std::string& target);
 
-// Sets the default idle time-out for the life of the object.
-class ScopedIdleTimeout {
-public:
-    explicit ScopedIdleTimeout(std::chrono::milliseconds timeout);
-    ~ScopedIdleTimeout();
-    ScopedIdleTimeout(const ScopedIdleTimeout&) = delete;
-    ScopedIdleTimeout& operator=(const ScopedIdleTimeout&) = delete;
-};
+using zarn::test::ScopedIdleTimeout;
 
 class WebApi2Test : public ::testing::Test {
 protected:

@@ -30,10 +30,13 @@
 #include "player_core/Sources/flow_control/caesura_counter.h"
 #include "player_core/Sources/flow_control/countdown_caesura.h"
 #include "player_core/Sources/flow_control/find_next_control_event_result.h"
+#include "player_core/Sources/flow_control/flow_control_observer.h"
 #include "player_core/Sources/flow_control/loop_event_list.h"
 #include "player_core/Sources/osc/player_osc_callback.h"
 #include "player_core/Sources/player/active_song_number.h"
 #include "zarn_player_core_export.h"
+
+class FlowStepper;
 
 class ZARN_PLAYER_CORE_API ShowControl {
 public:
@@ -79,8 +82,16 @@ public:
     void LoadNewChangeLog();
 
     // Advance, loops and Continue.
+    // At a loop end (the current tick is the first region's end): jumps back
+    // to its start, or ends it when its count is reached; several regions
+    // ending at one tick are handled in turn.
     void ProcessLoopEventsAtCurrentTickIndex();
+    // The operator's Continue while playing: leaves a skip region (seeking
+    // to its end), or releases the next caesura (unless a vamp ends first),
+    // or lets the first vamp play to its end once more. A released caesura
+    // that was held is no longer pending.
     void FlowControlExit();
+    // Sends the vamp indication and queues the status line at the current tick.
     void CheckForRemainingVampRepeatOrFermata();
 
     // Caesuras.
@@ -123,6 +134,11 @@ public:
     std::shared_ptr<zarn::PlayerOscCallback> GetOscCallback();
     void DoOscProcessing(bool on);
 
+    // Tells the observer of every status queued and vamp indication sent;
+    // null removes it. The observer must outlive its installation.
+    void SetObserver(FlowControlObserver* observer) { observer_.store(observer); }
+    FlowControlObserver* GetObserver() const { return observer_.load(); }
+
     // Show time of the loaded song's ticks.
     double ConvertTickIndexToSeconds(unsigned int tick);
     std::pair<double, double> GetTimeCodeSecondsPair(unsigned int tick);
@@ -145,7 +161,8 @@ protected:
     // the base ignores it.
     virtual void SetJump(unsigned int tick, const kit::LockInterface& locks, bool loop);
 
-    // For the engine.
+    // For the engine (FlowStepper drives them).
+    // What lies in [tick, limit): the result is GetFindNextControlEventResult.
     void FindNextControlEventOnAdvance(unsigned int tick, unsigned int limit);
     // (the tick lies in a cut, the cut's end).
     std::pair<bool, unsigned int> FindNextControlEventOnSeek(unsigned int tick, bool skipCaesuraCheck);
@@ -204,8 +221,16 @@ protected:
     FindNextControlEventResult findNextControlEventResult_;
     std::recursive_mutex seekLock_;
     TimeCodeConverter timeCodeConverter_;
+    std::atomic<FlowControlObserver*> observer_{nullptr};
 
 private:
+    // Plays the engine's part of the flow control through the operations above.
+    friend class FlowStepper;
+
+    // To the GUI updater's status queue and the observer, outside the state lock.
+    void QueueStatus_(const std::string& type, int count, unsigned int tick);
+    // To the GUI bus and the observer, under the state lock.
+    void SendVampIndication_(bool on);
     bool GetFermata();
     unsigned int FindFirstNonCut_(unsigned int tick);
     void SetDataOnGuiAndHowToPlay_(const CL::SongLog& songLog);

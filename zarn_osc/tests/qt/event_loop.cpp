@@ -1,30 +1,11 @@
 #include "zarn_osc/tests/qt/event_loop.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QUdpSocket>
 
 #include <memory>
 #include <stdexcept>
 
 namespace zarn::osc::test {
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "zarn_osc_tests";
-    static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QCoreApplication>(argc, argv);
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    EnsureApplication();
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeout.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
 
 quint16 FreeUdpPort() {
     QUdpSocket probe;

@@ -4,16 +4,13 @@
 #include <QByteArray>
 #include <QHostAddress>
 
-#include <chrono>
-#include <functional>
+#include "tests/support/qt/qt_event_loop.h"
+
 
 namespace zarn::osc::test {
 
-// Creates the application object on first use.
-void EnsureApplication();
-
-// Runs the event loop until done() holds or the timeout passes; returns done().
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+using zarn::test::EnsureApplication;
+using zarn::test::WaitUntil;
 
 // A UDP port on 127.0.0.1 that was free a moment ago.
 quint16 FreeUdpPort();

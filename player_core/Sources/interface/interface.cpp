@@ -1,0 +1,170 @@
+// The facade's life cycle: construction, loading, the load reports and the end.
+#include "player_core/Sources/interface/interface.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "core/Sources/changelog/active_change_log.h"
+#include "core/Sources/changelog/caesura_version_target.h"
+#include "core/Sources/common/directories.h"
+#include "core/Sources/notifications/callback_dispatcher.h"
+#include "core/Sources/notifications/gui_dispatcher.h"
+#include "core/Sources/notifications/names.h"
+#include "kit/cout_buffer.h"
+#include "kit/exceptions.h"
+#include "kit/log_exception.h"
+#include "kit/path.h"
+#include "kit/sleep.h"
+#include "kit/thread_names.h"
+#include "player_core/Sources/gui_update/gui_update.h"
+#include "player_core/Sources/interface/show_folder_scan.h"
+
+Interface::Interface(const std::string& showDirectory, const std::string& settingsDirectory)
+    : midiCommands_(midiMessageDispatcher_, kit::path::Join(settingsDirectory, "midiCommandSettings")),
+      midiTimeCodeController_(kit::path::Join(settingsDirectory, "midiTimeCodeSettings")) {
+    kit::threadNames.SetNameOfCurrentThread("Parent");
+    directories.SetShowDirectory(showDirectory);
+    directories.SetSettingsDirectory(settingsDirectory);
+    kit::SetThreadExceptionLogPath(kit::path::Join(settingsDirectory, "zarn.threaderr"));
+
+    zarn::facade::ShowFolderFiles files = zarn::facade::ScanShowFolder(showDirectory);
+    showDataFilename_ = files.showData;
+    scoreFilename_ = files.score;
+    changeLogFilesByVersion_ = std::move(files.changeLogs);
+    if (showDataFilename_.empty()) throw NoShowData("Cannot locate showdata file");
+    if (changeLogFilesByVersion_.empty()) throw NoChangeLog("Cannot locate change log file.");
+
+    changelogFilename_ = changeLogFilesByVersion_.rbegin()->second;
+    CreateChangeLog(kit::path::Join(showDirectory, changelogFilename_));
+    RegisterMidiCommands_();
+}
+
+Interface::~Interface() { DetachMidiCommands(); }
+
+void Interface::RegisterMidiCommands_() {
+    const std::pair<const std::string*, void (Interface::*)()> commands[] = {
+        {&notify::names::midiCommandPlay, &Interface::Play},
+        {&notify::names::midiCommandStop, &Interface::Stop},
+        {&notify::names::midiCommandNextSong, &Interface::NextSong},
+        {&notify::names::midiCommandPreviousSong, &Interface::PrevSong},
+        {&notify::names::midiCommandNextMarker, &Interface::SeekRight},
+        {&notify::names::midiCommandPreviousMarker, &Interface::SeekLeft},
+        {&notify::names::midiCommandContinue, &Interface::Continue},
+    };
+    try {
+        for (const auto& [name, operation] : commands) {
+            notify::callbackDispatcher.AddCallback(this, *name,
+                                                   [this, operation = operation](void*) { (this->*operation)(); });
+        }
+        notify::callbackDispatcher.AddCallback(this, notify::names::midiCommandPause, [this](void*) { Pause(false); });
+    } catch (...) {
+        DetachMidiCommands();
+        throw;
+    }
+}
+
+void Interface::DetachMidiCommands() {
+    try {
+        notify::callbackDispatcher.RemoveCallbacksForTarget(this);
+    } catch (const std::exception& e) {
+        // Only from inside a callback of the bus, which never owns the facade.
+        kit::CoutBuffer() << "WARNING: MIDI commands not removed: " << e.what() << kit::endl;
+    }
+}
+
+void Interface::Initialize() {
+    LoadShowData();
+    invertedLoopEventCount_ = CL::FixInvertedPairedEvents(*showData_, &invertedLoopEventDescription_);
+    LoadChangeLogEditor();
+    LoadPageNumbers();
+}
+
+void Interface::LoadShowData() {
+    ReplaceShowData(std::make_unique<zarn_midi::ShowData>(
+        std::filesystem::path(kit::path::Join(GetShowDirectory(), showDataFilename_))));
+}
+
+void Interface::LoadChangeLogEditor() { ReplaceChangeLogEditor(std::make_unique<CL::Editor>(*showData_)); }
+
+void Interface::ReplaceShowData(std::unique_ptr<zarn_midi::ShowData> showData) {
+    showData_.swap(showData);  // the old one goes when `showData` does
+}
+
+void Interface::ReplaceChangeLogEditor(std::unique_ptr<CL::Editor> editor) { editor_.swap(editor); }
+
+void Interface::LoadPageNumbers() {
+    for (const auto& [number, song] : showData_->GetSongs()) {
+        for (const TL::PageNum& page : song->GetTimeline().GetPageNums()) {
+            pageMap_[page.page_number()] = {number, page.abs_time()};
+        }
+    }
+}
+
+void Interface::SetVersionTarget(long target) { CL::SetCaesuraVersionTarget(static_cast<uint32_t>(target)); }
+
+std::string Interface::GetModifiedClickEditLog() {
+    const CL::Editor::ModifiedClickMap modified = editor_->GetModifiedClickEdits();
+    if (modified.empty()) return "";
+    std::ostringstream text;
+    text << "The following Click edits were modified or deleted to conform "
+         << "to current requirements:\n";
+    for (const auto& [number, clicks] : modified) {
+        text << "SongNumber: " << number << ":\n";
+        for (const CL::ModifiedClick& entry : clicks) {
+            text << "  Click(start=" << editor_->GetBarString(number, entry.click.start())
+                 << ", end=" << editor_->GetBarString(number, entry.click.end())
+                 << ", value=" << entry.click.int_value() << "),"
+                 << " Reason: " << entry.reason << "\n";
+        }
+        text << "\n";
+    }
+    return text.str();
+}
+
+std::string Interface::GetTempoScaleWarnings() {
+    ActiveChangeLogShared lock;
+    std::string text;
+    for (const auto& [number, songLog] : lock.Get().GetSongLogs()) {
+        for (const CL::TempoScale& scale : songLog->GetTempoScales()) {
+            if (scale.ValueWithinRange()) continue;
+            text += "Song " + number + " contains an out-of-range tempo edit of " + scale.value() +
+                    "\nThis software will play the closest possible value of " +
+                    (scale.float_value() < 0.5f ? "50.00%" : "200.00%") + "\n\n";
+        }
+    }
+    return text;
+}
+
+std::string Interface::GetShowDirectory() const { return directories.GetShowDirectory(); }
+
+std::string Interface::GetSettingsFilename() const { return kit::path::Join(GetShowDirectory(), "settings.json"); }
+
+std::unique_ptr<std::istream> Interface::GetScoreTar() {
+    throw kit::NotImplementedError("The base class Interface does not load the score file.");
+}
+
+void Interface::SetOscControlDefaultPort(unsigned short) {
+    throw MethodNotImplemented("Method SetOscControlDefaultPort Not Implemented.");
+}
+
+void Interface::DoOscProcessing(bool) { throw MethodNotImplemented("Method DoOscProcessing Not Implemented."); }
+
+void Interface::Shutdown() {
+    // First, so no MIDI command reaches a player being shut down.
+    DetachMidiCommands();
+    Player& player = GetPlayer();
+    player.Halt();
+    gui::GetGuiUpdate().Quit();
+    player.Shutdown();
+    midiMessageDispatcher_.Disconnect();
+    midiTimeCodeController_.Shutdown();
+}
+
+void Interface::PrepareForExit() {
+    notify::GuiDispatcherPrepareForExit();
+    gui::GetGuiUpdate().PrepareForExit();
+    GetPlayer().PrepareForExit();
+    midiMessageDispatcher_.Disconnect();
+    midiTimeCodeController_.PrepareForExit();
+    kit::Sleep(100);
+}
