@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "midi/Sources/alsa/alsa_event_codec.h"
+#include "midi/Sources/fluidsynth/fluid_synth_sink.h"
 #include "midi/Sources/platform/delivery_gate.h"
 
 namespace midi_platform {
@@ -231,7 +232,51 @@ int AlsaSeqBackend::OutputCaps(unsigned device, OutputDeviceCaps& caps) {
 
 std::string AlsaSeqBackend::ErrorText(int code) { return snd_strerror(code > 0 ? -code : code); }
 
-std::unique_ptr<SynthSink> AlsaSeqBackend::OpenSynth() { throw Error(ENODEV, ErrorText(ENODEV)); }
+std::unique_ptr<SynthSink> AlsaSeqBackend::OpenSynth() { return FluidSynthSink::OpenLive(); }
+
+int AlsaSeqBackend::CreateOutputPort(const char* name) {
+    std::lock_guard lock(seqMutex_);
+    const int port = snd_seq_create_simple_port(state_->seq, name, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                                SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (port < 0) throw AlsaError(port);
+    return port;
+}
+
+void AlsaSeqBackend::DeleteOutputPort(int port) {
+    std::lock_guard lock(seqMutex_);
+    snd_seq_delete_simple_port(state_->seq, port);
+}
+
+int AlsaSeqBackend::SendDirect(int port, snd_seq_event_t* events, std::size_t count) {
+    // The client is non-blocking: while the output pool is full the kernel
+    // answers EAGAIN (or leaves bytes undrained), and the receivers get a
+    // moment to read before the output is tried again.
+    constexpr int kAttempts = 200;
+    std::lock_guard lock(seqMutex_);
+    auto drain = [&] {
+        int r = 0;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            r = snd_seq_drain_output(state_->seq);
+            if (r == 0 || (r < 0 && r != -EAGAIN)) return r;
+            ::usleep(500);
+        }
+        return r > 0 ? -EAGAIN : r;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        snd_seq_event_t& event = events[i];
+        snd_seq_ev_set_source(&event, port);
+        snd_seq_ev_set_subs(&event);
+        snd_seq_ev_set_direct(&event);
+        int r = snd_seq_event_output(state_->seq, &event);
+        if (r == -EAGAIN) {
+            if (const int drained = drain(); drained < 0) return -drained;
+            r = snd_seq_event_output(state_->seq, &event);
+        }
+        if (r < 0) return -r;
+    }
+    const int drained = drain();
+    return drained < 0 ? -drained : 0;
+}
 
 int AlsaSeqBackend::SetCurrentThreadPriorityHighest() {
     sched_param param{};

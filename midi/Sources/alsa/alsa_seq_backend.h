@@ -3,7 +3,10 @@
 // "ZARN In", that only we can connect: no other client may subscribe it, we
 // subscribe the chosen sources ourselves, and events from any other sender
 // are dropped. A reader thread delivers the input.
+#include <alsa/asoundlib.h>
+
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,10 +48,19 @@ public:
     unsigned OutputCount() override;
     int OutputCaps(unsigned device, OutputDeviceCaps& caps) override;
     std::string ErrorText(int code) override;
-    // The sequencer has no synthesizer of its own: throws Error (ENODEV).
+    // The sequencer has no synthesizer of its own: FluidSynth, playing live
+    // (FluidSynthSink::OpenLive). Throws Error.
     std::unique_ptr<SynthSink> OpenSynth() override;
     // SCHED_FIFO at the highest priority; 0 or the errno value.
     int SetCurrentThreadPriorityHighest() override;
+
+    // An output port of our client that others may subscribe to (AlsaOutSink).
+    // Its id; throws Error.
+    int CreateOutputPort(const char* name);
+    void DeleteOutputPort(int port);
+    // The events from the port to its subscribers, at once, then drains the
+    // output. 0 or the errno of the failed call.
+    int SendDirect(int port, snd_seq_event_t* events, std::size_t count);
 
 private:
     class Connection;

@@ -7,6 +7,7 @@
 namespace midi_platform {
 
 // The ALSA sequencer when snd_seq_open succeeds, otherwise an empty loopback.
+// Either opens FluidSynth, live, as its synthesizer.
 std::shared_ptr<Backend> CreateDefaultBackend();
 
 }  // namespace midi_platform

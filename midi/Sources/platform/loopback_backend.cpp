@@ -68,6 +68,7 @@ public:
         {
             std::lock_guard lock(owner_->mutex_);
             if (!prepared_.contains(block.records)) return EINVAL;
+            if (owner_->failSend_ != 0) return owner_->failSend_;
             SentBlock sent{block.port, {}, NowNs()};
             for (std::uint32_t i = 0; i < block.count; ++i) {
                 if (!IsCallbackRecord(block.records[i])) sent.records.push_back(block.records[i]);
@@ -238,6 +239,11 @@ void LoopbackBackend::FailPrepare(int code) {
     failPrepare_ = code;
 }
 
+void LoopbackBackend::FailSend(int code) {
+    std::lock_guard lock(mutex_);
+    failSend_ = code;
+}
+
 void LoopbackBackend::HoldSends(bool hold) {
     std::lock_guard lock(mutex_);
     holdSends_ = hold;
@@ -324,13 +330,21 @@ int LoopbackBackend::OutputCaps(unsigned device, OutputDeviceCaps& caps) {
 
 std::string LoopbackBackend::ErrorText(int code) { return std::generic_category().message(code); }
 
+void LoopbackBackend::SetSynthOpener(std::function<std::unique_ptr<SynthSink>()> opener) {
+    std::lock_guard lock(mutex_);
+    synthOpener_ = std::move(opener);
+}
+
 std::unique_ptr<SynthSink> LoopbackBackend::OpenSynth() {
     int code = 0;
+    std::function<std::unique_ptr<SynthSink>()> opener;
     {
         std::lock_guard lock(mutex_);
         code = failOpenSynth_;
+        opener = synthOpener_;
     }
     if (code != 0) throw Error(code, ErrorText(code));
+    if (opener) return opener();
     return std::make_unique<Synth>(shared_from_this());
 }
 

@@ -72,7 +72,12 @@ public:
         float gain = 0;
     };
     void FailOpenSynth(int code);
+    // When set, OpenSynth opens this sink instead of the recording one (the
+    // default backend plays through FluidSynth so).
+    void SetSynthOpener(std::function<std::unique_ptr<SynthSink>()> opener);
     void FailPrepare(int code);
+    // A non-zero code makes Send refuse every block with it, recording nothing.
+    void FailSend(int code);
     // While set, Send keeps its blocks instead of giving them back at once.
     void HoldSends(bool hold);
     // Gives back every held block, as a device that answers late.
@@ -126,7 +131,9 @@ private:
     std::map<int, MidiByteParser> parsers_;  // the thread's only
 
     int failOpenSynth_ = 0;
+    std::function<std::unique_ptr<SynthSink>()> synthOpener_;
     int failPrepare_ = 0;
+    int failSend_ = 0;
     bool holdSends_ = false;
     std::vector<Held> held_;
     std::vector<SentBlock> sent_;

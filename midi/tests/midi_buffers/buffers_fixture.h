@@ -7,7 +7,7 @@
 
 #include "core/Sources/showdata/voice_event.h"
 #include "midi/Sources/buffers/midi_buffer_win32.h"
-#include "midi/tests/midi_input/midi_test_support.h"
+#include "tests/support/midi/midi_test_support.h"
 
 namespace buffers_test {
 

@@ -12,7 +12,7 @@
 #include "core/Sources/notifications/event_observer.h"
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "midi/Sources/clocks/midi_clock_chrono.h"
-#include "midi/tests/midi_clock/clock_test_support.h"
+#include "tests/support/midi/clock_test_support.h"
 
 namespace {
 

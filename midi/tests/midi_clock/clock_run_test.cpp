@@ -12,7 +12,7 @@
 
 #include "midi/Sources/midi_errors.h"
 #include "midi/Sources/platform/thread_timer_service.h"
-#include "midi/tests/midi_clock/clock_test_support.h"
+#include "tests/support/midi/clock_test_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "midi/Sources/clocks/delayed_gui.h"
-#include "midi/tests/midi_clock/clock_test_support.h"
+#include "tests/support/midi/clock_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "midi/tests/midi_clock/clock_test_support.h"
+#include "tests/support/midi/clock_test_support.h"
 
 namespace {
 

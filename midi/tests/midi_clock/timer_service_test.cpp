@@ -15,7 +15,7 @@
 #include "kit/thread_names.h"
 #include "midi/Sources/platform/delay_timer.h"
 #include "midi/Sources/platform/thread_timer_service.h"
-#include "midi/tests/midi_clock/clock_test_support.h"
+#include "tests/support/midi/clock_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "kit/failure_message.h"
 #include "kit/log_filter.h"
 #include "midi/Sources/midi_errors.h"
-#include "midi/tests/midi_clock/clock_test_support.h"
+#include "tests/support/midi/clock_test_support.h"
 
 namespace {
 

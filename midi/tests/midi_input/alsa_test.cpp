@@ -16,7 +16,7 @@
 #include "midi/Sources/alsa/alsa_event_codec.h"
 #include "midi/Sources/alsa/alsa_seq_backend.h"
 #include "midi/Sources/midi_message.h"
-#include "midi/tests/midi_input/midi_test_support.h"
+#include "tests/support/midi/midi_test_support.h"
 #include "tests/support/hex_bytes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "midi/Sources/midi_message.h"
-#include "midi/tests/midi_input/midi_test_support.h"
+#include "tests/support/midi/midi_test_support.h"
 #include "midi/Sources/platform/midi_byte_parser.h"
 #include "tests/support/hex_bytes.h"
 

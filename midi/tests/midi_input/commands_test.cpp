@@ -13,7 +13,7 @@
 #include "core/Sources/notifications/names.h"
 #include "midi/Sources/commands/midi_commands.h"
 #include "midi/Sources/midi_errors.h"
-#include "midi/tests/midi_input/midi_test_support.h"
+#include "tests/support/midi/midi_test_support.h"
 #include "tests/support/hex_bytes.h"
 #include "tests/support/temp_dir.h"
 

@@ -14,7 +14,7 @@
 #include "midi/Sources/input/midi_message_dispatcher.h"
 #include "midi/Sources/input/msc_message.h"
 #include "midi/Sources/midi_errors.h"
-#include "midi/tests/midi_input/midi_test_support.h"
+#include "tests/support/midi/midi_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "midi/Sources/midi_message.h"
 #include "midi/Sources/platform/clock.h"
 #include "midi/Sources/platform/loopback_backend.h"
-#include "midi/tests/midi_input/midi_test_support.h"
+#include "tests/support/midi/midi_test_support.h"
 
 namespace {
 

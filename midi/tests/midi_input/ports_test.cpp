@@ -12,7 +12,7 @@
 #include "midi/Sources/ports/midi_diagnostics.h"
 #include "midi/Sources/ports/midi_input_port_win32.h"
 #include "midi/Sources/ports/midi_ports.h"
-#include "midi/tests/midi_input/midi_test_support.h"
+#include "tests/support/midi/midi_test_support.h"
 
 namespace {
 

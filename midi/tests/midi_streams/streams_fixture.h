@@ -15,7 +15,7 @@
 #include "midi/Sources/buffers/buffer_readback.h"
 #include "midi/Sources/buffers/create_midi_buffer.h"
 #include "midi/Sources/buffers/midi_buffer.h"
-#include "midi/tests/midi_input/midi_test_support.h"
+#include "tests/support/midi/midi_test_support.h"
 #include "tests/support/shows/show_builder.h"
 
 namespace streams_test {

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the MIDI input tests: a loopback backend installed for one test,
+// Helpers of the MIDI tests: a loopback backend installed for one test,
 // recorders for both notification buses, console capture and a watchdog that
 // turns a deadlock into a failure.
 #include <gtest/gtest.h>
@@ -148,6 +148,7 @@ public:
     static constexpr int kLearned = 16;
     static constexpr int kCanceled = 17;
     static constexpr int kActivity = 18;
+    static constexpr int kGuiDelay = 19;
     static constexpr int kSourceConnected = 30;
     static constexpr int kException = 31;
     static constexpr int kSentinel = 9999;
@@ -162,6 +163,7 @@ public:
         notify::EventObserver::RegisterLearnedMIDICommand(kLearned);
         notify::EventObserver::RegisterMIDICommandCanceled(kCanceled);
         notify::EventObserver::RegisterSourceConnected(kSourceConnected);
+        notify::EventObserver::RegisterGuiDelayMessage(kGuiDelay);
         notify::EventObserver::RegisterExceptionInThread(kException);
         notify::guiDispatcher.RegisterEventType(notify::names::statusPulse, kSentinel);
         notify::EventObserver::SetCallbackFunc(

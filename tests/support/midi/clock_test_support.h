@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the MIDI clock tests: the manual clock installed as the MIDI
+// Helpers of the MIDI clock and output tests: the manual clock installed as the MIDI
 // library's clock, a running clock on the test timer service with a record of
 // its per-clock calls, console capture safe against writers on other threads,
 // and a record of the thread-exception log.

@@ -1,0 +1,88 @@
+#pragma once
+// The sequencer's software synthesizer: FluidSynth with a General MIDI
+// SoundFont. Live, it plays through one of FluidSynth's audio drivers; as a
+// render, it writes 44.1 kHz 16-bit stereo to a WAV file in step with the
+// MIDI library's clock (NowNs): before each block it renders the audio up to
+// now, so the file holds what a listener would have heard, exactly so under
+// a manual clock. Every block is played and given back at once.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "midi/Sources/platform/synth_choice.h"
+#include "midi/Sources/platform/synth_sink.h"
+#include "zarn_midi_export.h"
+
+namespace midi_platform {
+
+struct FluidSynthOptions {
+    // Debian's package timgm6mb-soundfont installs it.
+    static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    static constexpr const char* kDefaultSoundFontPackage = "timgm6mb-soundfont";
+
+    std::string soundFont = kDefaultSoundFont;
+    // Live only: FluidSynth's "audio.driver" ("alsa", "pulseaudio", "jack",
+    // ...); empty leaves FluidSynth's own choice.
+    std::string audioDriver;
+};
+
+class ZARN_MIDI_API FluidSynthSink : public SynthSink {
+public:
+    static constexpr std::uint32_t kWavSampleRate = 44100;
+    static constexpr std::uint16_t kWavChannels = 2;
+    // What a render adds after the last block, so that released notes fade.
+    static constexpr double kWavTailSeconds = 0.5;
+
+    // Both throw Error: the synthesizer cannot be made, the SoundFont does
+    // not load (the text names the file, and the package for the default),
+    // the audio driver does not start (no audio device: ENODEV), or the WAV
+    // path is refused (empty: EINVAL, a folder: EISDIR) or cannot be written.
+    static std::unique_ptr<FluidSynthSink> OpenLive(const FluidSynthOptions& options = {});
+    static std::unique_ptr<FluidSynthSink> OpenWav(const std::string& path, const FluidSynthOptions& options = {});
+
+    // Finishes; a failure is printed as a "WARNING: " line.
+    ~FluidSynthSink() override;
+    FluidSynthSink(const FluidSynthSink&) = delete;
+    FluidSynthSink& operator=(const FluidSynthSink&) = delete;
+
+    // A render: renders up to now, then the tail, and completes the file.
+    // Live: stops the audio driver. Later blocks are refused (EBADF).
+    // Idempotent. Throws Error when the file cannot be completed.
+    void Finish();
+    bool IsRender() const;
+    // Frames rendered so far (a render only).
+    std::uint64_t RenderedFrames();
+
+    int Prepare(const Block& block) override;
+    int Unprepare(const Block& block) override;
+    // Plays the block's channel messages (a note-on with velocity 0 is a
+    // note-off); records that are no valid channel message are skipped.
+    int Send(const Block& block, BlockDone onDone) override;
+    int Restart() override;
+    // All notes off on every channel; no block is ever held.
+    void Stop() override;
+    std::uintptr_t Handle() const override;
+    // 0-1 of FluidSynth's default gain; a render applies it from now on.
+    void SetGain(float gain) override;
+
+    struct Fluid;
+
+private:
+    explicit FluidSynthSink(std::unique_ptr<Fluid> fluid);
+    void RenderUntilNow();
+    void RenderFrames(std::uint64_t frames);
+
+    std::mutex mutex_;
+    std::unique_ptr<Fluid> fluid_;
+    std::set<const ShortEvent*> prepared_;
+    bool finished_ = false;
+};
+
+// Factories for InstallSynthSinkFactory. A render's factory writes the same
+// path at each open.
+ZARN_MIDI_API SynthSinkFactory FluidSynthLiveFactory(FluidSynthOptions options = {});
+ZARN_MIDI_API SynthSinkFactory FluidSynthWavFactory(std::string path, FluidSynthOptions options = {});
+
+}  // namespace midi_platform

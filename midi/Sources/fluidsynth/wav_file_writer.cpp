@@ -1,0 +1,138 @@
+#include "midi/Sources/fluidsynth/wav_file_writer.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "kit/cout_buffer.h"
+#include "midi/Sources/platform/error.h"
+
+static_assert(std::endian::native == std::endian::little, "WAV samples and sizes are written as little-endian images");
+
+namespace midi_platform {
+
+namespace {
+
+constexpr std::uint32_t kHeaderBytes = 44;
+constexpr std::uint16_t kBitsPerSample = 16;
+// The RIFF size field counts the file less its first 8 bytes.
+constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - (kHeaderBytes - 8);
+
+// errno, or EIO when a short write left it unset.
+int LastError() { return errno != 0 ? errno : EIO; }
+
+Error FileError(int error, const std::string& what, const std::string& path) {
+    return Error(error, what + " " + path + ": " + std::generic_category().message(error));
+}
+
+void Put16(unsigned char* at, std::uint16_t value) { std::memcpy(at, &value, 2); }
+void Put32(unsigned char* at, std::uint32_t value) { std::memcpy(at, &value, 4); }
+
+std::array<unsigned char, kHeaderBytes> Header(std::uint32_t sampleRate, std::uint16_t channels,
+                                               std::uint32_t dataBytes) {
+    std::array<unsigned char, kHeaderBytes> h{};
+    const std::uint16_t blockAlign = static_cast<std::uint16_t>(channels * kBitsPerSample / 8);
+    std::memcpy(h.data(), "RIFF", 4);
+    Put32(h.data() + 4, dataBytes + kHeaderBytes - 8);
+    std::memcpy(h.data() + 8, "WAVEfmt ", 8);
+    Put32(h.data() + 16, 16);
+    Put16(h.data() + 20, 1);  // PCM
+    Put16(h.data() + 22, channels);
+    Put32(h.data() + 24, sampleRate);
+    Put32(h.data() + 28, sampleRate * blockAlign);
+    Put16(h.data() + 32, blockAlign);
+    Put16(h.data() + 34, kBitsPerSample);
+    std::memcpy(h.data() + 36, "data", 4);
+    Put32(h.data() + 40, dataBytes);
+    return h;
+}
+
+}  // namespace
+
+WavFileWriter::WavFileWriter(const std::string& path, std::uint32_t sampleRate, std::uint16_t channels)
+    : path_(path), sampleRate_(sampleRate), channels_(channels) {
+    if (path.empty()) throw Error(EINVAL, "The WAV file path is empty.");
+    std::error_code ignored;
+    if (path.back() == '/' || std::filesystem::is_directory(path, ignored)) {
+        throw Error(EISDIR, "The WAV file path is a folder: " + path);
+    }
+    // In the target's folder, so that the rename cannot cross file systems.
+    std::string pattern = path + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) throw FileError(LastError(), "Cannot create a temporary file for", path);
+    tempPath_ = pattern;
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        const int error = LastError();
+        ::close(fd);
+        Abandon();
+        throw FileError(error, "Cannot open the temporary file for", path);
+    }
+    const auto header = Header(sampleRate_, channels_, 0);
+    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
+        const int error = LastError();
+        Abandon();
+        throw FileError(error, "Cannot write", tempPath_);
+    }
+}
+
+WavFileWriter::~WavFileWriter() {
+    if (!committed_) Abandon();
+}
+
+void WavFileWriter::Abandon() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    if (!tempPath_.empty()) std::remove(tempPath_.c_str());
+    tempPath_.clear();
+}
+
+void WavFileWriter::Append(const std::int16_t* samples, std::uint32_t frames) {
+    if (file_ == nullptr || frames == 0) return;
+    const std::uint64_t frameBytes = std::uint64_t{channels_} * sizeof(std::int16_t);
+    const std::uint64_t room = (kMaxDataBytes / frameBytes) - frames_;
+    if (frames > room) {
+        if (!full_) {
+            full_ = true;
+            kit::CoutBuffer() << "WARNING: " << path_ << " has reached the WAV size limit; later audio is not written."
+                              << kit::endl;
+        }
+        frames = static_cast<std::uint32_t>(room);
+    }
+    const std::size_t count = static_cast<std::size_t>(frames) * channels_;
+    errno = 0;
+    if (std::fwrite(samples, sizeof(std::int16_t), count, file_) != count) {
+        throw FileError(LastError(), "Cannot write", tempPath_);
+    }
+    frames_ += frames;
+}
+
+void WavFileWriter::Commit() {
+    if (committed_) return;
+    if (file_ == nullptr) throw Error(EBADF, "The WAV file " + path_ + " was abandoned.");
+    const auto dataBytes = static_cast<std::uint32_t>(frames_ * channels_ * sizeof(std::int16_t));
+    const auto header = Header(sampleRate_, channels_, dataBytes);
+    int error = 0;
+    errno = 0;
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
+        std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
+        error = LastError();
+    }
+    const int closed = std::fclose(file_);
+    file_ = nullptr;
+    if (error == 0 && closed != 0) error = LastError();
+    if (error == 0 && std::rename(tempPath_.c_str(), path_.c_str()) != 0) error = LastError();
+    if (error != 0) {
+        Abandon();
+        throw FileError(error, "Cannot complete", path_);
+    }
+    tempPath_.clear();
+    committed_ = true;
+}
+
+}  // namespace midi_platform

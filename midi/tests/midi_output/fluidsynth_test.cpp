@@ -1,0 +1,250 @@
+// FluidSynth rendering to WAV files on the manual clock, and the checks the
+// sink makes before it plays or writes anything.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "midi/Sources/fluidsynth/fluid_synth_sink.h"
+#include "midi/Sources/platform/error.h"
+#include "midi/Sources/platform/synth_choice.h"
+#include "midi/tests/midi_output/output_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using midi_platform::Block;
+using midi_platform::FluidSynthOptions;
+using midi_platform::FluidSynthSink;
+using midi_platform::ShortEvent;
+
+constexpr std::int64_t kMs = clock_test::kMs;
+
+// The default SoundFont is a declared package of this project: its absence
+// is a broken installation, not a reason to skip.
+void RequireSoundFont() {
+    ASSERT_TRUE(std::filesystem::is_regular_file(FluidSynthOptions::kDefaultSoundFont))
+        << FluidSynthOptions::kDefaultSoundFont << " is missing: install the package "
+        << FluidSynthOptions::kDefaultSoundFontPackage << " (scripts/apt-packages.txt)";
+}
+
+struct Wav {
+    std::string riff, wave, fmt, data;
+    std::uint16_t format = 0, channels = 0, bits = 0;
+    std::uint32_t rate = 0, riffSize = 0, dataBytes = 0;
+    std::vector<std::int16_t> samples;
+    std::size_t fileBytes = 0;
+};
+
+std::uint32_t U32(const std::vector<char>& b, std::size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+std::uint16_t U16(const std::vector<char>& b, std::size_t at) {
+    std::uint16_t v;
+    std::memcpy(&v, b.data() + at, 2);
+    return v;
+}
+
+Wav ReadWav(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Wav wav;
+    wav.fileBytes = bytes.size();
+    if (bytes.size() < 44) return wav;
+    wav.riff.assign(bytes.data(), 4);
+    wav.riffSize = U32(bytes, 4);
+    wav.wave.assign(bytes.data() + 8, 4);
+    wav.fmt.assign(bytes.data() + 12, 4);
+    wav.format = U16(bytes, 20);
+    wav.channels = U16(bytes, 22);
+    wav.rate = U32(bytes, 24);
+    wav.bits = U16(bytes, 34);
+    wav.data.assign(bytes.data() + 36, 4);
+    wav.dataBytes = U32(bytes, 40);
+    wav.samples.resize((bytes.size() - 44) / 2);
+    std::memcpy(wav.samples.data(), bytes.data() + 44, wav.samples.size() * 2);
+    return wav;
+}
+
+// RMS of the first `frames` stereo frames, 1.0 = full scale.
+double Rms(const Wav& wav, std::size_t frames) {
+    const std::size_t count = std::min(frames * 2, wav.samples.size());
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) sum += double(wav.samples[i]) * wav.samples[i];
+    return count == 0 ? 0.0 : std::sqrt(sum / count) / 32768.0;
+}
+
+// Sends records through a sink as the synthesizer does: a prepared block.
+class Sender {
+public:
+    explicit Sender(midi_platform::SynthSink& sink) : sink_(sink) {}
+    ~Sender() {
+        for (auto& b : blocks_) sink_.Unprepare(b.block);
+    }
+    int Send(std::vector<std::uint32_t> words) {
+        auto& entry = blocks_.emplace_back();
+        for (auto w : words) entry.records.push_back(ShortEvent{0, 0, w});
+        entry.block.records = entry.records.data();
+        entry.block.count = static_cast<std::uint32_t>(entry.records.size());
+        EXPECT_EQ(sink_.Prepare(entry.block), 0);
+        int done = 0;
+        const int code = sink_.Send(entry.block, [&](const Block&) { ++done; });
+        EXPECT_EQ(done, code == 0 ? 1 : 0) << "a block is given back once, at once";
+        return code;
+    }
+
+private:
+    struct Entry {
+        std::vector<ShortEvent> records;
+        Block block;
+    };
+    midi_platform::SynthSink& sink_;
+    std::deque<Entry> blocks_;
+};
+
+struct RenderCase {
+    const char* name;
+    std::vector<std::uint32_t> start;  // at 0 s
+    float gain;
+    bool audible;
+};
+
+// Program 0, note 60 at velocity 100 held 0.5 s on the manual clock, then
+// released; closing adds the 0.5 s tail.
+TEST(FluidSynthRender, WritesExactlyTheClocksTimeAsA44kStereoWav) {
+    RequireSoundFont();
+    const RenderCase cases[] = {
+        {"note", {0x0000C0, 0x643C90}, 1.0f, true},
+        {"no note", {0x0000C0}, 1.0f, false},
+        {"note at gain 0", {0x0000C0, 0x643C90}, 0.0f, false},
+        // A data byte of 0x80 or more would be a status byte on the wire.
+        {"velocity byte 0xE4", {0x0000C0, 0xE43C90}, 1.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zarn::test::TempDir dir;
+        const std::string path = dir.file("render.wav");
+        clock_test::InstalledClock clock;
+        {
+            auto sink = FluidSynthSink::OpenWav(path);
+            EXPECT_TRUE(sink->IsRender());
+            sink->SetGain(c.gain);
+            Sender sender(*sink);
+            EXPECT_EQ(sender.Send(c.start), 0);
+            clock->Advance(500 * kMs);
+            EXPECT_EQ(sender.Send({0x003C80}), 0);
+            EXPECT_EQ(sink->RenderedFrames(), 22050u);
+            EXPECT_FALSE(std::filesystem::exists(path)) << "the file appears only when complete";
+            sink->Finish();
+        }
+        const Wav wav = ReadWav(path);
+        EXPECT_EQ(wav.riff, "RIFF");
+        EXPECT_EQ(wav.wave, "WAVE");
+        EXPECT_EQ(wav.fmt, "fmt ");
+        EXPECT_EQ(wav.data, "data");
+        EXPECT_EQ(wav.format, 1);
+        EXPECT_EQ(wav.rate, 44100u);
+        EXPECT_EQ(wav.channels, 2);
+        EXPECT_EQ(wav.bits, 16);
+        EXPECT_EQ(wav.dataBytes, 44100u * 4) << "0.5 s played and 0.5 s of tail";
+        EXPECT_EQ(wav.riffSize, wav.dataBytes + 36);
+        EXPECT_EQ(wav.fileBytes, wav.dataBytes + 44);
+        const double rms = Rms(wav, 22050);
+        if (c.audible) {
+            EXPECT_GT(rms, 0.003) << "quieter than -50 dBFS";
+        } else {
+            EXPECT_LT(rms, 0.0001);
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file is left";
+    }
+}
+
+TEST(FluidSynthRender, RefusesPathsThatCannotBeAFileAndLeavesNothing) {
+    zarn::test::TempDir dir;
+    struct Refused {
+        std::string path;
+        int code;
+    };
+    const Refused cases[] = {{"", EINVAL}, {dir.path().string(), EISDIR}, {dir.path().string() + "/", EISDIR},
+                             {dir.file("render.wav/"), EISDIR}, {dir.file("missing/render.wav"), ENOENT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("path '" + c.path + "'");
+        try {
+            FluidSynthSink::OpenWav(c.path);
+            FAIL() << "no exception";
+        } catch (const midi_platform::Error& e) {
+            EXPECT_EQ(e.code(), c.code) << e.what();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(FluidSynthRender, AMissingSoundFontIsNamedAndNothingIsWritten) {
+    zarn::test::TempDir dir;
+    FluidSynthOptions options;
+    options.soundFont = dir.file("none.sf2");
+    try {
+        FluidSynthSink::OpenWav(dir.file("render.wav"), options);
+        FAIL() << "no exception";
+    } catch (const midi_platform::Error& e) {
+        EXPECT_EQ(e.code(), ENOENT);
+        EXPECT_NE(std::string(e.what()).find(options.soundFont), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    // A file that is no SoundFont fails to load.
+    { std::ofstream(dir.file("bad.sf2")) << "not a SoundFont"; }
+    options.soundFont = dir.file("bad.sf2");
+    try {
+        FluidSynthSink::OpenWav(dir.file("render.wav"), options);
+        FAIL() << "no exception";
+    } catch (const midi_platform::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("does not load"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("render.wav")));
+}
+
+TEST(FluidSynthLive, WithoutAnAudioDriverFailsWithENODEV) {
+    RequireSoundFont();
+    FluidSynthOptions options;
+    options.audioDriver = "zarn-no-such-audio-driver";
+    try {
+        FluidSynthSink::OpenLive(options);
+        FAIL() << "no exception";
+    } catch (const midi_platform::Error& e) {
+        EXPECT_EQ(e.code(), ENODEV);
+        EXPECT_NE(std::string(e.what()).find("zarn-no-such-audio-driver"), std::string::npos) << e.what();
+    }
+}
+
+// The whole way: a run of the output rendered by the chosen sink.
+TEST(FluidSynthRender, TheOutputPlaysThroughTheInstalledSink) {
+    RequireSoundFont();
+    zarn::test::TempDir dir;
+    const std::string path = dir.file("run.wav");
+    midi_platform::ScopedSynthSinkFactory render(midi_platform::FluidSynthWavFactory(path));
+    {
+        output_test::OutputRig rig;
+        rig.PrimeAndArm();
+        for (int i = 0; i < 12; ++i) {
+            rig.Clock();
+            rig.clock()->Advance(20 * kMs);
+        }
+        EXPECT_TRUE(rig.loopback().SentBlocks().empty()) << "the loopback sink was used";
+    }
+    const Wav wav = ReadWav(path);
+    EXPECT_EQ(wav.dataBytes, (44100u * 240 / 1000 + 22050) * 4);
+    EXPECT_GT(Rms(wav, 44100u * 240 / 1000), 0.003);
+}
+
+}  // namespace
