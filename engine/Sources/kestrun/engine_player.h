@@ -91,6 +91,8 @@ public:
     std::uint64_t GetFillCount() const { return fills_.load(); }
     StandardMidiClock& Clock() { return *clock_; }
     bool IsShutDown() const { return shutDown_.load(); }
+    // A run is armed and its clock going.
+    bool IsRunning() const { return running_.load(); }
 
 private:
     enum class RunEnd { None, Caesura, EndOfSong };
