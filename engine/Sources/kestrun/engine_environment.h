@@ -1,0 +1,24 @@
+#pragma once
+// What the engine takes from its surroundings, so tests can replace it: the
+// MIDI clock, the timer service a real clock runs on, and the synthesizer.
+// The time itself is the MIDI library's clock (midi_platform::SetClock),
+// which a test installs for the process.
+#include <functional>
+#include <memory>
+
+#include "midi/Sources/clocks/standard_midi_clock.h"
+#include "midi/Sources/platform/synth_choice.h"
+#include "midi/Sources/platform/timer_service.h"
+
+namespace ke2 {
+
+struct EngineEnvironment {
+    // Makes the MIDI clock; empty: a StandardMidiClockImpl on `timers`.
+    std::function<std::unique_ptr<StandardMidiClock>()> makeClock;
+    // The timer service of the default clock; null: the process's.
+    std::shared_ptr<midi_platform::TimerService> timers;
+    // The synthesizer; empty: the player's output device id decides.
+    midi_platform::SynthSinkFactory sink;
+};
+
+}  // namespace ke2

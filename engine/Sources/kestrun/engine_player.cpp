@@ -1,0 +1,578 @@
+#include "engine/Sources/kestrun/engine_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "core/Sources/notifications/callback_dispatcher.h"
+#include "core/Sources/notifications/gui_dispatcher.h"
+#include "core/Sources/notifications/names.h"
+#include "core/Sources/showdata/dovetone_show_data.h"
+#include "midi/Sources/clocks/standard_midi_clock_impl.h"
+#include "midi/Sources/streams/dovetone_midi_stream_collection.h"
+#include "midi/Sources/streams/parlune_midi_stream_collection.h"
+#include "player_core/Sources/gui_update/gui_update.h"
+
+namespace ke2 {
+
+namespace {
+
+// Every voice track of every song gets this trim: an untrimmed Dovetone
+// track would be scaled to silence.
+constexpr unsigned char kDovetoneTrim = 100;
+// A buffer is one MIDI clock; a clock that keeps meeting control ticks gives
+// up after this many steps (only a malformed log could do so).
+constexpr int kMaxStepsPerBuffer = 64;
+
+std::unique_ptr<MidiStreamCollection> MakeStreams(const zarn_midi::ShowData& show) {
+    if (const auto* dovetone = dynamic_cast<const dt::DovetoneShowData*>(&show)) {
+        auto streams = std::make_unique<DovetoneMidiStreamCollection>(*dovetone);
+        std::map<unsigned short, unsigned char> trims;
+        for (const auto& [number, song] : show.GetSongs()) {
+            for (const auto& entry : song->GetVoiceData().GetTracks()) trims[entry.first] = kDovetoneTrim;
+        }
+        streams->SetAllTracksTrim(trims);
+        return streams;
+    }
+    return std::make_unique<ParluneMidiStreamCollection>(show);
+}
+
+unsigned char PortCount(const zarn_midi::ShowData& show) {
+    unsigned ports = 1;
+    for (const auto& [number, song] : show.GetSongs()) {
+        for (const auto& entry : song->GetVoiceData().GetTracks()) {
+            const unsigned port = MidiStream::PortOfTrack(entry.first);
+            if (port < 16) ports = std::max(ports, port + 1);
+        }
+    }
+    return static_cast<unsigned char>(ports);
+}
+
+signed char ClampTransposition(int semitones) { return static_cast<signed char>(std::clamp(semitones, -127, 127)); }
+
+}  // namespace
+
+EnginePlayer::EnginePlayer(const zarn_midi::ShowData& show, EngineEnvironment environment,
+                           std::shared_ptr<zarn::PlayerOscCallback> oscCallback)
+    : Player("Kestrun"),
+      show_(show),
+      environment_(std::move(environment)),
+      flow_(GetActiveSongNumberRef(), show, GetUserControls()),
+      fader_([this](double) { ApplyGain_(); }) {
+    if (oscCallback) flow_.SetOscCallback(std::move(oscCallback));
+    streams_ = MakeStreams(show);
+    if (environment_.makeClock) {
+        clock_ = environment_.makeClock();
+    } else if (environment_.timers) {
+        clock_ = std::make_unique<StandardMidiClockImpl>(environment_.timers);
+    } else {
+        clock_ = std::make_unique<StandardMidiClockImpl>();
+    }
+    const unsigned char ports = PortCount(show);
+    output_ = std::make_unique<MidiOutputWin32>(
+        ports, [this](MidiBuffer& buffer) { Fill(buffer); }, [](unsigned int) {}, [this] { OnStopped(); },
+        [this] { OnClockIsActive(); }, [](unsigned int) { return false; }, *clock_, &engineLock_);
+    output_->Initialize(ports);
+    try {
+        OpenSynth_(environment_.sink ? environment_.sink : OutputDeviceFactory(GetOutputDeviceUid()));
+    } catch (...) {
+        startupError_ = std::current_exception();
+    }
+}
+
+EnginePlayer::~EnginePlayer() { Shutdown(); }
+
+void EnginePlayer::OpenSynth_(const midi_platform::SynthSinkFactory& factory) {
+    const midi_platform::ScopedSynthSinkFactory scope(TapSinkFactory(factory, tap_));
+    output_->CreateSynthOutput();
+    ApplyGain_();
+}
+
+// ---- rendering ----------------------------------------------------------
+
+unsigned int EnginePlayer::TicksPerClock_() {
+    const std::string song = GetActiveSongNumberRef().Get();
+    if (song.empty() || !show_.SongExists(song)) return 1;
+    return std::max(1U, static_cast<unsigned int>(show_.GetSongData(song).GetPulsesPerQuarterNote()) / 24U);
+}
+
+MidiStream& EnginePlayer::Stream_() { return *stream_; }
+
+void EnginePlayer::Fill(MidiBuffer& buffer) {
+    std::lock_guard render(renderLock_);
+    ++fills_;
+    if (runEnd_ != RunEnd::None || !stepper_ || stream_ == nullptr) {
+        buffer.SetTickIndex(lastFillEnd_);
+        buffer.SetIsLastBuffer(true);
+        return;
+    }
+    const std::uint64_t sent = sentSeq_.load();
+    const std::uint64_t ahead = fillSeq_ > sent ? fillSeq_ - sent : 0;
+    ++fillSeq_;
+    stepper_->SetOscDelay(static_cast<int>(std::lround(static_cast<double>(ahead) * lastClockTime_ * 1000.0)));
+    if (!FillSpans_(buffer)) {
+        buffer.SetIsLastBuffer(true);
+        return;
+    }
+    buffer.SetHasData(true);
+}
+
+bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
+    unsigned int ticksPerClock = TicksPerClock_();
+    unsigned int played = 0;
+    bool started = false;
+    unsigned int startTick = 0;
+    for (int steps = 0; played < ticksPerClock && steps < kMaxStepsPerBuffer; ++steps) {
+        const FlowStepper::Step step = stepper_->StepOnce();
+        if (step.outcome == FlowStepper::Outcome::Held) {
+            if (GetUserCanceledCaesura() || flow_.GetFermataCanceledCaesura()) {
+                // Cancelled by the operator or a fermata: the music goes on.
+                flow_.ClearFermataCanceledCaesura();
+                ResetForRecovery();
+                flow_.FlowControlExit();
+                continue;
+            }
+            if (played > 0) break;  // the next buffer holds
+            runEnd_ = RunEnd::Caesura;
+            lastFillEnd_ = step.from;
+            buffer.SetTickIndex(step.from);
+            return false;
+        }
+        if (step.outcome == FlowStepper::Outcome::Ended) {
+            if (played > 0) break;
+            if (SwitchToAttaccaSong_()) {
+                ticksPerClock = TicksPerClock_();
+                continue;
+            }
+            runEnd_ = RunEnd::EndOfSong;
+            lastFillEnd_ = step.from;
+            buffer.SetTickIndex(step.from);
+            return false;
+        }
+        if (step.to <= step.from) continue;
+
+        int transposition = 0;
+        double clockTime = 0.0;
+        int clockNumber = 0;
+        {
+            std::lock_guard state(flow_.StateLock());
+            HowToPlay& tracker = flow_.Tracker();
+            try {
+                tracker.AdvanceToTickIndex(step.from);
+            } catch (const std::exception&) {
+                // Past the tracker's last tick: the values of the end hold.
+            }
+            transposition = tracker.GetTranspositionValue();
+            clockTime = tracker.GetClockTime();
+            clockNumber = tracker.GetClockNumberAtTickIndex(step.from);
+        }
+        // A new tempo takes effect on the clock grid where this buffer plays.
+        if (clockTime > 0.0 && clockTime != lastClockTime_) {
+            clock_->SetClockTime(clockTime, runClockTick_);
+            lastClockTime_ = clockTime;
+        }
+        if (!started) {
+            started = true;
+            startTick = step.from;
+            buffer.SetClockNumber(clockNumber);
+        }
+        const signed char semitones = ClampTransposition(transposition);
+        const signed char previous = ClampTransposition(lastTransposition_);
+        MidiStream& stream = Stream_();
+        if (firstBuffer_) {
+            if (stream.GetPosition() != step.from) stream.Seek(step.from);
+            stream.EnqueueInitialEvents(step.to, semitones, buffer);
+            firstBuffer_ = false;
+        } else if (attaccaPending_) {
+            stream.EnqueueAttacca(step.to, semitones, buffer);
+            attaccaPending_ = false;
+        } else if (step.jumped || semitones != previous) {
+            if (step.jumped) stream.Seek(step.from);
+            stream.EnqueueEventsWithPersistence(step.to, semitones, previous, buffer, step.jumped);
+        } else {
+            stream.EnqueueEvents(step.to, semitones, buffer, false);
+        }
+        lastTransposition_ = transposition;
+        played += step.to - step.from;
+        lastFillEnd_ = step.to;
+    }
+    if (!started) startTick = lastFillEnd_;
+    buffer.SetTickIndex(startTick);
+    {
+        std::lock_guard info(infoMutex_);
+        bufferInfo_[&buffer] = {startTick, lastFillEnd_};
+    }
+    runClockTick_ += ticksPerClock;
+    return true;
+}
+
+bool EnginePlayer::SwitchToAttaccaSong_() {
+    if (!CurrentSongIsAttacca()) return false;
+    const std::string next = Neighbour_(+1);
+    if (next.empty()) return false;
+    SetActiveSongNumber(next);
+    flow_.LoadSong();
+    ResetPlayerNoFillBuffers();
+    stream_ = &streams_->GetStream(next);
+    stepper_ = std::make_unique<FlowStepper>(flow_, reporter_.get());
+    stream_->Seek(stepper_->GetPosition());
+    attaccaPending_ = true;
+    const unsigned int ticksPerClock = TicksPerClock_();
+    clock_->SetTicksPerClock(ticksPerClock);
+    notify::guiDispatcher.SendSongLoaded(next);
+    return true;
+}
+
+void EnginePlayer::OnClockIsActive() {
+    if (!output_->PlaybackIsActive()) return;
+    MidiBuffer& buffer = output_->GetPlayBuffer();
+    if (!buffer.GetHasData()) return;
+    ++sentSeq_;
+    BufferInfo info;
+    {
+        std::lock_guard lock(infoMutex_);
+        const auto found = bufferInfo_.find(&buffer);
+        if (found == bufferInfo_.end()) return;
+        info = found->second;
+    }
+    SetHeard_(info.tick);
+    heardEnd_.store(info.end);
+}
+
+void EnginePlayer::SetHeard_(unsigned int tick) {
+    heardTick_.store(tick);
+    heardChanged_.store(true);
+}
+
+bool EnginePlayer::ReadHeardTick(unsigned int* tick) {
+    if (!heardChanged_.exchange(false)) return false;
+    *tick = heardTick_.load();
+    return true;
+}
+
+void EnginePlayer::OnStopped() {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load() || !running_.load()) return;
+    RunEnd end = RunEnd::None;
+    {
+        std::lock_guard render(renderLock_);
+        end = runEnd_;
+    }
+    running_.store(false);
+    if (end == RunEnd::Caesura) {
+        if (!flow_.HasPendingCaesura()) {
+            // Cancelled after its buffer was filled: play on at once.
+            StartRun_();
+            return;
+        }
+        flow_.OnCaesuraStop();
+        SetHeard_(flow_.GetTickIndex());
+        SetPlayerState(PlayerState::Paused);
+        notify::guiDispatcher.SendPlaybackPaused();
+        return;
+    }
+    if (end == RunEnd::EndOfSong) {
+        SetPlayerState(PlayerState::Stopped);
+        notify::callbackDispatcher.Notify(notify::names::stopped_at_end_of_song, nullptr);
+    }
+}
+
+// ---- transport ----------------------------------------------------------
+
+void EnginePlayer::Disarm_() {
+    running_.store(false);
+    if (output_) output_->DisarmPlayback();
+}
+
+void EnginePlayer::StartRun_() {
+    if (GetChangeLogReloaded()) {
+        ClearChangeLogReloaded();
+        OnNewChangeLog();
+    }
+    unsigned int tick = 0;
+    double clockTime = 0.0;
+    int clocksPerClick = 24;
+    int clockNumber = 0;
+    {
+        std::lock_guard render(renderLock_);
+        if (stream_ == nullptr) return;
+        reporter_ = std::make_unique<FlowStepReporter>();
+        stepper_ = std::make_unique<FlowStepper>(flow_, reporter_.get());
+        tick = stepper_->GetPosition();
+        firstBuffer_ = true;
+        attaccaPending_ = false;
+        runEnd_ = RunEnd::None;
+        fillSeq_ = 0;
+        sentSeq_.store(0);
+        runClockTick_ = tick;
+        lastFillEnd_ = tick;
+        {
+            std::lock_guard info(infoMutex_);
+            bufferInfo_.clear();
+        }
+        {
+            std::lock_guard state(flow_.StateLock());
+            HowToPlay& tracker = flow_.Tracker();
+            try {
+                tracker.AdvanceToTickIndex(tick);
+            } catch (const std::exception&) {
+            }
+            clockTime = tracker.GetClockTime();
+            clocksPerClick = tracker.GetClocksPerClick();
+            clockNumber = tracker.GetClockNumberAtTickIndex(tick);
+            lastTransposition_ = tracker.GetTranspositionValue();
+        }
+        lastClockTime_ = clockTime;
+    }
+    SetHeard_(tick);
+    heardEnd_.store(tick);
+    std::unique_lock engine(engineLock_);
+    output_->PrimeBuffers(engine);
+    if (!output_->ArmPlayback()) return;
+    clock_->ArmPlayback(TicksPerClock_(), clocksPerClick, clockTime, tick, clockNumber);
+    running_.store(true);
+    engine.unlock();
+    clock_->ContinuousMode();
+}
+
+unsigned int EnginePlayer::HeardEnd_() { return heardEnd_.load(); }
+
+void EnginePlayer::Play() {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load()) return;
+    if (running_.load()) return;
+    if (fader_.GetGain() <= 0.0) fader_.Set(1.0);
+    SetPlayerState(PlayerState::Playing);
+    StartRun_();
+    notify::guiDispatcher.SendPlaybackStarted();
+    gui::GetGuiUpdate().Unpause();
+}
+
+void EnginePlayer::Pause(bool /*flag*/) {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load()) return;
+    const bool wasRunning = running_.load();
+    Disarm_();
+    output_->AllNotesOff();
+    SetPlayerState(PlayerState::Paused);
+    notify::guiDispatcher.SendPlaybackPaused();
+    if (wasRunning) {
+        // The ring ran ahead of the music: go back to where the listener is.
+        const unsigned int tick = HeardEnd_();
+        flow_.Seek(tick);
+        SetHeard_(flow_.GetTickIndex());
+    }
+}
+
+void EnginePlayer::Stop() {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load()) return;
+    Disarm_();
+    output_->AllNotesOff();
+    fader_.Set(1.0);
+    ResetPlayerNoFillBuffers();
+    SetPlayerState(PlayerState::Stopped);
+    SetHeard_(flow_.GetTickIndex());
+}
+
+bool EnginePlayer::StopIfPlaying() {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load() || !IsPlaying()) return false;
+    const bool wasRunning = running_.load();
+    Disarm_();
+    output_->AllNotesOff();
+    SetPlayerState(PlayerState::Stopped);
+    if (wasRunning) {
+        flow_.Seek(HeardEnd_());
+        SetHeard_(flow_.GetTickIndex());
+    }
+    return true;
+}
+
+bool EnginePlayer::Seek(unsigned int tick) {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load()) return false;
+    const bool wasRunning = running_.load();
+    if (wasRunning) Disarm_();
+    const bool inCut = flow_.Seek(tick);
+    SetHeard_(flow_.GetTickIndex());
+    if (wasRunning) StartRun_();
+    return inCut;
+}
+
+void EnginePlayer::JumpOverCut(unsigned int tick) {
+    flow_.RecoverySeek(tick);
+    SetHeard_(flow_.GetTickIndex());
+}
+
+void EnginePlayer::SeekLeft() { Seek(flow_.GetSeekLeft()); }
+void EnginePlayer::SeekRight() { Seek(flow_.GetSeekRight()); }
+
+void EnginePlayer::LoadSong(const std::string& songNumber) {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load()) return;
+    Disarm_();
+    output_->AllNotesOff();
+    LoadSong_(songNumber);
+}
+
+void EnginePlayer::LoadSong_(const std::string& songNumber) {
+    const std::string actual = show_.GetActualSongNumber(songNumber);
+    SetActiveSongNumber(actual);
+    flow_.LoadSong();
+    ResetPlayerNoFillBuffers();
+    {
+        std::lock_guard render(renderLock_);
+        stream_ = &streams_->GetStream(actual);
+        stepper_.reset();
+        runEnd_ = RunEnd::None;
+    }
+    fader_.Set(1.0);
+    SetPlayerState(PlayerState::Stopped);
+    SetHeard_(flow_.GetTickIndex());
+    notify::guiDispatcher.SendSongLoaded(actual);
+}
+
+std::string EnginePlayer::Neighbour_(int direction) {
+    std::vector<std::string> numbers = show_.GetSongNumbers();
+    std::sort(numbers.begin(), numbers.end(), kit::NumericStringCompare());
+    const std::string current = GetActiveSongNumberRef().Get();
+    auto at = std::find(numbers.begin(), numbers.end(), current);
+    if (at == numbers.end()) return {};
+    if (direction > 0) {
+        for (auto it = at + 1; it != numbers.end(); ++it) {
+            if (flow_.SongIsNotSkip(*it)) return *it;
+        }
+    } else {
+        for (auto it = std::make_reverse_iterator(at); it != numbers.rend(); ++it) {
+            if (flow_.SongIsNotSkip(*it)) return *it;
+        }
+    }
+    return {};
+}
+
+bool EnginePlayer::NextSong() {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load()) return true;
+    const std::string next = Neighbour_(+1);
+    if (next.empty()) return true;
+    Disarm_();
+    output_->AllNotesOff();
+    LoadSong_(next);
+    return false;
+}
+
+void EnginePlayer::PrevSong() {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load()) return;
+    const std::string previous = Neighbour_(-1);
+    if (previous.empty()) return;
+    Disarm_();
+    output_->AllNotesOff();
+    LoadSong_(previous);
+}
+
+void EnginePlayer::Halt() {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load()) return;
+    Disarm_();
+    output_->AllNotesOff();
+}
+
+void EnginePlayer::PrepareForExit() {
+    if (output_) output_->PrepareForExit();
+}
+
+void EnginePlayer::Shutdown() {
+    {
+        std::lock_guard transport(transportLock_);
+        if (shutDown_.exchange(true)) return;
+        Disarm_();
+        if (output_) output_->AllNotesOff();
+    }
+    fader_.Stop();
+    // Outside the transport lock: the output joins its stopped thread, whose
+    // callback takes that lock.
+    output_.reset();
+    clock_.reset();
+    streams_.reset();
+}
+
+void EnginePlayer::ThrowIfThreadExceptions() {
+    if (startupError_) std::rethrow_exception(startupError_);
+}
+
+void EnginePlayer::OnNewChangeLog() {
+    // The flow control was rebuilt: the tracker's transposition and tempo
+    // are read afresh at the next buffer, and the stream follows the seek.
+    std::lock_guard render(renderLock_);
+    firstBuffer_ = true;
+}
+
+double EnginePlayer::GetElapsedTime() { return flow_.ConvertTickIndexToSeconds(heardTick_.load()); }
+
+void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
+    const std::string id = deviceId == nullptr ? std::string() : std::string(deviceId);
+    midi_platform::SynthSinkFactory factory = OutputDeviceFactory(id);  // throws before anything changes
+    Player::SetOutputDeviceUid(deviceId);
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load()) return;
+    const bool wasRunning = running_.load();
+    Disarm_();
+    OpenSynth_(factory);
+    if (wasRunning) {
+        flow_.Seek(HeardEnd_());
+        StartRun_();
+    }
+}
+
+// ---- fades and volume ---------------------------------------------------
+
+bool EnginePlayer::IsFading() { return fader_.IsFading(); }
+
+void EnginePlayer::Fade(std::function<void()> done, float seconds) { FadeTo(std::move(done), seconds, 0.0f); }
+
+void EnginePlayer::FadeTo(std::function<void()> done, float seconds, float target) {
+    if (shutDown_.load()) return;
+    notify::guiDispatcher.SendPlaybackFading();
+    fader_.Start(target, seconds, [this, done = std::move(done)](double gain) {
+        if (IsPlaying()) SetPlayerState(gain <= 0.0 ? PlayerState::Faded : PlayerState::Playing);
+        if (done) done();
+    });
+}
+
+void EnginePlayer::CancelFade(bool /*immediately*/) { fader_.Cancel(); }
+
+bool EnginePlayer::SetVolume(double volume, zarn_audio::VolumeType type) {
+    volume = std::clamp(volume, 0.0, 1.0);
+    double master = 0.0;
+    {
+        std::lock_guard lock(volumeMutex_);
+        if (type == zarn_audio::VolumeType::Output) {
+            outputVolume_ = volume;
+        } else {
+            cueVolume_ = volume;
+        }
+        master = outputVolume_;
+    }
+    ApplyGain_();
+    if (type == zarn_audio::VolumeType::Output) notify::guiDispatcher.SendVolume(static_cast<float>(master));
+    return true;
+}
+
+double EnginePlayer::GetVolume(zarn_audio::VolumeType type) {
+    std::lock_guard lock(volumeMutex_);
+    return type == zarn_audio::VolumeType::Output ? outputVolume_ : cueVolume_;
+}
+
+void EnginePlayer::ApplyGain_() {
+    double gain = 0.0;
+    {
+        std::lock_guard lock(volumeMutex_);
+        gain = outputVolume_ * cueVolume_;
+    }
+    tap_->SetGain(static_cast<float>(std::clamp(gain * fader_.GetGain(), 0.0, 1.0)));
+}
+
+}  // namespace ke2

@@ -1,0 +1,165 @@
+#pragma once
+// The engine's player: it renders the loaded song through the MIDI
+// sequencer (stream collection -> MidiOutputWin32 ring -> synthesizer),
+// driving its flow control with a FlowStepper one MIDI clock per buffer.
+//
+// Threads and locks:
+// - The transport (GUI thread, MIDI input thread, the fader's completions,
+//   the output's stopped thread) is serialised by the transport lock.
+// - The output's queue thread and PrimeBuffers call Fill, which takes the
+//   render lock and never the engine lock: the clock thread holds the engine
+//   lock while a disarm waits for the fill to end. Nothing disarms while
+//   holding the render lock, a flow-control, change-log or GUI lock.
+// - The clock thread's per-clock start (ClockIsActive) sets the heard tick,
+//   an atomic the GUI updater's tick source reads.
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/Sources/showdata/show_data.h"
+#include "engine/Sources/kestrun/engine_environment.h"
+#include "engine/Sources/kestrun/engine_show_control.h"
+#include "engine/Sources/kestrun/engine_sink.h"
+#include "engine/Sources/kestrun/fader.h"
+#include "midi/Sources/clocks/standard_midi_clock.h"
+#include "midi/Sources/output/midi_output_win32.h"
+#include "midi/Sources/streams/midi_stream_collection.h"
+#include "player_core/Sources/flow_control/flow_stepper.h"
+#include "player_core/Sources/player/player.h"
+#include "zarn_kestrun_export.h"
+
+namespace ke2 {
+
+class ZARN_KESTRUN_API EnginePlayer : public Player {
+public:
+    // Builds the streams (their loader starts), the clock and the output with
+    // its threads, and opens the synthesizer; no song is loaded. A failure to
+    // open the synthesizer is kept for ThrowIfThreadExceptions. The OSC
+    // callback (may be null) is installed before any engine thread starts.
+    EnginePlayer(const zarn_midi::ShowData& show, EngineEnvironment environment,
+                 std::shared_ptr<zarn::PlayerOscCallback> oscCallback = nullptr);
+    // Shutdown().
+    ~EnginePlayer() override;
+
+    // Player.
+    double GetElapsedTime() override;
+    ShowControl& GetShowControl() override { return flow_; }
+    bool IsFading() override;
+    bool StopIfPlaying() override;
+    void LoadSong(const std::string& songNumber) override;
+    bool NextSong() override;
+    void Pause(bool flag) override;
+    void Fade(std::function<void()> done, float seconds) override;
+    void FadeTo(std::function<void()> done, float seconds, float target) override;
+    void PrevSong() override;
+    bool SetVolume(double volume, zarn_audio::VolumeType type) override;
+    double GetVolume(zarn_audio::VolumeType type) override;
+    using Player::GetVolume;
+    using Player::SetVolume;
+    bool Seek(unsigned int tick) override;
+    void SeekLeft() override;
+    void SeekRight() override;
+    void PrepareForExit() override;
+    void Shutdown() override;
+    void Halt() override;
+    void Stop() override;
+    void ThrowIfThreadExceptions() override;
+    double GetOutputLatency() override { return 0.0; }
+    void CancelFade(bool immediately) override;
+    // Also reopens the synthesizer the id names (std::invalid_argument for
+    // an id that names none; nothing changes then).
+    void SetOutputDeviceUid(const char* deviceId) override;
+    void JumpOverCut(unsigned int tick) override;
+    void OnNewChangeLog() override;
+    void Play() override;
+
+    // The GUI updater's tick source: the heard tick, true when it changed.
+    bool ReadHeardTick(unsigned int* tick);
+    unsigned int GetHeardTick() const { return heardTick_.load(); }
+    EngineShowControl& Flow() { return flow_; }
+    double GetFadeGain() { return fader_.GetGain(); }
+    // The sink master gain now: output x cue x fade, clamped to 0-1.
+    float GetSinkGain() { return tap_->GetGain(); }
+    // Voice records the synthesizer has played.
+    std::uint64_t GetRecordCount() const { return tap_->GetRecordCount(); }
+    // Buffers filled since construction.
+    std::uint64_t GetFillCount() const { return fills_.load(); }
+    StandardMidiClock& Clock() { return *clock_; }
+    bool IsShutDown() const { return shutDown_.load(); }
+    // A run is armed and its clock going.
+    bool IsRunning() const { return running_.load(); }
+
+private:
+    enum class RunEnd { None, Caesura, EndOfSong };
+    struct BufferInfo {
+        unsigned int tick = 0;
+        unsigned int end = 0;
+    };
+
+    void Fill(MidiBuffer& buffer);
+    bool FillSpans_(MidiBuffer& buffer);
+    void OnClockIsActive();
+    void OnStopped();
+    // Disarms the output and the clock; never with the render lock held.
+    void Disarm_();
+    // Primes the ring at the flow control's tick, arms and starts the clock.
+    void StartRun_();
+    // Where the heard music ends, after a disarm.
+    unsigned int HeardEnd_();
+    void LoadSong_(const std::string& songNumber);
+    // The next (+1) or previous (-1) song that is not skipped; empty: none.
+    std::string Neighbour_(int direction);
+    bool SwitchToAttaccaSong_();
+    void ApplyGain_();
+    void SetHeard_(unsigned int tick);
+    void OpenSynth_(const midi_platform::SynthSinkFactory& factory);
+    MidiStream& Stream_();
+    unsigned int TicksPerClock_();
+
+    const zarn_midi::ShowData& show_;
+    EngineEnvironment environment_;
+    EngineShowControl flow_;
+    std::shared_ptr<SinkTap> tap_ = std::make_shared<SinkTap>();
+    std::unique_ptr<MidiStreamCollection> streams_;
+    std::unique_ptr<StandardMidiClock> clock_;
+    std::recursive_mutex engineLock_;
+    std::recursive_mutex transportLock_;
+    std::recursive_mutex renderLock_;
+    std::unique_ptr<MidiOutputWin32> output_;
+    std::exception_ptr startupError_;
+
+    // Under renderLock_.
+    std::unique_ptr<FlowStepReporter> reporter_;
+    std::unique_ptr<FlowStepper> stepper_;
+    MidiStream* stream_ = nullptr;
+    bool firstBuffer_ = true;
+    bool attaccaPending_ = false;
+    RunEnd runEnd_ = RunEnd::None;
+    int lastTransposition_ = 0;
+    double lastClockTime_ = 0.0;
+    unsigned int runClockTick_ = 0;
+    unsigned int lastFillEnd_ = 0;
+    std::uint64_t fillSeq_ = 0;
+    std::map<const MidiBuffer*, BufferInfo> bufferInfo_;  // also read by the clock thread
+
+    std::mutex infoMutex_;  // bufferInfo_ between the fill and the clock thread
+    std::atomic<std::uint64_t> sentSeq_{0};
+    std::atomic<std::uint64_t> fills_{0};
+    std::atomic<unsigned int> heardTick_{0};
+    std::atomic<unsigned int> heardEnd_{0};
+    std::atomic<bool> heardChanged_{true};
+    std::atomic<bool> shutDown_{false};
+    std::atomic<bool> running_{false};
+
+    std::mutex volumeMutex_;
+    double outputVolume_ = 1.0;
+    double cueVolume_ = 1.0;
+    Fader fader_;  // last but one: its thread applies the gain through the tap
+};
+
+}  // namespace ke2

@@ -1,0 +1,33 @@
+#pragma once
+// The engine's flow control: ShowControl over the engine's own position
+// tracker, with the operations the renderer drives opened to it.
+#include "core/Sources/showdata/show_data.h"
+#include "midi/Sources/position/how_to_play.h"
+#include "midi/Sources/position/user_controls.h"
+#include "player_core/Sources/flow_control/show_control.h"
+#include "zarn_kestrun_export.h"
+
+namespace ke2 {
+
+class ZARN_KESTRUN_API EngineShowControl : public ShowControl {
+public:
+    EngineShowControl(ActiveSongNumber& songNumber, const zarn_midi::ShowData& show, UserControls& controls);
+    ~EngineShowControl() override;
+
+    using ShowControl::GetCaesuraCountdown;
+    using ShowControl::GetLastJumpTargetTickIndex;
+    using ShowControl::RecoverySeek;
+
+    // The tracker the renderer reads tempo, clocks and transposition from.
+    HowToPlay& Tracker() { return howToPlay_; }
+    // Guards the tracker between the renderer and the GUI thread's reads.
+    std::recursive_mutex& StateLock() { return stateLock_; }
+
+protected:
+    HowToPlay& GetHowToPlay() override { return howToPlay_; }
+
+private:
+    HowToPlay howToPlay_;
+};
+
+}  // namespace ke2

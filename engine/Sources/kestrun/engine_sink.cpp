@@ -1,0 +1,142 @@
+#include "engine/Sources/kestrun/engine_sink.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "kit/cout_buffer.h"
+#include "midi/Sources/alsa/alsa_out_sink.h"
+#include "midi/Sources/alsa/alsa_seq_backend.h"
+#include "midi/Sources/fluidsynth/fluid_synth_sink.h"
+#include "midi/Sources/platform/backend.h"
+#include "midi/Sources/platform/error.h"
+
+namespace ke2 {
+
+void SinkTap::SetGain(float gain) {
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    std::lock_guard lock(mutex_);
+    gain_ = gain;
+    if (sink_ != nullptr) sink_->SetGain(gain);
+}
+
+float SinkTap::GetGain() {
+    std::lock_guard lock(mutex_);
+    return gain_;
+}
+
+void SinkTap::Attach(midi_platform::SynthSink* sink) {
+    std::lock_guard lock(mutex_);
+    sink_ = sink;
+    sink->SetGain(gain_);
+}
+
+void SinkTap::Detach(midi_platform::SynthSink* sink) {
+    std::lock_guard lock(mutex_);
+    if (sink_ == sink) sink_ = nullptr;
+}
+
+namespace {
+
+class TappedSink : public midi_platform::SynthSink {
+public:
+    TappedSink(std::unique_ptr<midi_platform::SynthSink> inner, std::shared_ptr<SinkTap> tap)
+        : inner_(std::move(inner)), tap_(std::move(tap)) {
+        tap_->Attach(inner_.get());
+    }
+    ~TappedSink() override { tap_->Detach(inner_.get()); }
+
+    int Prepare(const midi_platform::Block& block) override { return inner_->Prepare(block); }
+    int Unprepare(const midi_platform::Block& block) override { return inner_->Unprepare(block); }
+    int Send(const midi_platform::Block& block, midi_platform::BlockDone onDone) override {
+        std::uint64_t played = 0;
+        for (std::uint32_t i = 0; i < block.count; ++i) {
+            if (!midi_platform::IsCallbackRecord(block.records[i])) ++played;
+        }
+        const int result = inner_->Send(block, std::move(onDone));
+        if (result == 0) tap_->CountRecords(played);
+        return result;
+    }
+    int Restart() override { return inner_->Restart(); }
+    void Stop() override { inner_->Stop(); }
+    std::uintptr_t Handle() const override { return inner_->Handle(); }
+    void SetGain(float gain) override { inner_->SetGain(gain); }
+
+private:
+    std::unique_ptr<midi_platform::SynthSink> inner_;
+    std::shared_ptr<SinkTap> tap_;
+};
+
+class SilentSink : public midi_platform::SynthSink {
+public:
+    int Prepare(const midi_platform::Block&) override { return 0; }
+    int Unprepare(const midi_platform::Block&) override { return 0; }
+    int Send(const midi_platform::Block& block, midi_platform::BlockDone onDone) override {
+        if (onDone) onDone(block);
+        return 0;
+    }
+    int Restart() override { return 0; }
+    void Stop() override {}
+    std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(this); }
+    void SetGain(float) override {}
+};
+
+bool HasAlsaSequencer() {
+    struct stat info {};
+    return ::stat("/dev/snd/seq", &info) == 0;
+}
+
+std::unique_ptr<midi_platform::SynthSink> OpenAlsaOut() {
+    auto alsa = std::dynamic_pointer_cast<midi_platform::AlsaSeqBackend>(midi_platform::GetBackend());
+    if (!alsa) throw std::runtime_error("the ALSA sequencer is not the MIDI backend");
+    return std::make_unique<midi_platform::AlsaOutSink>(alsa);
+}
+
+// FluidSynth live, else ALSA "ZARN Out", else silence; says once why.
+std::unique_ptr<midi_platform::SynthSink> OpenAutomatic() {
+    try {
+        return midi_platform::FluidSynthSink::OpenLive();
+    } catch (const std::exception& error) {
+        kit::CoutBuffer() << "WARNING: FluidSynth cannot play (" << error.what() << ")" << kit::endl;
+    }
+    if (HasAlsaSequencer()) {
+        try {
+            auto sink = OpenAlsaOut();
+            kit::CoutBuffer() << "WARNING: playing to the ALSA sequencer port \"ZARN Out\"" << kit::endl;
+            return sink;
+        } catch (const std::exception& error) {
+            kit::CoutBuffer() << "WARNING: the ALSA sequencer cannot play (" << error.what() << ")" << kit::endl;
+        }
+    }
+    kit::CoutBuffer() << "WARNING: no audio output; the music plays silently" << kit::endl;
+    return OpenSilentSink();
+}
+
+}  // namespace
+
+midi_platform::SynthSinkFactory TapSinkFactory(midi_platform::SynthSinkFactory factory, std::shared_ptr<SinkTap> tap) {
+    return [factory = std::move(factory), tap = std::move(tap)]() -> std::unique_ptr<midi_platform::SynthSink> {
+        return std::make_unique<TappedSink>(factory(), tap);
+    };
+}
+
+bool IsKnownOutputDevice(const std::string& deviceId) {
+    return deviceId.empty() || deviceId == "loopback" || deviceId == "fluidsynth" || deviceId == "alsa";
+}
+
+midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId) {
+    if (deviceId.empty()) return &OpenAutomatic;
+    if (deviceId == "loopback") return &OpenSilentSink;
+    if (deviceId == "fluidsynth") {
+        return [] { return std::unique_ptr<midi_platform::SynthSink>(midi_platform::FluidSynthSink::OpenLive()); };
+    }
+    if (deviceId == "alsa") return &OpenAlsaOut;
+    throw std::invalid_argument("Unknown output device \"" + deviceId +
+                                "\": expected loopback, fluidsynth, alsa or none.");
+}
+
+std::unique_ptr<midi_platform::SynthSink> OpenSilentSink() { return std::make_unique<SilentSink>(); }
+
+}  // namespace ke2

@@ -1,0 +1,56 @@
+#pragma once
+// The synthesizer the engine plays through, seen from the engine: a wrapper
+// around the chosen sink that counts the records it plays and lets the
+// engine set the master gain of whichever sink is open at the moment.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "midi/Sources/platform/synth_choice.h"
+#include "midi/Sources/platform/synth_sink.h"
+#include "zarn_kestrun_export.h"
+
+namespace ke2 {
+
+// Shared by the engine and the sink it opened; outlives both.
+class ZARN_KESTRUN_API SinkTap {
+public:
+    // The gain now and for every sink opened later; clamped to 0-1.
+    void SetGain(float gain);
+    float GetGain();
+    // Voice records played since the tap was made.
+    std::uint64_t GetRecordCount() const { return records_.load(); }
+
+    // For the wrapping sink.
+    void Attach(midi_platform::SynthSink* sink);
+    void Detach(midi_platform::SynthSink* sink);
+    void CountRecords(std::uint64_t count) { records_ += count; }
+
+private:
+    std::mutex mutex_;
+    midi_platform::SynthSink* sink_ = nullptr;
+    float gain_ = 1.0f;
+    std::atomic<std::uint64_t> records_{0};
+};
+
+// The factory's sinks, each wrapped so that the tap sees it.
+ZARN_KESTRUN_API midi_platform::SynthSinkFactory TapSinkFactory(midi_platform::SynthSinkFactory factory,
+                                                                std::shared_ptr<SinkTap> tap);
+
+// The sink an output device id names:
+//   "loopback"    an in-process sink that plays nothing (records are counted);
+//   "fluidsynth"  FluidSynth live with Debian's General MIDI SoundFont;
+//   "alsa"        the ALSA sequencer port "ZARN Out";
+//   ""            FluidSynth live when it opens, else "alsa" when the ALSA
+//                 sequencer is there, else "loopback" (one warning each).
+// Ids are names only: anything else (a path above all) is refused with
+// std::invalid_argument, so no setting can point the engine at a file.
+ZARN_KESTRUN_API midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId);
+ZARN_KESTRUN_API bool IsKnownOutputDevice(const std::string& deviceId);
+
+// An in-process sink that gives every block back at once.
+ZARN_KESTRUN_API std::unique_ptr<midi_platform::SynthSink> OpenSilentSink();
+
+}  // namespace ke2

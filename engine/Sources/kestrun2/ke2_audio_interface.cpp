@@ -1,0 +1,85 @@
+#include "engine/Sources/kestrun2/ke2_audio_interface.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/Sources/kestrun/engine_sink.h"
+#include "engine/Sources/kestrun2/app_settings_file.h"
+#include "kit/cout_buffer.h"
+#include "player_core/Sources/gui_update/gui_update.h"
+
+namespace zarn {
+
+Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::string& dataFolder,
+                                     std::shared_ptr<PlayerOscCallback> callback)
+    : Ke2AudioInterface(showFolder, dataFolder, std::move(callback), ke2::EngineEnvironment{}) {}
+
+Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::string& dataFolder,
+                                     std::shared_ptr<PlayerOscCallback> callback, ke2::EngineEnvironment environment)
+    : AudioInterface(showFolder, dataFolder), oscCallback_(std::move(callback)) {
+    Initialize();
+    std::string device;
+    if (!environment.sink) {
+        device = ReadDefaultOutputDevice(dataFolder);
+        if (!ke2::IsKnownOutputDevice(device)) {
+            kit::CoutBuffer() << "WARNING: unknown output device \"" << device << "\" in " << kGeneralSettingsFileName
+                              << "; choosing one" << kit::endl;
+            device.clear();
+        }
+        environment.sink = ke2::OutputDeviceFactory(device);
+    }
+    try {
+        player_ = std::make_unique<ke2::EnginePlayer>(GetShowData(), std::move(environment), oscCallback_);
+        player_->Player::SetOutputDeviceUid(device.c_str());
+        ke2::EnginePlayer* player = player_.get();
+        gui::SetGuiUpdate(std::make_unique<gui::GuiUpdate>(
+            *player_, [player](unsigned int* tick) { return player->ReadHeardTick(tick); }));
+        gui::GetGuiUpdate().StartUpdateGenerator();
+
+        std::vector<std::string> numbers = GetShowData().GetSongNumbers();
+        std::sort(numbers.begin(), numbers.end(), kit::NumericStringCompare());
+        const auto first = std::find_if(numbers.begin(), numbers.end(),
+                                        [&](const std::string& n) { return player_->Flow().SongIsNotSkip(n); });
+        if (first != numbers.end()) {
+            player_->LoadSong(*first);
+        } else if (!numbers.empty()) {
+            player_->LoadSong(numbers.front());
+        }
+    } catch (...) {
+        DetachMidiCommands();
+        if (player_) player_->Shutdown();
+        gui::SetGuiUpdate(nullptr);
+        player_.reset();
+        throw;
+    }
+}
+
+Ke2AudioInterface::~Ke2AudioInterface() {
+    DetachMidiCommands();
+    if (player_) player_->Shutdown();
+    gui::SetGuiUpdate(nullptr);
+    player_.reset();
+}
+
+Player& Ke2AudioInterface::GetPlayer() {
+    if (!player_) throw std::logic_error("The player is not ready yet.");
+    return *player_;
+}
+
+Interface::SongNameMap Ke2AudioInterface::GetSongNamesBySongNumber() {
+    const auto names = GetShowData().GetSongNamesBySongNumber();
+    return SongNameMap(names.begin(), names.end());
+}
+
+unsigned int Ke2AudioInterface::GetCurrentStartTickIndex() { return player_->Flow().GetStartTickIndex(); }
+
+void Ke2AudioInterface::DoOscProcessing(bool on) { player_->Flow().DoOscProcessing(on); }
+
+void Ke2AudioInterface::SetOscControlDefaultPort(unsigned short port) {
+    if (oscCallback_) oscCallback_->SetDefaultDestinationPort(port);
+}
+
+void Ke2AudioInterface::ThrowIfThreadExceptions() { player_->ThrowIfThreadExceptions(); }
+
+}  // namespace zarn

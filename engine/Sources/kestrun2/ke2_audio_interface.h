@@ -1,0 +1,50 @@
+#pragma once
+// The program's player: the facade over the engine's player. It loads the
+// show, creates the engine (streams, clock, output, synthesizer), installs
+// the process-wide GUI updater over the heard tick and loads the show's
+// first song that is not skipped.
+//
+// The synthesizer follows the output device id of the data folder's
+// "general_settings.zarn" (`defaultOutputDeviceString`): see
+// ke2::OutputDeviceFactory; an unknown id is reported and the automatic
+// choice used.
+#include <memory>
+#include <string>
+
+#include "engine/Sources/kestrun/engine_environment.h"
+#include "engine/Sources/kestrun/engine_player.h"
+#include "engine/Sources/kestrun2/audio_interface.h"
+#include "player_core/Sources/osc/player_osc_callback.h"
+#include "zarn_kestrun2_export.h"
+
+namespace zarn {
+
+class ZARN_KESTRUN2_API Ke2AudioInterface : public AudioInterface {
+public:
+    // The callback may be null (OSC off).
+    Ke2AudioInterface(const std::string& showFolder, const std::string& dataFolder,
+                      std::shared_ptr<PlayerOscCallback> callback);
+    // With the clock, timers or synthesizer of a test or a tool.
+    Ke2AudioInterface(const std::string& showFolder, const std::string& dataFolder,
+                      std::shared_ptr<PlayerOscCallback> callback, ke2::EngineEnvironment environment);
+    // MIDI commands first, then the engine's threads, the GUI updater, the
+    // engine: no thread is left.
+    ~Ke2AudioInterface() override;
+
+    SongNameMap GetSongNamesBySongNumber() override;
+    unsigned int GetCurrentStartTickIndex() override;
+    void DoOscProcessing(bool on) override;
+    void SetOscControlDefaultPort(unsigned short port) override;
+    void ThrowIfThreadExceptions() override;
+
+    ke2::EnginePlayer& Engine() { return *player_; }
+
+protected:
+    Player& GetPlayer() override;
+
+private:
+    std::shared_ptr<PlayerOscCallback> oscCallback_;
+    std::unique_ptr<ke2::EnginePlayer> player_;
+};
+
+}  // namespace zarn

@@ -1,0 +1,20 @@
+# Generates the demo show into a fresh folder and plays it for two seconds on
+# the loopback sink; passes when the program exits 0 and reports records sent.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/show ${WORK}/data)
+execute_process(COMMAND ${MAKE_DEMO} ${WORK}/show RESULT_VARIABLE made OUTPUT_QUIET)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "make_demo_show failed: ${made}")
+endif()
+execute_process(COMMAND ${PLAY} ${WORK}/show --data ${WORK}/data --sink loopback --seconds 2
+  RESULT_VARIABLE played OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}")
+if(NOT played EQUAL 0)
+  message(FATAL_ERROR "kestrun_play exited ${played}: ${err}")
+endif()
+if(NOT out MATCHES "MIDI records sent: ([0-9]+)")
+  message(FATAL_ERROR "no record count in the output")
+endif()
+if(CMAKE_MATCH_1 EQUAL 0)
+  message(FATAL_ERROR "no MIDI records were sent")
+endif()

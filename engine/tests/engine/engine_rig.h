@@ -1,0 +1,164 @@
+#pragma once
+// A Ke2AudioInterface on a builder-made show, driven clock by clock: the MIDI
+// clock is manual (starting does nothing; Step runs one clock), the layer's
+// time is the fake clock (each step moves it one clock time), and the
+// synthesizer is the test loopback's recording sink.
+//
+// The show: songs "1" and "2", ppqn 480, 4/4, 125 bpm (20 ms a MIDI clock),
+// MIDI start 1920, end 15360, a note on every beat k (key 36 + k); song "1"
+// on channel 0, song "2" on channel 1.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Sources/changelog/change_log.h"
+#include "engine/Sources/kestrun2/ke2_audio_interface.h"
+#include "midi/Sources/buffers/buffer_waits.h"
+#include "tests/support/changelogs/change_log_builder.h"
+#include "tests/support/midi/clock_test_support.h"
+#include "tests/support/midi/midi_test_support.h"
+#include "tests/support/shows/show_builder.h"
+#include "tests/support/shows/show_folder.h"
+#include "tests/support/temp_dir.h"
+
+namespace engine_test {
+
+constexpr std::int64_t kClockNs = 20'000'000;  // 125 bpm, 24 clocks a beat
+constexpr std::uint32_t kTempo = 480'000;      // microseconds per quarter
+
+class ManualMidiClock : public StandardMidiClock {
+public:
+    // One MIDI clock; false when the chain ended (disarmed or not armed).
+    bool Step() { return AdvanceClock(); }
+
+protected:
+    void SetClockTimer(double) override {}
+    void StartClock() override {}
+};
+
+inline zarn::test::SongDef BeatSong(const std::string& number, std::uint16_t channel) {
+    zarn::test::SongDef song{number, "Song " + number, 480, 15360};
+    song.tempos = {{0, kTempo}};
+    zarn::test::TrackDef track;
+    track.id = channel;
+    track.name = "Beat";
+    for (std::uint32_t k = 4; k < 32; ++k) {
+        track.events.push_back(zarn::test::NoteOn(k * 480, static_cast<std::uint8_t>(36 + k)));
+        track.events.push_back(zarn::test::NoteOff(k * 480 + 240, static_cast<std::uint8_t>(36 + k)));
+    }
+    song.tracks = {track};
+    return song;
+}
+
+// A change log of the two songs; `events` adds to song "1".
+inline zarn::test::ChangeLogBuilder BeatLog() {
+    return zarn::test::ChangeLogBuilder("S").Song("1", "Song 1", 480, 15360);
+}
+inline CL::ChangeLog WithSongTwo(zarn::test::ChangeLogBuilder log) {
+    return log.Song("2", "Song 2", 480, 15360).Build();
+}
+
+// Writes the show and a data folder whose settings choose the loopback sink.
+class ShowFolders {
+public:
+    explicit ShowFolders(const CL::ChangeLog& log) {
+        zarn::test::WriteShowDataFile(show_.path(), "S.showdata",
+                                      zarn::test::BuildShow("S", {BeatSong("1", 0), BeatSong("2", 1)}));
+        zarn::test::WriteChangeLogFile(show_.path(), "S-1.0.logdata", log);
+        std::ofstream(data_.file("general_settings.zarn")) << "[General]\ndefaultOutputDeviceString=loopback\n";
+    }
+    std::string Show() const { return show_.path().string(); }
+    std::string Data() const { return data_.path().string(); }
+
+private:
+    zarn::test::TempDir show_;
+    zarn::test::TempDir data_;
+};
+
+struct Note {
+    int key;
+    std::int64_t clock;  // MIDI clocks since the fake clock's start
+    int channel;
+};
+
+class EngineRig {
+public:
+    explicit EngineRig(const CL::ChangeLog& log) : folders_(log) {
+        ke2::EngineEnvironment environment;
+        environment.makeClock = [this] {
+            auto clock = std::make_unique<ManualMidiClock>();
+            midiClock_ = clock.get();
+            return clock;
+        };
+        auto loopback = &*loopback_;
+        environment.sink = [loopback] { return loopback->OpenSynth(); };
+        player_ = std::make_unique<zarn::Ke2AudioInterface>(folders_.Show(), folders_.Data(), nullptr,
+                                                            std::move(environment));
+    }
+    ~EngineRig() { player_.reset(); }
+
+    zarn::Ke2AudioInterface& Player() { return *player_; }
+    ke2::EnginePlayer& Engine() { return player_->Engine(); }
+
+    // One MIDI clock: the fake time moves one clock time, the clock runs,
+    // and the queue thread's refill is waited for.
+    void Step(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t fills = Engine().GetFillCount();
+            clock_->Advance(kClockNs);
+            if (!midiClock_->Step()) continue;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (Engine().GetFillCount() == fills && Engine().IsRunning() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+    }
+    // Steps until the state is reached (or the limit).
+    bool StepUntilState(PlayerState state, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (WaitState(state, std::chrono::milliseconds(0))) return true;
+            Step();
+        }
+        return WaitState(state, std::chrono::seconds(5));
+    }
+    bool WaitState(PlayerState state, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        do {
+            if (player_->GetState() == static_cast<unsigned char>(state)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return player_->GetState() == static_cast<unsigned char>(state);
+    }
+
+    std::vector<Note> Notes() {
+        std::vector<Note> notes;
+        for (const auto& block : loopback_->SentBlocks()) {
+            for (const auto& record : block.records) {
+                const std::uint32_t word = record.event;
+                if ((word & 0xF0) != 0x90 || ((word >> 16) & 0x7F) == 0) continue;
+                notes.push_back({static_cast<int>(word >> 8 & 0x7F), (block.ns - clock_test::kStart) / kClockNs,
+                                 static_cast<int>(word & 0x0F)});
+            }
+        }
+        return notes;
+    }
+    midi_platform::LoopbackBackend& Loopback() { return *loopback_; }
+    clock_test::InstalledClock& Time() { return clock_; }
+
+private:
+    midi_buffers::ScopedBufferWaits waits_{std::chrono::seconds(10), std::chrono::milliseconds(50)};
+    midi_test::InstalledLoopback loopback_;
+    clock_test::InstalledClock clock_;
+    ShowFolders folders_;
+    ManualMidiClock* midiClock_ = nullptr;
+    std::unique_ptr<zarn::Ke2AudioInterface> player_;
+};
+
+}  // namespace engine_test

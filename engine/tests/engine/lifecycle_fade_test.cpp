@@ -1,0 +1,83 @@
+// Construction and teardown of the program's player, and fades.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "engine/tests/engine/engine_rig.h"
+
+namespace engine_test {
+namespace {
+
+std::size_t ThreadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+TEST(EngineLifecycle, ThreeArgumentInstanceLoadsTheShowAndLeavesNoThread) {
+    midi_test::InstalledLoopback loopback;
+    ShowFolders folders(WithSongTwo(BeatLog()));
+    // The first instance starts the process-wide services (timer thread, GUI bus).
+    { zarn::Ke2AudioInterface warmUp(folders.Show(), folders.Data(), nullptr); }
+    const std::size_t before = ThreadCount();
+    {
+        zarn::Ke2AudioInterface player(folders.Show(), folders.Data(), nullptr);
+        player.ThrowIfThreadExceptions();
+        EXPECT_EQ(player.GetCurrentSongNumber(), "1");
+        EXPECT_EQ(player.GetCurrentStartTickIndex(), 1920U);
+        EXPECT_EQ(player.GetOutputDeviceUid(), "loopback");
+        EXPECT_EQ(player.GetSongNamesBySongNumber().size(), 2U);
+        EXPECT_GT(ThreadCount(), before);
+    }
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST(EngineLifecycle, TransportAfterShutdownDoesNothing) {
+    EngineRig rig(WithSongTwo(BeatLog()));
+    rig.Player().Shutdown();
+    rig.Player().Play();
+    rig.Player().Seek(4800);
+    rig.Player().Stop();
+    EXPECT_TRUE(rig.Notes().empty());
+    EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Stopped));
+}
+
+TEST(EngineFade, FadeRampsToSilenceAndReportsOnce) {
+    EngineRig rig(WithSongTwo(BeatLog()));
+    rig.Player().Play();
+    std::atomic<int> done{0};
+    rig.Player().Fade([&] { ++done; }, 1.0f);
+    rig.Step(25);  // half a second
+    const auto halfway = rig.Engine().GetFadeGain();
+    EXPECT_GT(halfway, 0.3);
+    EXPECT_LT(halfway, 0.7);
+    rig.Step(30);
+    for (int i = 0; i < 500 && done.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    rig.Step(5);
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(rig.Engine().GetFadeGain(), 0.0);
+    EXPECT_EQ(rig.Engine().GetSinkGain(), 0.0f);
+    EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Faded));
+}
+
+TEST(EngineFade, FadeToThenCancelKeepsTheTarget) {
+    EngineRig rig(WithSongTwo(BeatLog()));
+    rig.Player().Play();
+    std::atomic<int> done{0};
+    rig.Player().FadeTo([&] { ++done; }, 0.5f, 0.3f);
+    rig.Step(30);
+    for (int i = 0; i < 500 && done.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    rig.Player().CancelFade();
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_NEAR(rig.Engine().GetFadeGain(), 0.3, 1e-6);
+    EXPECT_NEAR(rig.Engine().GetSinkGain(), 0.3f, 1e-6);
+    EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Playing));
+    // A fade's done may stop the player from the fader's thread.
+    rig.Player().FadeTo([&] { rig.Player().Stop(); }, 0.0f, 0.0f);
+    EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
+    EXPECT_EQ(rig.Engine().GetFadeGain(), 1.0);  // Stop sets gain 1
+}
+
+}  // namespace
+}  // namespace engine_test

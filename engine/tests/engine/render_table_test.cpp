@@ -1,0 +1,149 @@
+// The engine's rendering, clock by clock on the manual clock: what sounds and
+// when, for each kind of flow-control event. Every case runs twice and must
+// give the same trace.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/tests/engine/engine_rig.h"
+
+namespace engine_test {
+namespace {
+
+std::vector<int> Keys(const std::vector<Note>& notes, int channel = 0) {
+    std::vector<int> keys;
+    for (const Note& note : notes) {
+        if (note.channel == channel) keys.push_back(note.key);
+    }
+    return keys;
+}
+
+std::vector<int> Range(int first, int last) {
+    std::vector<int> keys;
+    for (int k = first; k <= last; ++k) keys.push_back(k);
+    return keys;
+}
+
+std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> keys;
+    for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+    return keys;
+}
+
+// Steps while the clock is armed: the end of a run disarms it at once.
+void RunOut(EngineRig& rig, int limit = 900) {
+    for (int i = 0; i < limit && rig.Engine().Clock().GetPlaybackIsArmed(); ++i) rig.Step();
+}
+
+std::int64_t ClockOf(const std::vector<Note>& notes, int key, int channel = 0, int occurrence = 0) {
+    for (const Note& note : notes) {
+        if (note.key == key && note.channel == channel && occurrence-- == 0) return note.clock;
+    }
+    ADD_FAILURE() << "key " << key << " never sounded";
+    return -1;
+}
+
+struct Case {
+    std::string name;
+    std::function<CL::ChangeLog()> log;
+    // Drives the rig and checks it; returns the trace to compare.
+    std::function<std::vector<Note>(EngineRig&)> run;
+};
+
+std::vector<Case> Cases() {
+    return {
+        {"plain song plays to its end and loads the next",
+         [] { return WithSongTwo(BeatLog()); },
+         [](EngineRig& rig) {
+             rig.Player().Play();
+             RunOut(rig);
+             EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
+             const auto notes = rig.Notes();
+             EXPECT_EQ(Keys(notes), Range(40, 67));
+             for (std::size_t i = 1; i < notes.size(); ++i) EXPECT_EQ(notes[i].clock - notes[i - 1].clock, 24);
+             for (int i = 0; i < 100 && rig.Player().GetCurrentSongNumber() != "2"; ++i) {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+             }
+             EXPECT_EQ(rig.Player().GetCurrentSongNumber(), "2");
+             return notes;
+         }},
+        {"repeat twice",
+         [] { return WithSongTwo(BeatLog().Repeat(3840, 5760, 2)); },
+         [](EngineRig& rig) {
+             rig.Player().Play();
+             RunOut(rig);
+             const auto notes = rig.Notes();
+             EXPECT_EQ(Keys(notes), Join({Range(40, 47), Range(44, 47), Range(48, 67)}));
+             for (std::size_t i = 1; i < notes.size(); ++i) EXPECT_EQ(notes[i].clock - notes[i - 1].clock, 24);
+             return notes;
+         }},
+        {"cut is jumped over without a gap",
+         [] { return WithSongTwo(BeatLog().Cut(3840, 5760)); },
+         [](EngineRig& rig) {
+             rig.Player().Play();
+             RunOut(rig);
+             const auto notes = rig.Notes();
+             EXPECT_EQ(Keys(notes), Join({Range(40, 43), Range(48, 67)}));
+             EXPECT_EQ(ClockOf(notes, 48) - ClockOf(notes, 43), 24);
+             return notes;
+         }},
+        {"caesura holds until Continue",
+         [] { return WithSongTwo(BeatLog().Caesura(4800)); },
+         [](EngineRig& rig) {
+             rig.Player().Play();
+             RunOut(rig, 200);
+             EXPECT_TRUE(rig.WaitState(PlayerState::Paused, std::chrono::seconds(5)));
+             EXPECT_EQ(Keys(rig.Notes()), Range(40, 45));
+             rig.Step(10);  // held: nothing more sounds
+             EXPECT_EQ(Keys(rig.Notes()), Range(40, 45));
+             const std::int64_t continuedAt = (rig.Time().ElapsedMs() * 1'000'000) / kClockNs;
+             rig.Player().Continue();
+             rig.Step(2);
+             const auto notes = rig.Notes();
+             EXPECT_EQ(ClockOf(notes, 46), continuedAt + 1);
+             rig.Player().Stop();
+             return notes;
+         }},
+        {"attacca plays the next song in the same run",
+         [] { return WithSongTwo(BeatLog().Attacca(1)); },
+         [](EngineRig& rig) {
+             rig.Player().Play();
+             rig.Step(672 + 40);
+             EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Playing));
+             const auto notes = rig.Notes();
+             EXPECT_EQ(Keys(notes), Range(40, 67));
+             EXPECT_EQ(ClockOf(notes, 40, 1) - ClockOf(notes, 67), 24);
+             rig.Player().Stop();
+             return notes;
+         }},
+    };
+}
+
+class RenderTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RenderTable, PlaysAsTheFlowControlSaysTwiceAlike) {
+    const Case& c = GetParam();
+    std::vector<Note> first;
+    std::vector<Note> second;
+    {
+        EngineRig rig(c.log());
+        first = c.run(rig);
+    }
+    {
+        EngineRig rig(c.log());
+        second = c.run(rig);
+    }
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].key, second[i].key) << i;
+        EXPECT_EQ(first[i].clock, second[i].clock) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, RenderTable, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace
+}  // namespace engine_test
