@@ -12,6 +12,7 @@
 #include "core/Sources/common/file_version.h"
 #include "kit/rapidjson.h"
 #include "sfx/Sources/cross_platform/manifest_capacity.h"
+#include "sfx/Sources/cross_platform/sfx_player.h"
 #include "zarn_paths/paths.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,9 @@ SfxManager::SfxManager() : SfxManager(SfxSleeper{}) {}
 
 SfxManager::SfxManager(SfxSleeper rampSleeper, SfxPlayerFactory makePlayer)
     : sleeper_(std::move(rampSleeper)), makePlayer_(std::move(makePlayer)) {
+    if (!makePlayer_) {
+        makePlayer_ = [](const sfx::SfxDto& dto) { return std::unique_ptr<SfxPlayerInterface>(sfx::GetSfxPlayer(dto)); };
+    }
     try {
         ReadList_(PRIMARY);
         ReadList_(AMBIENT);
@@ -168,7 +172,6 @@ int SfxManager::AddPlayer(sfx::SfxDto dto) {
         const sfx::SfxVector& list = dto.type() == PRIMARY ? soundEffects_ : ambient_;
         if (list.Find(dto.effectId().c_str()) == sfx::SfxVector::kNotFound) return kNoPlayer;
     }
-    if (!makePlayer_) throw std::logic_error("SfxManager has no way to make players");
     std::unique_ptr<SfxPlayerInterface> player = makePlayer_(dto);
     if (!player) throw std::runtime_error("No player was made for effect " + dto.effectId());
     return Insert_(std::move(player));

@@ -38,7 +38,8 @@ public:
     // has failed: " and the reason), never thrown; the manager stays usable.
     SfxManager();
     // As above, with the ramps paced by rampSleeper and the players of
-    // records made by makePlayer (empty: the defaults).
+    // records made by makePlayer (empty: real sleeps, and player handles
+    // from sfx::GetSfxPlayer, played by the player controller).
     explicit SfxManager(SfxSleeper rampSleeper, SfxPlayerFactory makePlayer = {});
     SfxManager(const SfxManager&) = delete;
     SfxManager& operator=(const SfxManager&) = delete;

@@ -69,7 +69,7 @@ TEST(ManagerManifest, VersionsFromOnePointOneBelowTwo) {
             EXPECT_EQ(printed, std::string(kFailed) + "Unsupported sfx manifest version\n");
             // Still usable; asking for a list reads again and throws this time.
             EXPECT_EQ(manager->AddPlayer(std::make_unique<FakePlayer>(std::make_shared<PlayerLog>())), 0);
-            EXPECT_EQ(manager->AddPlayer(Record("door", PRIMARY)), SfxManager::kNoPlayer);
+            EXPECT_EQ(manager->AddPlayer(EffectRecord("door", PRIMARY)), SfxManager::kNoPlayer);
             try {
                 manager->GetSfxList();
                 ADD_FAILURE() << "no exception";
@@ -89,18 +89,18 @@ TEST(ManagerManifest, RefusedManifestsArePrinted) {
     };
     const Case cases[] = {
         {"no metadata", StockManifest().Sfx("door", "Door", "door.sfx").WithoutMetadata(),
-         "No metadata available for sound effects", Record("door", PRIMARY)},
+         "No metadata available for sound effects", EffectRecord("door", PRIMARY)},
         {"no primary list", StockManifest().Ambient("rain", "Rain", "rain.sfx").WithoutSfxList(),
-         "No sound effects available", Record("rain", AMBIENT)},
+         "No sound effects available", EffectRecord("rain", AMBIENT)},
         {"absolute", StockManifest().Sfx("door", "Door", "/etc/passwd"), "Invalid sound effect path: /etc/passwd",
-         Record("door", PRIMARY)},
+         EffectRecord("door", PRIMARY)},
         {"up with backslashes", StockManifest().Sfx("door", "Door", "sub\\..\\..\\x.sfx", false),
-         "Invalid sound effect path: sub\\..\\..\\x.sfx", Record("door", PRIMARY)},
+         "Invalid sound effect path: sub\\..\\..\\x.sfx", EffectRecord("door", PRIMARY)},
         {"up with slashes", StockManifest().Ambient("rain", "Rain", "../rain.sfx", false),
-         "Invalid sound effect path: ../rain.sfx", Record("rain", AMBIENT)},
+         "Invalid sound effect path: ../rain.sfx", EffectRecord("rain", AMBIENT)},
         // The refused list keeps none of its entries, not even those before the bad one.
         {"leading backslash", StockManifest().Sfx("a", "A", "a.sfx").Sfx("door", "Door", "\\door.sfx", false),
-         "Invalid sound effect path: \\door.sfx", Record("a", PRIMARY)},
+         "Invalid sound effect path: \\door.sfx", EffectRecord("a", PRIMARY)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

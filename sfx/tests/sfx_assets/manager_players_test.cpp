@@ -34,7 +34,7 @@ protected:
     }
     int AddFake(SfxType type = PRIMARY, const std::string& name = "effect") {
         logs_.push_back(std::make_shared<PlayerLog>());
-        return manager_->AddPlayer(std::make_unique<FakePlayer>(logs_.back(), Record("door", type, name), 0.0f));
+        return manager_->AddPlayer(std::make_unique<FakePlayer>(logs_.back(), EffectRecord("door", type, name), 0.0f));
     }
     // The fake of player id (players are added in id order).
     PlayerLog& Log(int id) { return *logs_.at(static_cast<size_t>(id)); }
@@ -77,13 +77,13 @@ TEST_F(ManagerTest, IdsCountUpAndUnknownIdsThrow) {
 }
 
 TEST_F(ManagerTest, RecordsFindTheirListOrAnEqualPlayer) {
-    const int door = manager_->AddPlayer(Record("door", PRIMARY));
+    const int door = manager_->AddPlayer(EffectRecord("door", PRIMARY));
     EXPECT_EQ(door, 0);
     ASSERT_EQ(made_.size(), 1u);
-    EXPECT_EQ(manager_->GetSfxDto(door), Record("door", PRIMARY));
+    EXPECT_EQ(manager_->GetSfxDto(door), EffectRecord("door", PRIMARY));
 
     // An equal record (the event id does not count) reuses the player.
-    sfx::SfxDto again = Record("door", PRIMARY);
+    sfx::SfxDto again = EffectRecord("door", PRIMARY);
     again.setEventId("sfx.999");
     EXPECT_EQ(manager_->AddPlayer(again), door);
     EXPECT_EQ(made_.size(), 1u) << "no second player";
@@ -103,7 +103,7 @@ TEST_F(ManagerTest, RecordsFindTheirListOrAnEqualPlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.effectId);
         const size_t before = made_.size();
-        const int id = manager_->AddPlayer(Record(c.effectId, c.type));
+        const int id = manager_->AddPlayer(EffectRecord(c.effectId, c.type));
         if (c.found) {
             EXPECT_GT(id, door);
             EXPECT_EQ(made_.size(), before + 1);
@@ -115,8 +115,8 @@ TEST_F(ManagerTest, RecordsFindTheirListOrAnEqualPlayer) {
 
     // A player added by hand is found by its record too.
     logs_.push_back(std::make_shared<PlayerLog>());
-    const int manual = manager_->AddPlayer(std::make_unique<FakePlayer>(logs_.back(), Record("door", PRIMARY, "x")));
-    EXPECT_EQ(manager_->AddPlayer(Record("door", PRIMARY, "x")), manual);
+    const int manual = manager_->AddPlayer(std::make_unique<FakePlayer>(logs_.back(), EffectRecord("door", PRIMARY, "x")));
+    EXPECT_EQ(manager_->AddPlayer(EffectRecord("door", PRIMARY, "x")), manual);
 }
 
 TEST_F(ManagerTest, AmbientSwitchRampsTheOldOutAndTheNewIn) {

@@ -98,7 +98,7 @@ std::vector<RecordingSleeper::Step> RecordingSleeper::Steps() const {
     return steps_;
 }
 
-sfx::SfxDto Record(const std::string& effectId, SfxType type, const std::string& name) {
+sfx::SfxDto EffectRecord(const std::string& effectId, SfxType type, const std::string& name) {
     return sfx::SfxDto::builder().name(name).effectId(effectId).type(type).build();
 }
 

@@ -93,6 +93,6 @@ private:
     bool released_ = false;
 };
 
-sfx::SfxDto Record(const std::string& effectId, SfxType type, const std::string& name = "effect");
+sfx::SfxDto EffectRecord(const std::string& effectId, SfxType type, const std::string& name = "effect");
 
 }  // namespace zarn::audio::test

@@ -31,7 +31,7 @@ protected:
     // A fake player at the given volume; returns its id.
     int Add(float volume, bool blockingWait = false) {
         logs_.push_back(std::make_shared<PlayerLog>());
-        return manager_->AddPlayer(std::make_unique<FakePlayer>(logs_.back(), Record("door", PRIMARY), volume,
+        return manager_->AddPlayer(std::make_unique<FakePlayer>(logs_.back(), EffectRecord("door", PRIMARY), volume,
                                                                 blockingWait));
     }
     std::vector<float> Volumes(int id) const {
@@ -141,7 +141,7 @@ TEST(RampConcurrency, PlayAndStopFromTwoThreadsDuringRampsFinish) {
         OutputCapture quiet;
         SfxManager manager(brief);
         quiet.Stop();
-        const int id = manager.AddPlayer(std::make_unique<FakePlayer>(log, Record("door", PRIMARY), 0.0f));
+        const int id = manager.AddPlayer(std::make_unique<FakePlayer>(log, EffectRecord("door", PRIMARY), 0.0f));
         manager.Play(id, 1000);
         auto caller = [&](int seed) {
             for (int i = 0; i < 40; ++i) {
