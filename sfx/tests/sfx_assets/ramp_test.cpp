@@ -1,5 +1,6 @@
 // Volume ramps of the multi-player manager, paced by a recording sleeper:
 // no test waits for real ramp time.
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -156,9 +157,19 @@ TEST(RampConcurrency, PlayAndStopFromTwoThreadsDuringRampsFinish) {
         auto second = std::async(std::launch::async, caller, 1);
         ASSERT_EQ(first.wait_for(30s), std::future_status::ready);
         ASSERT_EQ(second.wait_for(30s), std::future_status::ready);
+
+        // Whatever the interleaving, a last ramp runs whole and leaves the player playing.
+        manager.Play(id, 100);
+        manager.WaitForAllToComplete();
+        const auto calls = log->Calls();
+        const auto lastStop = std::find_if(calls.rbegin(), calls.rend(), [](const auto& c) { return c.what == "Stop"; });
+        const auto lastPlay = std::find_if(calls.rbegin(), calls.rend(), [](const auto& c) { return c.what == "Play"; });
+        ASSERT_NE(lastPlay, calls.rend());
+        EXPECT_LT(lastPlay - calls.rbegin(), lastStop - calls.rbegin()) << "played after the last stop";
+        EXPECT_NEAR(calls.back().value, 1.0f, 1e-5f);
+
         manager.Play(id, 1000);  // still ramping when the manager goes
     }
-    EXPECT_GE(log->Count("Play"), 1u);
 }
 
 // Waiting for every player does not hold the lock a Stop from another thread needs.
