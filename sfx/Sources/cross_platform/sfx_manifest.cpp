@@ -12,6 +12,7 @@
 #include "kit/exceptions.h"
 #include "kit/path.h"
 #include "kit/rapidjson.h"
+#include "sfx/Sources/cross_platform/manifest_capacity.h"
 #include "zarn_paths/paths.h"
 
 namespace fs = std::filesystem;
@@ -38,17 +39,6 @@ const rapidjson::Value* StringMember(const rapidjson::Value& entry, const char* 
     const auto member = entry.FindMember(key);
     if (member == entry.MemberEnd() || !member->value.IsString()) return nullptr;
     return &member->value;
-}
-
-// The count in the metadata only sizes the list up front. It is a hint:
-// bounded by the entries really there, so a negative or huge count can
-// neither fail the load nor allocate without bound.
-size_t CapacityHint(const rapidjson::Value& metadata, const char* key, size_t entries) {
-    int64_t hint = static_cast<int64_t>(entries);
-    const auto member = metadata.FindMember(key);
-    if (member != metadata.MemberEnd() && member->value.IsInt64()) hint = member->value.GetInt64();
-    hint = std::min<int64_t>(hint, static_cast<int64_t>(entries));
-    return static_cast<size_t>(std::max<int64_t>(hint, 1));
 }
 
 bool VersionSupported(const rapidjson::Value& metadata) {
@@ -99,7 +89,7 @@ void SfxManifest::loadFromFile_(audio::SfxType type) {
 
     const auto listMember = document.FindMember(listKey);
     const bool hasList = listMember != document.MemberEnd() && listMember->value.IsArray();
-    list.Resize(CapacityHint(*metadata, countKey, hasList ? listMember->value.Size() : 0));
+    list.Resize(ManifestCapacity(*metadata, countKey, hasList ? listMember->value.Size() : 0));
 
     if (!VersionSupported(*metadata)) Fail("Unsupported sfx manifest version");
     if (!hasList) Fail("No sound effects available");
