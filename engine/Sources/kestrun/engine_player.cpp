@@ -49,6 +49,22 @@ unsigned char PortCount(const zarn_midi::ShowData& show) {
     return static_cast<unsigned char>(ports);
 }
 
+// The runs' reporter: hands the flow control's statuses and vamp indications
+// on to the observer a caller installed.
+class ForwardingReporter : public FlowStepReporter {
+public:
+    explicit ForwardingReporter(const std::atomic<FlowControlObserver*>& target) : target_(target) {}
+    void OnStatusQueued(const std::string& type, int count, unsigned int tick) override {
+        if (FlowControlObserver* observer = target_.load()) observer->OnStatusQueued(type, count, tick);
+    }
+    void OnVampIndication(bool on) override {
+        if (FlowControlObserver* observer = target_.load()) observer->OnVampIndication(on);
+    }
+
+private:
+    const std::atomic<FlowControlObserver*>& target_;
+};
+
 signed char ClampTransposition(int semitones) { return static_cast<signed char>(std::clamp(semitones, -127, 127)); }
 
 }  // namespace
@@ -60,6 +76,7 @@ EnginePlayer::EnginePlayer(const zarn_midi::ShowData& show, EngineEnvironment en
       environment_(std::move(environment)),
       flow_(GetActiveSongNumberRef(), show, GetUserControls()),
       fader_([this](double) { ApplyGain_(); }) {
+    reporter_ = std::make_unique<ForwardingReporter>(flowObserver_);
     if (oscCallback) flow_.SetOscCallback(std::move(oscCallback));
     streams_ = MakeStreams(show);
     if (environment_.makeClock) {
@@ -215,6 +232,8 @@ bool EnginePlayer::SwitchToAttaccaSong_() {
     flow_.LoadSong();
     ResetPlayerNoFillBuffers();
     stream_ = &streams_->GetStream(next);
+    // The old stepper goes first: leaving, it uninstalls the reporter.
+    stepper_.reset();
     stepper_ = std::make_unique<FlowStepper>(flow_, reporter_.get());
     stream_->Seek(stepper_->GetPosition());
     attaccaPending_ = true;
@@ -297,7 +316,7 @@ void EnginePlayer::StartRun_() {
     {
         std::lock_guard render(renderLock_);
         if (stream_ == nullptr) return;
-        reporter_ = std::make_unique<FlowStepReporter>();
+        stepper_.reset();
         stepper_ = std::make_unique<FlowStepper>(flow_, reporter_.get());
         tick = stepper_->GetPosition();
         firstBuffer_ = true;

@@ -90,6 +90,9 @@ public:
     // Buffers filled since construction.
     std::uint64_t GetFillCount() const { return fills_.load(); }
     StandardMidiClock& Clock() { return *clock_; }
+    // Also told of the flow control's statuses and vamp indications while a
+    // run's stepper lives (null: nobody). Must outlive its installation.
+    void SetFlowObserver(FlowControlObserver* observer) { flowObserver_.store(observer); }
     bool IsShutDown() const { return shutDown_.load(); }
     // A run is armed and its clock going.
     bool IsRunning() const { return running_.load(); }
@@ -133,8 +136,11 @@ private:
     std::unique_ptr<MidiOutputWin32> output_;
     std::exception_ptr startupError_;
 
-    // Under renderLock_.
+    std::atomic<FlowControlObserver*> flowObserver_{nullptr};
+    // Lives as long as the player: the flow control may call its observer
+    // from other threads while a stepper is being replaced.
     std::unique_ptr<FlowStepReporter> reporter_;
+    // Under renderLock_.
     std::unique_ptr<FlowStepper> stepper_;
     MidiStream* stream_ = nullptr;
     bool firstBuffer_ = true;
