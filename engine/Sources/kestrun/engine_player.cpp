@@ -167,6 +167,7 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
             buffer.SetTickIndex(step.from);
             return false;
         }
+        flow_.RequeueCaesuraCount(step.from);
         if (step.to <= step.from) continue;
 
         int transposition = 0;

@@ -128,6 +128,8 @@ std::vector<Case> Cases() {
              const auto notes = rig.Notes();
              EXPECT_EQ(ClockOf(notes, 46), continuedAt + 1);
              rig.Player().Stop();
+             EXPECT_EQ(rig.Flow().Statuses(),
+                       (std::vector<std::string>{"", "Caesura 4", "Caesura 3", "Caesura 2", "Caesura 1", "Caesura 0", ""}));
              return notes;
          }},
         {"OSC cues are handed over ahead of the music by the buffers queued",
