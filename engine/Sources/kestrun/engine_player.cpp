@@ -127,6 +127,7 @@ void EnginePlayer::Fill(MidiBuffer& buffer) {
     const std::uint64_t sent = sentSeq_.load();
     const std::uint64_t ahead = fillSeq_ > sent ? fillSeq_ - sent : 0;
     ++fillSeq_;
+    stepper_->SetTriggerOsc(flow_.GetOscProcessing());
     stepper_->SetOscDelay(static_cast<int>(std::lround(static_cast<double>(ahead) * lastClockTime_ * 1000.0)));
     if (!FillSpans_(buffer)) {
         buffer.SetIsLastBuffer(true);

@@ -24,6 +24,9 @@ public:
     // queued at the tick.
     void RequeueCaesuraCount(unsigned int tick);
 
+    // DoOscProcessing's flag: off, the renderer hands over no cue.
+    bool GetOscProcessing() const { return oscProcessing_.load(); }
+
     // The tracker the renderer reads tempo, clocks and transposition from.
     HowToPlay& Tracker() { return howToPlay_; }
     // Guards the tracker between the renderer and the GUI thread's reads.

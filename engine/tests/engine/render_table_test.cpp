@@ -148,6 +148,19 @@ std::vector<Case> Cases() {
                                 {1920, 0}, {1940, 20}, {1960, 40}, {4800, 60}}));
              return rig.Notes();
          }},
+        {"OSC processing off hands over no cue",
+         [] {
+             return WithSongTwo(
+                 BeatLog().Osc(1920, "N", "/a").Osc(1940, "N", "/b").Osc(1960, "N", "/c").Osc(4800, "N", "/d"));
+         },
+         [](EngineRig& rig) {
+             rig.Player().DoOscProcessing(false);
+             rig.Player().Play();
+             RunOut(rig);
+             EXPECT_TRUE(rig.Osc().Cues().empty());
+             EXPECT_EQ(Keys(rig.Notes()), Range(40, 67));
+             return rig.Notes();
+         }},
         {"attacca plays the next song in the same run",
          [] { return WithSongTwo(BeatLog().Attacca(1)); },
          [](EngineRig& rig) {
