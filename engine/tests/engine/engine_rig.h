@@ -45,13 +45,15 @@ protected:
     void StartClock() override {}
 };
 
-inline zarn::test::SongDef BeatSong(const std::string& number, std::uint16_t channel) {
-    zarn::test::SongDef song{number, "Song " + number, 480, 15360};
-    song.tempos = {{0, kTempo}};
+// A note on every beat from the song's start (tick 1920) to its end.
+inline zarn::test::SongDef BeatSong(const std::string& number, std::uint16_t channel, std::uint32_t length = 15360,
+                                    std::uint32_t tempo = kTempo) {
+    zarn::test::SongDef song{number, "Song " + number, 480, length};
+    song.tempos = {{0, tempo}};
     zarn::test::TrackDef track;
     track.id = channel;
     track.name = "Beat";
-    for (std::uint32_t k = 4; k < 32; ++k) {
+    for (std::uint32_t k = 4; k < length / 480; ++k) {
         track.events.push_back(zarn::test::NoteOn(k * 480, static_cast<std::uint8_t>(36 + k)));
         track.events.push_back(zarn::test::NoteOff(k * 480 + 240, static_cast<std::uint8_t>(36 + k)));
     }
@@ -70,9 +72,9 @@ inline CL::ChangeLog WithSongTwo(zarn::test::ChangeLogBuilder log) {
 // Writes the show and a data folder whose settings choose the loopback sink.
 class ShowFolders {
 public:
-    explicit ShowFolders(const CL::ChangeLog& log) {
-        zarn::test::WriteShowDataFile(show_.path(), "S.showdata",
-                                      zarn::test::BuildShow("S", {BeatSong("1", 0), BeatSong("2", 1)}));
+    explicit ShowFolders(const CL::ChangeLog& log,
+                         const std::vector<zarn::test::SongDef>& songs = {BeatSong("1", 0), BeatSong("2", 1)}) {
+        zarn::test::WriteShowDataFile(show_.path(), "S.showdata", zarn::test::BuildShow("S", songs));
         zarn::test::WriteChangeLogFile(show_.path(), "S-1.0.logdata", log);
         std::ofstream(data_.file("general_settings.zarn")) << "[General]\ndefaultOutputDeviceString=loopback\n";
     }
