@@ -1,6 +1,7 @@
 #include "engine/Sources/kestrun/engine_player.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -117,8 +118,14 @@ unsigned int EnginePlayer::TicksPerClock_() {
 MidiStream& EnginePlayer::Stream_() { return *stream_; }
 
 void EnginePlayer::Fill(MidiBuffer& buffer) {
+    const auto began = std::chrono::steady_clock::now();
     std::lock_guard render(renderLock_);
+    FillBuffer_(buffer);
+    lastFillNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
     ++fills_;
+}
+
+void EnginePlayer::FillBuffer_(MidiBuffer& buffer) {
     if (runEnd_ != RunEnd::None || !stepper_ || stream_ == nullptr) {
         buffer.SetTickIndex(lastFillEnd_);
         buffer.SetIsLastBuffer(true);

@@ -89,6 +89,8 @@ public:
     std::uint64_t GetRecordCount() const { return tap_->GetRecordCount(); }
     // Buffers filled since construction.
     std::uint64_t GetFillCount() const { return fills_.load(); }
+    // How long the last buffer fill took, in nanoseconds.
+    std::int64_t GetLastFillNanoseconds() const { return lastFillNs_.load(); }
     StandardMidiClock& Clock() { return *clock_; }
     // Also told of the flow control's statuses and vamp indications while a
     // run's stepper lives (null: nobody). Must outlive its installation.
@@ -105,6 +107,7 @@ private:
     };
 
     void Fill(MidiBuffer& buffer);
+    void FillBuffer_(MidiBuffer& buffer);
     bool FillSpans_(MidiBuffer& buffer);
     void OnClockIsActive();
     void OnStopped();
@@ -156,6 +159,7 @@ private:
     std::mutex infoMutex_;  // bufferInfo_ between the fill and the clock thread
     std::atomic<std::uint64_t> sentSeq_{0};
     std::atomic<std::uint64_t> fills_{0};
+    std::atomic<std::int64_t> lastFillNs_{0};
     std::atomic<unsigned int> heardTick_{0};
     std::atomic<unsigned int> heardEnd_{0};
     std::atomic<bool> heardChanged_{true};
