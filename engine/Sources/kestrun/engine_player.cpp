@@ -1,6 +1,7 @@
 #include "engine/Sources/kestrun/engine_player.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -49,6 +50,22 @@ unsigned char PortCount(const zarn_midi::ShowData& show) {
     return static_cast<unsigned char>(ports);
 }
 
+// The runs' reporter: hands the flow control's statuses and vamp indications
+// on to the observer a caller installed.
+class ForwardingReporter : public FlowStepReporter {
+public:
+    explicit ForwardingReporter(const std::atomic<FlowControlObserver*>& target) : target_(target) {}
+    void OnStatusQueued(const std::string& type, int count, unsigned int tick) override {
+        if (FlowControlObserver* observer = target_.load()) observer->OnStatusQueued(type, count, tick);
+    }
+    void OnVampIndication(bool on) override {
+        if (FlowControlObserver* observer = target_.load()) observer->OnVampIndication(on);
+    }
+
+private:
+    const std::atomic<FlowControlObserver*>& target_;
+};
+
 signed char ClampTransposition(int semitones) { return static_cast<signed char>(std::clamp(semitones, -127, 127)); }
 
 }  // namespace
@@ -60,6 +77,7 @@ EnginePlayer::EnginePlayer(const zarn_midi::ShowData& show, EngineEnvironment en
       environment_(std::move(environment)),
       flow_(GetActiveSongNumberRef(), show, GetUserControls()),
       fader_([this](double) { ApplyGain_(); }) {
+    reporter_ = std::make_unique<ForwardingReporter>(flowObserver_);
     if (oscCallback) flow_.SetOscCallback(std::move(oscCallback));
     streams_ = MakeStreams(show);
     if (environment_.makeClock) {
@@ -100,8 +118,14 @@ unsigned int EnginePlayer::TicksPerClock_() {
 MidiStream& EnginePlayer::Stream_() { return *stream_; }
 
 void EnginePlayer::Fill(MidiBuffer& buffer) {
+    const auto began = std::chrono::steady_clock::now();
     std::lock_guard render(renderLock_);
+    FillBuffer_(buffer);
+    lastFillNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
     ++fills_;
+}
+
+void EnginePlayer::FillBuffer_(MidiBuffer& buffer) {
     if (runEnd_ != RunEnd::None || !stepper_ || stream_ == nullptr) {
         buffer.SetTickIndex(lastFillEnd_);
         buffer.SetIsLastBuffer(true);
@@ -110,6 +134,7 @@ void EnginePlayer::Fill(MidiBuffer& buffer) {
     const std::uint64_t sent = sentSeq_.load();
     const std::uint64_t ahead = fillSeq_ > sent ? fillSeq_ - sent : 0;
     ++fillSeq_;
+    stepper_->SetTriggerOsc(flow_.GetOscProcessing());
     stepper_->SetOscDelay(static_cast<int>(std::lround(static_cast<double>(ahead) * lastClockTime_ * 1000.0)));
     if (!FillSpans_(buffer)) {
         buffer.SetIsLastBuffer(true);
@@ -150,6 +175,7 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
             buffer.SetTickIndex(step.from);
             return false;
         }
+        flow_.RequeueCaesuraCount(step.from);
         if (step.to <= step.from) continue;
 
         int transposition = 0;
@@ -215,6 +241,8 @@ bool EnginePlayer::SwitchToAttaccaSong_() {
     flow_.LoadSong();
     ResetPlayerNoFillBuffers();
     stream_ = &streams_->GetStream(next);
+    // The old stepper goes first: leaving, it uninstalls the reporter.
+    stepper_.reset();
     stepper_ = std::make_unique<FlowStepper>(flow_, reporter_.get());
     stream_->Seek(stepper_->GetPosition());
     attaccaPending_ = true;
@@ -297,7 +325,7 @@ void EnginePlayer::StartRun_() {
     {
         std::lock_guard render(renderLock_);
         if (stream_ == nullptr) return;
-        reporter_ = std::make_unique<FlowStepReporter>();
+        stepper_.reset();
         stepper_ = std::make_unique<FlowStepper>(flow_, reporter_.get());
         tick = stepper_->GetPosition();
         firstBuffer_ = true;

@@ -89,7 +89,12 @@ public:
     std::uint64_t GetRecordCount() const { return tap_->GetRecordCount(); }
     // Buffers filled since construction.
     std::uint64_t GetFillCount() const { return fills_.load(); }
+    // How long the last buffer fill took, in nanoseconds.
+    std::int64_t GetLastFillNanoseconds() const { return lastFillNs_.load(); }
     StandardMidiClock& Clock() { return *clock_; }
+    // Also told of the flow control's statuses and vamp indications while a
+    // run's stepper lives (null: nobody). Must outlive its installation.
+    void SetFlowObserver(FlowControlObserver* observer) { flowObserver_.store(observer); }
     bool IsShutDown() const { return shutDown_.load(); }
     // A run is armed and its clock going.
     bool IsRunning() const { return running_.load(); }
@@ -102,6 +107,7 @@ private:
     };
 
     void Fill(MidiBuffer& buffer);
+    void FillBuffer_(MidiBuffer& buffer);
     bool FillSpans_(MidiBuffer& buffer);
     void OnClockIsActive();
     void OnStopped();
@@ -133,8 +139,11 @@ private:
     std::unique_ptr<MidiOutputWin32> output_;
     std::exception_ptr startupError_;
 
-    // Under renderLock_.
+    std::atomic<FlowControlObserver*> flowObserver_{nullptr};
+    // Lives as long as the player: the flow control may call its observer
+    // from other threads while a stepper is being replaced.
     std::unique_ptr<FlowStepReporter> reporter_;
+    // Under renderLock_.
     std::unique_ptr<FlowStepper> stepper_;
     MidiStream* stream_ = nullptr;
     bool firstBuffer_ = true;
@@ -150,6 +159,7 @@ private:
     std::mutex infoMutex_;  // bufferInfo_ between the fill and the clock thread
     std::atomic<std::uint64_t> sentSeq_{0};
     std::atomic<std::uint64_t> fills_{0};
+    std::atomic<std::int64_t> lastFillNs_{0};
     std::atomic<unsigned int> heardTick_{0};
     std::atomic<unsigned int> heardEnd_{0};
     std::atomic<bool> heardChanged_{true};

@@ -1,5 +1,7 @@
 #include "engine/Sources/kestrun/engine_show_control.h"
 
+#include <mutex>
+
 namespace ke2 {
 
 EngineShowControl::EngineShowControl(ActiveSongNumber& songNumber, const zarn_midi::ShowData& show,
@@ -7,5 +9,18 @@ EngineShowControl::EngineShowControl(ActiveSongNumber& songNumber, const zarn_mi
     : ShowControl(songNumber, show), howToPlay_(controls) {}
 
 EngineShowControl::~EngineShowControl() = default;
+
+void EngineShowControl::RequeueCaesuraCount(unsigned int tick) {
+    int count = 0;
+    {
+        std::lock_guard lock(stateLock_);
+        if (caesuraQueue_.empty()) return;
+        const CountdownCaesura& front = caesuraQueue_.front();
+        if (!front.WithinCountdownRange(tick)) return;
+        // One less for every countdown beat at or before the tick.
+        count = front.GetCountdown(tick);
+    }
+    QueueStatus_("Caesura", count, tick);
+}
 
 }  // namespace ke2

@@ -18,6 +18,15 @@ public:
     using ShowControl::GetLastJumpTargetTickIndex;
     using ShowControl::RecoverySeek;
 
+    // After an advance at the tick: while the front caesura counts down, the
+    // status line shows its count at the last countdown beat reached (what
+    // GetCaesuraCountdown said there), over the plain status the advance
+    // queued at the tick.
+    void RequeueCaesuraCount(unsigned int tick);
+
+    // DoOscProcessing's flag: off, the renderer hands over no cue.
+    bool GetOscProcessing() const { return oscProcessing_.load(); }
+
     // The tracker the renderer reads tempo, clocks and transposition from.
     HowToPlay& Tracker() { return howToPlay_; }
     // Guards the tracker between the renderer and the GUI thread's reads.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "core/Sources/changelog/change_log.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "midi/Sources/buffers/buffer_waits.h"
+#include "player_core/Sources/flow_control/flow_control_observer.h"
+#include "player_core/Sources/osc/player_osc_callback.h"
 #include "tests/support/changelogs/change_log_builder.h"
 #include "tests/support/midi/clock_test_support.h"
 #include "tests/support/midi/midi_test_support.h"
@@ -42,13 +45,15 @@ protected:
     void StartClock() override {}
 };
 
-inline zarn::test::SongDef BeatSong(const std::string& number, std::uint16_t channel) {
-    zarn::test::SongDef song{number, "Song " + number, 480, 15360};
-    song.tempos = {{0, kTempo}};
+// A note on every beat from the song's start (tick 1920) to its end.
+inline zarn::test::SongDef BeatSong(const std::string& number, std::uint16_t channel, std::uint32_t length = 15360,
+                                    std::uint32_t tempo = kTempo) {
+    zarn::test::SongDef song{number, "Song " + number, 480, length};
+    song.tempos = {{0, tempo}};
     zarn::test::TrackDef track;
     track.id = channel;
     track.name = "Beat";
-    for (std::uint32_t k = 4; k < 32; ++k) {
+    for (std::uint32_t k = 4; k < length / 480; ++k) {
         track.events.push_back(zarn::test::NoteOn(k * 480, static_cast<std::uint8_t>(36 + k)));
         track.events.push_back(zarn::test::NoteOff(k * 480 + 240, static_cast<std::uint8_t>(36 + k)));
     }
@@ -67,9 +72,9 @@ inline CL::ChangeLog WithSongTwo(zarn::test::ChangeLogBuilder log) {
 // Writes the show and a data folder whose settings choose the loopback sink.
 class ShowFolders {
 public:
-    explicit ShowFolders(const CL::ChangeLog& log) {
-        zarn::test::WriteShowDataFile(show_.path(), "S.showdata",
-                                      zarn::test::BuildShow("S", {BeatSong("1", 0), BeatSong("2", 1)}));
+    explicit ShowFolders(const CL::ChangeLog& log,
+                         const std::vector<zarn::test::SongDef>& songs = {BeatSong("1", 0), BeatSong("2", 1)}) {
+        zarn::test::WriteShowDataFile(show_.path(), "S.showdata", zarn::test::BuildShow("S", songs));
         zarn::test::WriteChangeLogFile(show_.path(), "S-1.0.logdata", log);
         std::ofstream(data_.file("general_settings.zarn")) << "[General]\ndefaultOutputDeviceString=loopback\n";
     }
@@ -87,6 +92,70 @@ struct Note {
     int channel;
 };
 
+// What the flow control showed while the engine ran: statuses and vamp
+// indications, repeats collapsed.
+class FlowRecorder : public FlowControlObserver {
+public:
+    void OnStatusQueued(const std::string& type, int count, unsigned int tick) override {
+        std::lock_guard lock(mutex_);
+        raw_.push_back({type.empty() ? std::string() : type + " " + std::to_string(count), tick});
+    }
+    void OnVampIndication(bool on) override {
+        std::lock_guard lock(mutex_);
+        if (vamps_.empty() || vamps_.back() != on) vamps_.push_back(on);
+    }
+    // The status line as it changed. The engine may correct a status the
+    // flow control queued at the same tick a moment before: the correction
+    // stands.
+    std::vector<std::string> Statuses() {
+        std::lock_guard lock(mutex_);
+        std::vector<std::pair<std::string, unsigned int>> merged;
+        for (const auto& entry : raw_) {
+            if (!merged.empty() && merged.back().second == entry.second) {
+                merged.back() = entry;
+            } else {
+                merged.push_back(entry);
+            }
+        }
+        std::vector<std::string> statuses;
+        for (const auto& entry : merged) {
+            if (statuses.empty() || statuses.back() != entry.first) statuses.push_back(entry.first);
+        }
+        return statuses;
+    }
+    std::vector<bool> Vamps() {
+        std::lock_guard lock(mutex_);
+        return vamps_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, unsigned int>> raw_;
+    std::vector<bool> vamps_;
+};
+
+// OSC cues handed over, with their delays.
+class OscRecorder : public zarn::PlayerOscCallback {
+public:
+    struct Cue {
+        unsigned int tick;
+        unsigned int delay;
+    };
+    void ExecuteEvent(const CL::Osc&, unsigned int) override {}
+    void EnqueueEvent(const CL::Osc& cue, unsigned int delay) override {
+        std::lock_guard lock(mutex_);
+        cues_.push_back({cue.abs_time(), delay});
+    }
+    std::vector<Cue> Cues() {
+        std::lock_guard lock(mutex_);
+        return cues_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Cue> cues_;
+};
+
 class EngineRig {
 public:
     explicit EngineRig(const CL::ChangeLog& log) : folders_(log) {
@@ -98,8 +167,9 @@ public:
         };
         auto loopback = &*loopback_;
         environment.sink = [loopback] { return loopback->OpenSynth(); };
-        player_ = std::make_unique<zarn::Ke2AudioInterface>(folders_.Show(), folders_.Data(), nullptr,
+        player_ = std::make_unique<zarn::Ke2AudioInterface>(folders_.Show(), folders_.Data(), osc_,
                                                             std::move(environment));
+        Engine().SetFlowObserver(&flow_);
     }
     ~EngineRig() { player_.reset(); }
 
@@ -151,6 +221,8 @@ public:
     }
     midi_platform::LoopbackBackend& Loopback() { return *loopback_; }
     clock_test::InstalledClock& Time() { return clock_; }
+    FlowRecorder& Flow() { return flow_; }
+    OscRecorder& Osc() { return *osc_; }
 
 private:
     midi_buffers::ScopedBufferWaits waits_{std::chrono::seconds(10), std::chrono::milliseconds(50)};
@@ -158,6 +230,8 @@ private:
     clock_test::InstalledClock clock_;
     ShowFolders folders_;
     ManualMidiClock* midiClock_ = nullptr;
+    FlowRecorder flow_;
+    std::shared_ptr<OscRecorder> osc_ = std::make_shared<OscRecorder>();
     std::unique_ptr<zarn::Ke2AudioInterface> player_;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
 // Steps while the clock is armed: the end of a run disarms it at once.
 void RunOut(EngineRig& rig, int limit = 900) {
     for (int i = 0; i < limit && rig.Engine().Clock().GetPlaybackIsArmed(); ++i) rig.Step();
+}
+
+int Count(const std::vector<Note>& notes, int key) {
+    int count = 0;
+    for (const Note& note : notes) count += note.key == key && note.channel == 0 ? 1 : 0;
+    return count;
 }
 
 std::int64_t ClockOf(const std::vector<Note>& notes, int key, int channel = 0, int occurrence = 0) {
@@ -79,6 +86,23 @@ std::vector<Case> Cases() {
              for (std::size_t i = 1; i < notes.size(); ++i) EXPECT_EQ(notes[i].clock - notes[i - 1].clock, 24);
              return notes;
          }},
+        {"vamp plays until Continue, then to the end of its pass",
+         [] { return WithSongTwo(BeatLog().Vamp(3840, 5760, 0)); },
+         [](EngineRig& rig) {
+             rig.Player().Play();
+             // Into the third pass: key 44 has sounded three times.
+             for (int i = 0; i < 900 && Count(rig.Notes(), 44) < 3; ++i) rig.Step();
+             rig.Step(24);
+             EXPECT_EQ(rig.Flow().Vamps(), (std::vector<bool>{false, true}));
+             rig.Player().Continue();
+             EXPECT_EQ(rig.Flow().Vamps(), (std::vector<bool>{false, true, false}));
+             RunOut(rig);
+             const auto notes = rig.Notes();
+             EXPECT_EQ(Keys(notes), Join({Range(40, 43), Range(44, 47), Range(44, 47), Range(44, 47), Range(48, 67)}));
+             for (std::size_t i = 1; i < notes.size(); ++i) EXPECT_EQ(notes[i].clock - notes[i - 1].clock, 24);
+             EXPECT_EQ(rig.Flow().Vamps(), (std::vector<bool>{false, true, false}));
+             return notes;
+         }},
         {"cut is jumped over without a gap",
          [] { return WithSongTwo(BeatLog().Cut(3840, 5760)); },
          [](EngineRig& rig) {
@@ -104,7 +128,38 @@ std::vector<Case> Cases() {
              const auto notes = rig.Notes();
              EXPECT_EQ(ClockOf(notes, 46), continuedAt + 1);
              rig.Player().Stop();
+             EXPECT_EQ(rig.Flow().Statuses(),
+                       (std::vector<std::string>{"", "Caesura 4", "Caesura 3", "Caesura 2", "Caesura 1", "Caesura 0", ""}));
              return notes;
+         }},
+        {"OSC cues are handed over ahead of the music by the buffers queued",
+         [] {
+             return WithSongTwo(
+                 BeatLog().Osc(1920, "N", "/a").Osc(1940, "N", "/b").Osc(1960, "N", "/c").Osc(4800, "N", "/d"));
+         },
+         [](EngineRig& rig) {
+             rig.Player().DoOscProcessing(true);
+             rig.Player().Play();
+             RunOut(rig);
+             const auto cues = rig.Osc().Cues();
+             std::vector<std::pair<unsigned int, unsigned int>> got;
+             for (const auto& cue : cues) got.emplace_back(cue.tick, cue.delay);
+             EXPECT_EQ(got, (std::vector<std::pair<unsigned int, unsigned int>>{
+                                {1920, 0}, {1940, 20}, {1960, 40}, {4800, 60}}));
+             return rig.Notes();
+         }},
+        {"OSC processing off hands over no cue",
+         [] {
+             return WithSongTwo(
+                 BeatLog().Osc(1920, "N", "/a").Osc(1940, "N", "/b").Osc(1960, "N", "/c").Osc(4800, "N", "/d"));
+         },
+         [](EngineRig& rig) {
+             rig.Player().DoOscProcessing(false);
+             rig.Player().Play();
+             RunOut(rig);
+             EXPECT_TRUE(rig.Osc().Cues().empty());
+             EXPECT_EQ(Keys(rig.Notes()), Range(40, 67));
+             return rig.Notes();
          }},
         {"attacca plays the next song in the same run",
          [] { return WithSongTwo(BeatLog().Attacca(1)); },
@@ -120,6 +175,8 @@ std::vector<Case> Cases() {
          }},
     };
 }
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class RenderTable : public ::testing::TestWithParam<Case> {};
 

@@ -130,7 +130,7 @@ FlowStepper::Step FlowStepper::StepOnce() {
         }
 
         const unsigned int end = BlockEnd_(tick, result);
-        flow_.TriggerOsc_(tick, end, oscDelay_);
+        if (triggerOsc_.load()) flow_.TriggerOsc_(tick, end, oscDelay_);
         if (reporter_ != nullptr && end > tick) reporter_->OnSpan(tick, end);
         position_ = end;
         step.from = tick;

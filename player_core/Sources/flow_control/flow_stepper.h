@@ -24,11 +24,13 @@
 //   4. advances: a caesura here holds (Held); a cut here is jumped over with
 //      RecoverySeek and the step goes on from the tick reached;
 //   5. plays up to the next MIDI clock, ending early at a control event, a
-//      loop end or the song's end, and triggers the OSC cues of that span.
+//      loop end or the song's end, and triggers the OSC cues of that span
+//      (unless cue triggering is switched off).
 // At or after the song's end tick a step answers Ended.
 //
 // A step runs on the engine's thread; seeks, Continue and reloads may come
 // from other threads at any time and take effect at the next step.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -92,6 +94,11 @@ public:
     unsigned int GetTicksPerBlock() const;
     // The delay handed with every OSC cue, in milliseconds (0 by default).
     void SetOscDelay(int milliseconds) { oscDelay_ = milliseconds; }
+    // Whether a step hands its span's OSC cues to the flow control's
+    // callback (on by default). Off, the cues passed are not delivered
+    // later either. May be set from any thread.
+    void SetTriggerOsc(bool on) { triggerOsc_.store(on); }
+    bool GetTriggerOsc() const { return triggerOsc_.load(); }
 
 private:
     // Follows a flagged jump; true when there was one.
@@ -105,6 +112,7 @@ private:
     FlowStepReporter* reporter_;
     unsigned int position_ = 0;
     int oscDelay_ = 0;
+    std::atomic<bool> triggerOsc_{true};
     bool held_ = false;
     bool endReported_ = false;
 };

@@ -182,6 +182,8 @@ protected:
     void ExpireOutOfRangeCaesuras(unsigned int tick);
     bool SendCounts();
     bool SendCaesuraCount();
+    // To the GUI updater's status queue and the observer, outside the state lock.
+    void QueueStatus_(const std::string& type, int count, unsigned int tick);
     void DoRepeatOff();
     void DoExpireFermata();
 
@@ -227,8 +229,6 @@ private:
     // Plays the engine's part of the flow control through the operations above.
     friend class FlowStepper;
 
-    // To the GUI updater's status queue and the observer, outside the state lock.
-    void QueueStatus_(const std::string& type, int count, unsigned int tick);
     // To the GUI bus and the observer, under the state lock.
     void SendVampIndication_(bool on);
     bool GetFermata();

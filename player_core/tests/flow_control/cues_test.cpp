@@ -69,6 +69,20 @@ TEST(FlowCues, TheStepperTriggersEachCueOnce) {
     EXPECT_EQ(callback->Cues(), (Texts{"1920 /c 12", "4000 /zarn/volume -6 12"}));
 }
 
+TEST(FlowCues, TheStepperSwitchedOffTriggersNoCueAndCatchesNoneUpLater) {
+    zarn::test::FlowRig rig(Song().Build());
+    auto callback = std::make_shared<RecordingOscCallback>();
+    rig.Flow().SetOscCallback(callback);
+    FlowStepper stepper(rig.Flow());
+    stepper.SetTriggerOsc(false);
+    while (stepper.GetPosition() < 3000) stepper.StepOnce();
+    EXPECT_EQ(callback->Cues(), Texts{});
+    // Switched on again: only the cues still ahead come.
+    stepper.SetTriggerOsc(true);
+    EXPECT_EQ(stepper.Run(10000), FlowStepper::Outcome::Ended);
+    EXPECT_EQ(callback->Cues(), (Texts{"4000 /zarn/volume -6 0"}));
+}
+
 TEST(FlowCues, VolumeFollowsTheCuesOnlyWithOscProcessing) {
     zarn::test::FlowRig rig(Song().Build());
     EXPECT_EQ(rig.Flow().VolumeAtTick(5000), 1.0);

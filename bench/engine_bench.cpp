@@ -1,0 +1,203 @@
+// The audio engine.
+// - Buffer fill: 16 dense tracks (two notes and a controller on every track
+//   every MIDI clock), one buffer a clock on a manual clock; the p99 of the
+//   fill's own time is the figure (goal < 200 us).
+// - Real clock: a one-bar vamp played 20 times at 125 and 250 bpm on the
+//   process's timer service into the recording sink. Seam: how far the beat
+//   across each jump back is off one beat (goal p99 <= 2 ms); drift: how far
+//   the last note is off where the tempo puts it (goal <= 1 ms); hung notes:
+//   notes left on at the end (goal 0).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Sources/kestrun/engine_sink.h"
+#include "engine/Sources/kestrun2/ke2_audio_interface.h"
+#include "midi/Sources/clocks/standard_midi_clock.h"
+#include "midi/Sources/platform/backend.h"
+#include "midi/Sources/platform/loopback_backend.h"
+#include "tests/support/changelogs/change_log_builder.h"
+#include "tests/support/shows/show_builder.h"
+#include "tests/support/shows/show_folder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class ManualMidiClock : public StandardMidiClock {
+public:
+    bool Step() { return AdvanceClock(); }
+
+protected:
+    void SetClockTimer(double) override {}
+    void StartClock() override {}
+};
+
+struct Folders {
+    Folders(const CL::ChangeLog& log, const zarn::test::SongDef& song) {
+        zarn::test::WriteShowDataFile(show.path(), "S.showdata", zarn::test::BuildShow("S", {song}));
+        zarn::test::WriteChangeLogFile(show.path(), "S-1.0.logdata", log);
+        std::ofstream(data.file("general_settings.zarn")) << "[General]\ndefaultOutputDeviceString=loopback\n";
+    }
+    zarn::test::TempDir show;
+    zarn::test::TempDir data;
+};
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
+    return values[std::min(at, values.size() - 1)];
+}
+
+// 16 tracks on 16 channels; on every track two notes and a controller every
+// MIDI clock (20 ticks).
+zarn::test::SongDef DenseSong(std::uint32_t length) {
+    zarn::test::SongDef song{"1", "Dense", 480, length};
+    song.tempos = {{0, 480'000}};
+    for (std::uint16_t id = 0; id < 16; ++id) {
+        zarn::test::TrackDef track;
+        track.id = id;
+        track.name = "T" + std::to_string(id);
+        for (std::uint32_t tick = 1920; tick + 20 <= length; tick += 20) {
+            const auto key = static_cast<std::uint8_t>(40 + (tick / 20 + id) % 40);
+            track.events.push_back(zarn::test::NoteOn(tick, key));
+            track.events.push_back(zarn::test::NoteOn(tick + 5, static_cast<std::uint8_t>(key + 1)));
+            track.events.push_back(zarn::test::ControlChange(tick + 7, 7, static_cast<std::uint8_t>(tick % 128)));
+            track.events.push_back(zarn::test::NoteOff(tick + 15, key));
+            track.events.push_back(zarn::test::NoteOff(tick + 18, static_cast<std::uint8_t>(key + 1)));
+        }
+        song.tracks.push_back(track);
+    }
+    return song;
+}
+
+void BM_BufferFillDenseTracks(benchmark::State& state) {
+    constexpr std::uint32_t kLength = 15360;
+    Folders folders(zarn::test::ChangeLogBuilder("S").Song("1", "Dense", 480, kLength).Build(), DenseSong(kLength));
+    ManualMidiClock* clock = nullptr;
+    ke2::EngineEnvironment environment;
+    environment.makeClock = [&clock] {
+        auto made = std::make_unique<ManualMidiClock>();
+        clock = made.get();
+        return made;
+    };
+    environment.sink = &ke2::OpenSilentSink;
+    zarn::Ke2AudioInterface player(folders.show.path().string(), folders.data.path().string(), nullptr,
+                                   std::move(environment));
+    ke2::EnginePlayer& engine = player.Engine();
+    std::vector<double> fills;
+    player.Play();
+    for (auto _ : state) {
+        const std::uint64_t before = engine.GetFillCount();
+        if (!clock->Step()) {
+            state.PauseTiming();
+            player.Stop();
+            player.Play();
+            state.ResumeTiming();
+            continue;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (engine.GetFillCount() == before && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        const double ns = static_cast<double>(engine.GetLastFillNanoseconds());
+        fills.push_back(ns);
+        state.SetIterationTime(ns / 1e9);
+    }
+    player.Stop();
+    state.counters["records"] = static_cast<double>(engine.GetRecordCount());
+    state.counters["fill_p50_us"] = Percentile(fills, 0.50) / 1000.0;
+    state.counters["fill_p99_us"] = Percentile(fills, 0.99) / 1000.0;
+    state.counters["fill_max_us"] = Percentile(fills, 1.0) / 1000.0;
+}
+BENCHMARK(BM_BufferFillDenseTracks)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// Song: a note on every beat; the first bar a vamp of 20 passes, one more
+// bar after it.
+void BM_RealClockVamp(benchmark::State& state) {
+    const auto bpm = static_cast<std::uint32_t>(state.range(0));
+    const std::uint32_t tempo = 60'000'000 / bpm;
+    const double beatNs = static_cast<double>(tempo) * 1000.0;
+    constexpr int kPasses = 20;
+    constexpr std::uint32_t kLength = 5760;
+    zarn::test::SongDef song{"1", "Vamp", 480, kLength};
+    song.tempos = {{0, tempo}};
+    zarn::test::TrackDef track;
+    track.name = "Beat";
+    for (std::uint32_t k = 4; k < kLength / 480; ++k) {
+        track.events.push_back(zarn::test::NoteOn(k * 480, static_cast<std::uint8_t>(36 + k)));
+        track.events.push_back(zarn::test::NoteOff(k * 480 + 240, static_cast<std::uint8_t>(36 + k)));
+    }
+    song.tracks = {track};
+    Folders folders(zarn::test::ChangeLogBuilder("S").Song("1", "Vamp", 480, kLength).Vamp(1920, 3840, kPasses).Build(),
+                    song);
+
+    for (auto _ : state) {
+        auto loopback = midi_platform::LoopbackBackend::Create();
+        const midi_platform::ScopedBackend scope(loopback);
+        ke2::EngineEnvironment environment;
+        environment.sink = [loopback] { return loopback->OpenSynth(); };
+        zarn::Ke2AudioInterface player(folders.show.path().string(), folders.data.path().string(), nullptr,
+                                       std::move(environment));
+        player.Play();
+        const double expectedSeconds = (kPasses * 4 + 4) * beatNs / 1e9;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(static_cast<int>(expectedSeconds * 1000) + 10'000);
+        while (player.GetState() != static_cast<unsigned char>(PlayerState::Stopped) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+        std::vector<std::pair<int, std::int64_t>> ons;  // key, ns
+        std::map<int, int> held;
+        for (const auto& block : loopback->SentBlocks()) {
+            for (const auto& record : block.records) {
+                const std::uint32_t word = record.event;
+                const int status = static_cast<int>(word & 0xF0);
+                const int key = static_cast<int>(word >> 8 & 0x7F);
+                const int velocity = static_cast<int>(word >> 16 & 0x7F);
+                if (status == 0x90 && velocity > 0) {
+                    ons.emplace_back(key, block.ns);
+                    ++held[key];
+                } else if (status == 0x80 || status == 0x90) {
+                    held[key] = 0;
+                } else if (status == 0xB0 && (key == 123 || key == 120)) {
+                    held.clear();
+                }
+            }
+        }
+        std::vector<double> seams;
+        for (std::size_t i = 1; i < ons.size(); ++i) {
+            if (ons[i].first < ons[i - 1].first) {  // a jump back to the bar's start
+                seams.push_back(std::abs(static_cast<double>(ons[i].second - ons[i - 1].second) - beatNs));
+            }
+        }
+        const double drift =
+            ons.empty() ? 0.0
+                        : std::abs(static_cast<double>(ons.back().second - ons.front().second) -
+                                   static_cast<double>(ons.size() - 1) * beatNs);
+        int hung = 0;
+        for (const auto& [key, count] : held) hung += count > 0 ? 1 : 0;
+        state.counters["notes"] = static_cast<double>(ons.size());
+        state.counters["seams"] = static_cast<double>(seams.size());
+        state.counters["seam_p99_ms"] = Percentile(seams, 0.99) / 1e6;
+        state.counters["drift_ms"] = drift / 1e6;
+        state.counters["hung_notes"] = hung;
+    }
+}
+BENCHMARK(BM_RealClockVamp)->Arg(125)->Arg(250)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
