@@ -21,21 +21,16 @@
 #include "sfx/Sources/cross_platform/sfx_player_impl.h"
 #include "sfx/Sources/cross_platform/sfx_vorbis_file.h"
 #include "tests/support/audio/audio_fixtures.h"
+#include "tests/support/qt/qt_event_loop.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using zarn::audio::SfxPlayerImpl;
+using zarn::test::WaitUntil;
 using zarn::audio::SfxVorbisFile;
 using zarn::audio::sfx::SfxDto;
 namespace fx = zarn::test::audio;
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 class PrivatePulseAudio {
 public:
@@ -110,7 +105,7 @@ TEST(SfxLive, ShortEffectPlaysToTheEndThroughPulseAudio) {
         player.SetFile(&reader);
         QObject::connect(&player, &SfxPlayerImpl::sfxFinished, &player, [&] { ++finished; }, Qt::DirectConnection);
         player.Play(0);
-        ASSERT_TRUE(WaitUntil([&] { return finished.load() > 0 && player.Done(); }, 20000))
+        ASSERT_TRUE(WaitUntil([&] { return finished.load() > 0 && player.Done(); }, std::chrono::seconds(20)))
             << "finished " << finished.load() << ", done " << player.Done();
     }
     EXPECT_EQ(finished.load(), 1);

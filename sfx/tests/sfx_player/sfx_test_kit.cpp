@@ -9,21 +9,6 @@
 
 namespace zarn::audio::test {
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "sfx_player_tests";
-    static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QCoreApplication>(argc, argv);
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    EnsureApplication();
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeout.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 class FakeSink : public SfxAudioSink {
 public:
     explicit FakeSink(FakeOutput& output) : output_(output) {}

@@ -13,11 +13,12 @@
 
 #include "sfx/Sources/cross_platform/sfx_audio_sink.h"
 #include "sfx/Sources/cross_platform/sfx_file_interface.h"
+#include "tests/support/qt/qt_event_loop.h"
 
 namespace zarn::audio::test {
 
-void EnsureApplication();
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+using zarn::test::EnsureApplication;
+using zarn::test::WaitUntil;
 
 // Samples held in memory, ready at once.
 class MemoryReader : public SfxFileInterface {

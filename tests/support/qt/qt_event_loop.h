@@ -11,6 +11,6 @@ void EnsureApplication();
 
 // Processes events until done() holds or the timeout passes; returns done(),
 // so a test fails instead of hanging when what it waits for never comes.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace zarn::test
