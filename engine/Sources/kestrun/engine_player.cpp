@@ -78,6 +78,7 @@ EnginePlayer::EnginePlayer(const zarn_midi::ShowData& show, EngineEnvironment en
       flow_(GetActiveSongNumberRef(), show, GetUserControls()),
       fader_([this](double) { ApplyGain_(); }) {
     reporter_ = std::make_unique<ForwardingReporter>(flowObserver_);
+    sfxTrack_ = std::make_unique<SfxCueTrack>(environment_.timers);
     if (oscCallback) flow_.SetOscCallback(std::move(oscCallback));
     streams_ = MakeStreams(show);
     if (environment_.makeClock) {
@@ -135,7 +136,8 @@ void EnginePlayer::FillBuffer_(MidiBuffer& buffer) {
     const std::uint64_t ahead = fillSeq_ > sent ? fillSeq_ - sent : 0;
     ++fillSeq_;
     stepper_->SetTriggerOsc(flow_.GetOscProcessing());
-    stepper_->SetOscDelay(static_cast<int>(std::lround(static_cast<double>(ahead) * lastClockTime_ * 1000.0)));
+    stepDelayMs_ = static_cast<int>(std::lround(static_cast<double>(ahead) * lastClockTime_ * 1000.0));
+    stepper_->SetOscDelay(stepDelayMs_);
     if (!FillSpans_(buffer)) {
         buffer.SetIsLastBuffer(true);
         return;
@@ -177,6 +179,7 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
         }
         flow_.RequeueCaesuraCount(step.from);
         if (step.to <= step.from) continue;
+        sfxTrack_->OnSpan(step.from, step.to, stepDelayMs_);
 
         int transposition = 0;
         double clockTime = 0.0;
@@ -241,6 +244,7 @@ bool EnginePlayer::SwitchToAttaccaSong_() {
     flow_.LoadSong();
     ResetPlayerNoFillBuffers();
     stream_ = &streams_->GetStream(next);
+    sfxTrack_->LoadSong(next);
     // The old stepper goes first: leaving, it uninstalls the reporter.
     stepper_.reset();
     stepper_ = std::make_unique<FlowStepper>(flow_, reporter_.get());
@@ -383,6 +387,7 @@ void EnginePlayer::Pause(bool /*flag*/) {
     const bool wasRunning = running_.load();
     Disarm_();
     output_->AllNotesOff();
+    sfxTrack_->Cancel();
     SetPlayerState(PlayerState::Paused);
     notify::guiDispatcher.SendPlaybackPaused();
     if (wasRunning) {
@@ -398,6 +403,7 @@ void EnginePlayer::Stop() {
     if (shutDown_.load()) return;
     Disarm_();
     output_->AllNotesOff();
+    sfxTrack_->Cancel();
     fader_.Set(1.0);
     ResetPlayerNoFillBuffers();
     SetPlayerState(PlayerState::Stopped);
@@ -410,6 +416,7 @@ bool EnginePlayer::StopIfPlaying() {
     const bool wasRunning = running_.load();
     Disarm_();
     output_->AllNotesOff();
+    sfxTrack_->Cancel();
     SetPlayerState(PlayerState::Stopped);
     if (wasRunning) {
         flow_.Seek(HeardEnd_());
@@ -448,7 +455,9 @@ void EnginePlayer::LoadSong(const std::string& songNumber) {
 void EnginePlayer::LoadSong_(const std::string& songNumber) {
     const std::string actual = show_.GetActualSongNumber(songNumber);
     SetActiveSongNumber(actual);
+    sfxTrack_->Cancel();
     flow_.LoadSong();
+    sfxTrack_->LoadSong(actual);
     ResetPlayerNoFillBuffers();
     {
         std::lock_guard render(renderLock_);
@@ -506,6 +515,7 @@ void EnginePlayer::Halt() {
     if (shutDown_.load()) return;
     Disarm_();
     output_->AllNotesOff();
+    sfxTrack_->Cancel();
 }
 
 void EnginePlayer::PrepareForExit() {
@@ -519,6 +529,7 @@ void EnginePlayer::Shutdown() {
         Disarm_();
         if (output_) output_->AllNotesOff();
     }
+    sfxTrack_->Shutdown();
     fader_.Stop();
     // Outside the transport lock: the output joins its stopped thread, whose
     // callback takes that lock.
@@ -534,6 +545,7 @@ void EnginePlayer::ThrowIfThreadExceptions() {
 void EnginePlayer::OnNewChangeLog() {
     // The flow control was rebuilt: the tracker's transposition and tempo
     // are read afresh at the next buffer, and the stream follows the seek.
+    sfxTrack_->LoadSong(GetActiveSongNumberRef().Get());
     std::lock_guard render(renderLock_);
     firstBuffer_ = true;
 }

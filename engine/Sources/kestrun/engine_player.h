@@ -26,6 +26,8 @@
 #include "engine/Sources/kestrun/engine_show_control.h"
 #include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/Sources/kestrun/fader.h"
+#include "engine/Sources/kestrun/sfx_cue_track.h"
+#include "engine/Sources/kestrun/sfx_cues.h"
 #include "midi/Sources/clocks/standard_midi_clock.h"
 #include "midi/Sources/output/midi_output_win32.h"
 #include "midi/Sources/streams/midi_stream_collection.h"
@@ -95,6 +97,9 @@ public:
     // Also told of the flow control's statuses and vamp indications while a
     // run's stepper lives (null: nobody). Must outlive its installation.
     void SetFlowObserver(FlowControlObserver* observer) { flowObserver_.store(observer); }
+    // Where the song's sound-effect cues go (null: nowhere, one warning).
+    void SetSfxCues(std::shared_ptr<SfxCues> cues) { sfxTrack_->SetCues(std::move(cues)); }
+    SfxCueTrack& SfxTrack() { return *sfxTrack_; }
     bool IsShutDown() const { return shutDown_.load(); }
     // A run is armed and its clock going.
     bool IsRunning() const { return running_.load(); }
@@ -138,6 +143,8 @@ private:
     std::recursive_mutex renderLock_;
     std::unique_ptr<MidiOutputWin32> output_;
     std::exception_ptr startupError_;
+    // On the environment's timers; made before any engine thread.
+    std::unique_ptr<SfxCueTrack> sfxTrack_;
 
     std::atomic<FlowControlObserver*> flowObserver_{nullptr};
     // Lives as long as the player: the flow control may call its observer
@@ -151,6 +158,7 @@ private:
     RunEnd runEnd_ = RunEnd::None;
     int lastTransposition_ = 0;
     double lastClockTime_ = 0.0;
+    int stepDelayMs_ = 0;  // the OSC delay of the buffer being filled
     unsigned int runClockTick_ = 0;
     unsigned int lastFillEnd_ = 0;
     std::uint64_t fillSeq_ = 0;

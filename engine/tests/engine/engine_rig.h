@@ -158,8 +158,12 @@ private:
 
 class EngineRig {
 public:
-    explicit EngineRig(const CL::ChangeLog& log) : folders_(log) {
+    // `timers`: the engine's timer service (its sound-effect cues run on it);
+    // null: the process's.
+    explicit EngineRig(const CL::ChangeLog& log, std::shared_ptr<midi_platform::TimerService> timers = nullptr)
+        : folders_(log) {
         ke2::EngineEnvironment environment;
+        environment.timers = std::move(timers);
         environment.makeClock = [this] {
             auto clock = std::make_unique<ManualMidiClock>();
             midiClock_ = clock.get();

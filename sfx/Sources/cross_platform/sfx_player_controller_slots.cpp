@@ -1,6 +1,7 @@
 // The controller's slots. Reached by queued connections they have no caller
 // to throw to, so no exception leaves them: a slot carrying a promise sets
 // the exception on it (the waiting proxy rethrows it), any other logs it.
+#include <optional>
 #include <QDebug>
 #include <QPointer>
 #include <QTimer>
@@ -75,6 +76,11 @@ void SfxPlayerControllerImpl::createSfxPlayer(qulonglong id, zarn::audio::sfx::S
         const bool stock = sfx.type() == AMBIENT || sfx.type() == PRIMARY;
         // Checked before anything is made, so a refused request leaves nothing behind.
         if (stored == readers_->end() && !stock) throw std::out_of_range(kInvalidKey);
+        // A stock file comes from the manifest, as at loading: the effect id
+        // (text from a change log) never becomes a path of its own.
+        const std::optional<std::string> path = manifest_.path(key);
+        if (stored == readers_->end() && !path) throw std::out_of_range(kInvalidKey);
+        if (path) sfx.setEffectPath(*path);
 
         index_.try_emplace(sfx.eventId(), id);
         SfxPlayerImpl* player = players_.emplace(id, MakePlayer_(std::move(sfx))).first->second.get();
@@ -83,8 +89,8 @@ void SfxPlayerControllerImpl::createSfxPlayer(qulonglong id, zarn::audio::sfx::S
             player->SetFile(stored->second.get());
             emit sfxIsReady(QString::fromStdString(key));
         } else {
-            // The effect id serves as the file's path; its readiness is not announced.
-            auto reader = std::make_unique<SfxVorbisFile>(key);
+            // Its readiness is not announced.
+            auto reader = MakeStockReader_(*path);
             player->SetFile(reader.get());
             readers_->emplace(key, std::move(reader));
         }

@@ -127,7 +127,9 @@ TEST_F(ControllerTest, AMovedFromHandleHasNoPlayer) {
 
 TEST(SfxPlayerWithoutController, FailsAndUsesUpOneId) {
     zarn::audio::test::EnsureApplication();
-    zarn::test::SfxDataScope data;  // no manifest: an empty one
+    zarn::test::StockManifest manifest;
+    manifest.Sfx("door", "Door", "door.sfx");
+    zarn::test::SfxDataScope data(manifest);
     try {
         SfxPlayer handle(Record("proxy.1", "Proxy", "door"));
         ADD_FAILURE() << "a handle was made without a controller";
@@ -262,6 +264,32 @@ TEST_F(ControllerTest, TheMediatorRelaysRequestsAndAnnouncements) {
     const std::string wav = EffectPath("relayed.wav");
     emit mediator->preloadCustomAudio(QString::fromStdString(wav));
     EXPECT_NE(Reader(wav), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, HandleForAnEffectNotYetLoadedReadsTheManifestsFile) {
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait());
+    const size_t before = PlayerIds().size();
+    // In the manifest, not among the loaded definitions: no reader yet.
+    SfxPlayer rain(Record("handle.rain", "Rain", "rain"));
+    const uint64_t id = IdOf("handle.rain");
+    const std::string path = (*controller_->SfxData(id))->effectPath();
+    EXPECT_NE(path, "rain");
+    EXPECT_EQ(path.substr(path.size() - std::string("rain.sfx").size()), "rain.sfx") << path;
+
+    // Unknown to the manifest: refused, never opened as a path.
+    for (const std::string effectId : {"../../etc/passwd", "nowhere"}) {
+        try {
+            SfxPlayer handle(Record("handle.x", "X", effectId));
+            ADD_FAILURE() << effectId << " was accepted";
+        } catch (const std::out_of_range& error) {
+            EXPECT_STREQ(error.what(), kInvalidKey);
+        }
+    }
+    EXPECT_EQ(PlayerIds().size(), before + 1) << "a refused request leaves no player";
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#pragma once
+// The renderer's sound-effect cues: by-value copies of the song's one-shot
+// effects and ambient regions, sorted by tick when the song is loaded or its
+// change log reloaded, so a render step takes no change-log lock.
+//
+// Each rendered span [from, to) fires the effects whose tick lies in it and
+// starts or ends the ambient regions the playhead enters or leaves, after the
+// step's delay (the OSC rule: buffers ahead x clock time) on the engine's
+// timer service; a delay of 0 calls at once. Every pass through a repeat
+// fires again; a cut is never rendered, so it fires nothing.
+//
+// Cancel (stop, pause, song change, shutdown) drops pending cues and tells
+// the cues to stop everything: after it returns no cue of before is called.
+//
+// Threads: OnSpan on the render thread, the rest from any thread. Calls into
+// the SfxCues run one at a time and never under this object's state lock.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Sources/changelog/sfx.h"
+#include "core/Sources/changelog/sfx_ambient.h"
+#include "engine/Sources/kestrun/sfx_cues.h"
+#include "midi/Sources/platform/timer_service.h"
+#include "zarn_kestrun_export.h"
+
+namespace ke2 {
+
+class ZARN_KESTRUN_API SfxCueTrack {
+public:
+    // Null timers: the process's timer service.
+    explicit SfxCueTrack(std::shared_ptr<midi_platform::TimerService> timers = nullptr);
+    // Shutdown().
+    ~SfxCueTrack();
+    SfxCueTrack(const SfxCueTrack&) = delete;
+    SfxCueTrack& operator=(const SfxCueTrack&) = delete;
+
+    // Null: nothing fires (one warning when something would have).
+    void SetCues(std::shared_ptr<SfxCues> cues);
+    // Copies the song's effects from the active change log (none when it has
+    // no such song). At song load and each reload; the playhead's regions are
+    // compared afresh at the next span.
+    void LoadSong(const std::string& songNumber);
+    // The same with given events.
+    void Load(std::vector<CL::Sfx> effects, std::vector<CL::SfxAmbient> regions);
+    // The span [from, to) was rendered; its cues are due delayMs from now.
+    void OnSpan(unsigned int from, unsigned int to, int delayMs);
+    // Pending cues are dropped, the playhead is in no region, and the cues
+    // stop everything.
+    void Cancel();
+    // Cancel, then no cue is called again.
+    void Shutdown();
+
+    // Cues scheduled on the timer and not yet due.
+    std::size_t PendingCount();
+
+private:
+    struct Region {
+        CL::SfxAmbient event;
+        unsigned int start = 0;
+        unsigned int end = 0;
+    };
+    struct Call {
+        enum class Kind { Fire, Start, End } kind;
+        // Copies: a reload may replace the originals while a cue is pending.
+        CL::Sfx effect;  // Fire
+        Region region;   // Start, End
+    };
+
+    // Under mutex_: appends the calls of the span.
+    void Collect_(unsigned int from, unsigned int to, std::vector<Call>& calls);
+    bool Allowed_(const std::string& effectId, SfxCues& cues);
+    void Run_(const Call& call, unsigned delayMs, std::uint64_t generation);
+
+    std::shared_ptr<midi_platform::TimerService> timers_;
+    std::mutex fireMutex_;  // held while a cue is called; taken before mutex_
+    std::mutex mutex_;
+    std::shared_ptr<SfxCues> cues_;
+    std::vector<CL::Sfx> effects_;  // sorted by tick
+    std::vector<Region> regions_;  // sorted by start
+    std::vector<Region> active_;   // the regions the playhead is in
+    bool contiguous_ = false;      // lastTo_ is meaningful
+    unsigned int lastTo_ = 0;
+    std::uint64_t generation_ = 0;  // bumped by Cancel: older cues are dropped
+    std::uint64_t nextTicket_ = 0;
+    std::map<std::uint64_t, midi_platform::TimerId> pending_;
+    std::set<std::string> refused_;
+    bool warnedNoCues_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace ke2
