@@ -4,9 +4,15 @@
 //   fill's own time is the figure (goal < 200 us).
 // - Real clock: a one-bar vamp played 20 times at 125 and 250 bpm on the
 //   process's timer service into the recording sink. Seam: how far the beat
-//   across each jump back is off one beat (goal p99 <= 2 ms); drift: how far
-//   the last note is off where the tempo puts it (goal <= 1 ms); hung notes:
-//   notes left on at the end (goal 0).
+//   across each jump back is off one beat (goal p99 <= 2 ms), next to the
+//   same figure for the beats inside a pass (beat_*); drift: how far the
+//   last note is off where the tempo puts it (goal <= 1 ms), late_*: the
+//   notes against the first note's grid; hung notes: notes left on at the
+//   end (goal 0). The timer service is wrapped to tell the clock's pacing
+//   from the timers: timer_late_* is how late the timers fire,
+//   short_delays how many timers the clock asked a whole millisecond or
+//   more short of a clock (short_run_max: the longest run of them), and
+//   clock_beat_p99 the beat error of 24 clocks at the timers' firing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,9 +20,11 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +34,8 @@
 #include "midi/Sources/clocks/standard_midi_clock.h"
 #include "midi/Sources/platform/backend.h"
 #include "midi/Sources/platform/loopback_backend.h"
+#include "midi/Sources/platform/clock.h"
+#include "midi/Sources/platform/timer_service.h"
 #include "tests/support/changelogs/change_log_builder.h"
 #include "tests/support/shows/show_builder.h"
 #include "tests/support/shows/show_folder.h"
@@ -42,6 +52,46 @@ protected:
     void StartClock() override {}
 };
 
+// The process's timer service, recording what the MIDI clock asks of it: the
+// delay of each timer and when it fired. Tells the clock's own pacing (the
+// delays it asks for) apart from the timers' lateness.
+class RecordingTimerService : public midi_platform::TimerService {
+public:
+    struct Timer {
+        unsigned delayMs = 0;
+        std::int64_t setNs = 0;
+        std::int64_t firedNs = 0;  // 0: never fired
+    };
+
+    bool BeginPeriod(unsigned periodMs) override { return inner_->BeginPeriod(periodMs); }
+    bool EndPeriod(unsigned periodMs) override { return inner_->EndPeriod(periodMs); }
+    midi_platform::TimerId ScheduleOnce(unsigned delayMs, std::function<void()> fn) override {
+        std::size_t index = 0;
+        {
+            std::lock_guard lock(mutex_);
+            index = timers_.size();
+            timers_.push_back({delayMs, midi_platform::NowNs(), 0});
+        }
+        return inner_->ScheduleOnce(delayMs, [this, index, fn = std::move(fn)] {
+            {
+                std::lock_guard lock(mutex_);
+                timers_[index].firedNs = midi_platform::NowNs();
+            }
+            fn();
+        });
+    }
+    bool Cancel(midi_platform::TimerId id) override { return inner_->Cancel(id); }
+    std::vector<Timer> Timers() const {
+        std::lock_guard lock(mutex_);
+        return timers_;
+    }
+
+private:
+    std::shared_ptr<midi_platform::TimerService> inner_ = midi_platform::GetTimerService();
+    mutable std::mutex mutex_;
+    std::vector<Timer> timers_;
+};
+
 struct Folders {
     Folders(const CL::ChangeLog& log, const zarn::test::SongDef& song) {
         zarn::test::WriteShowDataFile(show.path(), "S.showdata", zarn::test::BuildShow("S", {song}));
@@ -55,8 +105,8 @@ struct Folders {
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
-    return values[std::min(at, values.size() - 1)];
+    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
+    return values[std::min(rank > 0 ? rank - 1 : 0, values.size() - 1)];
 }
 
 // 16 tracks on 16 channels; on every track two notes and a controller every
@@ -147,6 +197,8 @@ void BM_RealClockVamp(benchmark::State& state) {
         const midi_platform::ScopedBackend scope(loopback);
         ke2::EngineEnvironment environment;
         environment.sink = [loopback] { return loopback->OpenSynth(); };
+        auto timers = std::make_shared<RecordingTimerService>();
+        environment.timers = timers;
         zarn::Ke2AudioInterface player(folders.show.path().string(), folders.data.path().string(), nullptr,
                                        std::move(environment));
         player.Play();
@@ -177,21 +229,62 @@ void BM_RealClockVamp(benchmark::State& state) {
                 }
             }
         }
+        // Seams: the beat across each jump back; beats: the beats inside a
+        // pass. Both the same size means the jump costs nothing of its own.
         std::vector<double> seams;
+        std::vector<double> beats;
+        std::vector<double> lateness;  // against the first note's grid
         for (std::size_t i = 1; i < ons.size(); ++i) {
-            if (ons[i].first < ons[i - 1].first) {  // a jump back to the bar's start
-                seams.push_back(std::abs(static_cast<double>(ons[i].second - ons[i - 1].second) - beatNs));
-            }
+            const double error = std::abs(static_cast<double>(ons[i].second - ons[i - 1].second) - beatNs);
+            (ons[i].first < ons[i - 1].first ? seams : beats).push_back(error);
+            lateness.push_back(static_cast<double>(ons[i].second - ons.front().second) -
+                               static_cast<double>(i) * beatNs);
         }
         const double drift =
             ons.empty() ? 0.0
                         : std::abs(static_cast<double>(ons.back().second - ons.front().second) -
                                    static_cast<double>(ons.size() - 1) * beatNs);
+        // The clock itself: each timer's lateness, the delays asked for, and
+        // the beat (24 clocks) measured at the timers' firing.
+        const double clockNs = beatNs / 24.0;
+        std::vector<double> timerLate;
+        std::vector<std::int64_t> fired;
+        int shortDelays = 0;
+        std::vector<double> shortRuns;  // lengths of runs of short delays
+        int run = 0;
+        for (const auto& timer : timers->Timers()) {
+            if (timer.firedNs == 0) continue;
+            timerLate.push_back(static_cast<double>(timer.firedNs - timer.setNs) - timer.delayMs * 1e6);
+            fired.push_back(timer.firedNs);
+            if (timer.delayMs * 1e6 < clockNs - 0.5e6) {
+                ++shortDelays;
+                ++run;
+            } else if (run > 0) {
+                shortRuns.push_back(run);
+                run = 0;
+            }
+        }
+        if (run > 0) shortRuns.push_back(run);
+        std::vector<double> clockBeats;
+        for (std::size_t i = 24; i < fired.size(); ++i) {
+            clockBeats.push_back(std::abs(static_cast<double>(fired[i] - fired[i - 24]) - beatNs));
+        }
+        state.counters["timers"] = static_cast<double>(fired.size());
+        state.counters["timer_late_p50_ms"] = Percentile(timerLate, 0.50) / 1e6;
+        state.counters["timer_late_p99_ms"] = Percentile(timerLate, 0.99) / 1e6;
+        state.counters["short_delays"] = shortDelays;
+        state.counters["short_run_max"] = Percentile(shortRuns, 1.0);
+        state.counters["clock_beat_p99_ms"] = Percentile(clockBeats, 0.99) / 1e6;
         int hung = 0;
         for (const auto& [key, count] : held) hung += count > 0 ? 1 : 0;
         state.counters["notes"] = static_cast<double>(ons.size());
         state.counters["seams"] = static_cast<double>(seams.size());
+        state.counters["seam_p50_ms"] = Percentile(seams, 0.50) / 1e6;
         state.counters["seam_p99_ms"] = Percentile(seams, 0.99) / 1e6;
+        state.counters["beat_p50_ms"] = Percentile(beats, 0.50) / 1e6;
+        state.counters["beat_p99_ms"] = Percentile(beats, 0.99) / 1e6;
+        state.counters["late_min_ms"] = Percentile(lateness, 0.0) / 1e6;
+        state.counters["late_max_ms"] = Percentile(lateness, 1.0) / 1e6;
         state.counters["drift_ms"] = drift / 1e6;
         state.counters["hung_notes"] = hung;
     }

@@ -103,6 +103,21 @@ std::vector<Case> Cases() {
              EXPECT_EQ(rig.Flow().Vamps(), (std::vector<bool>{false, true, false}));
              return notes;
          }},
+        {"vamp counted out at the song's first bar keeps every beat across its seams",
+         [] { return WithSongTwo(BeatLog().Vamp(1920, 3840, 20)); },
+         [](EngineRig& rig) {
+             rig.Player().Play();
+             RunOut(rig, 3000);
+             const auto notes = rig.Notes();
+             std::vector<std::vector<int>> parts(20, Range(40, 43));
+             std::vector<int> expected;
+             for (const auto& part : parts) expected.insert(expected.end(), part.begin(), part.end());
+             const std::vector<int> rest = Range(44, 67);
+             expected.insert(expected.end(), rest.begin(), rest.end());
+             EXPECT_EQ(Keys(notes), expected);
+             for (std::size_t i = 1; i < notes.size(); ++i) EXPECT_EQ(notes[i].clock - notes[i - 1].clock, 24) << i;
+             return notes;
+         }},
         {"cut is jumped over without a gap",
          [] { return WithSongTwo(BeatLog().Cut(3840, 5760)); },
          [](EngineRig& rig) {
