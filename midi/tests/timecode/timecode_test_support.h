@@ -17,6 +17,7 @@
 #include "core/Sources/notifications/event_observer.h"
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "core/Sources/notifications/names.h"
+#include "tests/support/midi/gui_event_recorder.h"
 
 namespace timecode_test {
 
@@ -32,66 +33,22 @@ inline std::string Hex(const std::uint8_t* bytes, std::size_t size) {
 }
 
 // The MTC events (and thread exceptions) that reach the GUI callback.
-class GuiRecorder {
+class GuiRecorder : public zarn::test::GuiEventRecorder {
 public:
     static constexpr int kFrameRate = 40;
     static constexpr int kActiveState = 41;
     static constexpr int kOutputPort = 42;
     static constexpr int kException = 43;
-    static constexpr int kSentinel = 9999;
 
-    struct Event {
-        int type;
-        int value;
-        std::string text;
-        bool operator==(const Event&) const = default;
-    };
-
-    GuiRecorder() {
+    GuiRecorder() : GuiEventRecorder(true) {
         notify::EventObserver::RegisterMtcFrameRate(kFrameRate);
         notify::EventObserver::RegisterMtcActiveState(kActiveState);
         notify::EventObserver::RegisterMtcOutputPort(kOutputPort);
         notify::EventObserver::RegisterExceptionInThread(kException);
-        notify::guiDispatcher.RegisterEventType(notify::names::statusPulse, kSentinel);
-        notify::EventObserver::SetCallbackFunc(
-            [this](int type, int value, const char* text, void*) {
-                std::lock_guard lock(mutex_);
-                if (type == kSentinel) {
-                    ++sentinels_;
-                } else {
-                    events_.push_back({type, value, text == nullptr ? "" : text});
-                }
-                changed_.notify_all();
-            },
-            nullptr);
         // Events an earlier recorder left undelivered are not this test's.
         Drain();
     }
-    ~GuiRecorder() { notify::EventObserver::Shutdown(); }
-
-    // Every event sent before the call, in order.
-    std::vector<Event> Drain() {
-        int expected = 0;
-        {
-            std::lock_guard lock(mutex_);
-            expected = sentinels_ + 1;
-        }
-        notify::guiDispatcher.SendStatusPulse();
-        std::unique_lock lock(mutex_);
-        EXPECT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10), [&] { return sentinels_ >= expected; }));
-        return std::exchange(events_, {});
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Event> events_;
-    int sentinels_ = 0;
 };
-
-inline void PrintTo(const GuiRecorder::Event& e, std::ostream* out) {
-    *out << "{" << e.type << ", " << e.value << ", \"" << e.text << "\"}";
-}
 
 // What kit::CoutBuffer writes to standard output while the object lives.
 class ConsoleCapture {

@@ -24,6 +24,7 @@
 #include "midi/Sources/midi_message.h"
 #include "midi/Sources/platform/backend.h"
 #include "midi/Sources/platform/loopback_backend.h"
+#include "tests/support/midi/gui_event_recorder.h"
 
 // Readable failure output for MIDI messages.
 inline void PrintTo(const MIDIMessage& m, std::ostream* out) {
@@ -143,7 +144,7 @@ private:
 };
 
 // The MIDI command events the GUI receives from notify::guiDispatcher.
-class GuiRecorder {
+class GuiRecorder : public zarn::test::GuiEventRecorder {
 public:
     static constexpr int kLearned = 16;
     static constexpr int kCanceled = 17;
@@ -151,53 +152,14 @@ public:
     static constexpr int kGuiDelay = 19;
     static constexpr int kSourceConnected = 30;
     static constexpr int kException = 31;
-    static constexpr int kSentinel = 9999;
 
-    struct Event {
-        int type;
-        int value;
-        bool operator==(const Event&) const = default;
-    };
-
-    GuiRecorder() {
+    GuiRecorder() : GuiEventRecorder(false) {
         notify::EventObserver::RegisterLearnedMIDICommand(kLearned);
         notify::EventObserver::RegisterMIDICommandCanceled(kCanceled);
         notify::EventObserver::RegisterSourceConnected(kSourceConnected);
         notify::EventObserver::RegisterGuiDelayMessage(kGuiDelay);
         notify::EventObserver::RegisterExceptionInThread(kException);
-        notify::guiDispatcher.RegisterEventType(notify::names::statusPulse, kSentinel);
-        notify::EventObserver::SetCallbackFunc(
-            [this](int type, int value, const char*, void*) {
-                std::lock_guard lock(mutex_);
-                if (type == kSentinel) {
-                    ++sentinels_;
-                } else {
-                    events_.push_back({type, value});
-                }
-                changed_.notify_all();
-            },
-            nullptr);
     }
-    ~GuiRecorder() { notify::EventObserver::Shutdown(); }
-
-    // Every event sent before the call, in order.
-    std::vector<Event> Drain() {
-        int expected = 0;
-        {
-            std::lock_guard lock(mutex_);
-            expected = sentinels_ + 1;
-        }
-        notify::guiDispatcher.SendStatusPulse();
-        std::unique_lock lock(mutex_);
-        EXPECT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10), [&] { return sentinels_ >= expected; }));
-        return std::exchange(events_, {});
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Event> events_;
-    int sentinels_ = 0;
 };
 
 // What kit::CoutBuffer and std::cerr write while the object lives.
