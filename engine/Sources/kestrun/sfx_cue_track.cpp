@@ -245,9 +245,18 @@ void SfxCueTrack::Shutdown() {
     }
     Cancel();
     std::lock_guard fire(fireMutex_);
-    std::lock_guard lock(mutex_);
-    shutDown_ = true;
-    cues_.reset();
+    std::shared_ptr<SfxCues> cues;
+    {
+        std::lock_guard lock(mutex_);
+        shutDown_ = true;
+        cues.swap(cues_);
+    }
+    if (!cues) return;
+    try {
+        cues->Shutdown();
+    } catch (const std::exception& error) {
+        kit::CoutBuffer() << "WARNING: shutting down sound effects failed: " << error.what() << kit::endl;
+    }
 }
 
 std::size_t SfxCueTrack::PendingCount() {

@@ -3,5 +3,6 @@
 namespace ke2 {
 
 SfxCues::~SfxCues() = default;
+void SfxCues::Shutdown() {}
 
 }  // namespace ke2

@@ -30,6 +30,8 @@ public:
     // Stop, pause, a song change or shutdown: every effect started in the
     // song and the ambient effect stop.
     virtual void StopAll() = 0;
+    // The engine shuts down, after its last StopAll: no cue follows.
+    virtual void Shutdown();
 };
 
 }  // namespace ke2

@@ -32,6 +32,8 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
     try {
         player_ = std::make_unique<ke2::EnginePlayer>(GetShowData(), std::move(environment), oscCallback_);
         player_->Player::SetOutputDeviceUid(device.c_str());
+        sfxCues_ = std::make_shared<ke2::SfxEngineCues>(GetChangeLogEditor());
+        player_->SetSfxCues(sfxCues_);
         ke2::EnginePlayer* player = player_.get();
         gui::SetGuiUpdate(std::make_unique<gui::GuiUpdate>(
             *player_, [player](unsigned int* tick) { return player->ReadHeardTick(tick); }));
@@ -49,8 +51,10 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
     } catch (...) {
         DetachMidiCommands();
         if (player_) player_->Shutdown();
+        if (sfxCues_) sfxCues_->Shutdown();
         gui::SetGuiUpdate(nullptr);
         player_.reset();
+        sfxCues_.reset();
         throw;
     }
 }
@@ -58,8 +62,15 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
 Ke2AudioInterface::~Ke2AudioInterface() {
     DetachMidiCommands();
     if (player_) player_->Shutdown();
+    if (sfxCues_) sfxCues_->Shutdown();
     gui::SetGuiUpdate(nullptr);
     player_.reset();
+    sfxCues_.reset();
+}
+
+void Ke2AudioInterface::LoadChangeLogEditor() {
+    AudioInterface::LoadChangeLogEditor();
+    if (sfxCues_) sfxCues_->SetEditor(GetChangeLogEditor());
 }
 
 Player& Ke2AudioInterface::GetPlayer() {

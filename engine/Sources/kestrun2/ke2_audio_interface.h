@@ -14,6 +14,7 @@
 #include "engine/Sources/kestrun/engine_environment.h"
 #include "engine/Sources/kestrun/engine_player.h"
 #include "engine/Sources/kestrun2/audio_interface.h"
+#include "engine/Sources/kestrun2/sfx_engine_cues.h"
 #include "player_core/Sources/osc/player_osc_callback.h"
 #include "zarn_kestrun2_export.h"
 
@@ -41,10 +42,13 @@ public:
 
 protected:
     Player& GetPlayer() override;
+    // The sound-effect repository follows the new editor.
+    void LoadChangeLogEditor() override;
 
 private:
     std::shared_ptr<PlayerOscCallback> oscCallback_;
     std::unique_ptr<ke2::EnginePlayer> player_;
+    std::shared_ptr<ke2::SfxEngineCues> sfxCues_;
 };
 
 }  // namespace zarn

@@ -37,17 +37,21 @@ CL::Editor& ChangeLogSfxRepository::EditorOrThrow_() const {
 }
 
 sfx::SfxDto ChangeLogSfxRepository::MapToDto(const CL::Sfx* event) {
-    const CL::SfxProperties properties = event->sfx_properties();
+    return MapToDto(event->sfx_properties(), event->EventId(), PRIMARY);
+}
+
+sfx::SfxDto ChangeLogSfxRepository::MapToDto(const CL::SfxProperties& properties, const std::string& eventId,
+                                             SfxType type) {
     return sfx::SfxDto::builder()
         .name(properties.name())
         .effectId(properties.effectId())
         .effectPath(properties.effectId() + ".sfx")
-        .type(PRIMARY)
+        .type(type)
         .volume(properties.volume())
         .fadeIn(properties.fadeInMs())
         .fadeOut(properties.fadeOutMs())
         .repeats(properties.repeats())
-        .eventId(event->EventId())
+        .eventId(eventId)
         .pan(properties.pan())
         .reverb(properties.reverb())
         .build();

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "sfx/Sources/cross_platform/sfx_repository.h"
+#include "sfx/Sources/cross_platform/sfx_type.h"
 #include "sfx_export.h"
 
 namespace CL {
 class Editor;
 class Sfx;
+class SfxProperties;
 }  // namespace CL
 
 namespace zarn::audio {
@@ -55,8 +57,13 @@ public:
     std::string GenerateEventId() override;
     std::string PreviewEventId() override;
 
-private:
+    // The record of a change-log effect: the event's id, the properties, the
+    // effect path as the effect id and ".sfx", PRIMARY.
     static sfx::SfxDto MapToDto(const CL::Sfx* event);
+    // The same for any event's properties (an ambient region: type AMBIENT).
+    static sfx::SfxDto MapToDto(const CL::SfxProperties& properties, const std::string& eventId, SfxType type);
+
+private:
     static CL::Sfx MapToEvent(const sfx::SfxDto& dto);
     CL::Editor& EditorOrThrow_() const;
 

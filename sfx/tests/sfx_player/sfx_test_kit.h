@@ -1,18 +1,13 @@
 #pragma once
 // Helpers of the sound-effect player tests: a Qt application, waiting with
-// the event loop running, a reader over bytes in memory and a fake output
-// whose sinks pull on their own threads at full speed.
-#include <QAudioFormat>
-
-#include <chrono>
-#include <condition_variable>
+// the event loop running, a reader over bytes in memory and the fake output
+// of tests/support/sfx.
 #include <functional>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "sfx/Sources/cross_platform/sfx_audio_sink.h"
 #include "sfx/Sources/cross_platform/sfx_file_interface.h"
+#include "tests/support/sfx/fake_output.h"
 #include "tests/support/qt/qt_event_loop.h"
 
 namespace zarn::audio::test {
@@ -39,32 +34,6 @@ private:
     unsigned int channels_;
     double rate_;
     int bits_;
-};
-
-// Shared state of every fake sink made by one backend.
-class FakeOutput {
-public:
-    SfxAudioBackend Backend();
-
-    std::vector<float> Volumes() const;
-    int SinksStarted() const;
-    int SinksAtEnd() const;
-    std::vector<QAudioFormat> Formats() const;
-    // While held, a sink that has read all its data waits before reporting idle.
-    void HoldAtEnd(bool hold);
-    void ReleaseOne();
-    bool hasOutput = true;
-
-private:
-    friend class FakeSink;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<float> volumes_;
-    std::vector<QAudioFormat> formats_;
-    int started_ = 0;
-    int atEnd_ = 0;
-    bool hold_ = false;
-    int releases_ = 0;
 };
 
 }  // namespace zarn::audio::test

@@ -1,9 +1,7 @@
-#include "sfx/tests/sfx_player/sfx_test_kit.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "tests/support/sfx/fake_output.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
