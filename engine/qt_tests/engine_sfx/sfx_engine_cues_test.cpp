@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/tests/engine/engine_rig.h"
+#include "midi/Sources/platform/clock.h"
 #include "engine/tests/engine_sfx/sfx_cue_support.h"
 #include "sfx/Sources/cross_platform/sfx_player_connection_mediator.h"
 #include "sfx/Sources/cross_platform/sfx_player_controller_impl.h"
@@ -68,16 +69,21 @@ protected:
         data_.reset();
     }
 
-    void Start(const CL::ChangeLog& log) {
+    // `seekTo`: where the playhead is put before Play (0: the song's start).
+    void Start(const CL::ChangeLog& log, unsigned int seekTo = 0) {
         rig_ = std::make_unique<EngineRig>(log, timers_);
+        if (seekTo != 0) rig_->Engine().Seek(seekTo);
         QObject::connect(zarn::audio::SfxPlayerConnectionMediator::instance(),
                          &zarn::audio::SfxPlayerConnectionMediator::playingSfx, [this](qulonglong, QString eventId) {
                              std::lock_guard lock(mutex_);
                              playing_.push_back(eventId.toStdString());
                          });
+        startNs_ = midi_platform::NowNs();
         rig_->Player().Play();
         Settle();
     }
+    // Ms after Play on the layer's clock.
+    double Ms() const { return static_cast<double>(midi_platform::NowNs() - startNs_) / 1e6; }
     // Fires the due cues and lets the queued calls run.
     void Settle() {
         timers_->FireDue();
@@ -92,6 +98,11 @@ protected:
     }
     bool WaitFor(const std::function<bool()>& done) {
         return zarn::test::WaitUntil(done, std::chrono::seconds(10));
+    }
+    // Whether a sink started within a short real wait (players load their
+    // files on threads of their own), the layer's clock held.
+    static bool SomeSinkStartsSoon() {
+        return zarn::test::WaitUntil([] { return Output().SinksStarted() > 0; }, std::chrono::milliseconds(300));
     }
     // Whether no player of the controller plays (ids are small here).
     static bool AllDone() {
@@ -113,6 +124,7 @@ protected:
     std::unique_ptr<zarn::test::SfxDataScope> data_;
     std::shared_ptr<DueTimers> timers_ = std::make_shared<DueTimers>();
     std::unique_ptr<EngineRig> rig_;
+    std::int64_t startNs_ = 0;
     std::mutex mutex_;
     std::vector<std::string> playing_;
 };
@@ -135,6 +147,85 @@ TEST_F(SfxEngineCuesTest, AmbientRegionStartsAndStopsItsEffect) {
     PlayTo(4200);
     // The ambient fade-out ends in the player's own faded stop.
     EXPECT_TRUE(WaitFor([this] { return AllDone(); })) << "B never stopped";
+    EXPECT_EQ(Output().SinksStarted(), 1);
+}
+
+TEST_F(SfxEngineCuesTest, LaterEffectStartsWhenItsTickIsHeard) {
+    Start(WithSongTwo(BeatLog().Sfx(4800, A(), "a1")));
+    // Rendered three buffers (60 ms) before it is heard; it starts when heard
+    // (2880 ms after Play), not a clock earlier. The player loads its file on
+    // a thread of its own, so each check waits in real time with the clock held.
+    for (int i = 0; i < 400 && Ms() < 2860 && rig_->Engine().IsRunning(); ++i) {
+        rig_->Step();
+        Settle();
+    }
+    ASSERT_NEAR(Ms(), 2860, 1);
+    EXPECT_FALSE(SomeSinkStartsSoon()) << "A started before its tick was heard";
+    rig_->Step();
+    Settle();
+    EXPECT_TRUE(WaitFor([] { return Output().SinksStarted() > 0; })) << "A did not start when its tick was heard";
+    EXPECT_TRUE(WaitFor([this] { return Playing() == std::vector<std::string>{"a1"}; }));
+    EXPECT_EQ(Output().SinksStarted(), 1);
+}
+
+TEST_F(SfxEngineCuesTest, EachPassOfARepeatStartsTheEffect) {
+    Start(WithSongTwo(BeatLog().Repeat(1920, 3840, 2).Sfx(1920, A(), "a1")));
+    ASSERT_TRUE(WaitFor([] { return Output().SinksStarted() >= 1; })) << "A never started";
+    PlayTo(4800);
+    EXPECT_TRUE(WaitFor([] { return Output().SinksStarted() >= 2; })) << "the second pass did not start A";
+    EXPECT_EQ(Output().SinksStarted(), 2);
+}
+
+TEST_F(SfxEngineCuesTest, CutEffectNeverStarts) {
+    Start(WithSongTwo(BeatLog().Cut(3840, 5760).Sfx(4800, A(), "a1")));
+    PlayTo(7000);
+    EXPECT_FALSE(SomeSinkStartsSoon()) << "the cut effect started";
+    EXPECT_TRUE(Playing().empty());
+}
+
+TEST_F(SfxEngineCuesTest, StopBeforeTheEffectIsDueCancelsIt) {
+    Start(WithSongTwo(BeatLog().Sfx(4800, A(), "a1")));
+    PlayTo(4760);
+    ASSERT_EQ(timers_->PendingCount(), 1U) << "4800 should be rendered, not yet due";
+    rig_->Player().Stop();
+    Settle();
+    // Well past when it would have been due.
+    rig_->Time()->Advance(500 * 1'000'000);
+    Settle();
+    EXPECT_FALSE(SomeSinkStartsSoon()) << "the stopped effect started";
+    EXPECT_TRUE(Playing().empty());
+}
+
+TEST_F(SfxEngineCuesTest, PauseStopsThePlayingEffect) {
+    Start(WithSongTwo(BeatLog().Sfx(1920, A(), "a1")));
+    ASSERT_TRUE(WaitFor([] { return Output().SinksStarted() >= 1; })) << "A never started";
+    PlayTo(2400);
+    ASSERT_FALSE(AllDone()) << "A ended before the pause";
+    rig_->Player().Pause(true);
+    Settle();
+    EXPECT_TRUE(WaitFor([] { return AllDone(); })) << "A still plays after the pause";
+    EXPECT_EQ(Output().SinksStarted(), 1);
+}
+
+TEST_F(SfxEngineCuesTest, TwoRegionsStartTheAmbientEffectTwice) {
+    Start(WithSongTwo(BeatLog().Ambient(1920, 3840, B(), "b1").Ambient(5760, 7680, B(), "b2")));
+    ASSERT_TRUE(WaitFor([] { return Output().SinksStarted() >= 1; })) << "B never started";
+    PlayTo(4200);
+    EXPECT_TRUE(WaitFor([] { return AllDone(); })) << "B did not stop after its first region";
+    PlayTo(6200);
+    EXPECT_TRUE(WaitFor([] { return Output().SinksStarted() >= 2; })) << "the second region did not start B";
+    EXPECT_FALSE(AllDone()) << "B stopped inside its second region";
+    EXPECT_EQ(Output().SinksStarted(), 2);
+}
+
+TEST_F(SfxEngineCuesTest, RegionEnteredBySeekStartsAndNextSongStopsIt) {
+    Start(WithSongTwo(BeatLog().Ambient(1920, 7680, B(), "b1")), 2400);
+    ASSERT_TRUE(WaitFor([] { return Output().SinksStarted() >= 1; })) << "B never started";
+    PlayTo(3000);
+    EXPECT_FALSE(AllDone());
+    rig_->Engine().NextSong();
+    Settle();
+    EXPECT_TRUE(WaitFor([] { return AllDone(); })) << "B still plays in the next song";
     EXPECT_EQ(Output().SinksStarted(), 1);
 }
 
