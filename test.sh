@@ -45,7 +45,7 @@ if ((sanitize)); then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   stage configure-asan cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DZARN_SANITIZE=ON -DZARN_WITH_QT=OFF >/dev/null || report
+    -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DZARN_SANITIZE=ON -DZARN_WITH_QT=OFF -DZARN_WITH_BENCH=OFF >/dev/null || report
   stage build-asan cmake --build build-asan -j "$jobs" || report
   stage test-asan ctest --test-dir build-asan --output-on-failure -j "$jobs" "${ctest_args[@]}"
 fi
