@@ -1,14 +1,16 @@
-// kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S]
-//              [--sink loopback|fluidsynth|alsa|wav:<path>]
+// kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]
 // Plays a show from the console: from the first song that is not skipped (or
 // song N) to the end of the show, or for S seconds, or until SIGINT/SIGTERM.
 // Prints state changes, flow-control statuses and song loads as they happen,
 // holds at a caesura for two seconds before going on, and ends with the
-// number of MIDI records sent.
+// number of MIDI records sent. "kestrun_play --help" lists the options.
+//
+// The show folder, the song and the sink are checked before anything loads;
+// each refusal is one line on standard error. Exit status: 0 played, 1 the
+// show or the sink failed, 2 the command line was refused.
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -20,74 +22,21 @@
 
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "core/Sources/notifications/names.h"
-#include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
-#include "midi/Sources/fluidsynth/fluid_synth_sink.h"
+#include "engine/play/data_folder.h"
+#include "engine/play/play_options.h"
+#include "engine/play/show_check.h"
+#include "engine/play/sink_choice.h"
 
 namespace {
+
+using namespace kestrun_play;
 
 std::atomic<bool> interrupted{false};
 
 extern "C" void OnSignal(int) { interrupted.store(true); }
 
 enum Event { kStarted = 1, kPaused, kStopped, kFading, kStatus, kSongLoaded, kNoNextSong };
-
-struct Options {
-    std::string show;
-    std::string data;
-    std::string song;
-    std::optional<double> seconds;
-    std::string sink;
-};
-
-int Usage(const std::string& problem) {
-    std::cerr << "kestrun_play: " << problem << "\n"
-              << "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S]\n"
-              << "                    [--sink loopback|fluidsynth|alsa|wav:<path>]" << std::endl;
-    return 2;
-}
-
-std::optional<Options> Parse(int argc, char** argv, int* error) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--data" && hasValue) {
-            options.data = argv[++i];
-        } else if (arg == "--song" && hasValue) {
-            options.song = argv[++i];
-        } else if (arg == "--seconds" && hasValue) {
-            try {
-                options.seconds = std::stod(argv[++i]);
-            } catch (const std::exception&) {
-                *error = Usage("--seconds needs a number");
-                return std::nullopt;
-            }
-        } else if (arg == "--sink" && hasValue) {
-            options.sink = argv[++i];
-        } else if (!arg.empty() && arg[0] != '-' && options.show.empty()) {
-            options.show = arg;
-        } else {
-            *error = Usage("unexpected argument \"" + arg + "\"");
-            return std::nullopt;
-        }
-    }
-    if (options.show.empty()) {
-        *error = Usage("no show folder");
-        return std::nullopt;
-    }
-    return options;
-}
-
-ke2::EngineEnvironment EnvironmentFor(const std::string& sink) {
-    ke2::EngineEnvironment environment;
-    if (sink.rfind("wav:", 0) == 0) {
-        environment.sink = midi_platform::FluidSynthWavFactory(sink.substr(4));
-    } else if (!sink.empty()) {
-        environment.sink = ke2::OutputDeviceFactory(sink);  // std::invalid_argument for a bad name
-    }
-    return environment;
-}
 
 // What the GUI bus told us, for the main loop.
 struct Seen {
@@ -139,79 +88,113 @@ void ListenToGuiBus(Seen& seen) {
         nullptr);
 }
 
-}  // namespace
+int Refuse(const std::string& problem) {
+    std::cerr << "kestrun_play: " << problem << std::endl;
+    return kExitFailed;
+}
 
-int main(int argc, char** argv) {
-    int error = 0;
-    const std::optional<Options> parsed = Parse(argc, argv, &error);
-    if (!parsed) return error;
-    const Options& options = *parsed;
+// Plays until the show ends, the time is up or a signal comes.
+void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& seen) {
+    if (!options.song.empty()) player.LoadSong(options.song);
+    std::cout << "show: " << player.GetShowName() << ", song " << player.GetCurrentSongNumber() << std::endl;
+    int songLoads = 0;
+    {
+        std::lock_guard lock(seen.mutex);
+        songLoads = seen.songLoads;
+    }
+    player.Play();
+
+    const auto start = std::chrono::steady_clock::now();
+    auto heldSince = std::chrono::steady_clock::time_point{};
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (interrupted.load()) {
+            std::cout << "interrupted" << std::endl;
+            break;
+        }
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (options.seconds && elapsed >= *options.seconds) break;
+        bool noNext = false;
+        int loads = 0;
+        {
+            std::lock_guard lock(seen.mutex);
+            noNext = seen.noNextSong;
+            loads = seen.songLoads;
+        }
+        if (noNext) break;
+        if (player.GetIsPaused()) {
+            // A caesura holds; a console has no Continue button.
+            const auto now = std::chrono::steady_clock::now();
+            if (heldSince == std::chrono::steady_clock::time_point{}) {
+                heldSince = now;
+                std::cout << "holding; continuing in 2 s" << std::endl;
+            } else if (now - heldSince >= std::chrono::seconds(2)) {
+                heldSince = {};
+                player.Continue();
+            }
+        } else if (player.GetIsStopped() && loads > songLoads) {
+            // The song ended and the next one is loaded: play on.
+            songLoads = loads;
+            player.Play();
+        }
+    }
+}
+
+// Checks what can be checked without loading, then loads and plays.
+int Run(const Options& options) {
+    if (const std::string problem = ShowFolderProblem(options.show); !problem.empty()) return Refuse(problem);
+    if (!options.song.empty()) {
+        if (const std::string problem = SongProblem(options.show, options.song); !problem.empty()) {
+            return Refuse(problem);
+        }
+    }
+    const std::filesystem::path data = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
+    ke2::EngineEnvironment environment;
+    try {
+        environment.sink = ChooseSink(options.sink, data.string());
+    } catch (const SinkUnavailable& unavailable) {
+        return Refuse(unavailable.what());
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-
     Seen seen;
     ListenToGuiBus(seen);
-    int exitCode = 0;
+    int exitCode = kExitOk;
     try {
-        std::string data = options.data;
-        if (data.empty()) data = (std::filesystem::temp_directory_path() / "kestrun_play").string();
-        std::filesystem::create_directories(data);
-
-        auto player = std::make_shared<zarn::Ke2AudioInterface>(options.show, data, nullptr,
-                                                                EnvironmentFor(options.sink));
+        MadeFolder dataFolder(data);
+        auto player = std::make_shared<zarn::Ke2AudioInterface>(options.show, data.string(), nullptr,
+                                                                std::move(environment));
         player->ThrowIfThreadExceptions();
-        if (!options.song.empty()) player->LoadSong(options.song);
-        std::cout << "show: " << player->GetShowName() << ", song " << player->GetCurrentSongNumber() << std::endl;
-        int songLoads = 0;
-        {
-            std::lock_guard lock(seen.mutex);
-            songLoads = seen.songLoads;
-        }
-        player->Play();
-
-        const auto start = std::chrono::steady_clock::now();
-        auto heldSince = std::chrono::steady_clock::time_point{};
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (interrupted.load()) {
-                std::cout << "interrupted" << std::endl;
-                break;
-            }
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (options.seconds && elapsed >= *options.seconds) break;
-            bool noNext = false;
-            int loads = 0;
-            {
-                std::lock_guard lock(seen.mutex);
-                noNext = seen.noNextSong;
-                loads = seen.songLoads;
-            }
-            if (noNext) break;
-            if (player->GetIsPaused()) {
-                // A caesura holds; a console has no Continue button.
-                const auto now = std::chrono::steady_clock::now();
-                if (heldSince == std::chrono::steady_clock::time_point{}) {
-                    heldSince = now;
-                    std::cout << "holding; continuing in 2 s" << std::endl;
-                } else if (now - heldSince >= std::chrono::seconds(2)) {
-                    heldSince = {};
-                    player->Continue();
-                }
-            } else if (player->GetIsStopped() && loads > songLoads) {
-                // The song ended and the next one is loaded: play on.
-                songLoads = loads;
-                player->Play();
-            }
-        }
+        PlayShow(*player, options, seen);
         const std::uint64_t records = player->Engine().GetRecordCount();
         player->Shutdown();
         player.reset();
+        dataFolder.Keep();
         std::cout << "MIDI records sent: " << records << std::endl;
+        if (const std::string wav = WavPathOf(options.sink); !wav.empty()) {
+            std::cout << "WAV file: " << std::filesystem::absolute(wav).string() << std::endl;
+        }
     } catch (const std::exception& failure) {
+        std::cout.flush();
         std::cerr << "kestrun_play: " << failure.what() << std::endl;
-        exitCode = 1;
+        exitCode = kExitFailed;
     }
     notify::guiDispatcher.Shutdown();
     return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Parsed parsed = ParseOptions(argc, argv);
+    if (!parsed.options) {
+        PrintUsageProblem(std::cerr, parsed.problem);
+        return kExitUsage;
+    }
+    if (parsed.options->help) {
+        PrintHelp(std::cout);
+        return kExitOk;
+    }
+    return Run(*parsed.options);
 }

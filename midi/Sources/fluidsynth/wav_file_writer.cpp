@@ -1,5 +1,6 @@
 #include "midi/Sources/fluidsynth/wav_file_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "kit/cout_buffer.h"
@@ -28,6 +30,27 @@ int LastError() { return errno != 0 ? errno : EIO; }
 
 Error FileError(int error, const std::string& what, const std::string& path) {
     return Error(error, what + " " + path + ": " + std::generic_category().message(error));
+}
+
+// A new file beside `path` with a random suffix. Not mkstemp: its files are
+// 0600, and the finished WAV is the user's file like any other, so it gets
+// the usual 0666 less the umask. -1 with errno on failure.
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
+    static constexpr char kNameChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::mt19937_64 random(std::random_device{}());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kNameChars) - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = path + ".";
+        for (int i = 0; i < 6; ++i) candidate += kNameChars[pick(random)];
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            tempPath = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 void Put16(unsigned char* at, std::uint16_t value) { std::memcpy(at, &value, 2); }
@@ -62,10 +85,8 @@ WavFileWriter::WavFileWriter(const std::string& path, std::uint32_t sampleRate, 
         throw Error(EISDIR, "The WAV file path is a folder: " + path);
     }
     // In the target's folder, so that the rename cannot cross file systems.
-    std::string pattern = path + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = CreateTemporaryBeside(path, tempPath_);
     if (fd < 0) throw FileError(LastError(), "Cannot create a temporary file for", path);
-    tempPath_ = pattern;
     file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
         const int error = LastError();

@@ -1,6 +1,7 @@
 // FluidSynth rendering to WAV files on the manual clock, and the checks the
 // sink makes before it plays or writes anything.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "midi/Sources/fluidsynth/fluid_synth_sink.h"
+#include "midi/Sources/fluidsynth/wav_file_writer.h"
 #include "midi/Sources/platform/error.h"
 #include "midi/Sources/platform/synth_choice.h"
 #include "midi/tests/midi_output/output_fixture.h"
@@ -165,6 +167,28 @@ TEST(FluidSynthRender, WritesExactlyTheClocksTimeAsA44kStereoWav) {
         } else {
             EXPECT_LT(rms, 0.0001);
         }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file is left";
+    }
+}
+
+// A rendered file is the user's like any other: 0666 less the umask, not the
+// 0600 of a private temporary file.
+TEST(WavFileWriter, TheFinishedFileTakesTheUsualModeUnderTheUmask) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        zarn::test::TempDir dir;
+        const std::string path = dir.file("render.wav");
+        const mode_t previous = ::umask(mask);
+        {
+            midi_platform::WavFileWriter writer(path, 44100, 2);
+            const std::int16_t frame[2] = {1000, -1000};
+            writer.Append(frame, 1);
+            writer.Commit();
+        }
+        ::umask(previous);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file is left";
     }
 }

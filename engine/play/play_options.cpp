@@ -1,0 +1,83 @@
+#include "engine/play/play_options.h"
+
+#include <cmath>
+#include <exception>
+
+#include "engine/play/data_folder.h"
+#include "engine/play/sink_choice.h"
+
+namespace kestrun_play {
+
+namespace {
+
+constexpr const char* kUsageLine =
+    "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]";
+
+std::optional<double> ParseSeconds(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const double seconds = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(seconds) || seconds < 0) return std::nullopt;
+        return seconds;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Parsed ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return {options, ""};
+        }
+        const bool takesValue = arg == "--data" || arg == "--song" || arg == "--seconds" || arg == "--sink";
+        if (takesValue && i + 1 >= argc) return {std::nullopt, arg + " needs a value"};
+        if (arg == "--data") {
+            options.data = argv[++i];
+        } else if (arg == "--song") {
+            options.song = argv[++i];
+        } else if (arg == "--seconds") {
+            options.seconds = ParseSeconds(argv[++i]);
+            if (!options.seconds) return {std::nullopt, "--seconds needs a number of seconds, 0 or more"};
+        } else if (arg == "--sink") {
+            options.sink = argv[++i];
+            const std::string problem = SinkIdProblem(options.sink);
+            if (!problem.empty()) return {std::nullopt, problem};
+        } else if (!arg.empty() && arg[0] != '-' && options.show.empty()) {
+            options.show = arg;
+        } else {
+            return {std::nullopt, "unexpected argument \"" + arg + "\""};
+        }
+    }
+    if (options.show.empty()) return {std::nullopt, "no show folder"};
+    return {options, ""};
+}
+
+void PrintHelp(std::ostream& out) {
+    out << kUsageLine << "\n"
+        << "Plays a show from the console: from its first song that is not skipped (or song N)\n"
+        << "to the end of the show, for S seconds, or until Ctrl+C. A caesura holds for two\n"
+        << "seconds, then the show goes on.\n"
+        << "\n"
+        << "  --data <dataFolder>  where the player keeps its settings\n"
+        << "                       (default " << DefaultDataFolder().string() << ")\n"
+        << "  --song N             start at song N\n"
+        << "  --seconds S          stop after S seconds\n"
+        << "  --sink SINK          where the music goes:\n"
+        << kSinkList
+        << "                       Without --sink: the output device of the data folder's\n"
+        << "                       settings, else FluidSynth, else the ALSA sequencer, else silence.\n"
+        << "  -h, --help           this text\n";
+}
+
+void PrintUsageProblem(std::ostream& out, const std::string& problem) {
+    out << "kestrun_play: " << problem << "\n" << kUsageLine << "\n"
+        << "\"kestrun_play --help\" lists the options and sinks.\n";
+    out.flush();
+}
+
+}  // namespace kestrun_play

@@ -1,0 +1,37 @@
+#pragma once
+// The console player's command line.
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace kestrun_play {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct Options {
+    std::string show;
+    std::string data;  // empty: the product's data folder
+    std::string song;  // empty: the first song that is not skipped
+    std::optional<double> seconds;
+    std::string sink;  // empty: the data folder's setting, else the automatic choice
+    bool help = false;
+};
+
+// The parsed options, or the problem with them (one line, without the
+// program's name).
+struct Parsed {
+    std::optional<Options> options;
+    std::string problem;
+};
+
+Parsed ParseOptions(int argc, char** argv);
+
+// The whole usage text for --help.
+void PrintHelp(std::ostream& out);
+// A refused command line: the problem, the usage line and where to read more.
+void PrintUsageProblem(std::ostream& out, const std::string& problem);
+
+}  // namespace kestrun_play

@@ -1,0 +1,138 @@
+#include "engine/play/sink_choice.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/Sources/kestrun/engine_sink.h"
+#include "engine/Sources/kestrun2/app_settings_file.h"
+#include "kit/cout_buffer.h"
+#include "midi/Sources/fluidsynth/fluid_synth_sink.h"
+#include "midi/Sources/platform/error.h"
+
+namespace kestrun_play {
+
+const char kSinkList[] =
+    "                         loopback    nowhere: the notes are counted, nothing sounds\n"
+    "                         fluidsynth  FluidSynth through the audio device\n"
+    "                         alsa        the ALSA sequencer port \"ZARN Out\", for other MIDI programs\n"
+    "                         wav:<path>  FluidSynth rendered to a WAV file\n";
+
+namespace {
+
+constexpr const char kWavPrefix[] = "wav:";
+constexpr const char kAlsaSequencerDevice[] = "/dev/snd/seq";
+
+bool IsWav(const std::string& id) { return id.rfind(kWavPrefix, 0) == 0; }
+
+bool HasAlsaSequencer() {
+    struct stat info {};
+    return ::stat(kAlsaSequencerDevice, &info) == 0;
+}
+
+bool Opens(const std::string& deviceId) {
+    try {
+        ke2::OutputDeviceFactory(deviceId)();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Tried now, except the one that just failed.
+std::string SinksThatWorkHere(const std::string& failed) {
+    std::vector<std::string> working{"loopback"};
+    if (failed != "fluidsynth" && Opens("fluidsynth")) working.emplace_back("fluidsynth");
+    if (failed != "alsa" && HasAlsaSequencer() && Opens("alsa")) working.emplace_back("alsa");
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(midi_platform::FluidSynthOptions::kDefaultSoundFont, ignored)) {
+        working.emplace_back("wav:<path>");
+    }
+    std::string text;
+    for (const std::string& sink : working) text += (text.empty() ? "" : ", ") + sink;
+    return text;
+}
+
+std::string Unavailable(const std::string& id, const std::exception& error) {
+    const auto* platformError = dynamic_cast<const midi_platform::Error*>(&error);
+    std::string what;
+    if (id == "alsa" && !HasAlsaSequencer()) {
+        what = "--sink alsa needs the ALSA sequencer, and this machine has none (no " +
+               std::string(kAlsaSequencerDevice) + ")";
+    } else if (id == "fluidsynth" && platformError != nullptr && platformError->code() == ENODEV) {
+        what = "--sink fluidsynth needs an audio device, and FluidSynth finds none";
+    } else {
+        what = "--sink " + id + " cannot play: " + error.what();
+    }
+    return what + "; sinks that work here: " + SinksThatWorkHere(id);
+}
+
+// Gives `first` at the first open, then what `factory` opens.
+midi_platform::SynthSinkFactory FirstThen(std::unique_ptr<midi_platform::SynthSink> first,
+                                          midi_platform::SynthSinkFactory factory) {
+    struct Held {
+        std::mutex mutex;
+        std::unique_ptr<midi_platform::SynthSink> sink;
+    };
+    auto held = std::make_shared<Held>();
+    held->sink = std::move(first);
+    return [held, factory = std::move(factory)]() -> std::unique_ptr<midi_platform::SynthSink> {
+        {
+            std::lock_guard lock(held->mutex);
+            if (held->sink) return std::move(held->sink);
+        }
+        return factory();
+    };
+}
+
+// The automatic choice; without live FluidSynth nobody hears the show, so
+// say how to.
+std::unique_ptr<midi_platform::SynthSink> OpenAutomaticWithHint() {
+    static std::atomic<bool> hinted{false};
+    std::unique_ptr<midi_platform::SynthSink> sink = ke2::OutputDeviceFactory("")();
+    if (dynamic_cast<midi_platform::FluidSynthSink*>(sink.get()) == nullptr && !hinted.exchange(true)) {
+        kit::CoutBuffer() << "To hear the show without an audio device, render it to a file: --sink wav:FILE"
+                          << kit::endl;
+    }
+    return sink;
+}
+
+}  // namespace
+
+std::string SinkIdProblem(const std::string& id) {
+    if (id == "loopback" || id == "fluidsynth" || id == "alsa") return "";
+    if (IsWav(id)) return WavPathOf(id).empty() ? "--sink wav: needs a file path (wav:<path>)" : "";
+    return "unknown sink \"" + id + "\"; the sinks are loopback, fluidsynth, alsa and wav:<path>";
+}
+
+std::string WavPathOf(const std::string& id) { return IsWav(id) ? id.substr(sizeof(kWavPrefix) - 1) : ""; }
+
+midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder) {
+    if (IsWav(id)) {
+        const std::string path = WavPathOf(id);
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        std::error_code ignored;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+            throw SinkUnavailable("the folder of the WAV file \"" + path + "\" does not exist");
+        }
+        return midi_platform::FluidSynthWavFactory(path);
+    }
+    if (id == "fluidsynth" || id == "alsa") {
+        midi_platform::SynthSinkFactory factory = ke2::OutputDeviceFactory(id);
+        try {
+            return FirstThen(factory(), factory);
+        } catch (const std::exception& error) {
+            throw SinkUnavailable(Unavailable(id, error));
+        }
+    }
+    if (!id.empty()) return ke2::OutputDeviceFactory(id);
+    if (!zarn::ReadDefaultOutputDevice(dataFolder).empty()) return {};
+    return &OpenAutomaticWithHint;
+}
+
+}  // namespace kestrun_play

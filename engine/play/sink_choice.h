@@ -1,0 +1,40 @@
+#pragma once
+// Where the console player sends the music, chosen and checked before the
+// show loads, so that a sink this machine cannot play is named at once.
+#include <stdexcept>
+#include <string>
+
+#include "midi/Sources/platform/synth_choice.h"
+
+namespace kestrun_play {
+
+// The sinks --sink accepts, one per line, indented for the help text.
+extern const char kSinkList[];
+
+// Empty when `id` names a sink (loopback, fluidsynth, alsa, wav:<path>),
+// else the problem in one line.
+std::string SinkIdProblem(const std::string& id);
+
+// A sink that cannot play here; the text is one line saying which device is
+// missing and which sinks would work here, or that a WAV file's folder is.
+class SinkUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The engine's synthesizer for a checked id:
+//   "fluidsynth", "alsa"  opened here (SinkUnavailable when they cannot be),
+//                         and that sink is the engine's first;
+//   "loopback"            the silent sink;
+//   "wav:<path>"          FluidSynth rendering to the file (SinkUnavailable
+//                         when its folder does not exist);
+//   ""                    empty (the engine follows the data folder's output
+//                         device) when the data folder names one; else the
+//                         automatic choice, which adds one line on how to
+//                         hear the show when it finds no audio device.
+midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder);
+
+// The file a "wav:<path>" id writes; empty for any other id.
+std::string WavPathOf(const std::string& id);
+
+}  // namespace kestrun_play
