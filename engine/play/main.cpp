@@ -140,22 +140,15 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& see
     }
 }
 
-// Checks what can be checked without loading, then loads and plays.
-int Run(const Options& options) {
-    if (const std::string problem = ShowFolderProblem(options.show); !problem.empty()) return Refuse(problem);
-    if (!options.song.empty()) {
-        if (const std::string problem = SongProblem(options.show, options.song); !problem.empty()) {
-            return Refuse(problem);
-        }
-    }
-    const std::filesystem::path data = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
-    ke2::EngineEnvironment environment;
-    try {
-        environment.sink = ChooseSink(options.sink, data.string());
-    } catch (const SinkUnavailable& unavailable) {
-        return Refuse(unavailable.what());
-    }
+// Checks what can be checked without loading; "" when all is well.
+std::string ProblemBeforeLoading(const Options& options) {
+    if (std::string problem = ShowFolderProblem(options.show); !problem.empty()) return problem;
+    if (!options.song.empty()) return SongProblem(options.show, options.song);
+    return "";
+}
 
+// Loads and plays in the data folder, which a failed run leaves unmade.
+int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::EngineEnvironment environment) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Seen seen;
@@ -177,11 +170,23 @@ int Run(const Options& options) {
         }
     } catch (const std::exception& failure) {
         std::cout.flush();
-        std::cerr << "kestrun_play: " << failure.what() << std::endl;
-        exitCode = kExitFailed;
+        exitCode = Refuse(failure.what());
     }
     notify::guiDispatcher.Shutdown();
     return exitCode;
+}
+
+int Run(const Options& options) {
+    std::filesystem::path data;
+    ke2::EngineEnvironment environment;
+    try {
+        if (const std::string problem = ProblemBeforeLoading(options); !problem.empty()) return Refuse(problem);
+        data = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
+        environment.sink = ChooseSink(options.sink, data.string());
+    } catch (const std::exception& failure) {
+        return Refuse(failure.what());
+    }
+    return LoadAndPlay(options, data, std::move(environment));
 }
 
 }  // namespace

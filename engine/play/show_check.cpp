@@ -1,7 +1,9 @@
 #include "engine/play/show_check.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -51,11 +53,18 @@ std::string SongProblem(const std::string& folder, const std::string& number) {
     std::error_code error;
     const std::vector<std::string> files = FilesWithExtension(folder, ".showdata", error);
     if (error || files.empty()) return ShowFolderProblem(folder);
-    const zarn_midi::ShowData show(fs::path(folder) / files.back());
-    if (show.SongExists(number)) return "";
+    const fs::path file = fs::path(folder) / files.back();
+    std::optional<zarn_midi::ShowData> show;
+    try {
+        show.emplace(file);
+    } catch (const std::exception& failure) {
+        return "the show data " + Quoted(file.string()) + " does not load: " + failure.what();
+    }
+    if (show->SongExists(number)) return "";
     std::string numbers;
-    for (const std::string& song : show.GetSongNumbers()) numbers += (numbers.empty() ? "" : ", ") + song;
-    return "the show has no song " + Quoted(number) + (numbers.empty() ? "; it has no songs" : "; its songs are " + numbers);
+    for (const std::string& song : show->GetSongNumbers()) numbers += (numbers.empty() ? "" : ", ") + song;
+    const std::string problem = "the show has no song " + Quoted(number);
+    return problem + (numbers.empty() ? "; it has no songs" : "; its songs are " + numbers);
 }
 
 }  // namespace kestrun_play

@@ -11,8 +11,9 @@ namespace kestrun_play {
 std::string ShowFolderProblem(const std::string& folder);
 
 // Empty when the show in `folder` (checked above) has song `number`, else
-// the problem in one line naming the song numbers it has. Reads the show
-// data only; nothing is played or reported as loaded.
+// the problem in one line: the song numbers it has, or the show data file
+// that does not load. Reads the show data only; nothing is played or
+// reported as loaded.
 std::string SongProblem(const std::string& folder, const std::string& number);
 
 }  // namespace kestrun_play

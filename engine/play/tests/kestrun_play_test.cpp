@@ -155,6 +155,8 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
          "kestrun_play: the folder of the WAV file \"{work}/no_folder/demo.wav\" does not exist"},
         {"a change log that does not load", {"{work}/corrupt"}, 1, true,
          "kestrun_play: JSON Changelog is not valid JSON: Invalid value. (at offset 1)"},
+        {"a song asked of show data that does not load", {"{work}/corrupt", "--song", "1"}, 1, true,
+         "kestrun_play: the show data \"{work}/corrupt/show.showdata\" does not load: Not a valid ZARN file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +178,8 @@ TEST_F(KestrunPlay, HelpListsEverySinkItAcceptsAndNoneItRefuses) {
     ASSERT_EQ(help.exit, 0);
     EXPECT_TRUE(help.err.empty()) << help.err;
     for (const char* sink : {"loopback", "fluidsynth", "alsa", "wav:<path>"}) {
-        EXPECT_NE(help.out.find(std::string("  ") + sink + " "), std::string::npos) << sink << " missing:\n" << help.out;
+        EXPECT_NE(help.out.find(std::string("  ") + sink + " "), std::string::npos)
+            << sink << " missing:\n" << help.out;
     }
     EXPECT_EQ(help.out.find("none"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find(DefaultDataFolder().string()), std::string::npos) << "names the default data folder";
