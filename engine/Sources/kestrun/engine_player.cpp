@@ -89,6 +89,7 @@ EnginePlayer::EnginePlayer(const zarn_midi::ShowData& show, EngineEnvironment en
         clock_ = std::make_unique<StandardMidiClockImpl>();
     }
     const unsigned char ports = PortCount(show);
+    portCount_ = ports;
     output_ = std::make_unique<MidiOutputWin32>(
         ports, [this](MidiBuffer& buffer) { Fill(buffer); }, [](unsigned int) {}, [this] { OnStopped(); },
         [this] { OnClockIsActive(); }, [](unsigned int) { return false; }, *clock_, &engineLock_);
@@ -317,6 +318,15 @@ void EnginePlayer::Disarm_() {
     if (output_) output_->DisarmPlayback();
 }
 
+void EnginePlayer::SilenceAllPorts_() {
+    // The output's burst covers the first port only; every further port gets
+    // all notes off on channel 16, the one its voice messages go out on.
+    output_->AllNotesOff();
+    for (unsigned int port = 1; port < portCount_; ++port) {
+        output_->SendAllNotesOff(static_cast<unsigned short>(port << 4 | 0x0F));
+    }
+}
+
 void EnginePlayer::StartRun_() {
     if (GetChangeLogReloaded()) {
         ClearChangeLogReloaded();
@@ -386,7 +396,7 @@ void EnginePlayer::Pause(bool /*flag*/) {
     if (shutDown_.load()) return;
     const bool wasRunning = running_.load();
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     sfxTrack_->Cancel();
     SetPlayerState(PlayerState::Paused);
     notify::guiDispatcher.SendPlaybackPaused();
@@ -402,7 +412,7 @@ void EnginePlayer::Stop() {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     sfxTrack_->Cancel();
     fader_.Set(1.0);
     ResetPlayerNoFillBuffers();
@@ -415,7 +425,7 @@ bool EnginePlayer::StopIfPlaying() {
     if (shutDown_.load() || !IsPlaying()) return false;
     const bool wasRunning = running_.load();
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     sfxTrack_->Cancel();
     SetPlayerState(PlayerState::Stopped);
     if (wasRunning) {
@@ -430,6 +440,9 @@ bool EnginePlayer::Seek(unsigned int tick) {
     if (shutDown_.load()) return false;
     const bool wasRunning = running_.load();
     if (wasRunning) Disarm_();
+    // What sounds (a run, or a hold at a caesura) ends before the music at
+    // the new position plays; the stream then chases the new position.
+    if (wasRunning || !IsStopped()) SilenceAllPorts_();
     const bool inCut = flow_.Seek(tick);
     SetHeard_(flow_.GetTickIndex());
     if (wasRunning) StartRun_();
@@ -448,7 +461,7 @@ void EnginePlayer::LoadSong(const std::string& songNumber) {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     LoadSong_(songNumber);
 }
 
@@ -495,7 +508,7 @@ bool EnginePlayer::NextSong() {
     const std::string next = Neighbour_(+1);
     if (next.empty()) return true;
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     LoadSong_(next);
     return false;
 }
@@ -506,7 +519,7 @@ void EnginePlayer::PrevSong() {
     const std::string previous = Neighbour_(-1);
     if (previous.empty()) return;
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     LoadSong_(previous);
 }
 
@@ -514,7 +527,7 @@ void EnginePlayer::Halt() {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     sfxTrack_->Cancel();
 }
 
@@ -527,7 +540,7 @@ void EnginePlayer::Shutdown() {
         std::lock_guard transport(transportLock_);
         if (shutDown_.exchange(true)) return;
         Disarm_();
-        if (output_) output_->AllNotesOff();
+        if (output_) SilenceAllPorts_();
     }
     sfxTrack_->Shutdown();
     fader_.Stop();
@@ -554,7 +567,8 @@ double EnginePlayer::GetElapsedTime() { return flow_.ConvertTickIndexToSeconds(h
 
 void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
     const std::string id = deviceId == nullptr ? std::string() : std::string(deviceId);
-    midi_platform::SynthSinkFactory factory = OutputDeviceFactory(id);  // throws before anything changes
+    midi_platform::SynthSinkFactory factory =
+        environment_.devices ? environment_.devices(id) : OutputDeviceFactory(id);  // throws before anything changes
     Player::SetOutputDeviceUid(deviceId);
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;

@@ -118,6 +118,8 @@ private:
     void OnStopped();
     // Disarms the output and the clock; never with the render lock held.
     void Disarm_();
+    // All notes off on every output port, at once.
+    void SilenceAllPorts_();
     // Primes the ring at the flow control's tick, arms and starts the clock.
     void StartRun_();
     // Where the heard music ends, after a disarm.
@@ -142,6 +144,7 @@ private:
     std::recursive_mutex transportLock_;
     std::recursive_mutex renderLock_;
     std::unique_ptr<MidiOutputWin32> output_;
+    unsigned char portCount_ = 1;
     std::exception_ptr startupError_;
     // On the environment's timers; made before any engine thread.
     std::unique_ptr<SfxCueTrack> sfxTrack_;
