@@ -10,6 +10,7 @@
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "core/Sources/notifications/names.h"
 #include "core/Sources/showdata/dovetone_show_data.h"
+#include "kit/cout_buffer.h"
 #include "midi/Sources/clocks/standard_midi_clock_impl.h"
 #include "midi/Sources/streams/dovetone_midi_stream_collection.h"
 #include "midi/Sources/streams/parlune_midi_stream_collection.h"
@@ -294,6 +295,14 @@ void EnginePlayer::OnStopped() {
     }
     running_.store(false);
     if (end == RunEnd::Caesura) {
+        if (GetUserCanceledCaesura() && flow_.HasPendingCaesura()) {
+            // Paused during the countdown after the buffer that stops here was
+            // queued: released as the fill releases it, and played on.
+            ResetForRecovery();
+            flow_.FlowControlExit();
+            StartRun_();
+            return;
+        }
         if (!flow_.HasPendingCaesura()) {
             // Cancelled after its buffer was filled: play on at once.
             StartRun_();
@@ -383,7 +392,17 @@ unsigned int EnginePlayer::HeardEnd_() { return heardEnd_.load(); }
 void EnginePlayer::Play() {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
-    if (running_.load()) return;
+    if (running_.load()) {
+        // Faded out while the music runs on: the volume in force comes back
+        // at once, as it does for a run that starts.
+        if (!fader_.IsFading() && fader_.GetGain() <= 0.0) {
+            const bool wasFaded = GetPlayerState() == PlayerState::Faded;
+            fader_.Set(1.0);
+            SetPlayerState(PlayerState::Playing);
+            if (wasFaded) notify::guiDispatcher.SendPlaybackStarted();
+        }
+        return;
+    }
     if (fader_.GetGain() <= 0.0) fader_.Set(1.0);
     SetPlayerState(PlayerState::Playing);
     StartRun_();
@@ -502,14 +521,25 @@ std::string EnginePlayer::Neighbour_(int direction) {
     return {};
 }
 
+void EnginePlayer::ChangeSong_(const std::string& songNumber) {
+    const bool wasStopped = IsStopped();
+    Disarm_();
+    SilenceAllPorts_();
+    if (!wasStopped) {
+        // As the operator's Stop would: the GUI hears of the stop, and its
+        // updater rests, before the new song is announced.
+        notify::guiDispatcher.SendPlaybackStopped();
+        gui::GetGuiUpdate().Pause();
+    }
+    LoadSong_(songNumber);
+}
+
 bool EnginePlayer::NextSong() {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return true;
     const std::string next = Neighbour_(+1);
     if (next.empty()) return true;
-    Disarm_();
-    SilenceAllPorts_();
-    LoadSong_(next);
+    ChangeSong_(next);
     return false;
 }
 
@@ -518,9 +548,7 @@ void EnginePlayer::PrevSong() {
     if (shutDown_.load()) return;
     const std::string previous = Neighbour_(-1);
     if (previous.empty()) return;
-    Disarm_();
-    SilenceAllPorts_();
-    LoadSong_(previous);
+    ChangeSong_(previous);
 }
 
 void EnginePlayer::Halt() {
@@ -566,10 +594,17 @@ void EnginePlayer::OnNewChangeLog() {
 double EnginePlayer::GetElapsedTime() { return flow_.ConvertTickIndexToSeconds(heardTick_.load()); }
 
 void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
-    const std::string id = deviceId == nullptr ? std::string() : std::string(deviceId);
+    std::string id = deviceId == nullptr ? std::string() : std::string(deviceId);
+    if (!IsKnownOutputDevice(id)) {
+        if (!IsPlainDeviceName(id)) throw std::invalid_argument("The output device id is not a device name.");
+        // A device of another machine (a copied settings file): the
+        // automatic choice, as at start.
+        kit::CoutBuffer() << "WARNING: unknown output device \"" << id << "\"; choosing one" << kit::endl;
+        id.clear();
+    }
     midi_platform::SynthSinkFactory factory =
         environment_.devices ? environment_.devices(id) : OutputDeviceFactory(id);  // throws before anything changes
-    Player::SetOutputDeviceUid(deviceId);
+    Player::SetOutputDeviceUid(id.c_str());
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
     const bool wasRunning = running_.load();
@@ -599,6 +634,7 @@ void EnginePlayer::FadeTo(std::function<void()> done, float seconds, float targe
 void EnginePlayer::CancelFade(bool /*immediately*/) { fader_.Cancel(); }
 
 bool EnginePlayer::SetVolume(double volume, zarn_audio::VolumeType type) {
+    if (type != zarn_audio::VolumeType::Output && type != zarn_audio::VolumeType::Cue) return false;
     volume = std::clamp(volume, 0.0, 1.0);
     double master = 0.0;
     {

@@ -73,8 +73,10 @@ public:
     void ThrowIfThreadExceptions() override;
     double GetOutputLatency() override { return 0.0; }
     void CancelFade(bool immediately) override;
-    // Also reopens the synthesizer the id names (std::invalid_argument for
-    // an id that names none; nothing changes then).
+    // Also reopens the synthesizer the id names. A plain device name this
+    // machine lacks warns and takes the automatic choice (the id becomes
+    // empty), as at start; anything else is refused with
+    // std::invalid_argument and nothing changes.
     void SetOutputDeviceUid(const char* deviceId) override;
     void JumpOverCut(unsigned int tick) override;
     void OnNewChangeLog() override;
@@ -125,6 +127,9 @@ private:
     // Where the heard music ends, after a disarm.
     unsigned int HeardEnd_();
     void LoadSong_(const std::string& songNumber);
+    // Next and previous song: a player that was not stopped stops as the
+    // operator's Stop would, then the song loads.
+    void ChangeSong_(const std::string& songNumber);
     // The next (+1) or previous (-1) song that is not skipped; empty: none.
     std::string Neighbour_(int direction);
     bool SwitchToAttaccaSong_();
