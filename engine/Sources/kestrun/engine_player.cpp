@@ -309,6 +309,10 @@ void EnginePlayer::OnStopped() {
             return;
         }
         flow_.OnCaesuraStop();
+        // A Pause that came between the test above and the hold finds the
+        // music held, which is what it asked for; its flag must not cancel
+        // the next caesura.
+        ResetForRecovery();
         SetHeard_(flow_.GetTickIndex());
         SetPlayerState(PlayerState::Paused);
         notify::guiDispatcher.SendPlaybackPaused();

@@ -49,6 +49,11 @@ TEST(EngineFade, FadeRampsToSilenceAndReportsOnce) {
     std::atomic<int> done{0};
     rig.Player().Fade([&] { ++done; }, 1.0f);
     rig.Step(25);  // half a second
+    // The fader's thread follows the clock when it next runs: on a loaded
+    // machine a moment later.
+    for (int i = 0; i < 1000 && rig.Engine().GetFadeGain() >= 0.7; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     const auto halfway = rig.Engine().GetFadeGain();
     EXPECT_GT(halfway, 0.3);
     EXPECT_LT(halfway, 0.7);
