@@ -261,7 +261,9 @@ public:
                 } else if (status == 0x80 || status == 0x90) {
                     sounding.erase(voice);
                 } else if (status == 0xB0 && (voice.key == 123 || voice.key == 120)) {
-                    std::erase_if(sounding, [&](const Voice& v) { return v.port == voice.port && v.channel == voice.channel; });
+                    std::erase_if(sounding, [&](const Voice& v) {
+                        return v.port == voice.port && v.channel == voice.channel;
+                    });
                 }
             }
         }
