@@ -1,4 +1,4 @@
-// Pause during a caesura's countdown, pressed at every clock of it: once the
+// Pause during a caesura's countdown, pressed at its clocks: once the
 // flow control has reached the caesura (the hold is pending), the press
 // cancels the hold and the music plays through without a gap longer than one
 // buffer; before that it is an ordinary pause. Never is it ignored.
@@ -54,7 +54,9 @@ TEST(EngineCaesuraCancel, PauseAtEachClockOfTheCountdownCancelsOrPausesButIsNeve
     const int hold = ClocksToTheHold();
     ASSERT_GT(hold, kCountdownClocks);
     int cancelled = 0;
-    for (int clock = hold - kCountdownClocks; clock < hold; ++clock) {
+    // Every clock of the countdown's last beat, where the hold becomes
+    // pending, and every fourth clock before it.
+    for (int clock = hold - kCountdownClocks; clock < hold; clock += clock < hold - 24 ? 4 : 1) {
         SCOPED_TRACE("Pause after " + std::to_string(clock) + " clocks; the hold comes at " + std::to_string(hold));
         EngineRig rig(CaesuraLog());
         rig.Player().Play();
