@@ -1,10 +1,12 @@
 #pragma once
 // What the engine takes from its surroundings, so tests can replace it: the
-// MIDI clock, the timer service a real clock runs on, and the synthesizer.
+// MIDI clock, the timer service a real clock runs on, and the synthesizer
+// (at start and for every output device id set later).
 // The time itself is the MIDI library's clock (midi_platform::SetClock),
 // which a test installs for the process.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "midi/Sources/clocks/standard_midi_clock.h"
 #include "midi/Sources/platform/synth_choice.h"
@@ -19,6 +21,9 @@ struct EngineEnvironment {
     std::shared_ptr<midi_platform::TimerService> timers;
     // The synthesizer; empty: the player's output device id decides.
     midi_platform::SynthSinkFactory sink;
+    // How an output device id set while the engine lives becomes a
+    // synthesizer; empty: OutputDeviceFactory.
+    std::function<midi_platform::SynthSinkFactory(const std::string& deviceId)> devices;
 };
 
 }  // namespace ke2

@@ -10,6 +10,7 @@
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "core/Sources/notifications/names.h"
 #include "core/Sources/showdata/dovetone_show_data.h"
+#include "kit/cout_buffer.h"
 #include "midi/Sources/clocks/standard_midi_clock_impl.h"
 #include "midi/Sources/streams/dovetone_midi_stream_collection.h"
 #include "midi/Sources/streams/parlune_midi_stream_collection.h"
@@ -89,6 +90,7 @@ EnginePlayer::EnginePlayer(const zarn_midi::ShowData& show, EngineEnvironment en
         clock_ = std::make_unique<StandardMidiClockImpl>();
     }
     const unsigned char ports = PortCount(show);
+    portCount_ = ports;
     output_ = std::make_unique<MidiOutputWin32>(
         ports, [this](MidiBuffer& buffer) { Fill(buffer); }, [](unsigned int) {}, [this] { OnStopped(); },
         [this] { OnClockIsActive(); }, [](unsigned int) { return false; }, *clock_, &engineLock_);
@@ -293,12 +295,24 @@ void EnginePlayer::OnStopped() {
     }
     running_.store(false);
     if (end == RunEnd::Caesura) {
+        if (GetUserCanceledCaesura() && flow_.HasPendingCaesura()) {
+            // Paused during the countdown after the buffer that stops here was
+            // queued: released as the fill releases it, and played on.
+            ResetForRecovery();
+            flow_.FlowControlExit();
+            StartRun_();
+            return;
+        }
         if (!flow_.HasPendingCaesura()) {
             // Cancelled after its buffer was filled: play on at once.
             StartRun_();
             return;
         }
         flow_.OnCaesuraStop();
+        // A Pause that came between the test above and the hold finds the
+        // music held, which is what it asked for; its flag must not cancel
+        // the next caesura.
+        ResetForRecovery();
         SetHeard_(flow_.GetTickIndex());
         SetPlayerState(PlayerState::Paused);
         notify::guiDispatcher.SendPlaybackPaused();
@@ -315,6 +329,15 @@ void EnginePlayer::OnStopped() {
 void EnginePlayer::Disarm_() {
     running_.store(false);
     if (output_) output_->DisarmPlayback();
+}
+
+void EnginePlayer::SilenceAllPorts_() {
+    // The output's burst covers the first port only; every further port gets
+    // all notes off on channel 16, the one its voice messages go out on.
+    output_->AllNotesOff();
+    for (unsigned int port = 1; port < portCount_; ++port) {
+        output_->SendAllNotesOff(static_cast<unsigned short>(port << 4 | 0x0F));
+    }
 }
 
 void EnginePlayer::StartRun_() {
@@ -373,7 +396,17 @@ unsigned int EnginePlayer::HeardEnd_() { return heardEnd_.load(); }
 void EnginePlayer::Play() {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
-    if (running_.load()) return;
+    if (running_.load()) {
+        // Faded out while the music runs on: the volume in force comes back
+        // at once, as it does for a run that starts.
+        if (!fader_.IsFading() && fader_.GetGain() <= 0.0) {
+            const bool wasFaded = GetPlayerState() == PlayerState::Faded;
+            fader_.Set(1.0);
+            SetPlayerState(PlayerState::Playing);
+            if (wasFaded) notify::guiDispatcher.SendPlaybackStarted();
+        }
+        return;
+    }
     if (fader_.GetGain() <= 0.0) fader_.Set(1.0);
     SetPlayerState(PlayerState::Playing);
     StartRun_();
@@ -386,7 +419,7 @@ void EnginePlayer::Pause(bool /*flag*/) {
     if (shutDown_.load()) return;
     const bool wasRunning = running_.load();
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     sfxTrack_->Cancel();
     SetPlayerState(PlayerState::Paused);
     notify::guiDispatcher.SendPlaybackPaused();
@@ -402,7 +435,7 @@ void EnginePlayer::Stop() {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     sfxTrack_->Cancel();
     fader_.Set(1.0);
     ResetPlayerNoFillBuffers();
@@ -415,7 +448,7 @@ bool EnginePlayer::StopIfPlaying() {
     if (shutDown_.load() || !IsPlaying()) return false;
     const bool wasRunning = running_.load();
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     sfxTrack_->Cancel();
     SetPlayerState(PlayerState::Stopped);
     if (wasRunning) {
@@ -430,6 +463,9 @@ bool EnginePlayer::Seek(unsigned int tick) {
     if (shutDown_.load()) return false;
     const bool wasRunning = running_.load();
     if (wasRunning) Disarm_();
+    // What sounds (a run, or a hold at a caesura) ends before the music at
+    // the new position plays; the stream then chases the new position.
+    if (wasRunning || !IsStopped()) SilenceAllPorts_();
     const bool inCut = flow_.Seek(tick);
     SetHeard_(flow_.GetTickIndex());
     if (wasRunning) StartRun_();
@@ -448,7 +484,7 @@ void EnginePlayer::LoadSong(const std::string& songNumber) {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     LoadSong_(songNumber);
 }
 
@@ -489,14 +525,25 @@ std::string EnginePlayer::Neighbour_(int direction) {
     return {};
 }
 
+void EnginePlayer::ChangeSong_(const std::string& songNumber) {
+    const bool wasStopped = IsStopped();
+    Disarm_();
+    SilenceAllPorts_();
+    if (!wasStopped) {
+        // As the operator's Stop would: the GUI hears of the stop, and its
+        // updater rests, before the new song is announced.
+        notify::guiDispatcher.SendPlaybackStopped();
+        gui::GetGuiUpdate().Pause();
+    }
+    LoadSong_(songNumber);
+}
+
 bool EnginePlayer::NextSong() {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return true;
     const std::string next = Neighbour_(+1);
     if (next.empty()) return true;
-    Disarm_();
-    output_->AllNotesOff();
-    LoadSong_(next);
+    ChangeSong_(next);
     return false;
 }
 
@@ -505,16 +552,14 @@ void EnginePlayer::PrevSong() {
     if (shutDown_.load()) return;
     const std::string previous = Neighbour_(-1);
     if (previous.empty()) return;
-    Disarm_();
-    output_->AllNotesOff();
-    LoadSong_(previous);
+    ChangeSong_(previous);
 }
 
 void EnginePlayer::Halt() {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
     Disarm_();
-    output_->AllNotesOff();
+    SilenceAllPorts_();
     sfxTrack_->Cancel();
 }
 
@@ -527,7 +572,7 @@ void EnginePlayer::Shutdown() {
         std::lock_guard transport(transportLock_);
         if (shutDown_.exchange(true)) return;
         Disarm_();
-        if (output_) output_->AllNotesOff();
+        if (output_) SilenceAllPorts_();
     }
     sfxTrack_->Shutdown();
     fader_.Stop();
@@ -553,9 +598,17 @@ void EnginePlayer::OnNewChangeLog() {
 double EnginePlayer::GetElapsedTime() { return flow_.ConvertTickIndexToSeconds(heardTick_.load()); }
 
 void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
-    const std::string id = deviceId == nullptr ? std::string() : std::string(deviceId);
-    midi_platform::SynthSinkFactory factory = OutputDeviceFactory(id);  // throws before anything changes
-    Player::SetOutputDeviceUid(deviceId);
+    std::string id = deviceId == nullptr ? std::string() : std::string(deviceId);
+    if (!IsKnownOutputDevice(id)) {
+        if (!IsPlainDeviceName(id)) throw std::invalid_argument("The output device id is not a device name.");
+        // A device of another machine (a copied settings file): the
+        // automatic choice, as at start.
+        kit::CoutBuffer() << "WARNING: unknown output device \"" << id << "\"; choosing one" << kit::endl;
+        id.clear();
+    }
+    midi_platform::SynthSinkFactory factory =
+        environment_.devices ? environment_.devices(id) : OutputDeviceFactory(id);  // throws before anything changes
+    Player::SetOutputDeviceUid(id.c_str());
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
     const bool wasRunning = running_.load();
@@ -585,6 +638,7 @@ void EnginePlayer::FadeTo(std::function<void()> done, float seconds, float targe
 void EnginePlayer::CancelFade(bool /*immediately*/) { fader_.Cancel(); }
 
 bool EnginePlayer::SetVolume(double volume, zarn_audio::VolumeType type) {
+    if (type != zarn_audio::VolumeType::Output && type != zarn_audio::VolumeType::Cue) return false;
     volume = std::clamp(volume, 0.0, 1.0);
     double master = 0.0;
     {

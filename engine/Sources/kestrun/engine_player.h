@@ -73,8 +73,10 @@ public:
     void ThrowIfThreadExceptions() override;
     double GetOutputLatency() override { return 0.0; }
     void CancelFade(bool immediately) override;
-    // Also reopens the synthesizer the id names (std::invalid_argument for
-    // an id that names none; nothing changes then).
+    // Also reopens the synthesizer the id names. A plain device name this
+    // machine lacks warns and takes the automatic choice (the id becomes
+    // empty), as at start; anything else is refused with
+    // std::invalid_argument and nothing changes.
     void SetOutputDeviceUid(const char* deviceId) override;
     void JumpOverCut(unsigned int tick) override;
     void OnNewChangeLog() override;
@@ -118,11 +120,16 @@ private:
     void OnStopped();
     // Disarms the output and the clock; never with the render lock held.
     void Disarm_();
+    // All notes off on every output port, at once.
+    void SilenceAllPorts_();
     // Primes the ring at the flow control's tick, arms and starts the clock.
     void StartRun_();
     // Where the heard music ends, after a disarm.
     unsigned int HeardEnd_();
     void LoadSong_(const std::string& songNumber);
+    // Next and previous song: a player that was not stopped stops as the
+    // operator's Stop would, then the song loads.
+    void ChangeSong_(const std::string& songNumber);
     // The next (+1) or previous (-1) song that is not skipped; empty: none.
     std::string Neighbour_(int direction);
     bool SwitchToAttaccaSong_();
@@ -142,6 +149,7 @@ private:
     std::recursive_mutex transportLock_;
     std::recursive_mutex renderLock_;
     std::unique_ptr<MidiOutputWin32> output_;
+    unsigned char portCount_ = 1;
     std::exception_ptr startupError_;
     // On the environment's timers; made before any engine thread.
     std::unique_ptr<SfxCueTrack> sfxTrack_;

@@ -126,6 +126,13 @@ bool IsKnownOutputDevice(const std::string& deviceId) {
     return deviceId.empty() || deviceId == "loopback" || deviceId == "fluidsynth" || deviceId == "alsa";
 }
 
+bool IsPlainDeviceName(const std::string& deviceId) {
+    constexpr std::size_t kLongestName = 256;
+    if (deviceId.empty() || deviceId.size() > kLongestName || deviceId == "." || deviceId == "..") return false;
+    return std::all_of(deviceId.begin(), deviceId.end(),
+                       [](unsigned char c) { return c >= 0x20 && c != 0x7F && c != '/' && c != '\\'; });
+}
+
 midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId) {
     if (deviceId.empty()) return &OpenAutomatic;
     if (deviceId == "loopback") return &OpenSilentSink;

@@ -49,6 +49,10 @@ ZARN_KESTRUN_API midi_platform::SynthSinkFactory TapSinkFactory(midi_platform::S
 // std::invalid_argument, so no setting can point the engine at a file.
 ZARN_KESTRUN_API midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId);
 ZARN_KESTRUN_API bool IsKnownOutputDevice(const std::string& deviceId);
+// A name an audio device could have: 1-256 bytes, no control character,
+// no path separator, not "." or "..". Such an id may name a device this machine
+// lacks; anything else is no device id at all.
+ZARN_KESTRUN_API bool IsPlainDeviceName(const std::string& deviceId);
 
 // An in-process sink that gives every block back at once.
 ZARN_KESTRUN_API std::unique_ptr<midi_platform::SynthSink> OpenSilentSink();

@@ -14,11 +14,13 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/Sources/changelog/change_log.h"
+#include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "midi/Sources/buffers/buffer_waits.h"
 #include "player_core/Sources/flow_control/flow_control_observer.h"
@@ -92,6 +94,14 @@ struct Note {
     int channel;
 };
 
+// A key on one channel of one output port.
+struct Voice {
+    int port;
+    int channel;
+    int key;
+    auto operator<=>(const Voice&) const = default;
+};
+
 // What the flow control showed while the engine ran: statuses and vamp
 // indications, repeats collapsed.
 class FlowRecorder : public FlowControlObserver {
@@ -160,8 +170,10 @@ class EngineRig {
 public:
     // `timers`: the engine's timer service (its sound-effect cues run on it);
     // null: the process's.
-    explicit EngineRig(const CL::ChangeLog& log, std::shared_ptr<midi_platform::TimerService> timers = nullptr)
-        : folders_(log) {
+    // `songs`: the show's songs (default: two beat songs).
+    explicit EngineRig(const CL::ChangeLog& log, std::shared_ptr<midi_platform::TimerService> timers = nullptr,
+                       const std::vector<zarn::test::SongDef>& songs = {BeatSong("1", 0), BeatSong("2", 1)})
+        : folders_(log, songs) {
         ke2::EngineEnvironment environment;
         environment.timers = std::move(timers);
         environment.makeClock = [this] {
@@ -171,6 +183,14 @@ public:
         };
         auto loopback = &*loopback_;
         environment.sink = [loopback] { return loopback->OpenSynth(); };
+        // Output device ids set later: any id the engine would open plays
+        // into the same recording sink; the ids asked for are kept.
+        environment.devices = [this, loopback](const std::string& id) -> midi_platform::SynthSinkFactory {
+            ke2::OutputDeviceFactory(id);  // refuses as the real choice does
+            std::lock_guard lock(devicesMutex_);
+            devicesOpened_.push_back(id);
+            return [loopback] { return loopback->OpenSynth(); };
+        };
         player_ = std::make_unique<zarn::Ke2AudioInterface>(folders_.Show(), folders_.Data(), osc_,
                                                             std::move(environment));
         Engine().SetFlowObserver(&flow_);
@@ -223,6 +243,52 @@ public:
         }
         return notes;
     }
+    // The keys sounding once the first `blocks` blocks were played (all of
+    // them by default): a note-on starts a key, its note-off (or a note-on of
+    // velocity 0) ends it, and all notes off or all sound off (controllers
+    // 123, 120) end every key of the channel.
+    std::set<Voice> Sounding(std::size_t blocks = SIZE_MAX) {
+        std::set<Voice> sounding;
+        const auto sent = loopback_->SentBlocks();
+        for (std::size_t b = 0; b < sent.size() && b < blocks; ++b) {
+            for (const auto& record : sent[b].records) {
+                const std::uint32_t word = record.event;
+                const int status = static_cast<int>(word & 0xF0);
+                const Voice voice{sent[b].port, static_cast<int>(word & 0x0F), static_cast<int>(word >> 8 & 0x7F)};
+                const int value = static_cast<int>(word >> 16 & 0x7F);
+                if (status == 0x90 && value > 0) {
+                    sounding.insert(voice);
+                } else if (status == 0x80 || status == 0x90) {
+                    sounding.erase(voice);
+                } else if (status == 0xB0 && (voice.key == 123 || voice.key == 120)) {
+                    std::erase_if(sounding, [&](const Voice& v) {
+                        return v.port == voice.port && v.channel == voice.channel;
+                    });
+                }
+            }
+        }
+        return sounding;
+    }
+    // The keys struck (note-on, velocity above 0) from block `from` on.
+    std::set<Voice> StruckFrom(std::size_t from) {
+        std::set<Voice> struck;
+        const auto sent = loopback_->SentBlocks();
+        for (std::size_t b = from; b < sent.size(); ++b) {
+            for (const auto& record : sent[b].records) {
+                const std::uint32_t word = record.event;
+                if ((word & 0xF0) == 0x90 && (word >> 16 & 0x7F) > 0) {
+                    struck.insert({sent[b].port, static_cast<int>(word & 0x0F), static_cast<int>(word >> 8 & 0x7F)});
+                }
+            }
+        }
+        return struck;
+    }
+    std::size_t BlockCount() { return loopback_->SentBlocks().size(); }
+    // Output device ids the engine opened a synthesizer for after its start.
+    std::vector<std::string> DevicesOpened() {
+        std::lock_guard lock(devicesMutex_);
+        return devicesOpened_;
+    }
     midi_platform::LoopbackBackend& Loopback() { return *loopback_; }
     clock_test::InstalledClock& Time() { return clock_; }
     FlowRecorder& Flow() { return flow_; }
@@ -236,6 +302,8 @@ private:
     ManualMidiClock* midiClock_ = nullptr;
     FlowRecorder flow_;
     std::shared_ptr<OscRecorder> osc_ = std::make_shared<OscRecorder>();
+    std::mutex devicesMutex_;
+    std::vector<std::string> devicesOpened_;
     std::unique_ptr<zarn::Ke2AudioInterface> player_;
 };
 

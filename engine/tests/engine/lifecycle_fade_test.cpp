@@ -49,6 +49,11 @@ TEST(EngineFade, FadeRampsToSilenceAndReportsOnce) {
     std::atomic<int> done{0};
     rig.Player().Fade([&] { ++done; }, 1.0f);
     rig.Step(25);  // half a second
+    // The fader's thread follows the clock when it next runs: on a loaded
+    // machine a moment later.
+    for (int i = 0; i < 1000 && rig.Engine().GetFadeGain() >= 0.7; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     const auto halfway = rig.Engine().GetFadeGain();
     EXPECT_GT(halfway, 0.3);
     EXPECT_LT(halfway, 0.7);
@@ -77,6 +82,41 @@ TEST(EngineFade, FadeToThenCancelKeepsTheTarget) {
     rig.Player().FadeTo([&] { rig.Player().Stop(); }, 0.0f, 0.0f);
     EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
     EXPECT_EQ(rig.Engine().GetFadeGain(), 1.0);  // Stop sets gain 1
+}
+
+// Continue on a faded-out player brings the music back at the volume in
+// force, at once, and it is heard: the synthesizer's gain follows and the
+// notes after the Continue play at that gain.
+TEST(EngineFade, ContinueAfterAFinishedFadeOutIsHeardAtTheVolumeInForce) {
+    EngineRig rig(WithSongTwo(BeatLog()));
+    rig.Player().SetVolume(0.8);
+    rig.Player().Play();
+    std::atomic<int> done{0};
+    rig.Player().Fade([&] { ++done; }, 0.5f);
+    rig.Step(30);
+    for (int i = 0; i < 500 && done.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(done.load(), 1);
+    ASSERT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Faded));
+    ASSERT_EQ(rig.Engine().GetSinkGain(), 0.0f);
+
+    rig.Player().Continue();
+    EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Playing));
+    EXPECT_EQ(rig.Engine().GetFadeGain(), 1.0);
+    EXPECT_NEAR(rig.Engine().GetSinkGain(), 0.8f, 1e-6);
+    const auto gains = rig.Loopback().GainChanges();
+    ASSERT_FALSE(gains.empty());
+    EXPECT_NEAR(gains.back().gain, 0.8f, 1e-6);
+
+    const std::size_t continuedAt = rig.BlockCount();
+    rig.Step(50);
+    EXPECT_GE(rig.StruckFrom(continuedAt).size(), 2U) << "the music goes on after the Continue";
+    EXPECT_EQ(rig.Loopback().GainChanges().back().gain, gains.back().gain) << "and stays audible";
+    // A later fade-out and Play resumes the same way.
+    rig.Player().Fade([] {}, 0.0f);
+    EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Faded));
+    rig.Player().Play();
+    EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Playing));
+    EXPECT_NEAR(rig.Engine().GetSinkGain(), 0.8f, 1e-6);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The facade's life cycle: construction, loading, the load reports and the end.
 #include "player_core/Sources/interface/interface.h"
 
+#include <algorithm>
+#include <list>
 #include <filesystem>
 #include <sstream>
 
@@ -74,9 +76,18 @@ void Interface::DetachMidiCommands() {
 
 void Interface::Initialize() {
     LoadShowData();
-    invertedLoopEventCount_ = CL::FixInvertedPairedEvents(*showData_, &invertedLoopEventDescription_);
+    RepairChangeLog_();
     LoadChangeLogEditor();
     LoadPageNumbers();
+}
+
+void Interface::RepairChangeLog_() {
+    // Every editor cleans up the click edits when it is built, and the
+    // repair of inverted events builds one of its own: the facade's editor
+    // would find nothing left to report. A first editor does the clean-up
+    // and its findings are kept for the report.
+    loadModifiedClickEdits_ = CL::Editor(*showData_).GetModifiedClickEdits();
+    invertedLoopEventCount_ = CL::FixInvertedPairedEvents(*showData_, &invertedLoopEventDescription_);
 }
 
 void Interface::LoadShowData() {
@@ -102,8 +113,33 @@ void Interface::LoadPageNumbers() {
 
 void Interface::SetVersionTarget(long target) { CL::SetCaesuraVersionTarget(static_cast<uint32_t>(target)); }
 
+namespace {
+
+bool SameModifiedClick(const CL::ModifiedClick& a, const CL::ModifiedClick& b) {
+    return a.click.start() == b.click.start() && a.click.end() == b.click.end() &&
+           a.click.int_value() == b.click.int_value() && a.reason == b.reason;
+}
+
+// The clean-ups' findings together, each once (a click that stays where it
+// is, off the beat, is found by every clean-up).
+CL::Editor::ModifiedClickMap MergeModifiedClicks(CL::Editor::ModifiedClickMap merged,
+                                                 const CL::Editor::ModifiedClickMap& more) {
+    for (const auto& [number, clicks] : more) {
+        std::list<CL::ModifiedClick>& song = merged[number];
+        for (const CL::ModifiedClick& entry : clicks) {
+            const bool known = std::any_of(song.begin(), song.end(),
+                                           [&](const CL::ModifiedClick& e) { return SameModifiedClick(e, entry); });
+            if (!known) song.push_back(entry);
+        }
+    }
+    return merged;
+}
+
+}  // namespace
+
 std::string Interface::GetModifiedClickEditLog() {
-    const CL::Editor::ModifiedClickMap modified = editor_->GetModifiedClickEdits();
+    const CL::Editor::ModifiedClickMap modified =
+        MergeModifiedClicks(loadModifiedClickEdits_, editor_->GetModifiedClickEdits());
     if (modified.empty()) return "";
     std::ostringstream text;
     text << "The following Click edits were modified or deleted to conform "

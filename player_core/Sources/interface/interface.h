@@ -301,6 +301,9 @@ protected:
     void SetVersionTarget(long target);
 
 private:
+    // Cleans up the click edits (keeping what it changed for the report) and
+    // repairs the inverted events of the active change log.
+    void RepairChangeLog_();
     const zarn_midi::SongData& CurrentSongData_();
     std::vector<TL::BarsBeats> BarsBeatsGrid_(const std::string& songNumber, bool withClicks);
     EventList PanelEvents_(const std::string& songNumber);
@@ -324,4 +327,7 @@ private:
     MidiTimeCodeController midiTimeCodeController_;
     uint32_t invertedLoopEventCount_ = 0;
     std::string invertedLoopEventDescription_;
+    // The click edits the clean-up changed or removed when the active change
+    // log was loaded, before the facade's editor was built.
+    CL::Editor::ModifiedClickMap loadModifiedClickEdits_;
 };

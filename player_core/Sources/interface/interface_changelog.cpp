@@ -34,7 +34,7 @@ void Interface::SetChangelogFilename(std::string fileName) {
     // Only now: a file that did not load never becomes the current name.
     changelogFilename_ = fileName;
     invertedLoopEventDescription_.clear();
-    invertedLoopEventCount_ = CL::FixInvertedPairedEvents(*showData_, &invertedLoopEventDescription_);
+    RepairChangeLog_();
     LoadChangeLogEditor();
     ActiveChangeLogShared lock;
     changeLogFilesByVersion_[lock.Get().GetVersion()] = fileName;

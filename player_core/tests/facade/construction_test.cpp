@@ -246,5 +246,42 @@ TEST_F(FacadeTest, ModifiedClickEditsAreReportedSongBySong) {
     EXPECT_EQ(facade->GetModifiedClickEditLog(), expected);
 }
 
+// The clean-up at load removes a click whose length its step does not divide
+// before the facade's own editor is built, and the repair of inverted events
+// swaps a click that the facade's editor then removes: the report lists both,
+// and the off-beat click that stays, each once.
+TEST_F(FacadeTest, ModifiedClickReportListsEveryClickChangedAtLoad) {
+    OpenDefault(DefaultLog()
+                    .Song("1", "Song 1", 480, 7680)
+                    .Click(1920, 3840, 6)  // 1920 ticks in steps of 360: removed
+                    .Click(5040, 5760, 4)  // starts off the beat: kept
+                    .Song("3", "Song 3", 480, 7680)
+                    .Click(5760, 3840, 6)  // inverted; once swapped, removed as song 1's
+                    .Build());
+    EXPECT_EQ(facade->GetInvertedLoopEventCount(), 1u);
+    auto line = [&](const char* song, uint32_t start, uint32_t end, int value, const std::string& reason) {
+        return "  Click(start=" + facade->GetBarString(song, start) + ", end=" + facade->GetBarString(song, end) +
+               ", value=" + std::to_string(value) + "), Reason: " + reason + "\n";
+    };
+    const std::string notWhole = "Click edit does not create whole number of clicks for selected region.";
+    const std::string offBeat = "Click start and/or end were adjusted to align with an existing beat.";
+    EXPECT_EQ(facade->GetModifiedClickEditLog(),
+              "The following Click edits were modified or deleted to conform to current requirements:\n"
+              "SongNumber: 1:\n" +
+                  line("1", 1920, 3840, 6, notWhole) + line("1", 5040, 5760, 4, offBeat) +
+                  "\n"
+                  "SongNumber: 3:\n" +
+                  line("3", 3840, 5760, 6, notWhole) + "\n");
+    Player().SetActiveSongNumber("1");
+    ASSERT_EQ(facade->GetSongLog()->GetClicks().size(), 1u);  // only the off-beat click stays
+
+    // Another change log selected: its report replaces the first one's.
+    WriteLog(DefaultLog().Song("10", "Song 10", 480, 7680).Click(0, 1000, 4).Build(), "Show-3.5.logdata");
+    facade->SetChangelogFilename("Show-3.5.logdata");
+    const std::string second = facade->GetModifiedClickEditLog();
+    EXPECT_EQ(second.find("SongNumber: 1:"), std::string::npos) << second;
+    EXPECT_NE(second.find("SongNumber: 10:\n"), std::string::npos) << second;
+}
+
 }  // namespace
 }  // namespace facade_test

@@ -1,0 +1,96 @@
+// Pause during a caesura's countdown, pressed at its clocks: once the
+// flow control has reached the caesura (the hold is pending), the press
+// cancels the hold and the music plays through without a gap longer than one
+// buffer; before that it is an ordinary pause. Never is it ignored.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/tests/engine/engine_rig.h"
+
+namespace engine_test {
+namespace {
+
+constexpr unsigned int kCaesura = 4800;  // beat 10: key 46 is struck there
+constexpr int kCountdownClocks = 4 * 24;
+
+CL::ChangeLog CaesuraLog() { return WithSongTwo(BeatLog().Caesura(kCaesura)); }
+
+std::int64_t ClockOfKey(const std::vector<Note>& notes, int key) {
+    for (const Note& note : notes) {
+        if (note.key == key && note.channel == 0) return note.clock;
+    }
+    return -1;
+}
+
+// One clock; when it ended the run, waits for the stopped thread to decide
+// (the run starts again, or the player holds).
+void StepAndSettle(EngineRig& rig) {
+    rig.Step();
+    if (rig.Engine().Clock().GetPlaybackIsArmed()) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!rig.Engine().Clock().GetPlaybackIsArmed() &&
+           rig.Player().GetState() == static_cast<unsigned char>(PlayerState::Playing) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// Clocks from Play until the run stops at the caesura, without a press.
+int ClocksToTheHold() {
+    EngineRig rig(CaesuraLog());
+    rig.Player().Play();
+    int clocks = 0;
+    while (rig.Engine().Clock().GetPlaybackIsArmed() && clocks < 400) {
+        rig.Step();
+        ++clocks;
+    }
+    EXPECT_TRUE(rig.WaitState(PlayerState::Paused, std::chrono::seconds(5)));
+    return clocks;
+}
+
+TEST(EngineCaesuraCancel, PauseAtEachClockOfTheCountdownCancelsOrPausesButIsNeverIgnored) {
+    const int hold = ClocksToTheHold();
+    ASSERT_GT(hold, kCountdownClocks);
+    int cancelled = 0;
+    // Every clock of the countdown's last beat, where the hold becomes
+    // pending, and every fourth clock before it.
+    for (int clock = hold - kCountdownClocks; clock < hold; clock += clock < hold - 24 ? 4 : 1) {
+        SCOPED_TRACE("Pause after " + std::to_string(clock) + " clocks; the hold comes at " + std::to_string(hold));
+        EngineRig rig(CaesuraLog());
+        rig.Player().Play();
+        rig.Step(clock);
+        // The facade's rule: with the hold pending, Pause cancels it.
+        const bool pending = rig.Engine().HasPendingCaesura();
+        rig.Player().Pause(false);
+        if (!pending) {
+            EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Paused));
+            const std::size_t notes = rig.Notes().size();
+            rig.Step(30);
+            EXPECT_EQ(rig.Notes().size(), notes) << "a paused player plays nothing";
+            continue;
+        }
+        ++cancelled;
+        for (int i = 0; i < 60; ++i) StepAndSettle(rig);
+        EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Playing)) << "the hold came anyway";
+        EXPECT_FALSE(rig.Engine().HasPendingCaesura());
+        const auto notes = rig.Notes();
+        const std::int64_t before = ClockOfKey(notes, 45);
+        const std::int64_t through = ClockOfKey(notes, 46);
+        if (through < 0) {
+            ADD_FAILURE() << "the music did not go on through the caesura";
+            continue;
+        }
+        EXPECT_GE(through - before, 24);
+        EXPECT_LE(through - before, 25) << "a gap longer than one buffer";
+        // The countdown ends and the status line clears at the caesura.
+        EXPECT_EQ(rig.Flow().Statuses(),
+                  (std::vector<std::string>{"", "Caesura 4", "Caesura 3", "Caesura 2", "Caesura 1", ""}));
+        rig.Player().Stop();
+    }
+    EXPECT_GE(cancelled, 2) << "the clocks with the hold pending were not reached";
+}
+
+}  // namespace
+}  // namespace engine_test

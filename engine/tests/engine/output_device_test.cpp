@@ -1,0 +1,108 @@
+// Output device ids set on a living engine, stopped or playing: a known id
+// opens its synthesizer; a device name this machine lacks (a settings file
+// from another machine) warns once and takes the automatic choice, as
+// construction does; anything that is not a plain device name is refused and
+// changes nothing.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/tests/engine/engine_rig.h"
+#include "tests/support/output_capture.h"
+
+namespace engine_test {
+namespace {
+
+enum class Outcome { Opens, FallsBack, Refused };
+
+struct DeviceCase {
+    std::string id;
+    Outcome outcome;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* out) { *out << '"' << c.id << '"'; }
+
+std::vector<DeviceCase> DeviceCases() {
+    return {
+        {"loopback", Outcome::Opens},
+        {"fluidsynth", Outcome::Opens},
+        {"", Outcome::Opens},
+        {"no-such-device", Outcome::FallsBack},
+        {"Studio Monitor 2 (USB)", Outcome::FallsBack},
+        {"alsa_output.pci-0000_00_1f.3.analog-stereo", Outcome::FallsBack},
+        {"../../etc/passwd", Outcome::Refused},
+        {"/dev/snd/seq", Outcome::Refused},
+        {"out\\put", Outcome::Refused},
+        {"..", Outcome::Refused},
+        {"bad\nname", Outcome::Refused},
+        {std::string(300, 'x'), Outcome::Refused},
+    };
+}
+
+int CountLines(const std::string& text, const std::string& part) {
+    int count = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (text.substr(start, end - start).find(part) != std::string::npos) ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+class OutputDevice : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(OutputDevice, StoppedAndPlaying) {
+    const DeviceCase& c = GetParam();
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "while playing" : "while stopped");
+        EngineRig rig(WithSongTwo(BeatLog()));
+        const std::string initial = rig.Player().GetOutputDeviceUid();
+        if (playing) {
+            rig.Player().Play();
+            rig.Step(30);
+        }
+        zarn::test::OutputCapture output;
+        if (c.outcome == Outcome::Refused) {
+            EXPECT_THROW(rig.Player().SetOutputDeviceUid(c.id.c_str()), std::invalid_argument);
+        } else {
+            EXPECT_NO_THROW(rig.Player().SetOutputDeviceUid(c.id.c_str()));
+        }
+        output.Stop();
+        switch (c.outcome) {
+            case Outcome::Opens:
+                EXPECT_EQ(rig.Player().GetOutputDeviceUid(), c.id);
+                EXPECT_EQ(rig.DevicesOpened(), std::vector<std::string>{c.id});
+                EXPECT_EQ(CountLines(output.Out(), "WARNING"), 0) << output.Out();
+                break;
+            case Outcome::FallsBack:
+                // The automatic choice, as when the settings name it at start.
+                EXPECT_EQ(rig.Player().GetOutputDeviceUid(), "");
+                EXPECT_EQ(rig.DevicesOpened(), std::vector<std::string>{""});
+                EXPECT_EQ(CountLines(output.Out(), "WARNING"), 1) << output.Out();
+                EXPECT_EQ(CountLines(output.Out(), "\"" + c.id + "\""), 1) << output.Out();
+                break;
+            case Outcome::Refused:
+                EXPECT_EQ(rig.Player().GetOutputDeviceUid(), initial);
+                EXPECT_TRUE(rig.DevicesOpened().empty());
+                break;
+        }
+        if (playing) {
+            // The music goes on, on whichever synthesizer is open now.
+            const std::size_t blocks = rig.BlockCount();
+            rig.Step(60);
+            EXPECT_TRUE(rig.Engine().IsRunning());
+            EXPECT_GE(rig.StruckFrom(blocks).size(), 2U);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, OutputDevice, ::testing::ValuesIn(DeviceCases()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace
+}  // namespace engine_test

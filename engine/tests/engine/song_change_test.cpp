@@ -1,0 +1,118 @@
+// Next and previous song leave the player as Stop followed by the song change
+// would: the stop is announced before the new song, the GUI updater pauses,
+// and nothing more sounds.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/tests/engine/engine_rig.h"
+#include "player_core/Sources/gui_update/gui_update.h"
+#include "tests/support/midi/gui_event_recorder.h"
+
+namespace engine_test {
+namespace {
+
+constexpr int kStoppedEvent = 1;
+constexpr int kSongLoadedEvent = 2;
+
+using Event = zarn::test::GuiEventRecorder::Event;
+
+// The GUI updater's pause flag, which only the updater and its kind may read.
+struct GuiPausePeek : gui::GuiUpdate {
+    static bool Paused(gui::GuiUpdate& update) { return (update.*(&GuiPausePeek::GetIsPaused))(); }
+};
+
+struct SongChangeCase {
+    std::string name;
+    std::function<CL::ChangeLog()> log;
+    // Brings the player on song `from` into the state; true: it was not stopped.
+    std::function<bool(EngineRig&)> prepare;
+    bool next;
+};
+
+void PrintTo(const SongChangeCase& c, std::ostream* out) { *out << c.name; }
+
+bool Playing(EngineRig& rig) {
+    rig.Player().Play();
+    rig.Step(30);
+    return true;
+}
+bool Paused(EngineRig& rig) {
+    Playing(rig);
+    rig.Player().Pause(false);
+    return true;
+}
+bool Faded(EngineRig& rig) {
+    Playing(rig);
+    rig.Player().Fade([] {}, 0.0f);
+    EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Faded));
+    return true;
+}
+bool HeldAtACaesura(EngineRig& rig) {
+    rig.Player().Play();
+    EXPECT_TRUE(rig.StepUntilState(PlayerState::Paused, 200));
+    return true;
+}
+bool Stopped(EngineRig& rig) {
+    Playing(rig);
+    rig.Player().Stop();
+    return false;
+}
+
+CL::ChangeLog PlainLog() { return WithSongTwo(BeatLog()); }
+CL::ChangeLog CaesuraLog() { return WithSongTwo(BeatLog().Caesura(2880)); }
+
+std::vector<SongChangeCase> SongChangeCases() {
+    std::vector<SongChangeCase> cases;
+    for (const bool next : {true, false}) {
+        const std::string way = next ? "next song " : "previous song ";
+        cases.push_back({way + "while playing", PlainLog, Playing, next});
+        cases.push_back({way + "while faded out", PlainLog, Faded, next});
+        cases.push_back({way + "while paused", PlainLog, Paused, next});
+        cases.push_back({way + "while stopped", PlainLog, Stopped, next});
+    }
+    // Song 2 has no caesura: the hold is on song 1, reached going forward.
+    cases.push_back({"next song while held at a caesura", CaesuraLog, HeldAtACaesura, true});
+    return cases;
+}
+
+class SongChange : public ::testing::TestWithParam<SongChangeCase> {};
+
+TEST_P(SongChange, LeavesThePlayerAsStopThenTheSongChangeWould) {
+    const SongChangeCase& c = GetParam();
+    zarn::test::GuiEventRecorder events(true);
+    notify::guiDispatcher.RegisterEventType(notify::names::playback_stopped, kStoppedEvent);
+    notify::guiDispatcher.RegisterEventType(notify::names::songLoaded, kSongLoadedEvent);
+    EngineRig rig(c.log());
+    const std::string from = c.next ? "1" : "2";
+    const std::string to = c.next ? "2" : "1";
+    if (!c.next) rig.Player().LoadSong(from);
+    const bool wasGoing = c.prepare(rig);
+    events.Drain();
+
+    if (c.next) {
+        rig.Player().NextSong();
+    } else {
+        rig.Player().PrevSong();
+    }
+
+    std::vector<Event> expected;
+    if (wasGoing) expected.emplace_back(kStoppedEvent, 0);
+    expected.emplace_back(kSongLoadedEvent, 0, to);
+    EXPECT_EQ(events.Drain(), expected);
+    EXPECT_EQ(rig.Player().GetCurrentSongNumber(), to);
+    EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Stopped));
+    EXPECT_TRUE(GuiPausePeek::Paused(gui::GetGuiUpdate())) << "the GUI updater still runs";
+    const std::size_t notes = rig.Notes().size();
+    rig.Step(30);
+    EXPECT_EQ(rig.Notes().size(), notes) << "something still plays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, SongChange, ::testing::ValuesIn(SongChangeCases()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace
+}  // namespace engine_test
