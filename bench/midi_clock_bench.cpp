@@ -1,6 +1,7 @@
 // The MIDI clock on the real timer thread: long-run drift, per-clock
 // lateness against the ideal grid (idle and under load) beside the timer
-// thread's own lateness in the same run, the timer thread with and without
+// thread's own lateness in the same run (own_*: against the grid the clock
+// keeps, which a stall of a whole period restarts), the timer thread with and without
 // a polled last stretch before each deadline, tempo changes that never take
 // effect, and the delivery of delayed downbeats.
 //
@@ -145,6 +146,31 @@ std::vector<double> GridErrorsMs(const std::vector<int64_t>& times, double clock
     return errors;
 }
 
+// Lateness of each clock against the grid the clock itself keeps: it starts
+// at the first clock, and a clock a whole period or more late starts a new
+// one where it fired; lostMs adds up those jumps.
+struct OwnGrid {
+    std::vector<double> lateMs;
+    double lostMs = 0.0;
+};
+
+[[maybe_unused]] OwnGrid OwnGridLateness(const std::vector<int64_t>& times, double clockTime) {
+    OwnGrid grid;
+    const double periodNs = clockTime * 1e9;
+    double anchor = times.empty() ? 0.0 : static_cast<double>(times.front());
+    std::size_t first = 0;
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        const double lateNs = static_cast<double>(times[k]) - (anchor + static_cast<double>(k - first) * periodNs);
+        grid.lateMs.push_back(lateNs / 1e6);
+        if (lateNs >= periodNs) {
+            grid.lostMs += lateNs / 1e6;
+            anchor = static_cast<double>(times[k]);
+            first = k;
+        }
+    }
+    return grid;
+}
+
 void ReportDrift(benchmark::State& state, const std::string& prefix, const ClockRun& run, double clockTime) {
     if (run.times.size() < 2) {
         state.SkipWithError("the clock did not run");
@@ -159,7 +185,14 @@ void ReportDrift(benchmark::State& state, const std::string& prefix, const Clock
     state.counters[prefix + "grid_p99_ms"] = Percentile(errors, 99);
     state.counters[prefix + "grid_max_ms"] = Percentile(errors, 100);
     state.counters[prefix + "timer_p99_ms"] = Percentile(run.timerLateMs, 99);
+#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+    // What the grid itself does: the drift without the time lost to stalls.
+    const OwnGrid own = OwnGridLateness(run.times, clockTime);
     state.counters[prefix + "reanchors"] = static_cast<double>(run.reanchors);
+    state.counters[prefix + "stall_lost_ms"] = own.lostMs;
+    state.counters[prefix + "drift_excl_stalls_pct"] = (actual - ideal - own.lostMs * 1e6) / ideal * 100.0;
+    state.counters[prefix + "own_p99_ms"] = Percentile(own.lateMs, 99);
+#endif
 }
 
 struct Tempo {
@@ -241,7 +274,14 @@ void BM_Jitter(benchmark::State& state, int busyThreads, int64_t finishWaitNs) {
         state.counters["timer_p99_ms"] = Percentile(run.timerLateMs, 99);
         state.counters["timer_p99.9_ms"] = Percentile(run.timerLateMs, 99.9);
         state.counters["timer_max_ms"] = Percentile(run.timerLateMs, 100);
+#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+        const OwnGrid own = OwnGridLateness(run.times, clockTime);
+        state.counters["own_p50_ms"] = Percentile(own.lateMs, 50);
+        state.counters["own_p99_ms"] = Percentile(own.lateMs, 99);
+        state.counters["own_p99.9_ms"] = Percentile(own.lateMs, 99.9);
+        state.counters["own_max_ms"] = Percentile(own.lateMs, 100);
         state.counters["reanchors"] = static_cast<double>(run.reanchors);
+#endif
     }
 }
 BENCHMARK_CAPTURE(BM_Jitter, idle, 0, 0)->Iterations(1)->Unit(benchmark::kSecond);
