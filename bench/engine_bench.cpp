@@ -9,10 +9,17 @@
 //   last note is off where the tempo puts it (goal <= 1 ms), late_*: the
 //   notes against the first note's grid; hung notes: notes left on at the
 //   end (goal 0). The timer service is wrapped to tell the clock's pacing
-//   from the timers: timer_late_* is how late the timers fire,
-//   short_delays how many timers the clock asked a whole millisecond or
-//   more short of a clock (short_run_max: the longest run of them), and
-//   clock_beat_p99 the beat error of 24 clocks at the timers' firing.
+//   from the timers: timer_late_* is how late the timers fire against
+//   their deadlines, short_delays how many timers the clock set half a
+//   millisecond or more short of a clock after it set them (short_run_max:
+//   the longest run of them; a clock on its grid sets each timer one clock
+//   after the current clock's due time, so a late clock gives a shorter
+//   one), and clock_beat_p99 the beat error of 24 clocks at the timers'
+//   firing.
+//
+// Built with ZARN_BENCH_WITHOUT_SCHEDULE_AT defined, it compiles against a
+// timer layer that only has ScheduleOnce, to measure an earlier clock in the
+// same way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,28 +65,23 @@ protected:
 class RecordingTimerService : public midi_platform::TimerService {
 public:
     struct Timer {
-        unsigned delayMs = 0;
         std::int64_t setNs = 0;
+        std::int64_t deadlineNs = 0;
         std::int64_t firedNs = 0;  // 0: never fired
     };
 
     bool BeginPeriod(unsigned periodMs) override { return inner_->BeginPeriod(periodMs); }
     bool EndPeriod(unsigned periodMs) override { return inner_->EndPeriod(periodMs); }
     midi_platform::TimerId ScheduleOnce(unsigned delayMs, std::function<void()> fn) override {
-        std::size_t index = 0;
-        {
-            std::lock_guard lock(mutex_);
-            index = timers_.size();
-            timers_.push_back({delayMs, midi_platform::NowNs(), 0});
-        }
-        return inner_->ScheduleOnce(delayMs, [this, index, fn = std::move(fn)] {
-            {
-                std::lock_guard lock(mutex_);
-                timers_[index].firedNs = midi_platform::NowNs();
-            }
-            fn();
-        });
+        const std::int64_t now = midi_platform::NowNs();
+        return inner_->ScheduleOnce(delayMs, Recorded(now, now + static_cast<std::int64_t>(delayMs) * 1'000'000,
+                                                      std::move(fn)));
     }
+#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+    midi_platform::TimerId ScheduleAt(std::int64_t deadlineNs, std::function<void()> fn) override {
+        return inner_->ScheduleAt(deadlineNs, Recorded(midi_platform::NowNs(), deadlineNs, std::move(fn)));
+    }
+#endif
     bool Cancel(midi_platform::TimerId id) override { return inner_->Cancel(id); }
     std::vector<Timer> Timers() const {
         std::lock_guard lock(mutex_);
@@ -87,6 +89,22 @@ public:
     }
 
 private:
+    std::function<void()> Recorded(std::int64_t setNs, std::int64_t deadlineNs, std::function<void()> fn) {
+        std::size_t index = 0;
+        {
+            std::lock_guard lock(mutex_);
+            index = timers_.size();
+            timers_.push_back({setNs, deadlineNs, 0});
+        }
+        return [this, index, fn = std::move(fn)] {
+            {
+                std::lock_guard lock(mutex_);
+                timers_[index].firedNs = midi_platform::NowNs();
+            }
+            fn();
+        };
+    }
+
     std::shared_ptr<midi_platform::TimerService> inner_ = midi_platform::GetTimerService();
     mutable std::mutex mutex_;
     std::vector<Timer> timers_;
@@ -254,9 +272,9 @@ void BM_RealClockVamp(benchmark::State& state) {
         int run = 0;
         for (const auto& timer : timers->Timers()) {
             if (timer.firedNs == 0) continue;
-            timerLate.push_back(static_cast<double>(timer.firedNs - timer.setNs) - timer.delayMs * 1e6);
+            timerLate.push_back(static_cast<double>(timer.firedNs - timer.deadlineNs));
             fired.push_back(timer.firedNs);
-            if (timer.delayMs * 1e6 < clockNs - 0.5e6) {
+            if (static_cast<double>(timer.deadlineNs - timer.setNs) < clockNs - 0.5e6) {
                 ++shortDelays;
                 ++run;
             } else if (run > 0) {

@@ -1,12 +1,22 @@
 // The MIDI clock on the real timer thread: long-run drift, per-clock
-// lateness against the ideal grid (idle and under load), tempo changes that
-// never take effect, and the delivery of delayed downbeats.
+// lateness against the ideal grid (idle and under load) beside the timer
+// thread's own lateness in the same run (own_*: against the grid the clock
+// keeps, which a stall of a whole period restarts), the timer thread with and without
+// a polled last stretch before each deadline, tempo changes that never take
+// effect, and the delivery of delayed downbeats.
 //
 //   ./build/bench/midi_clock_bench [--minutes=N] [--long] [--seconds=N] [benchmark flags]
 //
 // --minutes sets the drift runs (5 by default, 30 with --long); --seconds the
-// jitter and downbeat runs (60 by default).
+// lateness and downbeat runs (60 by default). BM_DriftTogether runs the five
+// drift tempos at once (one timer thread each), so that all five take the
+// drift run's time once.
+//
+// Built with ZARN_BENCH_WITHOUT_SCHEDULE_AT defined, it compiles against a
+// timer layer that only has ScheduleOnce, to measure an earlier clock in
+// the same way.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -38,35 +48,95 @@ constexpr int kClocksPerClick = 24;
 
 double ClockTimeOf(double bpm) { return 60.0 / (bpm * kClocksPerClick); }
 
-// Runs a clock for the given time and returns the steady time of every clock.
-std::vector<int64_t> RunClock(double clockTime, double seconds) {
-    auto timers = std::make_shared<midi_platform::ThreadTimerService>();
-    StandardMidiClockImpl clock(timers);
-    std::vector<int64_t> times;
-    times.reserve(static_cast<std::size_t>(seconds / clockTime * 1.1) + 16);
-    std::mutex mutex;
-    clock.SetMidiClockCallback([&](double) {
-        std::lock_guard lock(mutex);
-        times.push_back(midi_platform::NowNs());
-    });
-    clock.ArmPlayback(kTicksPerClock, kClocksPerClick, clockTime, 0, 0);
-    clock.ContinuousMode();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    clock.DisarmPlayback();
-    std::this_thread::sleep_for(std::chrono::duration<double>(clockTime * 3));
-    std::lock_guard lock(mutex);
-    return times;
-}
-
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
+    const auto index = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
+    return values[std::min(index > 0 ? index - 1 : 0, values.size() - 1)];
+}
+
+std::shared_ptr<midi_platform::ThreadTimerService> MakeTimerThread([[maybe_unused]] int64_t finishWaitNs) {
+#ifdef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+    return std::make_shared<midi_platform::ThreadTimerService>();
+#else
+    return std::make_shared<midi_platform::ThreadTimerService>(finishWaitNs);
+#endif
+}
+
+// A timer thread that also records how late each timer fired against the
+// deadline it was set for: the platform's wake-up lateness, measured in the
+// same run as the clock it serves.
+class LatenessRecordingTimers : public midi_platform::TimerService {
+public:
+    explicit LatenessRecordingTimers(int64_t finishWaitNs) : inner_(MakeTimerThread(finishWaitNs)) {}
+
+    bool BeginPeriod(unsigned periodMs) override { return inner_->BeginPeriod(periodMs); }
+    bool EndPeriod(unsigned periodMs) override { return inner_->EndPeriod(periodMs); }
+    midi_platform::TimerId ScheduleOnce(unsigned delayMs, std::function<void()> fn) override {
+        const int64_t deadline = midi_platform::NowNs() + static_cast<int64_t>(delayMs) * 1'000'000;
+        return inner_->ScheduleOnce(delayMs, Recorded(deadline, std::move(fn)));
+    }
+#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+    midi_platform::TimerId ScheduleAt(int64_t deadlineNs, std::function<void()> fn) override {
+        return inner_->ScheduleAt(deadlineNs, Recorded(deadlineNs, std::move(fn)));
+    }
+#endif
+    bool Cancel(midi_platform::TimerId id) override { return inner_->Cancel(id); }
+
+    std::vector<double> LatenessMs() {
+        std::lock_guard lock(mutex_);
+        return lateMs_;
+    }
+
+private:
+    std::function<void()> Recorded(int64_t deadline, std::function<void()> fn) {
+        return [this, deadline, fn = std::move(fn)] {
+            {
+                std::lock_guard lock(mutex_);
+                lateMs_.push_back(static_cast<double>(midi_platform::NowNs() - deadline) / 1e6);
+            }
+            fn();
+        };
+    }
+
+    std::shared_ptr<midi_platform::ThreadTimerService> inner_;
+    std::mutex mutex_;
+    std::vector<double> lateMs_;
+};
+
+struct ClockRun {
+    std::vector<int64_t> times;  // steady time of every clock
+    std::vector<double> timerLateMs;
+    uint64_t reanchors = 0;
+};
+
+// Runs a clock for the given time.
+ClockRun RunClock(double clockTime, double seconds, int64_t finishWaitNs = 0) {
+    auto timers = std::make_shared<LatenessRecordingTimers>(finishWaitNs);
+    ClockRun run;
+    {
+        StandardMidiClockImpl clock(timers);
+        run.times.reserve(static_cast<std::size_t>(seconds / clockTime * 1.1) + 16);
+        std::mutex mutex;
+        clock.SetMidiClockCallback([&](double) {
+            std::lock_guard lock(mutex);
+            run.times.push_back(midi_platform::NowNs());
+        });
+        clock.ArmPlayback(kTicksPerClock, kClocksPerClick, clockTime, 0, 0);
+        clock.ContinuousMode();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        clock.DisarmPlayback();
+        std::this_thread::sleep_for(std::chrono::duration<double>(clockTime * 3));
+#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+        run.reanchors = clock.GetChrono().GetGridStatistics().reanchors;
+#endif
+    }
+    run.timerLateMs = timers->LatenessMs();
+    return run;
 }
 
 // |time - ideal| of each clock in ms, the ideal grid starting at the first clock.
-std::vector<double> PhaseErrorsMs(const std::vector<int64_t>& times, double clockTime) {
+std::vector<double> GridErrorsMs(const std::vector<int64_t>& times, double clockTime) {
     std::vector<double> errors;
     errors.reserve(times.size());
     for (std::size_t k = 0; k < times.size(); ++k) {
@@ -76,106 +146,231 @@ std::vector<double> PhaseErrorsMs(const std::vector<int64_t>& times, double cloc
     return errors;
 }
 
+// Lateness of each clock against the grid the clock itself keeps: it starts
+// at the first clock, and a clock a whole period or more late starts a new
+// one where it fired; lostMs adds up those jumps.
+struct OwnGrid {
+    std::vector<double> lateMs;
+    double lostMs = 0.0;
+};
+
+[[maybe_unused]] OwnGrid OwnGridLateness(const std::vector<int64_t>& times, double clockTime) {
+    OwnGrid grid;
+    const double periodNs = clockTime * 1e9;
+    double anchor = times.empty() ? 0.0 : static_cast<double>(times.front());
+    std::size_t first = 0;
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        const double lateNs = static_cast<double>(times[k]) - (anchor + static_cast<double>(k - first) * periodNs);
+        grid.lateMs.push_back(lateNs / 1e6);
+        if (lateNs >= periodNs) {
+            grid.lostMs += lateNs / 1e6;
+            anchor = static_cast<double>(times[k]);
+            first = k;
+        }
+    }
+    return grid;
+}
+
+void ReportDrift(benchmark::State& state, const std::string& prefix, const ClockRun& run, double clockTime) {
+    if (run.times.size() < 2) {
+        state.SkipWithError("the clock did not run");
+        return;
+    }
+    const double ideal = static_cast<double>(run.times.size() - 1) * clockTime * 1e9;
+    const double actual = static_cast<double>(run.times.back() - run.times.front());
+    const auto errors = GridErrorsMs(run.times, clockTime);
+    state.counters[prefix + "clocks"] = static_cast<double>(run.times.size());
+    state.counters[prefix + "drift_ms"] = (actual - ideal) / 1e6;
+    state.counters[prefix + "drift_pct"] = (actual - ideal) / ideal * 100.0;
+    state.counters[prefix + "grid_p99_ms"] = Percentile(errors, 99);
+    state.counters[prefix + "grid_max_ms"] = Percentile(errors, 100);
+    state.counters[prefix + "timer_p99_ms"] = Percentile(run.timerLateMs, 99);
+#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+    // What the grid itself does: the drift without the time lost to stalls.
+    const OwnGrid own = OwnGridLateness(run.times, clockTime);
+    state.counters[prefix + "reanchors"] = static_cast<double>(run.reanchors);
+    state.counters[prefix + "stall_lost_ms"] = own.lostMs;
+    state.counters[prefix + "drift_excl_stalls_pct"] = (actual - ideal - own.lostMs * 1e6) / ideal * 100.0;
+    state.counters[prefix + "own_p99_ms"] = Percentile(own.lateMs, 99);
+#endif
+}
+
+struct Tempo {
+    const char* name;
+    double bpm;
+    double scale;
+};
+const Tempo kTempos[] = {
+    {"bpm40", 40.0, 1.0}, {"bpm97", 97.0, 1.0}, {"bpm120", 120.0, 1.0}, {"bpm300", 300.0, 1.0},
+    {"bpm120x2", 120.0, 2.0},
+};
+
 void BM_Drift(benchmark::State& state, double bpm, double tempoScale) {
     const double clockTime = ClockTimeOf(bpm) / tempoScale;
-    for (auto _ : state) {
-        const auto times = RunClock(clockTime, g_driftMinutes * 60.0);
-        if (times.size() < 2) {
-            state.SkipWithError("the clock did not run");
-            return;
-        }
-        const double ideal = static_cast<double>(times.size() - 1) * clockTime * 1e9;
-        const double actual = static_cast<double>(times.back() - times.front());
-        const auto errors = PhaseErrorsMs(times, clockTime);
-        state.counters["clocks"] = static_cast<double>(times.size());
-        state.counters["drift_ms"] = (actual - ideal) / 1e6;
-        state.counters["drift_pct"] = (actual - ideal) / ideal * 100.0;
-        state.counters["max_phase_err_ms"] = *std::max_element(errors.begin(), errors.end());
-    }
+    for (auto _ : state) ReportDrift(state, "", RunClock(clockTime, g_driftMinutes * 60.0), clockTime);
 }
-BENCHMARK_CAPTURE(BM_Drift, bpm120, 120.0, 1.0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Drift, bpm40, 40.0, 1.0)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Drift, bpm97, 97.0, 1.0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Drift, bpm120, 120.0, 1.0)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Drift, bpm300, 300.0, 1.0)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Drift, bpm120_scale2, 120.0, 2.0)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_Jitter(benchmark::State& state, int busyThreads) {
-    const double clockTime = ClockTimeOf(120.0);
+// The five tempos at once, each clock on its own timer thread.
+void BM_DriftTogether(benchmark::State& state) {
     for (auto _ : state) {
-        std::atomic<bool> stop{false};
-        std::vector<std::thread> busy;
-        for (int i = 0; i < busyThreads; ++i) {
-            busy.emplace_back([&] {
-                volatile uint64_t spin = 0;
-                while (!stop.load(std::memory_order_relaxed)) spin = spin + 1;
+        std::vector<ClockRun> runs(std::size(kTempos));
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < std::size(kTempos); ++i) {
+            threads.emplace_back([&, i] {
+                runs[i] = RunClock(ClockTimeOf(kTempos[i].bpm) / kTempos[i].scale, g_driftMinutes * 60.0);
             });
         }
-        const auto times = RunClock(clockTime, g_seconds);
-        stop = true;
-        for (auto& t : busy) t.join();
-        const auto errors = PhaseErrorsMs(times, clockTime);
-        std::vector<double> intervals;  // |interval - clock time|
-        for (std::size_t k = 1; k < times.size(); ++k) {
-            intervals.push_back(std::abs(static_cast<double>(times[k] - times[k - 1]) - clockTime * 1e9) / 1e6);
+        for (auto& thread : threads) thread.join();
+        for (std::size_t i = 0; i < std::size(kTempos); ++i) {
+            ReportDrift(state, std::string(kTempos[i].name) + "_", runs[i],
+                        ClockTimeOf(kTempos[i].bpm) / kTempos[i].scale);
         }
+    }
+}
+BENCHMARK(BM_DriftTogether)->Iterations(1)->Unit(benchmark::kSecond);
+
+class BusyThreads {
+public:
+    explicit BusyThreads(int count) {
+        for (int i = 0; i < count; ++i) {
+            threads_.emplace_back([this] {
+                volatile uint64_t spin = 0;
+                while (!stop_.load(std::memory_order_relaxed)) spin = spin + 1;
+            });
+        }
+    }
+    ~BusyThreads() {
+        stop_ = true;
+        for (auto& thread : threads_) thread.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+// Per-clock lateness against the ideal grid at 120 bpm, beside how late the
+// timer thread itself fired the same clocks' timers.
+void BM_Jitter(benchmark::State& state, int busyThreads, int64_t finishWaitNs) {
+    const double clockTime = ClockTimeOf(120.0);
+    for (auto _ : state) {
+        ClockRun run;
+        {
+            BusyThreads busy(busyThreads);
+            run = RunClock(clockTime, g_seconds, finishWaitNs);
+        }
+        const auto errors = GridErrorsMs(run.times, clockTime);
+        state.counters["clocks"] = static_cast<double>(run.times.size());
         state.counters["late_p50_ms"] = Percentile(errors, 50);
-        state.counters["late_p90_ms"] = Percentile(errors, 90);
         state.counters["late_p99_ms"] = Percentile(errors, 99);
         state.counters["late_p99.9_ms"] = Percentile(errors, 99.9);
         state.counters["late_max_ms"] = Percentile(errors, 100);
-        state.counters["interval_p99_ms"] = Percentile(intervals, 99);
+        state.counters["timer_p50_ms"] = Percentile(run.timerLateMs, 50);
+        state.counters["timer_p99_ms"] = Percentile(run.timerLateMs, 99);
+        state.counters["timer_p99.9_ms"] = Percentile(run.timerLateMs, 99.9);
+        state.counters["timer_max_ms"] = Percentile(run.timerLateMs, 100);
+#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+        const OwnGrid own = OwnGridLateness(run.times, clockTime);
+        state.counters["own_p50_ms"] = Percentile(own.lateMs, 50);
+        state.counters["own_p99_ms"] = Percentile(own.lateMs, 99);
+        state.counters["own_p99.9_ms"] = Percentile(own.lateMs, 99.9);
+        state.counters["own_max_ms"] = Percentile(own.lateMs, 100);
+        state.counters["reanchors"] = static_cast<double>(run.reanchors);
+#endif
     }
 }
-BENCHMARK_CAPTURE(BM_Jitter, idle, 0)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Jitter, busy6, 6)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Jitter, idle, 0, 0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Jitter, busy6, 6, 0)->Iterations(1)->Unit(benchmark::kSecond);
+#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+BENCHMARK_CAPTURE(BM_Jitter, idle_polled200us, 0, 200'000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Jitter, busy6_polled200us, 6, 200'000)->Iterations(1)->Unit(benchmark::kSecond);
+#endif
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 // The timer thread alone: how late each 20 ms timer fires against its
-// deadline, idle and with 6 busy threads. Separates the platform's wake-up
-// precision from the clock's period correction above.
-void BM_TimerLateness(benchmark::State& state, int busyThreads) {
+// deadline, idle and with 6 busy threads, and the timer thread's processor
+// time as a share of one core. Delay timers (ScheduleOnce, 20 ms from when
+// each is set) or a grid of deadlines (ScheduleAt), the latter optionally
+// polling the last finishWaitNs before each deadline.
+void BM_TimerLateness(benchmark::State& state, int busyThreads, bool grid, int64_t finishWaitNs) {
+    constexpr int64_t kPeriodNs = 20'000'000;
     for (auto _ : state) {
-        std::atomic<bool> stop{false};
-        std::vector<std::thread> busy;
-        for (int i = 0; i < busyThreads; ++i) {
-            busy.emplace_back([&] {
-                volatile uint64_t spin = 0;
-                while (!stop.load(std::memory_order_relaxed)) spin = spin + 1;
-            });
-        }
-        midi_platform::ThreadTimerService timers;
+        BusyThreads busy(busyThreads);
+        auto timers = MakeTimerThread(finishWaitNs);
         std::mutex mutex;
         std::condition_variable done;
         std::vector<double> lateMs;
-        const auto count = static_cast<std::size_t>(g_seconds / 0.020);
+        const auto count = static_cast<std::size_t>(g_seconds * 1e9 / kPeriodNs);
         lateMs.reserve(count);
-        std::function<void()> next = [&] {
-            const int64_t deadline = midi_platform::NowNs() + 20'000'000;
-            timers.ScheduleOnce(20, [&, deadline] {
-                std::lock_guard lock(mutex);
-                lateMs.push_back(static_cast<double>(midi_platform::NowNs() - deadline) / 1e6);
-                if (lateMs.size() < count) {
-                    next();
-                } else {
-                    done.notify_all();
-                }
-            });
+        double cpuStart = 0.0;
+        double cpuEnd = 0.0;
+        int64_t wallStart = 0;
+        int64_t wallEnd = 0;
+        [[maybe_unused]] int64_t gridDeadline = midi_platform::NowNs();
+        std::function<void()> scheduleNext;
+        const auto fired = [&](int64_t deadline) {
+            const int64_t now = midi_platform::NowNs();
+            std::lock_guard lock(mutex);
+            lateMs.push_back(static_cast<double>(now - deadline) / 1e6);
+            if (lateMs.size() == 1) {
+                cpuStart = ThreadCpuSeconds();
+                wallStart = now;
+            }
+            if (lateMs.size() < count) {
+                scheduleNext();
+            } else {
+                cpuEnd = ThreadCpuSeconds();
+                wallEnd = now;
+                done.notify_all();
+            }
+        };
+        scheduleNext = [&] {
+            if (!grid) {
+                const int64_t deadline = midi_platform::NowNs() + kPeriodNs;
+                timers->ScheduleOnce(kPeriodNs / 1'000'000, [&fired, deadline] { fired(deadline); });
+                return;
+            }
+#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+            const int64_t deadline = gridDeadline += kPeriodNs;
+            timers->ScheduleAt(deadline, [&fired, deadline] { fired(deadline); });
+#endif
         };
         {
             std::lock_guard lock(mutex);
-            next();
+            scheduleNext();
         }
         std::unique_lock lock(mutex);
         done.wait(lock, [&] { return lateMs.size() >= count; });
         lock.unlock();
-        stop = true;
-        for (auto& t : busy) t.join();
+        timers.reset();  // joins the timer thread before the locals go
         state.counters["late_p50_ms"] = Percentile(lateMs, 50);
         state.counters["late_p99_ms"] = Percentile(lateMs, 99);
         state.counters["late_p99.9_ms"] = Percentile(lateMs, 99.9);
         state.counters["late_max_ms"] = Percentile(lateMs, 100);
+        state.counters["timer_cpu_pct"] =
+            wallEnd > wallStart ? (cpuEnd - cpuStart) / (static_cast<double>(wallEnd - wallStart) / 1e9) * 100.0 : 0.0;
     }
 }
-BENCHMARK_CAPTURE(BM_TimerLateness, idle, 0)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_TimerLateness, busy6, 6)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TimerLateness, delay_idle, 0, false, 0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TimerLateness, delay_busy6, 6, false, 0)->Iterations(1)->Unit(benchmark::kSecond);
+#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
+BENCHMARK_CAPTURE(BM_TimerLateness, grid_idle, 0, true, 0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TimerLateness, grid_busy6, 6, true, 0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TimerLateness, grid_idle_polled200us, 0, true, 200'000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TimerLateness, grid_busy6_polled200us, 6, true, 200'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+#endif
 
 // Each clock schedules a tempo change, alternately for its own tick (what the
 // position tracker reports) and for a tick between it and the next clock;

@@ -130,6 +130,34 @@ void MidiClockChrono::ReportClockTime(double seconds) {
     ++clockTimeSampleCount_;
 }
 
+void MidiClockChrono::RecordGridLateness(int64_t latenessNs) {
+    std::lock_guard lock(mutex_);
+    if (gridSamples_ == 0 || latenessNs > gridLatenessMaxNs_) gridLatenessMaxNs_ = latenessNs;
+    gridLatenessSumNs_ += latenessNs;
+    ++gridSamples_;
+}
+
+void MidiClockChrono::RecordReanchor() {
+    std::lock_guard lock(mutex_);
+    ++reanchors_;
+}
+
+MidiClockChrono::GridStatistics MidiClockChrono::GetGridStatistics() {
+    std::lock_guard lock(mutex_);
+    return GridStatisticsLocked();
+}
+
+MidiClockChrono::GridStatistics MidiClockChrono::GridStatisticsLocked() const {
+    GridStatistics statistics;
+    statistics.clocks = gridSamples_;
+    if (gridSamples_ > 0) {
+        statistics.meanLatenessNs = gridLatenessSumNs_ / static_cast<int64_t>(gridSamples_);
+        statistics.maxLatenessNs = gridLatenessMaxNs_;
+    }
+    statistics.reanchors = reanchors_;
+    return statistics;
+}
+
 void MidiClockChrono::ReportPeriodicError_(double expected, double measured) {
     std::lock_guard lock(mutex_);
     RecordError(measured - expected);
@@ -162,6 +190,10 @@ std::string MidiClockChrono::BuildReport() {
     const double averageExpected = haveClockTime ? clockTimeSum_ / clockTimeSampleCount_ : 0.0;
     const double averageError = AverageError();
     const double initialError = initialPeriodicError_;
+    const GridStatistics grid = GridStatisticsLocked();
+    gridSamples_ = 0;
+    gridLatenessSumNs_ = 0;
+    gridLatenessMaxNs_ = 0;
     sampleCount_ = 0;
     overheadSum_ = 0;
     totalSum_ = 0;
@@ -182,5 +214,8 @@ std::string MidiClockChrono::BuildReport() {
         text << "GetAverageError() = " << averageError << "\n";
         text << "initialPeriodicError = " << initialError << "\n";
     }
+    text << "gridLatenessMeanNanoSeconds = " << grid.meanLatenessNs << "\n";
+    text << "gridLatenessMaxNanoSeconds = " << grid.maxLatenessNs << "\n";
+    text << "gridReanchorCount = " << grid.reanchors << "\n";
     return text.str();
 }

@@ -1,9 +1,13 @@
 #pragma once
-// Measures how long each MIDI clock really took and corrects the period of
-// the next timer for the average lateness of the timers, so that the long-run
-// clock rate matches the tempo. Also gathers timing samples of its owner and
-// publishes them as a debug report. All time comes from the MIDI library's
-// clock (midi_platform::NowNs), so a manual clock drives it in tests.
+// Timing of the MIDI clock: marks the start of each clock, gathers timing
+// samples of its owner and the clock's lateness against its grid of due
+// times, and publishes them as a debug report. It can also measure each
+// clock against the period it was timed for and correct the next period for
+// the average lateness; the running clock no longer schedules from that
+// correction (it keeps absolute deadlines on a grid, which cannot drift),
+// but the operations stay for their callers. All time comes from the MIDI
+// library's clock (midi_platform::NowNs), so a manual clock drives it in
+// tests.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -46,6 +50,19 @@ public:
     void StopTotal();
     void ReportClockTime(double seconds);
 
+    // The clock's lateness against its grid: how late each clock fired
+    // after its due time, and how often a stall made the clock start a new
+    // grid at the time it fired instead of catching up.
+    struct GridStatistics {
+        uint64_t clocks = 0;           // lateness samples since the last report
+        int64_t meanLatenessNs = 0;    // of those samples
+        int64_t maxLatenessNs = 0;     // of those samples
+        uint64_t reanchors = 0;        // since construction
+    };
+    void RecordGridLateness(int64_t latenessNs);
+    void RecordReanchor();
+    GridStatistics GetGridStatistics();
+
     static TimePoint Now();
     // end - start, 0 when end lies before start.
     static uint64_t GetTimeDifferenceNanoSeconds(TimePoint start, TimePoint end);
@@ -59,6 +76,7 @@ private:
     double AverageError() const;     // lock held
     void RunReporter();
     std::string BuildReport();  // lock held; resets the sums
+    GridStatistics GridStatisticsLocked() const;
 
     std::mutex mutex_;
     const uint32_t reportThreshold_;
@@ -76,5 +94,9 @@ private:
     bool initialErrorCaptured_ = false;
     double initialPeriodicError_ = 0.0;
     double lastExpectedPeriod_ = 0.0;
+    uint64_t gridSamples_ = 0;
+    int64_t gridLatenessSumNs_ = 0;
+    int64_t gridLatenessMaxNs_ = 0;
+    uint64_t reanchors_ = 0;
     std::thread reporter_;  // last: starts once the rest is built
 };

@@ -161,6 +161,11 @@ bool StandardMidiClock::AdvanceClockOfRun(const uint64_t* run) {
     // Disarmed during the callback: the chain ends here rather than one
     // clock later, and a new run cannot inherit it.
     if (!armed_ || thisRun != run_) return false;
+    // The clock just played lasts the clock time in force for it, a change
+    // made for its own tick during the callback included; a change due at a
+    // later tick takes effect from the clock at that tick, whose music is
+    // at the new tempo.
+    const double playedClockTime = clockState_.GetClockTime();
     clockState_.AdvanceClock();
     const uint32_t reached = clockState_.GetTickIndex();
     // Every change due at or before the tick reached, in tick order: a
@@ -173,6 +178,6 @@ bool StandardMidiClock::AdvanceClockOfRun(const uint64_t* run) {
         caesuraPending_ = false;
         return false;  // stopped in front of the caesura, still armed
     }
-    SetClockTimer(clockState_.GetClockTime());
+    SetClockTimer(playedClockTime);
     return true;
 }

@@ -54,8 +54,9 @@ public:
     bool GetCaesura(uint32_t* tick, double* clockTime, int* clocksPerClick);
 
 protected:
-    // Sets the timer of the next clock, clock time seconds after the start
-    // of the current one. Called with the clock's lock held.
+    // Sets the timer of the next clock, seconds (the clock time of the
+    // clock just played) after the start of the current one. Called with
+    // the clock's lock held.
     virtual void SetClockTimer(double seconds) = 0;
     virtual void StartClock() = 0;
 

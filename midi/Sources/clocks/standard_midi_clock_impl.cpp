@@ -1,6 +1,7 @@
 #include "midi/Sources/clocks/standard_midi_clock_impl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -12,9 +13,10 @@
 #include "kit/log_filter.h"
 #include "kit/path.h"
 #include "midi/Sources/midi_errors.h"
+#include "midi/Sources/platform/clock.h"
 
 namespace {
-// Far beyond any clock time; keeps the conversion to milliseconds in range.
+// Far beyond any clock time; keeps the deadline arithmetic in range.
 constexpr double kLongestDelaySeconds = 1.0e6;
 }  // namespace
 
@@ -88,6 +90,11 @@ void StandardMidiClockImpl::RunLoop() {
                     kit::CoutBuffer() << "timeBeginPeriod(1) failed." << kit::endl;
                 }
                 chrono_.ResetErrorCorrection();
+                {
+                    // A start anchors a new grid at its first clock.
+                    std::lock_guard lock(GetMutex());
+                    gridActive_ = false;
+                }
                 DoTimerCallback();
             } catch (const std::exception& e) {
                 ZarnLogException(e.what(), __FILE__, __LINE__);
@@ -115,13 +122,16 @@ void StandardMidiClockImpl::DoTimerCallbackFromThread(uint64_t run) {
 }
 
 void StandardMidiClockImpl::RunChainClock(const uint64_t* run) {
+    uint64_t thisRun = 0;
     {
         std::lock_guard lock(GetMutex());
         timerId_ = 0;  // this timer has fired
+        thisRun = GetRunNumber();
+        if (run == nullptr || *run == thisRun) OnClockFired(midi_platform::NowNs(), thisRun);
     }
-    if (run != nullptr && *run != GetRunNumber()) {
-        // A timer of a run that a disarm ended: it must not touch the chrono,
-        // which a new run may be using.
+    if (run != nullptr && *run != thisRun) {
+        // A timer of a run that a disarm ended: it must not touch the chrono
+        // or the grid, which a new run may be using.
         EndChainPeriod();
         return;
     }
@@ -130,10 +140,66 @@ void StandardMidiClockImpl::RunChainClock(const uint64_t* run) {
     try {
         goesOn = run != nullptr ? AdvanceClock(*run) : AdvanceClock();
     } catch (...) {
+        EndGrid(thisRun);
         EndChainPeriod();
         throw;
     }
-    if (!goesOn) EndChainPeriod();
+    if (!goesOn) {
+        EndGrid(thisRun);
+        EndChainPeriod();
+    }
+}
+
+// The clock's lock held.
+void StandardMidiClockImpl::AnchorGrid(int64_t nowNs, uint64_t run) {
+    gridActive_ = true;
+    gridRun_ = run;
+    segmentStartNs_ = nowNs;
+    segmentPeriodNs_ = 0.0;
+    segmentClocks_ = 0;
+    currentDueNs_ = nowNs;
+}
+
+// A caesura, a disarm or a failure ended the chain of clocks of that run:
+// the next start anchors a new grid.
+void StandardMidiClockImpl::EndGrid(uint64_t run) {
+    std::lock_guard lock(GetMutex());
+    if (gridRun_ == run) gridActive_ = false;
+}
+
+// The clock's lock held; at the start of every clock of the current run.
+void StandardMidiClockImpl::OnClockFired(int64_t nowNs, uint64_t run) {
+    if (!gridActive_ || gridRun_ != run) {
+        AnchorGrid(nowNs, run);
+        return;
+    }
+    const int64_t latenessNs = nowNs - nextDueNs_;
+    chrono_.RecordGridLateness(latenessNs);
+    if (latenessNs >= nextPeriodNs_) {
+        // Stalled: catching up would fire a burst of clocks.
+        AnchorGrid(nowNs, run);
+        chrono_.RecordReanchor();
+        return;
+    }
+    currentDueNs_ = nextDueNs_;
+}
+
+// The clock's lock held: the due time of the next clock, one clock time
+// after the current one's.
+int64_t StandardMidiClockImpl::NextDueNs(double clockTimeSeconds) {
+    if (!gridActive_ || gridRun_ != GetRunNumber()) AnchorGrid(midi_platform::NowNs(), GetRunNumber());
+    double periodNs = clockTimeSeconds * kNanosecondsPerSecond;
+    if (!(periodNs >= kMinimumClockPeriodNs)) periodNs = kMinimumClockPeriodNs;  // also not a number
+    periodNs = std::min(periodNs, kLongestDelaySeconds * kNanosecondsPerSecond);
+    if (periodNs != segmentPeriodNs_) {
+        segmentStartNs_ = currentDueNs_;
+        segmentPeriodNs_ = periodNs;
+        segmentClocks_ = 0;
+    }
+    ++segmentClocks_;
+    nextDueNs_ = segmentStartNs_ + std::llround(static_cast<double>(segmentClocks_) * segmentPeriodNs_);
+    nextPeriodNs_ = nextDueNs_ - currentDueNs_;
+    return nextDueNs_;
 }
 
 void StandardMidiClockImpl::EndChainPeriod() {
@@ -148,18 +214,13 @@ void StandardMidiClockImpl::EndChainPeriod() {
 // With the clock's lock held (from AdvanceClock).
 void StandardMidiClockImpl::SetClockTimer(double seconds) {
     if (closing_) return;
-    const double corrected = chrono_.CorrectClockPeriodForAverageError(seconds);
-    double delay = corrected - chrono_.GetSecondsSinceStart();
-    if (!(delay > 0.0)) delay = 0.0;  // also a clock time that is not a number
-    delay = std::min(delay, kLongestDelaySeconds);
-    const auto delayMs = std::max(midi_platform::kMinimumTimerDelayMs,
-                                  static_cast<unsigned>(delay * kMillisecondsPerSecond));
+    const int64_t deadlineNs = NextDueNs(seconds);
     const uint64_t run = GetRunNumber();
 
     kit::LogFilter(kit::LogAttempt, kTimerLabel);
     midi_platform::TimerId id = 0;
     try {
-        id = timers_->ScheduleOnce(delayMs, [guard = guard_, run] {
+        id = timers_->ScheduleAt(deadlineNs, [guard = guard_, run] {
             std::lock_guard lock(guard->mutex);
             if (guard->clock != nullptr) guard->clock->DoTimerCallbackFromThread(run);
         });

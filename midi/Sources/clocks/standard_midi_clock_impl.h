@@ -1,8 +1,18 @@
 #pragma once
 // The running MIDI clock: a clock thread that runs the first clock of each
 // start, then one-shot timers of a midi_platform::TimerService, one per
-// clock, each setting the next. The timer delay subtracts the time already
-// spent in the clock and is corrected for the measured average lateness.
+// clock, each setting the next.
+//
+// Timers are set for absolute deadlines on a grid, so that the long-run
+// clock rate is the tempo whatever each timer's lateness: each start
+// anchors the grid at the layer clock's time of its first clock, and each
+// clock is due one clock time (in nanoseconds, never rounded to whole
+// milliseconds) after the one before. A new clock time continues the grid
+// from the due time of the clock it applies to. A clock that fires late by
+// less than its period keeps the grid, so the lateness is not carried
+// forward; one that fires a whole period or more late (a stalled machine)
+// starts a new grid at the time it fired rather than firing a burst of
+// clocks to catch up. No clock is ever skipped.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -20,9 +30,11 @@ public:
     static constexpr const char* kTimerLabel = "timeSetEvent";
     // The timer resolution asked for while the clock runs.
     static constexpr unsigned kTimerPeriodMs = 1;
-    // Timer delays are whole milliseconds, truncated, at least the service's
-    // minimum.
-    static constexpr double kMillisecondsPerSecond = 1000.0;
+    static constexpr double kNanosecondsPerSecond = 1e9;
+    // The shortest clock time the grid keeps (0.1 ms, about 25 000 clicks a
+    // minute at 24 clocks per click); a shorter one, or one that is not a
+    // positive number, is timed at this.
+    static constexpr double kMinimumClockPeriodNs = 100'000.0;
     // The chrono publishes its report after this many samples.
     static constexpr uint32_t kReportThreshold = 100;
 
@@ -54,6 +66,11 @@ private:
     struct Guard;
     void RunChainClock(const uint64_t* run);
     void EndChainPeriod();
+    // Clock's lock held.
+    void AnchorGrid(int64_t nowNs, uint64_t run);
+    void OnClockFired(int64_t nowNs, uint64_t run);
+    void EndGrid(uint64_t run);
+    int64_t NextDueNs(double clockTimeSeconds);
 
     std::shared_ptr<midi_platform::TimerService> timers_;
     // Shared with every timer callback; cleared by the destructor once no
@@ -63,6 +80,17 @@ private:
     midi_platform::TimerId timerId_ = 0;
     int periodsBegun_ = 0;
     bool closing_ = false;
+    // The grid, under the clock's lock. A segment is a stretch of clocks of
+    // one period: clock k of it is due at segmentStartNs_ + k x
+    // segmentPeriodNs_, rounded once, so no rounding accumulates.
+    bool gridActive_ = false;
+    uint64_t gridRun_ = 0;  // the run whose chain the grid times
+    int64_t segmentStartNs_ = 0;
+    double segmentPeriodNs_ = 0.0;
+    int64_t segmentClocks_ = 0;
+    int64_t currentDueNs_ = 0;  // the clock now running
+    int64_t nextDueNs_ = 0;     // the deadline of the timer set
+    int64_t nextPeriodNs_ = 0;  // nextDueNs_ - currentDueNs_
     // The start gate: a start is remembered until the thread takes it up.
     std::mutex gateMutex_;
     std::condition_variable gate_;

@@ -66,6 +66,8 @@ bool ManualClock::WaitForSleepers(std::size_t count, std::chrono::milliseconds r
 
 std::int64_t NowNs() { return Installed().load()->NowNs(); }
 
+bool ClockIsSteady() { return dynamic_cast<const SteadyClock*>(Installed().load().get()) != nullptr; }
+
 std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock) {
     if (!clock) clock = std::make_shared<SteadyClock>();
     return Installed().exchange(std::move(clock));

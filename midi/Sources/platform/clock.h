@@ -63,6 +63,9 @@ private:
 
 // Reads the installed clock (the steady clock unless replaced).
 ZARN_MIDI_API std::int64_t NowNs();
+// True while the installed clock is the steady clock: real time, which a
+// thread may wait out by polling.
+ZARN_MIDI_API bool ClockIsSteady();
 // Installs a clock; null puts the steady clock back. Returns the previous one.
 ZARN_MIDI_API std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock);
 // The installed clock's WaitUntil.

@@ -25,13 +25,25 @@ bool TestTimerService::EndPeriod(unsigned) {
 }
 
 TimerId TestTimerService::ScheduleOnce(unsigned delayMs, std::function<void()> fn) {
-    std::lock_guard lock(mutex_);
-    ++calls_;
     Request request;
     request.delayMs = delayMs;
     request.requestedNs = clock_->NowNs();
     request.deadlineNs = request.requestedNs + static_cast<std::int64_t>(delayMs) * 1'000'000;
-    if (!scheduleFails_ && delayMs >= kMinimumTimerDelayMs && fn) {
+    return Add(request, std::move(fn), delayMs < kMinimumTimerDelayMs);
+}
+
+TimerId TestTimerService::ScheduleAt(std::int64_t deadlineNs, std::function<void()> fn) {
+    Request request;
+    request.requestedNs = clock_->NowNs();
+    request.deadlineNs = deadlineNs;
+    request.absolute = true;
+    return Add(request, std::move(fn), false);
+}
+
+TimerId TestTimerService::Add(Request request, std::function<void()> fn, bool refused) {
+    std::lock_guard lock(mutex_);
+    ++calls_;
+    if (!scheduleFails_ && !refused && fn) {
         request.id = ++lastId_;
         pending_.emplace(Key{request.deadlineNs, ++order_}, Timer{request.id, std::move(fn)});
     }
@@ -113,7 +125,16 @@ bool TestTimerService::WaitForCalls(std::uint64_t count, std::chrono::millisecon
     return changed_.wait_for(lock, realTimeout, [&] { return calls_ >= count; });
 }
 
-bool TestTimerService::FireNext() {
+bool TestTimerService::FireNext() { return FireNextLate(0); }
+
+bool TestTimerService::NextDeadline(std::int64_t* deadlineNs) const {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty()) return false;
+    if (deadlineNs != nullptr) *deadlineNs = pending_.begin()->first.first;
+    return true;
+}
+
+bool TestTimerService::FireNextLate(std::int64_t lateNs) {
     Timer timer;
     std::int64_t deadline = 0;
     {
@@ -125,7 +146,7 @@ bool TestTimerService::FireNext() {
         running_ = timer.id;
         runningThread_ = std::this_thread::get_id();
     }
-    if (clock_->NowNs() < deadline) clock_->Set(deadline);
+    if (clock_->NowNs() < deadline + lateNs) clock_->Set(deadline + lateNs);
     struct Done {
         TestTimerService* self;
         ~Done() {

@@ -24,9 +24,10 @@ class ZARN_MIDI_API TestTimerService : public TimerService {
 public:
     struct Request {
         TimerId id = 0;  // 0 when the request was refused
-        unsigned delayMs = 0;
+        unsigned delayMs = 0;  // ScheduleOnce only
         std::int64_t requestedNs = 0;  // the clock when it was made
         std::int64_t deadlineNs = 0;
+        bool absolute = false;  // made with ScheduleAt
     };
 
     explicit TestTimerService(std::shared_ptr<ManualClock> clock);
@@ -40,6 +41,9 @@ public:
     // Refused as the real service refuses, and always while
     // SetScheduleFails(true); recorded either way.
     TimerId ScheduleOnce(unsigned delayMs, std::function<void()> fn) override;
+    // Refused for an empty function and while SetScheduleFails(true);
+    // recorded either way.
+    TimerId ScheduleAt(std::int64_t deadlineNs, std::function<void()> fn) override;
     bool Cancel(TimerId id) override;
 
     void SetScheduleFails(bool fails);
@@ -66,8 +70,16 @@ public:
     // the clock to its deadline when that lies ahead, then runs the callback
     // here. False when nothing is pending.
     bool FireNext();
+    // The same, firing lateNs after the deadline: the clock is moved to the
+    // deadline plus lateNs when that lies ahead, as a timer thread that
+    // wakes late would see it.
+    bool FireNextLate(std::int64_t lateNs);
+    // The deadline of the timer FireNext would fire; false when none.
+    bool NextDeadline(std::int64_t* deadlineNs) const;
 
 private:
+    TimerId Add(Request request, std::function<void()> fn, bool refused);
+
     using Key = std::pair<std::int64_t, std::uint64_t>;
     struct Timer {
         TimerId id;

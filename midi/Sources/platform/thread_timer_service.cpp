@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -27,6 +28,14 @@ void TryRealTimePriority() {
     (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 }  // namespace
 
 struct ThreadTimerService::State {
@@ -45,9 +54,11 @@ struct ThreadTimerService::State {
     TimerId lastId = 0;
     TimerId running = 0;
     bool stop = false;
+    std::int64_t finishWaitNs = 0;  // set before the thread starts
 };
 
-ThreadTimerService::ThreadTimerService() : state_(std::make_shared<State>()) {
+ThreadTimerService::ThreadTimerService(std::int64_t finishWaitNs) : state_(std::make_shared<State>()) {
+    state_->finishWaitNs = finishWaitNs > 0 ? finishWaitNs : 0;
     std::thread thread([state = state_] { Run(state); });
     threadId_ = thread.get_id();
     thread_ = std::move(thread);
@@ -74,13 +85,22 @@ bool ThreadTimerService::EndPeriod(unsigned) { return true; }
 
 TimerId ThreadTimerService::ScheduleOnce(unsigned delayMs, std::function<void()> fn) {
     if (delayMs < kMinimumTimerDelayMs || !fn) return 0;
+    return Add(NowNs() + static_cast<std::int64_t>(delayMs) * kNsPerMs, std::move(fn));
+}
+
+TimerId ThreadTimerService::ScheduleAt(std::int64_t deadlineNs, std::function<void()> fn) {
+    if (!fn) return 0;
+    return Add(deadlineNs, std::move(fn));
+}
+
+TimerId ThreadTimerService::Add(std::int64_t deadlineNs, std::function<void()> fn) {
     State& s = *state_;
     std::unique_lock lock(s.condition.Mutex());
     if (s.stop) return 0;
     do {
         ++s.lastId;
     } while (s.lastId == 0 || s.keys.contains(s.lastId) || s.lastId == s.running);
-    const State::Key key{NowNs() + static_cast<std::int64_t>(delayMs) * kNsPerMs, ++s.order};
+    const State::Key key{deadlineNs, ++s.order};
     const bool earliest = s.queue.empty() || key < s.queue.begin()->first;
     s.queue.emplace(key, State::Timer{s.lastId, std::move(fn)});
     s.keys.emplace(s.lastId, key);
@@ -116,8 +136,21 @@ void ThreadTimerService::Run(const std::shared_ptr<State>& state) {
             continue;
         }
         auto next = s.queue.begin();
-        if (NowNs() < next->first.first) {
-            s.condition.WaitUntil(lock, next->first.first);
+        const std::int64_t deadline = next->first.first;
+        const std::int64_t now = NowNs();
+        if (now < deadline) {
+            if (s.finishWaitNs == 0 || !ClockIsSteady()) {
+                s.condition.WaitUntil(lock, deadline);
+            } else if (deadline - now > s.finishWaitNs) {
+                s.condition.WaitUntil(lock, deadline - s.finishWaitNs);
+            } else {
+                // The last stretch, polled without the lock so that timers
+                // can still be set and cancelled; then everything is looked
+                // at again.
+                lock.unlock();
+                while (NowNs() < deadline) CpuRelax();
+                lock.lock();
+            }
             continue;
         }
         State::Timer timer = std::move(next->second);

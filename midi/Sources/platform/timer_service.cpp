@@ -1,7 +1,11 @@
 #include "midi/Sources/platform/timer_service.h"
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 #include <utility>
+
+#include "midi/Sources/platform/clock.h"
 
 #include "midi/Sources/platform/thread_timer_service.h"
 
@@ -21,6 +25,16 @@ Installed& TheInstalled() {
 }  // namespace
 
 TimerService::~TimerService() = default;
+
+TimerId TimerService::ScheduleAt(std::int64_t deadlineNs, std::function<void()> fn) {
+    constexpr std::int64_t kNsPerMs = 1'000'000;
+    const std::int64_t remainingNs = deadlineNs - NowNs();
+    // Never early: a part of a millisecond counts as a whole one.
+    const std::int64_t ms = remainingNs > 0 ? (remainingNs + kNsPerMs - 1) / kNsPerMs : 0;
+    const auto delayMs = static_cast<unsigned>(
+        std::clamp<std::int64_t>(ms, kMinimumTimerDelayMs, std::numeric_limits<unsigned>::max()));
+    return ScheduleOnce(delayMs, std::move(fn));
+}
 
 std::shared_ptr<TimerService> GetTimerService() {
     Installed& installed = TheInstalled();

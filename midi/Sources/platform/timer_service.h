@@ -1,6 +1,7 @@
 #pragma once
-// One-shot timers for the MIDI clock: a callback after a whole number of
-// milliseconds, and the timer-resolution bracket around a run of them. The
+// One-shot timers for the MIDI clock: a callback at a deadline on the layer's
+// clock or after a whole number of milliseconds, and the timer-resolution
+// bracket around a run of them. The
 // process has one service, a thread with absolute deadlines on the layer's
 // clock; tests install or hand in a TestTimerService instead.
 #include <cstdint>
@@ -32,6 +33,15 @@ public:
     // timer, or 0 when it cannot be set (delay below the minimum, empty
     // function, service stopped).
     virtual TimerId ScheduleOnce(unsigned delayMs, std::function<void()> fn) = 0;
+
+    // Calls fn once when the layer's clock (NowNs) reaches deadlineNs, on the
+    // service's thread; a deadline already passed fires as soon as the
+    // thread is free. Returns the timer, or 0 when it cannot be set (empty
+    // function, service stopped). The clock uses this form so that its
+    // deadlines stay on its own grid, whatever time each callback took.
+    // This base form rounds up to a whole-millisecond ScheduleOnce, for
+    // services that only have delays.
+    virtual TimerId ScheduleAt(std::int64_t deadlineNs, std::function<void()> fn);
 
     // Stops the timer from firing: true when it was still pending. When its
     // callback is running on another thread, waits until it has returned

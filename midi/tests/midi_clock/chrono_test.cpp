@@ -1,6 +1,7 @@
-// Period correction of the clock, driven by the manual clock: each round
-// starts a clock, asks for the period to time, and lets the "timer" fire a
-// given lateness after it.
+// The chrono's period correction (kept for its callers; the running clock
+// times from its grid instead) and its report, driven by the manual clock:
+// each round starts a clock, asks for the period to time, and lets the
+// "timer" fire a given lateness after it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -115,6 +116,9 @@ TEST(Chrono, PublishesItsReportAtTheThreshold) {
     {
         InstalledClock clock;
         MidiClockChrono chrono(2);
+        chrono.RecordGridLateness(1 * kMs);
+        chrono.RecordGridLateness(3 * kMs);
+        chrono.RecordReanchor();
         for (int i = 0; i < 2; ++i) {
             chrono.Start(kPeriod);
             clock->Advance(1 * kMs);
@@ -125,6 +129,12 @@ TEST(Chrono, PublishesItsReportAtTheThreshold) {
         }
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return !reports.empty(); }));
+        lock.unlock();
+        // The lateness starts again after a report; the re-anchors add up.
+        const auto grid = chrono.GetGridStatistics();
+        EXPECT_EQ(grid.clocks, 0u);
+        EXPECT_EQ(grid.maxLatenessNs, 0);
+        EXPECT_EQ(grid.reanchors, 1u);
     }
     notify::EventObserver::Shutdown();
     const std::string& report = reports.front();
@@ -135,6 +145,9 @@ TEST(Chrono, PublishesItsReportAtTheThreshold) {
     EXPECT_NE(report.find("Percent Error = "), std::string::npos) << report;
     EXPECT_NE(report.find("GetAverageError() = "), std::string::npos) << report;
     EXPECT_NE(report.find("initialPeriodicError = "), std::string::npos) << report;
+    EXPECT_NE(report.find("gridLatenessMeanNanoSeconds = 2000000\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("gridLatenessMaxNanoSeconds = 3000000\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("gridReanchorCount = 1\n"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Starting, stopping and ending the running clock: caesuras, disarming, the
-// clock thread and the timer chain, the minimum timer, failures to schedule,
-// and destruction while the clock runs.
+// clock thread and the timer chain, the first deadline, failures to
+// schedule, and destruction while the clock runs.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -124,7 +125,7 @@ TEST(ClockRun, DisarmEndsTheChainAtTheNextExpiry) {
     rig.midi().ArmPlayback(20, 24, 0.025, 0, 0);
     rig.Start();
     EXPECT_DOUBLE_EQ(rig.Calls().back().beatsPerMinute, 100.0);
-    EXPECT_EQ(rig.timers().Requests().back().delayMs, 25u);
+    EXPECT_EQ(rig.DeadlinesNs().back(), static_cast<int64_t>(rig.Calls().back().atMs) * kMs + 25 * kMs);
 }
 
 TEST(ClockRun, DisarmDuringThePerClockCallEndsTheChainAtOnce) {
@@ -168,35 +169,45 @@ TEST(ClockRun, StartRightAfterConstructionIsNotLost) {
     }
 }
 
-struct DelayCase {
+struct FirstDeadlineCase {
     const char* name;
     double clockTime;
     int64_t spentInClockNs;  // how long the per-clock call takes
-    unsigned delayMs;
+    int64_t dueAfterNs;      // the second clock's deadline after the first clock
 };
 
-class TimerDelay : public testing::TestWithParam<DelayCase> {};
+class FirstDeadline : public testing::TestWithParam<FirstDeadlineCase> {};
 
-TEST_P(TimerDelay, IsWholeMillisecondsAfterTheTimeSpentAndAtLeastOne) {
-    const DelayCase& c = GetParam();
+// The deadline is absolute: the time spent in the clock does not move it,
+// and a clock time that is not a whole number of milliseconds is kept.
+TEST_P(FirstDeadline, IsOneClockTimeAfterTheFirstClockWhateverItTook) {
+    const FirstDeadlineCase& c = GetParam();
     ClockRig rig;
     rig.SetHook([&](uint32_t) { rig.clock()->Advance(c.spentInClockNs); });
     rig.midi().ArmPlayback(20, 24, c.clockTime, 0, 0);
     rig.Start();
-    ASSERT_EQ(rig.timers().Requests().size(), 1u);
-    EXPECT_EQ(rig.timers().Requests()[0].delayMs, c.delayMs);
+    const auto requests = rig.timers().Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].absolute);
+    EXPECT_EQ(requests[0].deadlineNs - clock_test::kStart, c.dueAfterNs);
+    rig.Fire(1);
+    EXPECT_EQ(rig.Ticks(), (std::vector<uint32_t>{0, 20}));
 }
 
-const DelayCase kDelayCases[] = {
-    {"Truncated", 1.0 / 48, 0, 20},
-    {"TimeSpentIsSubtracted", 0.025, 3 * kMs + kMs / 2, 21},
-    {"BelowOneMillisecond", 0.0005, 0, 1},
-    {"Zero", 0.0, 0, 1},
-    {"ClockTookLongerThanItsPeriod", 0.02, 30 * kMs, 1},
+const FirstDeadlineCase kFirstDeadlineCases[] = {
+    {"FractionOfAMillisecondIsKept", 1.0 / 48, 0, 20'833'333},
+    {"TimeSpentIsNotAdded", 0.025, 3 * kMs + kMs / 2, 25 * kMs},
+    {"BelowOneMillisecond", 0.0005, 0, 500'000},
+    // A clock time that is no rate at all ticks at the shortest period.
+    {"Zero", 0.0, 0, 100'000},
+    {"Negative", -0.02, 0, 100'000},
+    {"NotANumber", std::nan(""), 0, 100'000},
+    // Already due when it is set: it fires at once and the grid is kept.
+    {"ClockTookLongerThanItsPeriod", 0.02, 30 * kMs, 20 * kMs},
 };
 
-INSTANTIATE_TEST_SUITE_P(ClockRun, TimerDelay, testing::ValuesIn(kDelayCases),
-                         [](const testing::TestParamInfo<DelayCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(ClockRun, FirstDeadline, testing::ValuesIn(kFirstDeadlineCases),
+                         [](const testing::TestParamInfo<FirstDeadlineCase>& info) { return info.param.name; });
 
 TEST(ClockRun, FailedScheduleThrowsZarnMidiErrorNamingTheSourceAndTheCall) {
     ConsoleCapture console;

@@ -14,6 +14,10 @@ namespace {
 using clock_test::ClockRig;
 using clock_test::ConsoleCapture;
 
+// Each clock lasts the clock time in force for it: a change for a later tick
+// takes effect from the clock at that tick, one made for the clock's own tick
+// (or for tick 0) from the clock being played.
+//
 // Armed at tick 400 with 20 ticks per clock, 24 clocks per click and a
 // clock time of 25 ms (100 bpm) unless a case says otherwise.
 constexpr uint32_t kArmTick = 400;
@@ -26,16 +30,16 @@ struct SchedulingCase {
     uint32_t duringTick;                                     // in the per-clock call at this tick
     std::function<void(StandardMidiClock&)> during;
     int firings;                        // timers fired after the first clock
-    std::vector<unsigned> delays;       // every timer request, in ms
+    std::vector<double> periods;        // from each due time to the next, in ms
     std::vector<double> beatsPerMinute; // of the first per-clock calls
     std::string warning;                // expected on the console; "" for none
 };
 
 void PrintTo(const SchedulingCase& c, std::ostream* out) { *out << c.name; }
 
-std::vector<unsigned> Repeat(unsigned value, int count) { return std::vector<unsigned>(count, value); }
+std::vector<double> Repeat(double value, int count) { return std::vector<double>(count, value); }
 
-std::vector<unsigned> Join(std::vector<unsigned> a, const std::vector<unsigned>& b) {
+std::vector<double> Join(std::vector<double> a, const std::vector<double>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -57,16 +61,16 @@ TEST_P(Scheduling, TakesEffectAtTheRightClock) {
     rig.Start();
     rig.Fire(c.firings);
 
-    EXPECT_EQ(rig.Delays(), c.delays);
+    EXPECT_EQ(rig.PeriodsMs(), c.periods);
     const auto calls = rig.Calls();
     ASSERT_GE(calls.size(), c.beatsPerMinute.size());
     for (std::size_t i = 0; i < c.beatsPerMinute.size(); ++i) {
         EXPECT_NEAR(calls[i].beatsPerMinute, c.beatsPerMinute[i], 1e-9) << "call " << i << " at " << calls[i].tick;
     }
-    // Timers fire on time: each clock comes exactly one recorded delay later.
-    const auto requests = rig.timers().Requests();
-    for (std::size_t i = 1; i < calls.size() && i <= requests.size(); ++i) {
-        EXPECT_DOUBLE_EQ(calls[i].atMs - calls[i - 1].atMs, requests[i - 1].delayMs) << "clock " << i;
+    // Timers fire on time: each clock comes exactly one period later.
+    const auto periods = rig.PeriodsMs();
+    for (std::size_t i = 1; i < calls.size() && i <= periods.size(); ++i) {
+        EXPECT_DOUBLE_EQ(calls[i].atMs - calls[i - 1].atMs, periods[i - 1]) << "clock " << i;
     }
     if (c.warning.empty()) {
         EXPECT_EQ(console.Text().find("WARNING"), std::string::npos) << console.Text();
@@ -76,13 +80,13 @@ TEST_P(Scheduling, TakesEffectAtTheRightClock) {
 }
 
 const SchedulingCase kSchedulingCases[] = {
-    {"ChangeAheadAppliesWhenTheClockReachesItBeforeItsTimerIsSet",
+    {"ChangeAheadAppliesFromTheClockThatReachesIt",
      nullptr,
      [](StandardMidiClock& m) { m.SetClockTime(0.02, 480); },
      0,
      nullptr,
      4,
-     {25, 25, 25, 20, 20},
+     {25, 25, 25, 25, 20},
      {100, 100, 100, 100, 125},
      ""},
     {"ChangeForATickThatHasPassedIsIgnoredWithAWarning",
@@ -130,7 +134,7 @@ const SchedulingCase kSchedulingCases[] = {
      0,
      nullptr,
      3,
-     {25, 20, 20, 20},
+     {25, 25, 20, 20},
      {100, 100, 125, 125},
      ""},
     {"TickIndexWhileDisarmedDropsTheKeptChanges",
@@ -185,7 +189,7 @@ const SchedulingCase kSchedulingCases[] = {
      0,
      nullptr,
      4,
-     {25, 25, 25, 20, 20},
+     {25, 25, 25, 25, 20},
      {100, 100, 100, 100, 125},
      ""},
     {"SeveralDueChangesApplyInTickOrder",
@@ -198,7 +202,7 @@ const SchedulingCase kSchedulingCases[] = {
      0,
      nullptr,
      4,
-     {25, 25, 25, 20, 20},
+     {25, 25, 25, 25, 20},
      {100, 100, 100, 100, 250},
      ""},
     {"ChangesForOneTickMerge",
@@ -210,18 +214,18 @@ const SchedulingCase kSchedulingCases[] = {
      0,
      nullptr,
      3,
-     {25, 25, 20, 20},
+     {25, 25, 25, 20},
      {100, 100, 100, 250},
      ""},
-    // The chrono measures each clock against the period it was timed for, so
-    // a change at the first clocks of a start does not become a correction.
+    // A change at the first clocks of a start, or a slower tempo held for
+    // longer than the old correction window, keeps its period.
     {"ChangeAtTheSecondClockKeepsItsPeriod",
      nullptr,
      [](StandardMidiClock& m) { m.SetClockTime(0.02, 420); },
      0,
      nullptr,
      40,
-     Repeat(20, 41),
+     Join({25}, Repeat(20, 40)),
      {100, 125},
      ""},
     {"SlowerTempoKeepsItsPeriodPastTheCorrectionWindow",
@@ -230,7 +234,7 @@ const SchedulingCase kSchedulingCases[] = {
      0,
      nullptr,
      60,
-     Join({25, 25, 25}, Repeat(30, 58)),
+     Join({25, 25, 25, 25}, Repeat(30, 57)),
      {},
      ""},
 };
@@ -254,7 +258,7 @@ TEST(Scheduling, TickIndexChangeMovesTheClockWhenReached) {
     rig.Start();
     rig.Fire(3);
     EXPECT_EQ(rig.Ticks(), (std::vector<uint32_t>{400, 420, 2000, 2040}));
-    EXPECT_EQ(rig.Delays(), (std::vector<unsigned>{25, 20, 20, 20}));
+    EXPECT_EQ(rig.PeriodsMs(), (std::vector<double>{25, 25, 20, 20}));
     EXPECT_EQ(rig.midi().GetClockState().GetClockNumber(), 7);
 }
 
@@ -265,7 +269,7 @@ TEST(Scheduling, ArmForgetsPendingChanges) {
     rig.midi().ArmPlayback(kTicksPerClock, 24, 0.025, kArmTick, 0);
     rig.Start();
     rig.Fire(5);
-    EXPECT_EQ(rig.Delays(), Repeat(25, 6));
+    EXPECT_EQ(rig.PeriodsMs(), Repeat(25, 6));
 }
 
 TEST(Scheduling, ConductorOperationsAreNotOffered) {

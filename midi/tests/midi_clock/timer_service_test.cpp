@@ -80,6 +80,49 @@ TEST(ThreadTimerService, FiresEachTimerAtItsDeadlineInDeadlineOrder) {
     EXPECT_EQ(kit::threadNames.GetName(threads[0]), "midi_timer");
 }
 
+// Absolute deadlines, with and without the polled last stretch (which a
+// manual clock never polls: the thread sleeps as usual).
+class ThreadTimerServiceAt : public testing::TestWithParam<int64_t> {};
+
+TEST_P(ThreadTimerServiceAt, FiresAtTheDeadlineOnTheLayerClockAndAPassedOneAtOnce) {
+    InstalledClock clock;
+    ThreadTimerService timers(GetParam());
+    Fired fired;
+    const int64_t now = clock->NowNs();
+    EXPECT_NE(timers.ScheduleAt(now + 5 * kMs + 300'000, fired.Recorder(5)), 0u);
+    EXPECT_NE(timers.ScheduleAt(now + 3 * kMs, fired.Recorder(3)), 0u);
+    EXPECT_NE(timers.ScheduleAt(now - 1 * kMs, fired.Recorder(-1)), 0u);
+    EXPECT_EQ(timers.ScheduleAt(now, nullptr), 0u);
+    ASSERT_TRUE(fired.WaitFor(1));
+    ASSERT_TRUE(clock->WaitForSleepers(1));
+    clock->Advance(3 * kMs);
+    ASSERT_TRUE(fired.WaitFor(2));
+    ASSERT_TRUE(clock->WaitForSleepers(1));
+    clock->Advance(2 * kMs + 299'999);  // one nanosecond short
+    ASSERT_TRUE(clock->WaitForSleepers(1));
+    EXPECT_EQ(fired.Labels(), (std::vector<int>{-1, 3}));
+    clock->Advance(1);
+    ASSERT_TRUE(fired.WaitFor(3));
+    EXPECT_EQ(fired.Labels(), (std::vector<int>{-1, 3, 5}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadTimerService, ThreadTimerServiceAt, testing::Values(int64_t{0}, int64_t{200'000}),
+                         [](const testing::TestParamInfo<int64_t>& info) {
+                             return info.param == 0 ? std::string("Sleeping") : std::string("PolledLastStretch");
+                         });
+
+// On the steady clock: the polled last stretch never fires early.
+TEST(ThreadTimerService, PolledLastStretchIsNeverEarlyOnTheSteadyClock) {
+    ThreadTimerService timers(200'000);
+    std::promise<std::pair<int64_t, int64_t>> result;
+    const int64_t deadline = midi_platform::NowNs() + 2 * kMs;
+    timers.ScheduleAt(deadline, [&] { result.set_value({deadline, midi_platform::NowNs()}); });
+    auto future = result.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto [due, firedAt] = future.get();
+    EXPECT_GE(firedAt, due);
+}
+
 TEST(ThreadTimerService, RefusesWhatATimerCannotBe) {
     ThreadTimerService timers;
     EXPECT_EQ(timers.ScheduleOnce(0, [] {}), 0u);
@@ -248,6 +291,72 @@ TEST(DelayTimer, FiresOncePerArmAndACancelBeforeTheWaitIsKept) {
     EXPECT_EQ(timer.Wait(0), DelayTimer::kTimedOut);
     clock->Advance(1 * kMs);
     EXPECT_EQ(timer.Wait(0), DelayTimer::kFired);
+}
+
+// A service with delays only gets the absolute form from the base: the
+// delay is rounded up to whole milliseconds, so it never fires early.
+class DelayOnlyService : public midi_platform::TimerService {
+public:
+    bool BeginPeriod(unsigned) override { return true; }
+    bool EndPeriod(unsigned) override { return true; }
+    TimerId ScheduleOnce(unsigned delayMs, std::function<void()>) override {
+        delays.push_back(delayMs);
+        return 1;
+    }
+    bool Cancel(TimerId) override { return false; }
+    std::vector<unsigned> delays;
+};
+
+struct RoundingCase {
+    const char* name;
+    int64_t inNs;  // the deadline after now
+    unsigned delayMs;
+};
+
+class BaseScheduleAt : public testing::TestWithParam<RoundingCase> {};
+
+TEST_P(BaseScheduleAt, RoundsUpToAWholeMillisecondOfAtLeastOne) {
+    InstalledClock clock;
+    DelayOnlyService service;
+    EXPECT_EQ(service.ScheduleAt(clock->NowNs() + GetParam().inNs, [] {}), 1u);
+    EXPECT_EQ(service.delays, (std::vector<unsigned>{GetParam().delayMs}));
+}
+
+const RoundingCase kRoundingCases[] = {
+    {"Whole", 20 * kMs, 20},
+    {"PartOfAMillisecond", 2 * kMs + 1, 3},
+    {"Now", 0, 1},
+    {"Passed", -5 * kMs, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(TimerService, BaseScheduleAt, testing::ValuesIn(kRoundingCases),
+                         [](const testing::TestParamInfo<RoundingCase>& info) { return info.param.name; });
+
+TEST(TestTimerService, RecordsAbsoluteDeadlinesAndFiresThemLateOnDemand) {
+    InstalledClock clock;
+    midi_platform::TestTimerService timers(clock.shared());
+    Fired fired;
+    const int64_t start = clock->NowNs();
+    timers.ScheduleAt(start + 2'500'000, fired.Recorder(1));
+    timers.ScheduleAt(start - kMs, fired.Recorder(0));
+    timers.SetScheduleFails(true);
+    EXPECT_EQ(timers.ScheduleAt(start, fired.Recorder(9)), 0u);
+    timers.SetScheduleFails(false);
+    const auto requests = timers.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_TRUE(requests[0].absolute);
+    EXPECT_EQ(requests[0].deadlineNs, start + 2'500'000);
+    EXPECT_EQ(requests[0].requestedNs, start);
+    int64_t next = 0;
+    ASSERT_TRUE(timers.NextDeadline(&next));
+    EXPECT_EQ(next, start - kMs);
+
+    ASSERT_TRUE(timers.FireNextLate(300'000));  // passed by more than that: the clock stays
+    EXPECT_EQ(clock->NowNs(), start);
+    ASSERT_TRUE(timers.FireNextLate(300'000));
+    EXPECT_EQ(clock->NowNs(), start + 2'800'000);
+    EXPECT_EQ(fired.Labels(), (std::vector<int>{0, 1}));
+    EXPECT_FALSE(timers.NextDeadline(&next));
 }
 
 TEST(TestTimerService, RecordsRequestsAndFiresByMovingTheClock) {

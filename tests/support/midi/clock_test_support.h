@@ -142,10 +142,26 @@ public:
         for (const auto& call : Calls()) ticks.push_back(call.tick);
         return ticks;
     }
-    std::vector<unsigned> Delays() {
-        std::vector<unsigned> delays;
-        for (const auto& request : timers_->Requests()) delays.push_back(request.delayMs);
-        return delays;
+    // The deadline of every timer request, in ns since the start.
+    std::vector<std::int64_t> DeadlinesNs() {
+        std::vector<std::int64_t> deadlines;
+        for (const auto& request : timers_->Requests()) deadlines.push_back(request.deadlineNs - kStart);
+        return deadlines;
+    }
+    // The time from each clock's due time to the next one's, in ms: each
+    // timer's deadline after the one before it, the first after the first
+    // clock.
+    std::vector<double> PeriodsMs() {
+        std::vector<double> periods;
+        const auto calls = Calls();
+        if (calls.empty()) return periods;
+        double previous = calls.front().atMs;
+        for (const std::int64_t deadline : DeadlinesNs()) {
+            const double due = static_cast<double>(deadline) / kMs;
+            periods.push_back(due - previous);
+            previous = due;
+        }
+        return periods;
     }
 
     // ContinuousMode, then waits until the clock thread has run the first
