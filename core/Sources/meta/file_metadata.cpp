@@ -79,12 +79,15 @@ bool FileMetadata::GetMatchesAll(const FileMetadata& other) const {
 
 std::unique_ptr<ZarnFileMetadataDict> ZarnFileMetadataDict::CreateFromString(const std::string& json) {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
+    // Iterative: the server's bytes decide the nesting, the call stack must not.
+    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (document.HasParseError()) throw JsonFileMetadataBadData("No JSON object found Data.");
     if (!document.IsObject()) throw JsonFileMetadataBadData("The metadata root is not an object.");
 
     auto dict = std::make_unique<ZarnFileMetadataDict>();
-    for (const auto& member : document.GetObject()) {
+    // Read through a const view: iterators of one kind compare unambiguously.
+    const rapidjson::Value& root = document;
+    for (const auto& member : root.GetObject()) {
         const std::string name(member.name.GetString(), member.name.GetStringLength());
         const auto& value = member.value;
         if (!value.IsArray() || value.Size() != 3) {

@@ -83,4 +83,15 @@ TEST(FileMetadataDict, RefusesBadJsonAndOtherLayouts) {
     }
 }
 
+// The list comes from the cast server: nesting deeper than any call stack
+// holds is refused like other bad data, never a crash.
+TEST(FileMetadataDict, RefusesNestingDeeperThanTheStack) {
+    const size_t depth = 1'000'000;
+    const std::string open(depth, '[');
+    const std::string nested = open + std::string(depth, ']');
+    for (const std::string& bad : {open, nested, "{\"a\": " + nested + "}"}) {
+        EXPECT_THROW(ZarnFileMetadataDict::CreateFromString(bad), zarn::meta::JsonFileMetadataBadData);
+    }
+}
+
 }  // namespace
