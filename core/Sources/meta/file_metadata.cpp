@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <cryptopp/sha.h>
 
@@ -99,9 +102,14 @@ std::unique_ptr<ZarnFileMetadataDict> ZarnFileMetadataDict::CreateFromString(con
         if (!size.IsUint64() || !modified.IsNumber() || !checksum.IsString()) {
             throw JsonFileMetadataBadData(name + ": expected [size, modified, checksum].");
         }
-        (*dict)[name] = FileMetadata::CreateWithMetadata(size.GetUint64(), modified.GetDouble(),
-                                           convertHexToVec(std::string(checksum.GetString(),
-                                                                       checksum.GetStringLength())));
+        std::vector<uint8_t> digest;
+        try {
+            digest = convertHexToVec(std::string(checksum.GetString(), checksum.GetStringLength()));
+        } catch (const std::logic_error&) {
+            // Not hexadecimal: bad data like any other, not a parser's error escaping.
+            throw JsonFileMetadataBadData(name + ": expected [size, modified, checksum].");
+        }
+        (*dict)[name] = FileMetadata::CreateWithMetadata(size.GetUint64(), modified.GetDouble(), std::move(digest));
     }
     return dict;
 }
