@@ -8,11 +8,15 @@
 #include <string>
 
 #include "core/Sources/changelog/change_log.h"
+#include "core/Sources/common/file_version.h"
 #include "fuzz/support/fuzz_support.h"
 
 namespace {
 
 using zarn::fuzz::Check;
+
+// The reason of the last refusal, for the report of a finding.
+std::string gRefusal;
 
 std::optional<CL::ChangeLog> Read(const std::string& text) {
     try {
@@ -20,7 +24,8 @@ std::optional<CL::ChangeLog> Read(const std::string& text) {
         std::istringstream in(text);
         log.DeserializeJson(in, true);
         return log;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        gRefusal = e.what();
         return std::nullopt;
     }
 }
@@ -28,7 +33,8 @@ std::optional<CL::ChangeLog> Read(const std::string& text) {
 std::optional<std::string> Write(const CL::ChangeLog& log) {
     try {
         std::ostringstream out;
-        log.WriteJson(out, log.GetFileVersion());
+        // As the program saves: the latest version.
+        log.WriteJson(out, CL::LatestJsonFileVersion);
         return out.str();
     } catch (const std::exception&) {
         return std::nullopt;
@@ -39,11 +45,13 @@ std::optional<std::string> Write(const CL::ChangeLog& log) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto log = Read(std::string(reinterpret_cast<const char*>(data), size));
-    if (!log) return 0;
+    // A newer document is read but never written: that would drop what this
+    // reader did not understand.
+    if (!log || log->ReadOnly()) return 0;
     const auto written = Write(*log);
     if (!written) return 0;
     const auto again = Read(*written);
-    Check(again.has_value(), "a written change-log document does not read back");
+    if (!again) zarn::fuzz::Fail("a written change-log document does not read back: " + gRefusal + "\n" + *written);
     Check(*again == *log, "a change-log document reads back different");
     Check(Write(*again) == written, "a change-log document written twice differs");
     return 0;
