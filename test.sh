@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
 #   pass 1: build/       RelWithDebInfo, everything, ctest
-#   pass 2: build-asan/  address+undefined sanitizers, targets without Qt, -O1
+#   pass 2: build-clang/ clang, address+undefined sanitizers and libFuzzer
+#           coverage, targets without Qt, -O1: the tests, then every fuzz
+#           target replays its inputs and fuzzes for ZARN_FUZZ_SECONDS (20)
 # ./test.sh [--no-sanitize] [ctest args...]
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -44,10 +46,13 @@ stage test ctest --test-dir build --output-on-failure -j "$jobs" "${ctest_args[@
 if ((sanitize)); then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  stage configure-asan cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DZARN_SANITIZE=ON -DZARN_WITH_QT=OFF -DZARN_WITH_BENCH=OFF >/dev/null || report
-  stage build-asan cmake --build build-asan -j "$jobs" || report
-  stage test-asan ctest --test-dir build-asan --output-on-failure -j "$jobs" "${ctest_args[@]}"
+  stage configure-clang cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DZARN_SANITIZE=ON -DZARN_FUZZ=ON \
+    -DZARN_WITH_QT=OFF -DZARN_WITH_BENCH=OFF >/dev/null || report
+  stage build-clang cmake --build build-clang -j "$jobs" || report
+  stage test-clang ctest --test-dir build-clang --output-on-failure -j "$jobs" "${ctest_args[@]}"
+  stage fuzz-replay env ZARN_JOBS="$jobs" fuzz/run_fuzzers.sh replay build-clang
+  stage fuzz-run env ZARN_JOBS="$jobs" fuzz/run_fuzzers.sh fuzz build-clang
 fi
 
 report

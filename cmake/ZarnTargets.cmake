@@ -7,9 +7,17 @@ function(zarn_apply_sanitizers)
   if(ZARN_SANITIZE STREQUAL "ON")
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      add_compile_options(-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/ubsan_ignore.txt)
+    endif()
   elseif(ZARN_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread)
     add_link_options(-fsanitize=thread)
+  endif()
+  # Fuzzing: every library carries libFuzzer's coverage hooks; only the fuzz
+  # targets link the fuzzer itself.
+  if(ZARN_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 

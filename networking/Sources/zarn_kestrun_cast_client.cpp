@@ -5,35 +5,12 @@
 
 #include "core/Sources/common/file_io.h"
 #include "kit/path.h"
-#include "kit/rapidjson.h"
 #include "networking/Sources/received_file.h"
+#include "networking/Sources/song_header.h"
 
 namespace zarn::networking {
 
 namespace {
-
-struct SongHeader {
-    std::string name;
-    std::string number;
-    uint64_t dataSize = 0;
-};
-
-SongHeader ParseSongHeader(const std::vector<uint8_t>& chunk) {
-    const auto bad = [] { return std::runtime_error("Bad song header from server."); };
-    const std::string text(chunk.begin(), chunk.end());
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) throw bad();
-    const auto name = doc.FindMember("song_name");
-    const auto number = doc.FindMember("song_number");
-    const auto size = doc.FindMember("data_size");
-    if (name == doc.MemberEnd() || !name->value.IsString()) throw bad();
-    if (number == doc.MemberEnd() || !number->value.IsString()) throw bad();
-    if (size == doc.MemberEnd() || !size->value.IsUint64()) throw bad();
-    return SongHeader{std::string(name->value.GetString(), name->value.GetStringLength()),
-                      std::string(number->value.GetString(), number->value.GetStringLength()),
-                      size->value.GetUint64()};
-}
 
 // The name comes from the server, so it must stay one component of the folder.
 void CheckSingleComponent(const std::string& name) {

@@ -280,8 +280,10 @@ ChangeLogJsonInputAdapter::~ChangeLogJsonInputAdapter() = default;
 void ChangeLogJsonInputAdapter::Read(std::istream& in, bool full) {
     const std::string text = ReadRest(in);
     rapidjson::Document document;
-    // Iterative: a deeply nested text cannot exhaust the call stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    // Iterative: a deeply nested text cannot exhaust the call stack. Full
+    // precision: the default parse can land one step beyond the double the
+    // writer wrote, and ±FLT_MAX then fails the range check of its own save.
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (document.HasParseError()) {
         throw std::runtime_error(kit::format("JSON Changelog is not valid JSON: %s (at offset %zu)",
                                              rapidjson::GetParseError_En(document.GetParseError()),

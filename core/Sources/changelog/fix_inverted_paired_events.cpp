@@ -25,7 +25,10 @@ uint32_t FixInvertedPairedEvents(const zarn_midi::ShowData& show, std::string* h
     uint32_t repaired = 0;
     ActiveChangeLogExclusive lock;
     ChangeLog& changeLog = lock.Get();
-    for (const auto& [number, songLog] : changeLog.GetSongLogs()) {
+    for (const auto& entry : changeLog.GetSongLogs()) {
+        // Named, not a structured binding: the lambda below captures them.
+        const std::string& number = entry.first;
+        const auto& songLog = entry.second;
         // Without the song's timeline there is no beat grid to select; the
         // player never plays a song the show does not have.
         if (!show.SongExists(number)) continue;

@@ -100,7 +100,8 @@ SfxProperties LoadSfxPropertiesFromJson(const std::string& label, const std::str
     const std::string text = ReadDefinitionFile(label, path);
     rapidjson::Document document;
     // Iterative: a deeply nested file cannot exhaust the call stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    // Full precision, so a value written as ±FLT_MAX reads back within range.
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (document.HasParseError()) {
         const rapidjson::ParseErrorCode code = document.GetParseError();
         throw std::runtime_error("The SFX identified as " + label + " has a parse error: " +

@@ -4,12 +4,12 @@ constinit Directories directories;
 
 std::string Directories::GetShowDirectory() const {
     std::lock_guard lock(mutex_);
-    return showDirectory_;
+    return showDirectory_.value_or(std::string());
 }
 
 std::string Directories::GetSettingsDirectory() const {
     std::lock_guard lock(mutex_);
-    return settingsDirectory_;
+    return settingsDirectory_.value_or(std::string());
 }
 
 void Directories::SetShowDirectory(const std::string& folder) {

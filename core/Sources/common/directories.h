@@ -3,6 +3,7 @@
 // the current show's folder and the per-user settings folder. Stored exactly
 // as given; nothing is added, removed or checked on disk.
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "zarn_core_export.h"
@@ -22,8 +23,11 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::string showDirectory_;
-    std::string settingsDirectory_;
+    // Optional, as an empty optional is a constant on every standard library
+    // (std::string's constructor is not with clang's libstdc++ support); no
+    // value reads as "".
+    std::optional<std::string> showDirectory_;
+    std::optional<std::string> settingsDirectory_;
 };
 
 ZARN_CORE_API extern Directories directories;

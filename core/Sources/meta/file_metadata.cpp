@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <cryptopp/sha.h>
 
@@ -79,12 +82,15 @@ bool FileMetadata::GetMatchesAll(const FileMetadata& other) const {
 
 std::unique_ptr<ZarnFileMetadataDict> ZarnFileMetadataDict::CreateFromString(const std::string& json) {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
+    // Iterative: the server's bytes decide the nesting, the call stack must not.
+    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (document.HasParseError()) throw JsonFileMetadataBadData("No JSON object found Data.");
     if (!document.IsObject()) throw JsonFileMetadataBadData("The metadata root is not an object.");
 
     auto dict = std::make_unique<ZarnFileMetadataDict>();
-    for (const auto& member : document.GetObject()) {
+    // Read through a const view: iterators of one kind compare unambiguously.
+    const rapidjson::Value& root = document;
+    for (const auto& member : root.GetObject()) {
         const std::string name(member.name.GetString(), member.name.GetStringLength());
         const auto& value = member.value;
         if (!value.IsArray() || value.Size() != 3) {
@@ -96,9 +102,14 @@ std::unique_ptr<ZarnFileMetadataDict> ZarnFileMetadataDict::CreateFromString(con
         if (!size.IsUint64() || !modified.IsNumber() || !checksum.IsString()) {
             throw JsonFileMetadataBadData(name + ": expected [size, modified, checksum].");
         }
-        (*dict)[name] = FileMetadata::CreateWithMetadata(size.GetUint64(), modified.GetDouble(),
-                                           convertHexToVec(std::string(checksum.GetString(),
-                                                                       checksum.GetStringLength())));
+        std::vector<uint8_t> digest;
+        try {
+            digest = convertHexToVec(std::string(checksum.GetString(), checksum.GetStringLength()));
+        } catch (const std::logic_error&) {
+            // Not hexadecimal: bad data like any other, not a parser's error escaping.
+            throw JsonFileMetadataBadData(name + ": expected [size, modified, checksum].");
+        }
+        (*dict)[name] = FileMetadata::CreateWithMetadata(size.GetUint64(), modified.GetDouble(), std::move(digest));
     }
     return dict;
 }

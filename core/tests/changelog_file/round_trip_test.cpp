@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -107,6 +108,30 @@ std::string NewerDocument() {
     const std::string from = "\"version\": \"6.0\"";
     text.replace(text.find(from), from.size(), "\"version\": \"6.5\"");
     return text;
+}
+
+// Every float the writer writes reads back, the extremes of the range too:
+// a binary log read and saved again goes out as JSON, where ±FLT_MAX must not
+// parse to a value beyond the range check.
+TEST(ChangeLogRoundTripTest, ExtremeFloatsOfABinaryLogSurviveTheSaveAsJson) {
+    CL::SfxProperties effect = zarn::test::SfxProps("bell");
+    effect.setReverb(FLT_MAX);
+    effect.setVolume(-FLT_MAX);
+    effect.setPan(FLT_MAX);
+    const CL::ChangeLog binary(Written(Minimal().Sfx(480, effect).TempoScale(0, 960, FLT_MAX).Build(), {4, 0}));
+    const std::vector<uint8_t> saved = binary.SaveToVector();
+    ASSERT_EQ(saved.at(0), '{');
+
+    const CL::ChangeLog reopened(saved);
+    EXPECT_TRUE(reopened == binary);
+    const auto song = reopened.GetSongLog("1");
+    ASSERT_EQ(song->GetSfxs().size(), 1u);
+    const CL::SfxProperties read = song->GetSfxs()[0].sfx_properties();
+    EXPECT_EQ(read.reverb(), FLT_MAX);
+    EXPECT_EQ(read.volume(), -FLT_MAX);
+    EXPECT_EQ(read.pan(), FLT_MAX);
+    ASSERT_EQ(song->GetTempoScales().size(), 1u);
+    EXPECT_EQ(song->GetTempoScales()[0].float_value(), FLT_MAX);
 }
 
 TEST(ChangeLogRoundTripTest, ReadOnlyLogIsNeitherSavedNorUploaded) {

@@ -217,7 +217,9 @@ TEST_P(PolymorphicCopy, KeepsKindAndFields) {
     const EventPtr original = GetParam().make();
     const EventPtr copy = CL::CopyZarnEvent(*original);
     ASSERT_NE(copy, original);
-    EXPECT_EQ(typeid(*copy), typeid(*original));
+    const cmn::ZarnEvent& copied = *copy;
+    const cmn::ZarnEvent& source = *original;
+    EXPECT_EQ(typeid(copied), typeid(source));
     EXPECT_EQ(*copy, *original);
     EXPECT_EQ(copy->end(), original->end());
     EXPECT_EQ(copy->VersionTarget(), original->VersionTarget());

@@ -78,8 +78,19 @@ TEST(FileMetadataDict, RefusesBadJsonAndOtherLayouts) {
     }
     for (const char* bad : {"[]", R"({"a": 1})", R"({"a": [1, 2]})", R"({"a": ["1", 2, ""]})",
                             R"({"a": [-1, 2, ""]})", R"({"a": [1, "x", ""]})", R"({"a": [1, 2, 3]})",
-                            R"({"a": [1.5, 2, ""]})"}) {
+                            R"({"a": [1.5, 2, ""]})", R"({"a": [1, 2, "zz"]})", R"({"a": [1, 2, "0a-1"]})"}) {
         EXPECT_THROW(ZarnFileMetadataDict::CreateFromString(bad), zarn::meta::JsonFileMetadataBadData) << bad;
+    }
+}
+
+// The list comes from the cast server: nesting deeper than any call stack
+// holds is refused like other bad data, never a crash.
+TEST(FileMetadataDict, RefusesNestingDeeperThanTheStack) {
+    const size_t depth = 1'000'000;
+    const std::string open(depth, '[');
+    const std::string nested = open + std::string(depth, ']');
+    for (const std::string& bad : {open, nested, "{\"a\": " + nested + "}"}) {
+        EXPECT_THROW(ZarnFileMetadataDict::CreateFromString(bad), zarn::meta::JsonFileMetadataBadData);
     }
 }
 

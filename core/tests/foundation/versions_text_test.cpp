@@ -88,7 +88,8 @@ TEST(DataVector, CopiesMovesAndOrders) {
     zarn::core::DataVector copy = a;
     EXPECT_EQ(copy, a);
     EXPECT_NE(copy.data(), a.data());
-    copy = copy;
+    zarn::core::DataVector& alias = copy;  // a self-assignment the compiler does not see as one
+    copy = alias;
     EXPECT_EQ(copy, a);
     zarn::core::DataVector moved = std::move(copy);
     EXPECT_EQ(moved, a);

@@ -100,7 +100,10 @@ TEST(CallbackDispatcher, ChangesWaitUntilARunningNotifyHasReturned) {
         {"AddCallback", [](CallbackDispatcher& bus, int* t) { bus.AddCallback(t, "x", [](void*) {}); }},
         {"RemoveCallbacksForTarget", [](CallbackDispatcher& bus, int* t) { bus.RemoveCallbacksForTarget(t); }},
     };
-    for (const auto& [label, change] : changes) {
+    for (const auto& entry : changes) {
+        // Named, not a structured binding: the lambdas below capture them.
+        const auto& label = entry.first;
+        const auto& change = entry.second;
         SCOPED_TRACE(label);
         CallbackDispatcher bus;
         int a = 0;
@@ -172,7 +175,10 @@ TEST(CallbackDispatcher, ChangingTheBusFromItsOwnCallbackIsRefused) {
         {"AddCallback", [](CallbackDispatcher& bus, int* t) { bus.AddCallback(t, "x", [](void*) {}); }},
         {"RemoveCallbacksForTarget", [](CallbackDispatcher& bus, int* t) { bus.RemoveCallbacksForTarget(t); }},
     };
-    for (const auto& [label, change] : changes) {
+    for (const auto& entry : changes) {
+        // Named, not a structured binding: the lambdas below capture them.
+        const auto& label = entry.first;
+        const auto& change = entry.second;
         SCOPED_TRACE(label);
         CallbackDispatcher bus, otherBus;
         int a = 0;

@@ -246,7 +246,10 @@ TEST(Dovetone, VersionTable) {
     EXPECT_EQ(later.GetFileVersion(), cmn::FileVersion(3, 9));
     EXPECT_EQ(later.GetHifiTrackIdFromPrimaryTrackIdLookupTable(), (dt::TrackPairs{{1, 2}}));
 
-    for (const auto& [major, minor] : {std::pair{2, 0}, std::pair{4, 0}, std::pair{2, 255}}) {
+    for (const auto& version : {std::pair{2, 0}, std::pair{4, 0}, std::pair{2, 255}}) {
+        // Named, not a structured binding: the lambda below captures them.
+        const int major = version.first;
+        const int minor = version.second;
         EXPECT_EQ(ErrorOf<zarn_midi::ShowDataVersionError>(
                       [&] { Read(WithVersion(v31, static_cast<uint8_t>(major), static_cast<uint8_t>(minor))); }),
                   "Unsupported ShowData Version")

@@ -206,7 +206,8 @@ TEST(TimelineCopy, SharesTheSequencesWithItsSource) {
     EXPECT_EQ(assigned.GetAllSequences()[1].get(), static_cast<cmn::ZARNSequence*>(&source.GetBarsBeats()));
     EXPECT_EQ(copy.GetAllSequences()[0].get(), static_cast<cmn::ZARNSequence*>(&source.GetTempos()));
 
-    assigned = assigned;  // self-assignment keeps everything
+    TL::Timeline& alias = assigned;  // a self-assignment the compiler does not see as one
+    assigned = alias;  // self-assignment keeps everything
     EXPECT_EQ(assigned.GetAllSequences().size(), 5u);
     EXPECT_EQ(&assigned.GetKeys(), &source.GetKeys());
 }

@@ -188,7 +188,10 @@ void LoopbackBackend::Run() {
     for (;;) {
         queueChanged_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        auto [source, bytes] = std::move(queue_.front());
+        // Named, not a structured binding: the callback below captures the source.
+        auto item = std::move(queue_.front());
+        const auto source = item.first;
+        auto& bytes = item.second;
         queue_.pop_front();
         delivering_ = true;
         lock.unlock();

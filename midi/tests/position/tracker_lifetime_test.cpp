@@ -34,7 +34,12 @@ TEST(TrackerLifetime, CopiesAndMovesKeepTheirPositionsAfterTheOriginalIsGone) {
     UserControls controls;
     Song song;
     song.Marker(480, "A").Marker(2400, "B").Click(1920, 3840, 4).TempoScale(1920, 3840, 1.5);
-    auto original = std::make_unique<HowToPlay>(controls);
+    // Final, so deleting it through its own type is plainly safe: the
+    // tracker's destructor is not virtual.
+    struct OwnedTracker final : HowToPlay {
+        using HowToPlay::HowToPlay;
+    };
+    auto original = std::make_unique<OwnedTracker>(controls);
     song.LoadInto(*original);
     original->AdvanceToTickIndex(2500);
 

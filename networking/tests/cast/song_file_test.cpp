@@ -83,6 +83,8 @@ TEST(CastSongFiles, AMalformedHeaderCreatesNothing) {
         R"({"song_name":"Overture","song_number":"12","data_size":16.5})",
         R"({"song_name":"Overture","song_number":"12","data_size":"16"})",
         R"({"song_name":"Overture","song_number":"12","data_size":16)",
+        // Nested deeper than any call stack holds, inside the 1 MiB limit.
+        std::string(1'000'000, '['),
     };
     for (const auto& header : headers) {
         SCOPED_TRACE(header);

@@ -174,8 +174,10 @@ AssetManager::AssetManager(const std::string& assetFile, const std::string& sche
     if (!FileTypeMatches(document)) throw BadFileException("Wrong File Type String");
     if (!VersionReadable(document)) return;
 
-    const auto list = document.FindMember("assets");
-    if (list == document.MemberEnd() || !list->value.IsArray()) throw BadFileException("No \"assets\" list");
+    // Read through a const view: iterators of one kind compare unambiguously.
+    const rapidjson::Value& root = document;
+    const auto list = root.FindMember("assets");
+    if (list == root.MemberEnd() || !list->value.IsArray()) throw BadFileException("No \"assets\" list");
     rapidjson::SizeType index = 0;
     for (const rapidjson::Value& entry : list->value.GetArray()) {
         if (!entry.IsObject()) throw BadFileException("Asset " + std::to_string(index) + " is not an object");

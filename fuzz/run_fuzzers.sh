@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets of a clang build folder (ZARN_FUZZ=ON).
+#   fuzz/run_fuzzers.sh replay <build> [target...]
+#       every seed and regression input once (-runs=0)
+#   fuzz/run_fuzzers.sh fuzz <build> [target...]
+#       each target for ZARN_FUZZ_SECONDS (20) from its seeds; new inputs stay
+#       in <build>/fuzz-runs/fuzz/<target>-corpus, findings beside them
+# ZARN_JOBS targets run at a time. A crash, leak, sanitizer report, time-out
+# or a failed check fails the run; its log is printed. Each target's line
+# gives its coverage and when it last found new coverage.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+mode=${1:?replay or fuzz}
+build=$(cd "${2:?build folder}" && pwd)
+shift 2
+export here build mode
+export seconds=${ZARN_FUZZ_SECONDS:-20}
+jobs=${ZARN_JOBS:-$(nproc)}
+
+if (($# > 0)); then
+  targets=("$@")
+else
+  mapfile -t targets < <(find "$here/targets" -name '*.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
+fi
+export out=$build/fuzz-runs/$mode
+mkdir -p "$out"
+
+run_one() {
+  local name=$1
+  local binary=$build/fuzz/fuzz_$name
+  local log=$out/$name.log
+  local inputs=()
+  for dir in "$here/corpus/$name" "$here/regressions/$name"; do
+    [[ -d $dir ]] && inputs+=("$dir")
+  done
+  local common=(-timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -artifact_prefix="$out/$name-")
+  [[ -f $here/dict/$name.dict ]] && common+=(-dict="$here/dict/$name.dict")
+  local start=$SECONDS status
+  if [[ $mode == replay ]]; then
+    "$binary" "${common[@]}" -runs=0 "${inputs[@]}" >"$log" 2>&1
+    status=$?
+  else
+    rm -rf "$out/$name-corpus"
+    mkdir -p "$out/$name-corpus"
+    # Each line gets the seconds since the start, to tell when coverage stopped growing.
+    "$binary" "${common[@]}" -max_total_time="$seconds" -print_final_stats=1 "$out/$name-corpus" "${inputs[@]}" 2>&1 |
+      while IFS= read -r line; do printf '%5d %s\n' $((SECONDS - start)) "$line"; done >"$log"
+    status=${PIPESTATUS[0]}
+  fi
+  local cov last
+  cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1)
+  last=$(grep -P '\tNEW\s' "$log" | tail -1 | awk '{print $1}')
+  if ((status != 0)); then
+    echo "FAILED $name (exit $status): $log"
+    tail -n 60 "$log"
+    return 1
+  fi
+  if [[ $mode == replay ]]; then
+    echo "ok $name: ${cov:-no coverage line} ($((SECONDS - start)) s)"
+  else
+    echo "ok $name: ${cov:-no coverage line}, last new coverage at ${last:-?} s of $((SECONDS - start)) s"
+  fi
+}
+export -f run_one
+
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {}
