@@ -29,11 +29,44 @@ function(zarn_strict target)
     $<BUILD_INTERFACE:${ZARN_EXPORT_DIR}>)
 endfunction()
 
+# With ZARN_REUSE_OBJECTS_FROM naming a Ninja build folder of this tree (same
+# compiler, build type and options), a library is linked from that build's
+# object files instead of compiling its sources again: the consumer test
+# builds a parent project this way in seconds. When any object is missing the
+# sources are compiled as usual. <out> receives the objects, or nothing.
+function(zarn_reused_objects name out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT ZARN_REUSE_OBJECTS_FROM)
+    return()
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(objects "")
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set(object ${ZARN_REUSE_OBJECTS_FROM}/${folder}/CMakeFiles/${name}.dir/${source}.o)
+    if(NOT EXISTS ${object})
+      return()
+    endif()
+    list(APPEND objects ${object})
+  endforeach()
+  set(${out} ${objects} PARENT_SCOPE)
+endfunction()
+
 # zarn_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # Shared, hidden visibility; the export macro is <NAME>_API from "<name>_export.h".
 function(zarn_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-  add_library(${name} SHARED ${ARG_SOURCES})
+  zarn_reused_objects(${name} objects ${ARG_SOURCES})
+  if(objects)
+    add_library(${name} SHARED ${objects})
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+  else()
+    add_library(${name} SHARED ${ARG_SOURCES})
+  endif()
+  # Our headers need C++20: every user of a library compiles them so, also
+  # in a parent project that adds this tree and sets no standard of its own.
+  target_compile_features(${name} PUBLIC cxx_std_20)
   string(TOUPPER ${name} upper)
   generate_export_header(${name}
     EXPORT_MACRO_NAME ${upper}_API

@@ -24,6 +24,27 @@ QString ZarnFolderOf(const QString& location) {
     return QDir::cleanPath(QFileInfo(location).absoluteFilePath() + "/zarn");
 }
 
+// The user's writable generic data folder. A relative XDG_DATA_HOME is
+// invalid and ignored, as the base-directory rules require: taken against
+// the working folder, the data would move with the folder the program
+// starts from and settings would look lost.
+QString UserGenericDataHome() {
+    const QString xdgDataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QStandardPaths::isTestModeEnabled() && !xdgDataHome.isEmpty() && QDir::isRelativePath(xdgDataHome)) {
+        return QDir::homePath() + "/.local/share";
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+// The generic data folders in search order, the user's own first.
+QStringList GenericDataSearchPath() {
+    QStringList locations = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    const QString writable = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!locations.isEmpty() && locations.first() == writable) locations.removeFirst();
+    locations.prepend(UserGenericDataHome());
+    return locations;
+}
+
 }  // namespace
 
 QString UserDataBasePath() {
@@ -32,7 +53,7 @@ QString UserDataBasePath() {
         std::lock_guard lock(o.mutex);
         if (!o.user.isEmpty()) return o.user;
     }
-    return ZarnFolderOf(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return ZarnFolderOf(UserGenericDataHome());
 }
 
 QString SfxDataBasePath() {
@@ -41,13 +62,11 @@ QString SfxDataBasePath() {
         std::lock_guard lock(o.mutex);
         if (!o.sfx.isEmpty()) return o.sfx;
     }
-    const QString manifest = QStringLiteral("zarn/zarn_data/sfx/manifest.json");
-    const QStringList hits = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, manifest);
-    if (hits.isEmpty()) return UserDataBasePath();
-    // Strip "/zarn_data/sfx/manifest.json" to keep the hit's "zarn" folder.
-    QString folder = QFileInfo(hits.first()).absoluteFilePath();
-    folder.chop(QStringLiteral("/zarn_data/sfx/manifest.json").size());
-    return QDir::cleanPath(folder);
+    for (const QString& location : GenericDataSearchPath()) {
+        const QString folder = ZarnFolderOf(location);
+        if (QFileInfo(folder + "/zarn_data/sfx/manifest.json").isFile()) return folder;
+    }
+    return UserDataBasePath();
 }
 
 void SetBasePathsForTesting(const QString& userDataBasePath, const QString& sfxDataBasePath) {

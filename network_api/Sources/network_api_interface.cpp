@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "kit/rapidjson.h"
+#include "network_api/Sources/one_shot_upload.h"
 #include "network_api/Sources/reply_wait.h"
 #include "network_api/Sources/service_endpoints.h"
 
@@ -118,12 +119,14 @@ void NetworkApiInterface::PerformRequest_(const std::string& url, RequestResultB
               << (method == RequestMethod::Post ? "POST" : "GET") << ")" << std::endl;
 
     QNetworkReply* reply = nullptr;
-    if (method == RequestMethod::Post) {
-        QByteArray bytes;
-        if (body != nullptr && bodySize > 0) {
-            bytes = QByteArray(reinterpret_cast<const char*>(body), static_cast<qsizetype>(bodySize));
-        }
-        reply = manager.post(request, bytes);
+    if (method == RequestMethod::Post && body != nullptr && bodySize > 0) {
+        // An upload reaches the service at most once: Qt may not send it again.
+        const QByteArray bytes(reinterpret_cast<const char*>(body), static_cast<qsizetype>(bodySize));
+        auto* upload = new OneShotUploadDevice(bytes);
+        reply = manager.post(OneShotUploadRequest(request, bytes.size()), upload);
+        upload->setParent(reply);
+    } else if (method == RequestMethod::Post) {
+        reply = manager.post(request, QByteArray());
     } else {
         reply = manager.get(request);
     }

@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
-#include <QHttpPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +15,8 @@
 #include <vector>
 
 #include "network_api/Sources/authorised_request.h"
+#include "network_api/Sources/multipart_form.h"
+#include "network_api/Sources/one_shot_upload.h"
 #include "network_api/Sources/reply_wait.h"
 #include "network_api/Sources/service_endpoints.h"
 
@@ -89,13 +89,6 @@ QByteArray QuotedFormFileName(const QByteArray& fileName) {
     return quoted;
 }
 
-void AppendFormField(QHttpMultiPart& multiPart, const QByteArray& name, const std::string& value) {
-    QHttpPart part;
-    part.setRawHeader("Content-Disposition", "form-data; name=\"" + name + "\"");
-    part.setBody(QByteArray::fromStdString(value));
-    multiPart.append(part);
-}
-
 QByteArray AuthorisedGet(const QUrl& url, const std::string& bearerToken) {
     QNetworkAccessManager manager;
     return Finish(manager.get(zarn::networking::AuthorisedRequest(url, TokenText(bearerToken)))).body;
@@ -104,28 +97,28 @@ QByteArray AuthorisedGet(const QUrl& url, const std::string& bearerToken) {
 QByteArray PostChangelogMultipart(const QUrl& url, const std::string& bearerToken, const std::string& licenseUuid,
                                   const std::string& licenseTypeUuid, const std::string& showUuid,
                                   const std::string& changelogFilePath, int* httpStatus) {
-    const QNetworkRequest request = zarn::networking::AuthorisedRequest(url, TokenText(bearerToken));
-
-    auto multiPart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-    AppendFormField(*multiPart, "license_uuid", licenseUuid);
-    AppendFormField(*multiPart, "license_type_uuid", licenseTypeUuid);
-    AppendFormField(*multiPart, "show_uuid", showUuid);
-
     const QString path = QString::fromStdString(changelogFilePath);
-    auto* file = new QFile(path, multiPart.get());
-    if (!file->open(QIODevice::ReadOnly)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("Failed to open changelog file: " + changelogFilePath);
     }
-    QHttpPart filePart;
-    filePart.setRawHeader("Content-Type", "application/octet-stream");
-    filePart.setRawHeader("Content-Disposition", "form-data; name=\"uploaded_file\"; filename=\"" +
-                                                     QuotedFormFileName(QFileInfo(path).fileName().toUtf8()) + "\"");
-    filePart.setBodyDevice(file);
-    multiPart->append(filePart);
+    zarn::networking::MultipartForm form;
+    form.AddField("license_uuid", licenseUuid);
+    form.AddField("license_type_uuid", licenseTypeUuid);
+    form.AddField("show_uuid", showUuid);
+    form.AddFile("uploaded_file", QFileInfo(path).fileName().toUtf8(), "application/octet-stream", file.readAll());
+    if (file.error() != QFileDevice::NoError) {
+        throw std::runtime_error("Failed to open changelog file: " + changelogFilePath);
+    }
+    const QByteArray body = form.Body();
 
+    QNetworkRequest request = zarn::networking::AuthorisedRequest(url, TokenText(bearerToken));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, form.ContentType());
+    // The form reaches the service at most once: Qt may not send it again.
+    auto* upload = new zarn::networking::OneShotUploadDevice(body);
     QNetworkAccessManager manager;
-    QNetworkReply* reply = manager.post(request, multiPart.get());
-    multiPart.release()->setParent(reply);
+    QNetworkReply* reply = manager.post(zarn::networking::OneShotUploadRequest(request, body.size()), upload);
+    upload->setParent(reply);
     const Reply result = Finish(reply);
     if (httpStatus != nullptr) *httpStatus = result.code;
     std::cout << "POST multipart " << url.toEncoded().toStdString() << " -> HTTP " << result.code << "\n"

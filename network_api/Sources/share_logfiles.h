@@ -9,8 +9,6 @@
 
 #include "zarn_networking_http_export.h"
 
-class QHttpMultiPart;
-
 namespace zarn_download {
 
 // Uploads the regular files (not links) of `showFolder` whose names end in
@@ -49,18 +47,16 @@ ZARN_NETWORKING_HTTP_API std::string FindShowUuid(const QByteArray& showListBody
 // status, empty without an HTTP reply.
 ZARN_NETWORKING_HTTP_API QByteArray AuthorisedGet(const QUrl& url, const std::string& bearerToken);
 
-// Posts the form license_uuid, license_type_uuid, show_uuid, uploaded_file
-// (the file's bytes as application/octet-stream under its own name) and
+// Posts the multipart form license_uuid, license_type_uuid, show_uuid,
+// uploaded_file (the file's bytes as application/octet-stream under its own
+// name), sent at most once (a connection cut before the reply is a failure
+// with status 0, never a second upload), and
 // prints "POST multipart <url> -> HTTP <status>" and the body. Throws
 // std::runtime_error "Failed to open changelog file: <path>" before sending
 // anything when the file cannot be opened.
 ZARN_NETWORKING_HTTP_API QByteArray PostChangelogMultipart(
     const QUrl& url, const std::string& bearerToken, const std::string& licenseUuid, const std::string& licenseTypeUuid,
     const std::string& showUuid, const std::string& changelogFilePath, int* httpStatus = nullptr);
-
-// Appends a text part "form-data; name="<name>"" holding `value` as UTF-8.
-ZARN_NETWORKING_HTTP_API void AppendFormField(QHttpMultiPart& multiPart, const QByteArray& name,
-                                              const std::string& value);
 
 // The file name as it goes into a part's header: `"`, CR and LF become
 // %22, %0D and %0A so the name cannot end the quoted text or the header line.

@@ -87,7 +87,8 @@ DownloadOutcome SynchronousDownloader::Download(const std::string& url, const st
     if (wait == ReplyWait::TimedOut) {
         outcome.timedOut = true;
         fail(0, "Timeout Error");
-        PrintLine("\tDownload timed out.");
+        // Said only where a caller follows the transfer.
+        if (callback_) PrintLine("\tDownload timed out.");
     } else if (writeFailed || file.error() != QFileDevice::NoError) {
         fail(0, "Failed to write output file");
     } else if (reply->error() != QNetworkReply::NoError) {

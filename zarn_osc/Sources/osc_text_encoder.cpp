@@ -36,8 +36,9 @@ struct PlainNumber {
     bool integer = true;       // neither fraction nor exponent
     bool exponent = false;
     int digits = 0;            // of the mantissa, integer and fraction part
+    int significantDigits = 0; // of the mantissa from its first non-zero digit on
     int fractionDigits = 0;
-    uint64_t mantissa = 0;     // the digits as one integer, when digits <= 19
+    uint64_t mantissa = 0;     // the digits as one integer, when significantDigits <= 19
 };
 
 std::optional<PlainNumber> ScanPlainNumber(std::string_view text) {
@@ -50,7 +51,12 @@ std::optional<PlainNumber> ScanPlainNumber(std::string_view text) {
     const auto digits = [&](bool fraction) {
         const std::size_t start = i;
         for (; i < text.size() && IsDigit(text[i]); ++i) {
-            if (number.digits++ < 19) {
+            ++number.digits;
+            // Leading zeros add nothing, however many there are.
+            if (number.significantDigits > 0 || text[i] != '0') {
+                ++number.significantDigits;
+            }
+            if (number.significantDigits <= 19) {
                 number.mantissa = number.mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
             }
             number.fractionDigits += fraction ? 1 : 0;
@@ -128,7 +134,7 @@ void Type(Token& token) {
         }
         return;
     }
-    if (number->integer && number->digits <= 18) {
+    if (number->integer && number->significantDigits <= 18) {
         const int64_t value = number->negative ? -static_cast<int64_t>(number->mantissa)
                                                : static_cast<int64_t>(number->mantissa);
         if (value >= INT32_MIN && value <= INT32_MAX) {
@@ -242,12 +248,11 @@ QByteArray EncodeOscText(const QString& text) {
         SplitArguments(line.substr(space + 1), tokens);
     }
 
-    std::size_t size = OscStringSize(address.size());
-    if (!tokens.empty()) {
-        size += OscStringSize(1 + static_cast<std::size_t>(tokens.size()));
-        for (const Token& token : tokens) {
-            size += token.tag == 's' ? OscStringSize(token.head.size() + token.quoted.size()) : 4;
-        }
+    // The type-tag string is written even without arguments (","): OSC 1.0
+    // requires it, and receivers such as liblo drop a message without one.
+    std::size_t size = OscStringSize(address.size()) + OscStringSize(1 + static_cast<std::size_t>(tokens.size()));
+    for (const Token& token : tokens) {
+        size += token.tag == 's' ? OscStringSize(token.head.size() + token.quoted.size()) : 4;
     }
 
     // Zero-filled, so every pad is already in place.
@@ -255,9 +260,6 @@ QByteArray EncodeOscText(const QString& text) {
     char* out = packet.data();
     Copy(out, address);
     out += OscStringSize(address.size());
-    if (tokens.empty()) {
-        return packet;
-    }
     *out = ',';
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         out[1 + i] = tokens[i].tag;

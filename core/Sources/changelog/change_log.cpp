@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "kit/map_at.h"
+
 namespace CL {
 
 ChangeLog::ChangeLog() : fileVersion_(LatestFileVersion) {}
@@ -62,13 +64,11 @@ std::shared_ptr<SongLog> ChangeLog::GetSongLog(const std::string& number) {
         const auto found = songLogs_.find(key);
         if (found != songLogs_.end()) return found->second;
     }
-    throw std::out_of_range("invalid map<K, T> key");
+    throw std::out_of_range(kit::kInvalidMapKey);
 }
 
 std::shared_ptr<const SongLog> ChangeLog::GetSongLog(const std::string& number) const {
-    const auto found = songLogs_.find(number);
-    if (found == songLogs_.end()) throw std::out_of_range("invalid map<K, T> key");
-    return found->second;
+    return kit::MapAt(songLogs_, number);
 }
 
 void ChangeLog::AddSongLog(std::shared_ptr<SongLog> songLog) {

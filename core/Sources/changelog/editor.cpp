@@ -12,11 +12,10 @@
 #include "core/Sources/changelog/editor_exceptions.h"
 #include "core/Sources/showdata/show_data.h"
 #include "kit/format.h"
+#include "kit/map_at.h"
 
 namespace CL {
 namespace {
-
-const char kInvalidKey[] = "invalid map<K, T> key";
 
 // The number after the last '.' of a sound-effect id, when it is a plain
 // non-negative decimal within the int range; anything else is not a number
@@ -42,7 +41,7 @@ std::string PaddedSuffix(uint64_t number) { return kit::format("%03llu", static_
 Editor::Editor(const zarn_midi::ShowData& show) : showData_(show) {
     ActiveChangeLogExclusive lock;
     ChangeLog& changeLog = lock.Get();
-    if (changeLog.GetSongLogs().empty() || show.GetSongs().empty()) throw std::out_of_range(kInvalidKey);
+    if (changeLog.GetSongLogs().empty() || show.GetSongs().empty()) throw std::out_of_range(kit::kInvalidMapKey);
     selectedSongNumber_ = *changeLog.SongNumbersBegin();
     RemoveBadClickEdits_(changeLog);
     CreateBeatTickIndices_(*changeLog.GetSongLog(selectedSongNumber_));

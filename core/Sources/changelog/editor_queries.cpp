@@ -12,18 +12,10 @@
 #include "core/Sources/showdata/show_data.h"
 #include "core/Sources/timeline/display_strings.h"
 #include "core/Sources/timeline/tick_lists.h"
+#include "kit/map_at.h"
 
 namespace CL {
 namespace {
-
-const char kInvalidKey[] = "invalid map<K, T> key";
-
-template <class Map>
-const typename Map::mapped_type& SongEntry(const Map& map, const std::string& songNumber) {
-    const auto found = map.find(songNumber);
-    if (found == map.end()) throw std::out_of_range(kInvalidKey);
-    return found->second;
-}
 
 void CloseWith(Editor::TickList& ticks, uint32_t end) {
     if (ticks.empty() || ticks.back() < end) ticks.push_back(end);
@@ -148,7 +140,7 @@ uint32_t Editor::GetTicksPerQuarterNote() const {
 }
 
 std::string Editor::GetBarString(const std::string& songNumber, uint32_t t) const {
-    const auto& texts = SongEntry(barStrings_, songNumber);
+    const auto& texts = kit::MapAt(barStrings_, songNumber);
     if (texts.empty()) return {};
     const auto next = texts.upper_bound(t);
     if (next == texts.begin()) return "*" + next->second;  // before the first entry
@@ -159,14 +151,12 @@ std::string Editor::GetBarString(const std::string& songNumber, uint32_t t) cons
 }
 
 uint32_t Editor::GetBarTickIndex(const std::string& songNumber, const std::string& bar) const {
-    const auto& ticks = SongEntry(barStringTicks_, songNumber);
-    const auto found = ticks.find(bar);
-    if (found == ticks.end()) throw std::out_of_range(kInvalidKey);
-    return found->second;
+    const auto& ticks = kit::MapAt(barStringTicks_, songNumber);
+    return kit::MapAt(ticks, bar);
 }
 
 uint32_t Editor::GetBarBeatFloorTick(const std::string& songNumber, uint32_t t) const {
-    const auto& texts = SongEntry(barStrings_, songNumber);
+    const auto& texts = kit::MapAt(barStrings_, songNumber);
     if (texts.empty()) return 0;
     const auto next = texts.upper_bound(t);
     if (next == texts.begin()) return next->first;

@@ -11,7 +11,10 @@ uint8_t Transpose::code() const { return evt_code; }
 
 std::string Transpose::value() const {
     const int semitones = int_value();
-    return (semitones < 0 ? "" : "+") + std::to_string(semitones);
+    // Built in place: GCC 12 at -O3 warns falsely (-Wrestrict) on "+" + std::string.
+    std::string text = std::to_string(semitones);
+    if (semitones >= 0) text.insert(text.begin(), '+');
+    return text;
 }
 
 }  // namespace CL

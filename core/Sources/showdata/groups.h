@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/Sources/common/file_version.h"
+#include "kit/map_at.h"
 #include "zarn_core_export.h"
 
 namespace zarn_midi {
@@ -42,10 +43,10 @@ public:
     // group. On an error the track keeps its new name and earlier groups stay.
     void AddTrack(std::shared_ptr<VoiceTrack> track);
 
-    // std::out_of_range for an unknown id or name.
-    const TrackIds& GetGroup(uint8_t id) const { return tracks_.at(id); }
-    uint8_t GetGroupId(const std::string& name) const { return ids_.at(name); }
-    const std::string& GetGroupName(uint8_t id) const { return names_.at(id); }
+    // std::out_of_range "invalid map<K, T> key" for an unknown id or name.
+    const TrackIds& GetGroup(uint8_t id) const { return kit::MapAt(tracks_, id); }
+    uint8_t GetGroupId(const std::string& name) const { return kit::MapAt(ids_, name); }
+    const std::string& GetGroupName(uint8_t id) const { return kit::MapAt(names_, id); }
     std::set<std::string> GetNames() const;
     uint8_t GetGroupCounter() const { return counter_; }
     // The number of groups.

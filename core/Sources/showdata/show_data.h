@@ -72,8 +72,8 @@ public:
 
     // Replaces every song (and its name) whose number compares equal.
     void AddSongData(std::shared_ptr<SongData> song);
-    // std::out_of_range when no song number compares equal.
-    const SongData& GetSongData(const std::string& number) const { return *songs_.at(number); }
+    // std::out_of_range "invalid map<K, T> key" when no song number compares equal.
+    const SongData& GetSongData(const std::string& number) const { return *kit::MapAt(songs_, number); }
     bool SongExists(const std::string& number) const { return songs_.contains(number); }
     // The number as stored for the song whose number compares equal ("02"
     // finds "2"); std::runtime_error "Song does not exist." when none does.

@@ -15,6 +15,7 @@
 #include "kit/cout_buffer.h"
 #include "kit/exceptions.h"
 #include "kit/format.h"
+#include "kit/map_at.h"
 #include "midi/Sources/commands/midi_endpoints.h"
 #include "midi/Sources/midi_errors.h"
 
@@ -213,11 +214,10 @@ void MidiCommands::OnLearnedMidiCommandNoAssign(unsigned char commandId,
 void MidiCommands::SetMidiCommand(unsigned char commandId, unsigned char statusType, unsigned char channel,
                                   unsigned char data1) {
     // Checked first: a failed call must not cancel another command's binding.
-    const auto command = commandIds.find(commandId);
-    if (command == commandIds.end()) throw std::out_of_range("invalid map<K, T> key");
+    const auto& command = kit::MapAt(commandIds, commandId);
     RemoveDuplicateLearnedCommand(commandId, statusType, channel, data1);
     const std::pair<unsigned char, unsigned char> key{static_cast<unsigned char>(statusType | channel), data1};
-    dispatcher_.SetMidiBinding(key, command->second);
+    dispatcher_.SetMidiBinding(key, command);
     std::lock_guard lock(mutex_);
     if (commandId == 0) hasConductBeat_ = true;
     SendLearnedCommand(commandId, key);

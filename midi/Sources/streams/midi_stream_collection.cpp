@@ -4,14 +4,8 @@
 #include <stdexcept>
 
 #include "core/Sources/notifications/zarn_log_exception.h"
+#include "kit/map_at.h"
 #include "midi/Sources/platform/backend.h"
-
-namespace {
-
-// The text the lookups of the product have always raised for a missing song.
-constexpr const char* kMissingKey = "invalid map<K, T> key";
-
-}  // namespace
 
 MidiStreamCollection::MidiStreamCollection(const zarn_midi::ShowData& showData) : showData_(showData) {}
 
@@ -87,9 +81,7 @@ MidiStream& MidiStreamCollection::GetStream(const std::string& songNumber) {
         // The predicate is checked under the lock the loader adds under, so a
         // stream added between the lookup and the wait is not missed.
         streamAdded_.wait(lock, [&] { return loaded_ || loadingEnded_ || streams_.contains(songNumber); });
-        const auto entry = streams_.find(songNumber);
-        if (entry == streams_.end()) throw std::out_of_range(kMissingKey);
-        stream = entry->second.get();
+        stream = kit::MapAt(streams_, songNumber).get();
     }
     stream->ResetProgramChanges();
     stream->ResetMuteSettings();
@@ -99,9 +91,7 @@ MidiStream& MidiStreamCollection::GetStream(const std::string& songNumber) {
 MidiStream& MidiStreamCollection::GetCurrentStream() {
     // The loader may still be adding other songs' streams to the map.
     std::lock_guard lock(mutex_);
-    const auto entry = streams_.find(currentSongNumber_);
-    if (entry == streams_.end()) throw std::out_of_range(kMissingKey);
-    return *entry->second;
+    return *kit::MapAt(streams_, currentSongNumber_);
 }
 
 void MidiStreamCollection::MuteGroup(unsigned char) {}

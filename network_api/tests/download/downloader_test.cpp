@@ -77,6 +77,32 @@ TEST_F(DownloaderTest, StreamsIntoTheFileAndReportsTheOutcome) {
     EXPECT_EQ(server.RequestCount(), before);
 }
 
+// A stalled transfer prints its start and end lines; the time-out line comes
+// only with a progress callback that follows the transfer.
+TEST_F(DownloaderTest, StalledDownloadSaysTimedOutOnlyToAFollowedTransfer) {
+    zarn::test::ScopedIdleTimeout idle(300ms);
+    server.Route("GET", "/silent", HttpReply::Bytes(200, "x").StallBeforeReply());
+    const std::string path = temp.file("stalled.bin");
+    const std::string start = "Downloading file \"" + path + "\" now.\n";
+    const std::string end = "\tDownload of file \"" + path + "\" is complete.\n";
+    struct Case {
+        const char* name;
+        bool withCallback;
+    };
+    const Case cases[] = {{"no callback", false}, {"callback", true}};
+    for (const Case& c : cases) {
+        SynchronousDownloader downloader;
+        zarn::test::OutputCapture output;
+        const DownloadOutcome outcome = downloader.Download(
+            Link("/silent"), path, c.withCallback ? std::make_unique<ProgressCallback>("stalled.bin") : nullptr);
+        output.Stop();
+        EXPECT_TRUE(outcome.timedOut) << c.name;
+        EXPECT_NE(output.Out().find(start + end), std::string::npos) << c.name << ": " << output.Out();
+        EXPECT_EQ(output.Out().find("\tDownload timed out.\n") != std::string::npos, c.withCallback)
+            << c.name << ": " << output.Out();
+    }
+}
+
 TEST_F(DownloaderTest, SingleFileReplacesAGoodFileOnlyWithAWholeBody) {
     zarn::test::ScopedIdleTimeout idle(300ms);
     server.Route("GET", "/log", HttpReply::Bytes(200, "NEW LOG"));

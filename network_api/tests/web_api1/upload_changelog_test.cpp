@@ -74,6 +74,19 @@ TEST_F(UploadChangelogTest, RefusalReturnsFalseAndPrintsCodeAndMessage) {
     EXPECT_THAT(capture.Out(), ::testing::EndsWith("result.code = 401\nresult.message = Bad hash\n"));
 }
 
+TEST_F(UploadChangelogTest, ConnectionClosedBeforeTheReplyIsAFailureSentOnce) {
+    server.RouteOnce("POST", "/sendchangelogbyversion", HttpReply::Bytes(200, "{}").CloseWithoutReply());
+    server.Route("POST", "/sendchangelogbyversion", HttpReply::Bytes(200, "{}"));
+
+    zarn::test::OutputCapture capture;
+    const bool uploaded = Upload(6, 0);
+    capture.Stop();
+
+    EXPECT_FALSE(uploaded);
+    EXPECT_EQ(server.RequestCount(), 1u);
+    EXPECT_THAT(capture.Out(), ::testing::HasSubstr("result.code = 0\n"));
+}
+
 TEST_F(UploadChangelogTest, UnreadableFileThrowsAndSendsNothing) {
     server.Route("POST", "/sendchangelogbyversion", HttpReply::Bytes(200, "{}"));
     const std::string damaged = folder.write("damaged.logdata", "ZARNCHLG\x01");

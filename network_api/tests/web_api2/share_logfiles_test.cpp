@@ -153,6 +153,18 @@ TEST_F(Share, UnansweredUploadEndsAfterTheIdleTimeoutAsAFailure) {
     EXPECT_EQ(server.RequestCount(), 3u);
 }
 
+TEST_F(Share, UploadCutOffBeforeTheReplyReachesTheServiceOnceAndFails) {
+    folder.write("a.logdata", kLogA);
+    server.RouteOnce("POST", kChangelogs, HttpReply::Bytes(201, "{}").CloseWithoutReply());
+    zarn::test::OutputCapture output;
+
+    const std::string thrown = ThrownText([&] { Run(); });
+
+    output.Stop();
+    EXPECT_EQ(thrown, "ShareLogfiles: 1 of 1 uploads failed: a.logdata (HTTP 0)");
+    EXPECT_EQ(UploadedNames().size(), 1u);
+}
+
 TEST_F(Share, FolderWithoutChangeLogsOrWithoutFolder) {
     folder.write("show.txt", "x");
     EXPECT_EQ(ThrownText([&] { Run(); }), "(no throw)");

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "core/Sources/changelog/active_change_log.h"
+#include "kit/map_at.h"
 #include "player_core/Sources/interface/bars_beats_grid.h"
 #include "player_core/Sources/interface/interface.h"
 
@@ -60,7 +61,5 @@ int Interface::GetClickValueAt(unsigned int tick) {
 }
 
 std::pair<std::string, uint32_t> Interface::LookupPage(unsigned int page) {
-    const auto found = pageMap_.find(page);
-    if (found == pageMap_.end()) throw std::out_of_range("invalid map<K, T> key");
-    return found->second;
+    return kit::MapAt(pageMap_, page);
 }

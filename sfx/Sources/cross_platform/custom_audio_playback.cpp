@@ -59,7 +59,7 @@ void SfxPlayerControllerImpl::play(const CustomAudioParameters& parameters) {
         player->Play(0.0);
         started = true;
         list_->addOrPlayTrack(id, parameters.name(), parameters.file(), parameters.volume(),
-                              MapAt(*readers_, record.effectPath())->Duration(), 0.0, true, false);
+                              kit::MapAt(*readers_, record.effectPath())->Duration(), 0.0, true, false);
         emit playingSfx(id, QString::fromStdString(record.eventId()));
     }
     if (started) return;
@@ -68,7 +68,7 @@ void SfxPlayerControllerImpl::play(const CustomAudioParameters& parameters) {
     connect(player, &SfxPlayerImpl::progress, this, &SfxPlayerControllerImpl::onProgress, Qt::UniqueConnection);
     player->Play(0.0);
     list_->addOrPlayTrack(id, parameters.file(), parameters.file(), parameters.volume(),
-                          MapAt(*readers_, parameters.file().toStdString())->Duration(), 0.0, true, false);
+                          kit::MapAt(*readers_, parameters.file().toStdString())->Duration(), 0.0, true, false);
 }
 
 void SfxPlayerControllerImpl::stop(const CustomAudioParameters& parameters) {
@@ -95,7 +95,7 @@ std::pair<uint64_t, SfxPlayerImpl*> SfxPlayerControllerImpl::createCustomAudioPl
     const std::string eventId = record.eventId();
     SfxPlayerImpl* player = players_.emplace(id, MakePlayer_(std::move(record))).first->second.get();
     index_.try_emplace(eventId, id);
-    player->SetFile(MapAt(*readers_, file).get());
+    player->SetFile(kit::MapAt(*readers_, file).get());
     connect(player, &SfxPlayerImpl::sfxFileRequested, this, &SfxPlayerControllerImpl::onSfxFileRequested);
     ConnectFinished_(player, id);
     return {id, player};

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/Sources/common/file_version.h"
+#include "kit/map_at.h"
 #include "kit/rapidjson.h"
 #include "sfx/Sources/cross_platform/manifest_capacity.h"
 #include "sfx/Sources/cross_platform/sfx_player.h"
@@ -45,8 +46,6 @@ const rapidjson::Value* StringMember(const rapidjson::Value& entry, const char* 
     if (member == entry.MemberEnd() || !member->value.IsString()) return nullptr;
     return &member->value;
 }
-
-[[noreturn]] void UnknownPlayer() { throw std::out_of_range("invalid map<K, T> key"); }
 
 }  // namespace
 
@@ -200,10 +199,8 @@ sfx::SfxVector& SfxManager::GetAmbientList() {
 
 ManagedSfxPlayer& SfxManager::Find_(int playerId) const {
     std::lock_guard lock(mutex_);
-    const auto found = players_.find(playerId);
-    if (found == players_.end()) UnknownPlayer();
     // Players are never removed: the reference outlives the lock.
-    return *found->second;
+    return *kit::MapAt(players_, playerId);
 }
 
 std::vector<ManagedSfxPlayer*> SfxManager::Players_() const {

@@ -85,7 +85,7 @@ float SfxPlayerControllerImpl::ListDuration_(const sfx::SfxDto& record) const {
     auto found = readers_->find(record.effectId());
     // User audio is stored under its file path, which is the record's effect path.
     if (found == readers_->end() && record.type() == USER_PROVIDED) found = readers_->find(record.effectPath());
-    if (found == readers_->end()) throw std::out_of_range(kInvalidKey);
+    if (found == readers_->end()) throw std::out_of_range(kit::kInvalidUnorderedMapKey);
     return found->second->Duration();
 }
 
@@ -217,7 +217,7 @@ std::optional<SfxPlayerInterface*> SfxPlayerControllerImpl::GetPlayer(uint64_t p
 }
 
 void SfxPlayerControllerImpl::FadeTo(std::string eventId, float volume, float durationMs) {
-    const uint64_t id = MapAt(index_, eventId);
+    const uint64_t id = kit::MapAt(index_, eventId);
     // Whole milliseconds, toward zero; nothing below 0 or beyond the type.
     unsigned int duration = 0;
     if (durationMs >= static_cast<float>(std::numeric_limits<unsigned int>::max())) {

@@ -25,7 +25,7 @@
 
 #include "sfx/Sources/cross_platform/active_audio_list_model.h"
 #include "sfx/Sources/cross_platform/audio_device_type.h"
-#include "sfx/Sources/cross_platform/map_at.h"
+#include "kit/map_at.h"
 #include "sfx/Sources/cross_platform/sfx_audio_sink.h"
 #include "sfx/Sources/cross_platform/sfx_file_interface.h"
 #include "sfx/Sources/cross_platform/sfx_manifest.h"
@@ -143,7 +143,7 @@ private:
     using ReaderMap = std::unordered_map<std::string, std::unique_ptr<SfxFileInterface>>;
 
     std::unique_ptr<SfxPlayerImpl> MakePlayer_(sfx::SfxDto record);
-    SfxPlayerImpl& Player_(uint64_t id) { return *MapAt(players_, id); }
+    SfxPlayerImpl& Player_(uint64_t id) { return *kit::MapAt(players_, id); }
     std::unique_ptr<SfxVorbisFile> MakeStockReader_(const std::string& path);
     std::unique_ptr<UserAudioFile> MakeUserReader_(const std::string& path);
     // Announces a stock reader's readiness once, even when it finished

@@ -57,7 +57,7 @@ void SfxPlayerControllerImpl::loadSfx() {
         const std::string eventId = record.eventId();
         SfxPlayerImpl* player = players_.emplace(id, MakePlayer_(std::move(record))).first->second.get();
         index_.try_emplace(eventId, id);
-        player->SetFile(MapAt(*readers_, effectId).get());
+        player->SetFile(kit::MapAt(*readers_, effectId).get());
         connect(player, &SfxPlayerImpl::sfxFileRequested, this, &SfxPlayerControllerImpl::onSfxFileRequested);
         ConnectFinished_(player, id);
     }

@@ -75,11 +75,11 @@ void SfxPlayerControllerImpl::createSfxPlayer(qulonglong id, zarn::audio::sfx::S
         const auto stored = readers_->find(key);
         const bool stock = sfx.type() == AMBIENT || sfx.type() == PRIMARY;
         // Checked before anything is made, so a refused request leaves nothing behind.
-        if (stored == readers_->end() && !stock) throw std::out_of_range(kInvalidKey);
+        if (stored == readers_->end() && !stock) throw std::out_of_range(kit::kInvalidUnorderedMapKey);
         // A stock file comes from the manifest, as at loading: the effect id
         // (text from a change log) never becomes a path of its own.
         const std::optional<std::string> path = manifest_.path(key);
-        if (stored == readers_->end() && !path) throw std::out_of_range(kInvalidKey);
+        if (stored == readers_->end() && !path) throw std::out_of_range(kit::kInvalidUnorderedMapKey);
         if (path) sfx.setEffectPath(*path);
 
         index_.try_emplace(sfx.eventId(), id);
@@ -220,7 +220,7 @@ void SfxPlayerControllerImpl::onPlayerDone(QString playerId) {
     Guarded("onPlayerDone", [&] {
         // The sender names the player even when several share an event id.
         const std::optional<uint64_t> known = IdOf_(finished);
-        RowDone_(known ? *known : MapAt(index_, playerId.toStdString()));
+        RowDone_(known ? *known : kit::MapAt(index_, playerId.toStdString()));
     });
 }
 

@@ -128,6 +128,18 @@ std::string EncodeWavFloat(const std::vector<int16_t>& samples, int channels, in
     return out;
 }
 
+std::string EncodeWavPcm(const std::vector<int32_t>& samples, int channels, int rate, int bits) {
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) throw std::invalid_argument("PCM WAV takes 8, 16, 24 or 32 bits");
+    const int bytes = bits / 8;
+    std::string out = WavHeader(1, static_cast<uint16_t>(bits), channels, rate, static_cast<uint32_t>(samples.size() * bytes));
+    for (const int32_t sample : samples) {
+        uint32_t word = static_cast<uint32_t>(sample);
+        if (bits == 8) word ^= 0x80000000u;  // signed to offset binary
+        for (int b = 4 - bytes; b < 4; ++b) out += static_cast<char>((word >> (8 * b)) & 0xFF);
+    }
+    return out;
+}
+
 std::vector<int16_t> ToSamples(const char* begin, const char* end) {
     std::vector<int16_t> out(static_cast<size_t>(end - begin) / 2);
     if (!out.empty()) std::memcpy(out.data(), begin, out.size() * 2);

@@ -15,9 +15,12 @@ std::vector<int16_t> Sine(int channels, int rate, int frames, double hz = 440.0,
 std::string EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rate, float quality = 0.5f,
                             int serial = 1);
 
-// RIFF WAVE files: 16-bit PCM, or 32-bit IEEE float.
+// RIFF WAVE files: 16-bit PCM, or 32-bit IEEE float (each sample / 32768).
 std::string EncodeWav16(const std::vector<int16_t>& samples, int channels, int rate);
 std::string EncodeWavFloat(const std::vector<int16_t>& samples, int channels, int rate);
+// Integer PCM of 8, 16, 24 or 32 bits from full-scale 32-bit samples: each
+// keeps its top `bits` bits; 8-bit WAV samples are unsigned (offset 128).
+std::string EncodeWavPcm(const std::vector<int32_t>& samples, int channels, int rate, int bits);
 
 // Samples of little-endian 16-bit PCM bytes.
 std::vector<int16_t> ToSamples(const std::vector<char>& bytes);

@@ -123,9 +123,11 @@ int PlayheadTicks(const Command& c) {
     return 1920;
 }
 
+// Without a level the volume is 1.0; a level that is not a number is refused
+// (ReportError) rather than taken for full volume.
 void Volume(const Command& c) {
     double volume = 1.0;
-    if (!c.arguments.empty() && IsNumber(*c.arguments[0])) {
+    if (!c.arguments.empty()) {
         volume = GainOfDecibels(FiniteFloat(*c.arguments[0]));
     }
     c.commands.SetVolume(static_cast<float>(volume));

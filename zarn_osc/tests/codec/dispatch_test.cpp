@@ -135,6 +135,9 @@ TEST(Dispatch, FaultsGoToReportErrorUnderOneContext) {
         {"/zarn", {}, {Refused("OSC command is too short for processing.")}},
         {"/zarn/event/1.vamp.2/stop", {}, {Refused("Unknown command for OSC event command.")}},
         {"/zarn/fadeto", {std::string("x"), 2}, {Refused("Parameter does not convert to float32.")}},
+        // A level that is no number changes nothing; it does not mean full volume.
+        {"/zarn/volume", {std::string("loud")}, {Refused("Parameter does not convert to float32.")}},
+        {"/zarn/song/9/volume", {std::string("-6"), -6.0f}, {Refused("Parameter does not convert to float32.")}},
     });
 }
 

@@ -31,16 +31,16 @@ std::string Decoded(const QByteArray& packet) {
 
 TEST(TextToPacket, EncodesTheWireBytes) {
     const std::pair<QString, const char*> cases[] = {
-        {QStringLiteral("/cue/go"), "2f 63 75 65 2f 67 6f 00"},
+        {QStringLiteral("/cue/go"), "2f 63 75 65 2f 67 6f 00 2c 00 00 00"},  // no arguments: the tag string ","
         {QStringLiteral("/a 1 2.5 word \"two words\""),
          "2f 61 00 00 2c 69 66 73 73 00 00 00 00 00 00 01 40 20 00 00"
          " 77 6f 72 64 00 00 00 00 74 77 6f 20 77 6f 72 64 73 00 00 00"},
         {QStringLiteral("/a \"\""), "2f 61 00 00 2c 73 00 00 00 00 00 00"},
         {QStringLiteral("/a 2147483648"), "2f 61 00 00 2c 66 00 00 4f 00 00 00"},  // int overflow: float
         {QStringLiteral("/a -1"), "2f 61 00 00 2c 69 00 00 ff ff ff ff"},
-        {QStringLiteral("/abc"), "2f 61 62 63 00 00 00 00"},
+        {QStringLiteral("/abc"), "2f 61 62 63 00 00 00 00 2c 00 00 00"},
         {QStringLiteral(" /a"), "00 00 00 00 2c 73 00 00 2f 61 00 00"},  // leading space: empty address
-        {QStringLiteral("/a "), "2f 61 00 00"},
+        {QStringLiteral("/a "), "2f 61 00 00 2c 00 00 00"},
         {QString(), ""},
     };
     for (const auto& [text, hex] : cases) {
@@ -56,6 +56,13 @@ TEST(TextToPacket, TypesAndSplitsTokens) {
         {QStringLiteral("/a \"two words"), "/a s:two words"},                  // unterminated quote
         {QStringLiteral("/a pre\"fix and\" 3"), "/a s:prefix and i:3"},      // quote keeps what came before
         {QStringLiteral("/a \"12\""), "/a s:12"},                             // quoted numbers stay text
+        {QStringLiteral("/a 000000000000000001"), "/a i:1"},                  // 18 digits
+        {QStringLiteral("/a 0000000000000000001"), "/a i:1"},                 // 19 digits
+        {QStringLiteral("/a 0000000000000000000000001"), "/a i:1"},           // 25 digits
+        {QStringLiteral("/a -0000000000000000000000042"), "/a i:-42"},
+        {QStringLiteral("/a +00000000000000000002147483647"), "/a i:2147483647"},
+        {QStringLiteral("/a 00000000000000000002147483648"), "/a f:2147483648.000000"},  // beyond int32
+        {QStringLiteral("/a 1000000000000000000"), "/a f:999999984306749440.000000"},    // 19 significant digits
         {QStringLiteral("/caf\u00e9 \u00fcber"), "/caf\xC3\xA9 s:\xC3\xBC" "ber"},  // UTF-8
     };
     for (const auto& [text, expected] : cases) {
@@ -69,7 +76,9 @@ TEST(TextToPacket, TypesTokensAsQStringDoes) {
     std::vector<std::string> tokens{
         "2147483647", "-2147483648", "2147483648", "-2147483649", "+5", "-0", "007", "99999999999999999999",
         "0.0", "-6.5", "1e3", "1E-3", "3.4028235e38", "3.5e38", "1e39", "1e-45", "1e-50", "1e400", "1e-400",
-        "0.1", "16777217", "1.00000005960464477", "inf", "-inf", "nan", ".5", "5.", "+.5e+3", "1e", "\t5", "5\t"};
+        "0.1", "16777217", "1.00000005960464477", "inf", "-inf", "nan", ".5", "5.", "+.5e+3", "1e", "\t5", "5\t",
+        "000000000000000001", "0000000000000000001", "0000000000000000000000001", "-00000000000000000000000042",
+        "00000000000000000004294967296", "0000000000000000000.5", "000000000000000000001e2"};
     std::mt19937 random(7);
     const char alphabet[] = "0123456789+-.eE\tnaif";
     for (int round = 0; round < 20000; ++round) {

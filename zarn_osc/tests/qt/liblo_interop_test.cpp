@@ -42,8 +42,6 @@ struct ToolProcess : QProcess {
     }
 };
 
-// liblo always writes a type-tag string, so only texts with arguments can
-// match byte for byte: an argument-less cue has none on our side.
 TEST(LibloInterop, OscsendWritesTheBytesOfOurEncoder) {
     REQUIRE_TOOL("oscsend");
     struct Case {
@@ -57,6 +55,7 @@ TEST(LibloInterop, OscsendWritesTheBytesOfOurEncoder) {
         {QStringLiteral("/a 2147483648"), {"/a", "f", "2147483648"}},
         {QStringLiteral("/zarn/show/my_show/song/12/volume -3"), {"/zarn/show/my_show/song/12/volume", "i", "-3"}},
         {QStringLiteral("/cue \"caf\u00e9 cr\u00e8me\""), {"/cue", "s", QStringLiteral("caf\u00e9 cr\u00e8me")}},
+        {QStringLiteral("/zarn/song/12/play"), {"/zarn/song/12/play"}},  // no arguments: the tag string ","
     };
     for (const Case& c : cases) {
         ToolProcess oscsend;
@@ -89,29 +88,40 @@ TEST(LibloInterop, OscsendReachesTheServer) {
     EXPECT_EQ(*log, (test::CallLog{"CommandReceived(/zarn/song/12/play)", R"(Play("","12"))"}));
 }
 
-TEST(LibloInterop, OscdumpReadsWhatWeSend) {
-    REQUIRE_TOOL("oscdump");
-    test::EnsureApplication();
+// What oscdump prints for the text we send: the first line, without its
+// timestamp. oscdump may bind after it has started, so the text goes again
+// every 100 ms until a line comes (at most 5 s).
+std::string OscdumpLineFor(const QString& text) {
     const quint16 port = test::FreeUdpPort();
     ToolProcess oscdump;
     oscdump.start(QStringLiteral("oscdump"), {QStringLiteral("-L"), QString::number(port)});
-    ASSERT_TRUE(oscdump.waitForStarted(5000));
-
-    // oscdump may bind after it has started: send again every 100 ms until it
-    // prints its first line.
+    if (!oscdump.waitForStarted(5000)) return "(oscdump did not start)";
     OscUdpClient client;
     QByteArray output;
     QElapsedTimer timer;
     timer.start();
     while (!output.contains('\n') && timer.elapsed() < 5000) {
-        client.Send(QStringLiteral("/a 1 2.5 word \"two words\""), QHostAddress::LocalHost, port);
+        client.Send(text, QHostAddress::LocalHost, port);
         test::WaitUntil([&] { return oscdump.canReadLine(); }, std::chrono::milliseconds(100));
         output += oscdump.readAll();
     }
-    ASSERT_TRUE(output.contains('\n')) << "oscdump printed nothing: " << output.toStdString();
+    if (!output.contains('\n')) return "(nothing printed) " + output.toStdString();
     const QByteArray line = output.left(output.indexOf('\n'));
     // "<timestamp> <message>"
-    EXPECT_EQ(line.mid(line.indexOf(' ') + 1).trimmed().toStdString(), R"(/a ifss 1 2.500000 "word" "two words")");
+    return line.mid(line.indexOf(' ') + 1).trimmed().toStdString();
+}
+
+TEST(LibloInterop, OscdumpReadsWhatWeSend) {
+    REQUIRE_TOOL("oscdump");
+    test::EnsureApplication();
+    const std::pair<QString, std::string> cases[] = {
+        {QStringLiteral("/a 1 2.5 word \"two words\""), R"(/a ifss 1 2.500000 "word" "two words")"},
+        // liblo drops a message without a type-tag string: the cue would be lost.
+        {QStringLiteral("/zarn/nextbar"), "/zarn/nextbar"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(OscdumpLineFor(text), expected) << text.toStdString();
+    }
 }
 
 }  // namespace
