@@ -1,20 +1,63 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and plays the bundled demo show.
-#   ./run.sh [kestrun_play args...]   e.g. ./run.sh --seconds 10 --sink wav:/tmp/demo.wav
-# Without --sink the engine plays through FluidSynth when an audio device is
-# there, else to the ALSA sequencer, else silently (it says which).
+# Installs what is missing, builds, and opens the bundled demo show.
+#   ./run.sh [kestrun2 args...]            the window (kestrun2) on the demo show
+#   ./run.sh --console [kestrun_play args...]
+#                                          plays the demo show in the terminal;
+#                                          also the choice when there is no display
+#   ./run.sh --window [kestrun2 args...]   the window even without a display
+#                                          (e.g. QT_QPA_PLATFORM=offscreen; Ctrl+C quits)
+# The window works on the current show of the per-product data folder
+# (~/.local/share/zarn/kestrun, see README); setup_demo_show puts the demo show
+# there and makes it current when no show is current yet.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=${ZARN_JOBS:-$(nproc)}
 
-scripts/bootstrap.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs" --target kestrun_play make_demo_show
-
-show=build/demo_show
-if [[ ! -d "$show" ]]; then
-  build/demo/make_demo_show "$show.tmp" >/dev/null
-  mv "$show.tmp" "$show"
+mode=window
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then mode=console-no-display; fi
+args=()
+for arg in "$@"; do
+  case "$arg" in
+    --console) mode=console-asked ;;
+    --window) mode=window ;;
+    *) args+=("$arg") ;;
+  esac
+done
+if [[ "$mode" == console-no-display ]]; then
+  echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing the demo show in the console; ./run.sh --window opens the window anyway."
+  mode=console
+elif [[ "$mode" == console-asked ]]; then
+  echo "run.sh: --console: playing the demo show in the console."
+  mode=console
 fi
-mkdir -p build/demo_data
-exec build/engine/kestrun_play "$show" --data build/demo_data "$@"
+
+build() {  # build <targets...>: a quiet configure, then ninja's progress on one line
+  if [[ ! -f build/build.ninja ]]; then
+    echo "run.sh: first build: this takes several minutes."
+  fi
+  scripts/bootstrap.sh
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  if [[ -t 1 ]]; then
+    cmake --build build -j "$jobs" --target "$@"        # a terminal: ninja keeps its status on one line
+  else
+    cmake --build build -j "$jobs" --target "$@" -- --quiet   # a log: errors only
+  fi
+}
+
+if [[ "$mode" == console ]]; then
+  build kestrun_play make_demo_show
+  show=build/demo_show
+  # A demo show older than its generator is made again.
+  if [[ ! -f "$show/demo_show.showdata" || build/demo/make_demo_show -nt "$show/demo_show.showdata" ]]; then
+    rm -rf "$show.tmp"
+    build/demo/make_demo_show "$show.tmp" >/dev/null
+    rm -rf "$show"
+    mv "$show.tmp" "$show"
+  fi
+  mkdir -p build/demo_data
+  exec build/engine/kestrun_play "$show" --data build/demo_data "${args[@]}"
+fi
+
+build kestrun2 setup_demo_show
+build/kestrun2/setup_demo_show
+exec build/kestrun2/kestrun2 "${args[@]}"

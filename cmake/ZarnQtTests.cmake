@@ -1,0 +1,101 @@
+# Test kit of the Qt Quick program, shared by every GUI issue.
+#
+#   zarn_link_qml_modules(<target>)
+#       Links the program's three static QML modules (kestrun2_ui, musical_ui,
+#       zarn_ui) and registers their plug-ins in <target>; QML then imports
+#       them from the resources once the engine has the import path qrc:/qt/qml.
+#   zarn_add_quick_test(NAME <name> LABEL <label> QML_DIR <dir> [LIBS ...])
+#       A Qt Quick Test runner over the tst_*.qml files of <dir>. Offscreen,
+#       software renderer, Basic style; any QML warning fails the test.
+#   zarn_add_qml_gtest(<name> LABEL <label> SOURCES ... [LIBS ...])
+#       A GoogleTest program with a QApplication (offscreen, software, Basic)
+#       that can load the real QML; a QML warning fails the running test unless
+#       a zarn::test::AllowQtWarnings scope expects it.
+#   zarn_add_qml_gtest_folders(<dir> <prefix> [LIBS ...])
+#       One zarn_add_qml_gtest per sub-folder of <dir>, labelled by its name.
+#   zarn_add_screenshot_test(NAME <name> LABEL <label> COMMAND <program> [args...])
+#       Runs the command under `xvfb-run -a` with Mesa's software OpenGL (so
+#       Qt5Compat effects draw); the command writes its PNG into
+#       ${ZARN_SCREENSHOT_DIR} (build/screenshots/).
+#   zarn_add_gallery_test(PAGE <page> LABEL <label> [PNG <file name>])
+#       Screenshot test of the gallery page tests/gallery/pages/<page>.qml:
+#       writes build/screenshots/<file name> (default zarn_ui_<page>.png) and
+#       checks the page's pixel probes.
+
+set(ZARN_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
+file(MAKE_DIRECTORY ${ZARN_SCREENSHOT_DIR})
+set(ZARN_QUICK_TEST_ENVIRONMENT
+  QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic)
+set(ZARN_TEST_QUICK_DIR ${PROJECT_SOURCE_DIR}/tests/support/quick)
+
+function(zarn_link_qml_modules target)
+  target_link_libraries(${target} PRIVATE zarn_qml_modules)
+endfunction()
+
+function(zarn_add_quick_test)
+  cmake_parse_arguments(ARG "" "NAME;LABEL;QML_DIR" "LIBS" ${ARGN})
+  get_filename_component(qml_dir ${ARG_QML_DIR} ABSOLUTE)
+  add_executable(${ARG_NAME} ${ZARN_TEST_QUICK_DIR}/quick_test_main.cpp)
+  zarn_strict(${ARG_NAME})
+  target_compile_definitions(${ARG_NAME} PRIVATE
+    ZARN_QUICK_TEST_NAME="${ARG_NAME}" ZARN_QUICK_TEST_DIR="${qml_dir}")
+  target_link_libraries(${ARG_NAME} PRIVATE zarn_test_quick Qt6::QuickTest ${ARG_LIBS})
+  zarn_link_qml_modules(${ARG_NAME})
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  # Inside a test function Qt Test reports a warning as a QWARN line; outside
+  # one the runner's own handler turns it into a non-zero exit code.
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    LABELS "${ARG_LABEL}" TIMEOUT 120
+    ENVIRONMENT "${ZARN_QUICK_TEST_ENVIRONMENT}"
+    FAIL_REGULAR_EXPRESSION "QWARN  :")
+endfunction()
+
+function(zarn_add_qml_gtest name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ZARN_TEST_QUICK_DIR}/qml_gtest_main.cpp)
+  zarn_strict(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarn_test_quick GTest::gtest GTest::gmock Threads::Threads)
+  zarn_link_qml_modules(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120 ENVIRONMENT "${ZARN_QUICK_TEST_ENVIRONMENT}")
+endfunction()
+
+function(zarn_add_qml_gtest_folders dir prefix)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${dir}/${child})
+      file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/${child}/*.cpp)
+      if(sources)
+        zarn_add_qml_gtest(${prefix}_${child}_tests LABEL ${child} SOURCES ${sources} LIBS ${ARG_LIBS})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+find_program(ZARN_XVFB_RUN xvfb-run)
+function(zarn_add_screenshot_test)
+  cmake_parse_arguments(ARG "" "NAME;LABEL" "COMMAND" ${ARGN})
+  if(NOT ZARN_XVFB_RUN)
+    message(WARNING "xvfb-run missing: screenshot test ${ARG_NAME} not registered")
+    return()
+  endif()
+  add_test(NAME ${ARG_NAME}
+    COMMAND ${ZARN_XVFB_RUN} -a -s "-screen 0 1920x1200x24 -nolisten tcp" ${ARG_COMMAND})
+  # One X server at a time: xvfb-run -a picks its display number racily.
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    LABELS "${ARG_LABEL}" TIMEOUT 180 RESOURCE_LOCK xvfb
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1;QT_QUICK_CONTROLS_STYLE=Basic"
+    ENVIRONMENT_MODIFICATION "QT_QUICK_BACKEND=unset:;WAYLAND_DISPLAY=unset:")
+endfunction()
+
+function(zarn_add_gallery_test)
+  cmake_parse_arguments(ARG "" "PAGE;LABEL;PNG" "" ${ARGN})
+  if(NOT ARG_PNG)
+    set(ARG_PNG zarn_ui_${ARG_PAGE}.png)
+  endif()
+  string(MAKE_C_IDENTIFIER "gallery_${ARG_PAGE}" test_name)
+  zarn_add_screenshot_test(NAME ${test_name} LABEL ${ARG_LABEL}
+    COMMAND $<TARGET_FILE:zarn_ui_gallery> --page ${ARG_PAGE} --screenshot ${ZARN_SCREENSHOT_DIR}/${ARG_PNG})
+endfunction()

@@ -1,0 +1,69 @@
+#include "musical_ui/Sources/current_show.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "kit/path.h"
+
+namespace zarn {
+namespace {
+
+QString SettingsPath(const std::string& dataFolder) {
+    return QString::fromStdString((std::filesystem::path(dataFolder) / kCurrentShowFileName).string());
+}
+
+// The folder name becomes a path: one plain component, nothing that climbs
+// out of the data folder.
+std::optional<std::string> ShowFolderOf(const std::string& dataFolder, const std::string& folderName) {
+    if (folderName.empty() || folderName == "." || folderName.find('/') != std::string::npos) return std::nullopt;
+    try {
+        return kit::path::JoinInside(dataFolder, folderName);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<CurrentShow> ReadCurrentShow(const std::string& dataFolder) {
+    const QString path = SettingsPath(dataFolder);
+    if (!QFileInfo::exists(path)) {
+        std::cerr << "No current show: " << path.toStdString() << " does not exist" << std::endl;
+        return std::nullopt;
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) {
+        std::cerr << "No current show: " << path.toStdString() << " cannot be read" << std::endl;
+        return std::nullopt;
+    }
+    settings.beginGroup(QStringLiteral("CurrentShow"));
+    CurrentShow show;
+    show.folderName = settings.value(QStringLiteral("folderName")).toString().toStdString();
+    const std::optional<std::string> folder = ShowFolderOf(dataFolder, show.folderName);
+    if (!folder) {
+        std::cerr << "No current show: folderName \"" << show.folderName << "\" in " << path.toStdString()
+                  << " is not a folder name" << std::endl;
+        return std::nullopt;
+    }
+    show.showFolder = *folder;
+    show.showName = settings.value(QStringLiteral("showName"), QString::fromStdString(show.folderName)).toString();
+    show.customerName = settings.value(QStringLiteral("customerName"), QString()).toString();
+    return show;
+}
+
+bool WriteCurrentShow(const std::string& dataFolder, const std::string& folderName, const QString& showName,
+                      const QString& customerName) {
+    QSettings settings(SettingsPath(dataFolder), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("CurrentShow"));
+    settings.setValue(QStringLiteral("folderName"), QString::fromStdString(folderName));
+    settings.setValue(QStringLiteral("showName"), showName);
+    settings.setValue(QStringLiteral("customerName"), customerName);
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+}  // namespace zarn

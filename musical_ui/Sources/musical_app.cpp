@@ -1,0 +1,88 @@
+#include "musical_ui/Sources/musical_app.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "core/Sources/common/file_io.h"
+#include "images/init_images.h"
+#include "musical_ui/Sources/error_log.h"
+#include "musical_ui/Sources/guarded_application.h"
+#include "musical_ui/Sources/launcher.h"
+#include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/Sources/termination_signals.h"
+
+namespace zarn::qt {
+namespace {
+
+void WriteCrashLog(const std::string& dataFolder, const std::string& productName, const std::string& versionLabel,
+                   const std::exception& exception) {
+    const std::filesystem::path path =
+        dataFolder.empty() ? std::filesystem::path(kCrashLogFileName) : std::filesystem::path(dataFolder) / kCrashLogFileName;
+    // The report is assembled first and then replaces the previous one in one
+    // step, so the file never holds half a report.
+    std::ostringstream report;
+    ErrorLog log(report, productName, versionLabel);
+    log.LogException(exception);
+    try {
+        WriteFileAtomically(path.string(), [&report](std::ostream& out) { out << report.str(); });
+    } catch (const std::exception& error) {
+        std::cerr << "The crash log could not be written: " << error.what() << std::endl;
+    }
+}
+
+}  // namespace
+
+bool MusicalApp::HasConsoleSwitch(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-c") == 0 || std::strcmp(argv[i], "--console") == 0) return true;
+    }
+    return false;
+}
+
+MusicalApp::MusicalApp(int& argc, char** argv, std::unique_ptr<PlayerFactory> factory) : QObject(nullptr) {
+    InitImagesResource();
+    // The console switch: standard output and error already reach the
+    // terminal that started the program.
+    [[maybe_unused]] const bool console = HasConsoleSwitch(argc, argv);
+
+    std::string versionLabel;
+    std::string dataFolder;
+    std::string productName;
+    try {
+        versionLabel = (factory->GetVersionString() + " - " + factory->GetVersionIdentifier()).toStdString();
+        dataFolder = factory->GetDataDirectoryPath();
+        productName = factory->productName.toStdString();
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+        auto guarded = std::make_unique<GuardedApplication>(argc, argv);
+        GuardedApplication* app = guarded.get();
+        application = std::move(guarded);
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        connect(engine.get(), &QQmlEngine::quit, engine.get(), [] { QCoreApplication::quit(); },
+                Qt::DirectConnection);
+        launcher = std::make_unique<Launcher>(engine.get(), std::move(factory), nullptr);
+        // The first SIGINT or SIGTERM asks to close like the window's close
+        // button; a second one closes without asking.
+        terminationSignals = std::make_unique<TerminationSignalNotifier>();
+        connect(terminationSignals.get(), &TerminationSignalNotifier::requested, launcher.get(), [this](int count) {
+            if (count == 1) launcher->ClosingSaveQuery();
+            else launcher->CloseApp();
+        });
+        QApplication::exec();
+        app->RethrowPendingException();
+    } catch (const std::exception& exception) {
+        WriteCrashLog(dataFolder, productName, versionLabel, exception);
+        crashLogWritten = true;
+    }
+}
+
+MusicalApp::~MusicalApp() = default;
+
+}  // namespace zarn::qt

@@ -1,0 +1,75 @@
+#include "musical_ui/controllers/Sources/qml_controller.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <iostream>
+#include <stdexcept>
+
+namespace zarn::qt {
+
+QmlController::QmlController(QQmlApplicationEngine* engine_, const QUrl& url, QQuickItem* parentItem,
+                             bool ownsObject_, const QVariantMap& initialProperties)
+    : QObject(nullptr), engine(engine_) {
+    QQmlComponent component(engine, url, parentItem);
+    if (component.isError()) {
+        std::cerr << ComponentErrorString(component).toStdString() << "\n";
+        return;
+    }
+    qmlObject = component.beginCreate(engine->rootContext());
+    if (!qmlObject) {
+        std::cerr << "Failed to create " << url.toString().toStdString() << "\n";
+        for (const QQmlError& e : component.errors()) std::cerr << e.toString().toStdString() << "\n";
+        ownsObject = false;
+        return;
+    }
+    // Before completion, so the document's first bindings and its
+    // Component.onCompleted see the values.
+    component.setInitialProperties(qmlObject, initialProperties);
+    ownsObject = ownsObject_;
+    if (parentItem) {
+        qmlObject->setParent(parentItem);
+        if (auto* item = qobject_cast<QQuickItem*>(qmlObject)) item->setParentItem(parentItem);
+        qmlObject->setProperty("transientParent", QVariant::fromValue(parentItem));
+    }
+    component.completeCreate();
+}
+
+QmlController::QmlController(QObject* existingObject, QQmlApplicationEngine* engine_)
+    : QObject(nullptr), engine(engine_), qmlObject(existingObject), ownsObject(false) {}
+
+QmlController::~QmlController() { DeleteQmlObject(); }
+
+int QmlController::GetX() const { return qmlObject->property("x").toInt(); }
+
+int QmlController::GetRight() const {
+    return qmlObject->property("x").toInt() + qmlObject->property("width").toInt();
+}
+
+void QmlController::SetZ(int z) {
+    if (auto* item = qobject_cast<QQuickItem*>(qmlObject)) item->setZ(z);
+}
+
+void QmlController::SetVisible(bool visible) {
+    if (!qmlObject) throw std::runtime_error("Cannot Set QML Object visible. Qml Object is null.");
+    qmlObject->setProperty("visible", visible);
+}
+
+void QmlController::DeleteQmlObject() {
+    if (qmlObject && ownsObject) {
+        qmlObject->deleteLater();
+        qmlObject = nullptr;
+    }
+}
+
+void QmlController::Closing_(QQuickCloseEvent*) { DeleteQmlObject(); }
+
+QString QmlController::ComponentErrorString(const QQmlComponent& component) {
+    QString text;
+    for (const QQmlError& e : component.errors()) text += e.toString() + "\n";
+    return text;
+}
+
+}  // namespace zarn::qt
