@@ -1,15 +1,23 @@
 // Frames per second drawn by a window of seven bubble buttons (the transport's
 // size). Idle, non-radiant buttons must draw nothing: the glow's endless
-// animations run only while the glow shows. The radiant case shows the
+// animations run only while the glow shows. The radiant case shows that the
 // measurement sees frames when something does animate.
+//
+// The glow is a shader effect, which the software renderer neither draws nor
+// schedules frames for, so the benchmark renders with OpenGL on an X display.
+// Without one it runs itself again under `xvfb-run -a` with Mesa's software
+// OpenGL, as the screenshot tests do.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <cstdio>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -61,9 +69,20 @@ BENCHMARK(BubbleButtonWindowFps)->ArgName("radiant")->Arg(0)->Arg(1)->Iterations
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("ZARN_BENCH_UNDER_XVFB")) {
+        qputenv("ZARN_BENCH_UNDER_XVFB", "1");
+        qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+        std::vector<char*> command = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                                      const_cast<char*>("-s"), const_cast<char*>("-screen 0 1920x1200x24")};
+        for (int i = 0; i < argc; ++i) command.push_back(argv[i]);
+        command.push_back(nullptr);
+        execvp(command[0], command.data());
+        std::perror("xvfb-run");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_QUICK_BACKEND");
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
