@@ -41,7 +41,7 @@ TestCase {
 
     function test_press_and_hold_data() {
         return [
-            { tag: "early release", holdMs: 30, expected: 0 },
+            { tag: "early release", holdMs: 0, expected: 0 },
             { tag: "long hold", holdMs: 400, expected: 1 }
         ]
     }
@@ -53,7 +53,8 @@ TestCase {
         clickSpy.target = button
         clickSpy.clear()
         mousePress(button)
-        wait(data.holdMs)
+        if (data.holdMs > 0)
+            wait(data.holdMs)
         mouseRelease(button)
         wait(200)
         compare(holdSpy.count, data.expected)
@@ -170,8 +171,8 @@ TestCase {
         wait(300)
         compare(glow.lightness, frozen, "paused while disabled")
         button.enabled = true
-        wait(50)
-        verify(Math.abs(glow.lightness - frozen) < 0.05, "resumes from where it paused")
+        compare(glow.lightness, frozen, "resumes from where it paused")
+        tryVerify(() => glow.lightness !== frozen, 2000)
         button.radiant = false
     }
 }

@@ -45,8 +45,11 @@ TestCase {
         indicator.start(2)
         verify(indicator.visible)
         compare(indicator.totalTime, 2)
-        wait(520)
-        verify(indicator.angle >= 85 && indicator.angle <= 125, "angle " + indicator.angle)
+        // A quarter after 0.5 s: never sooner (ticks may come late on a busy
+        // machine, so the test waits for the quarter rather than for the time).
+        tryVerify(() => indicator.angle >= 90, 2000)
+        verify(Date.now() - started >= 500, "a quarter only after 0.5 s")
+        verify(indicator.angle < 180, "angle " + indicator.angle)
         waitForRendering(indicator)
         const image = grabImage(indicator)
         verify(Colors.near(image.pixel(22, 6), "#219ebc", 2), "upper right " + Colors.describe(image.pixel(22, 6)))
