@@ -1,0 +1,6 @@
+import QtQuick
+import com.tallowmere.zarn_ui
+
+// The raised bevel under a second name.
+BasicBevel {
+}
