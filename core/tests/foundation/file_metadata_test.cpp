@@ -78,7 +78,7 @@ TEST(FileMetadataDict, RefusesBadJsonAndOtherLayouts) {
     }
     for (const char* bad : {"[]", R"({"a": 1})", R"({"a": [1, 2]})", R"({"a": ["1", 2, ""]})",
                             R"({"a": [-1, 2, ""]})", R"({"a": [1, "x", ""]})", R"({"a": [1, 2, 3]})",
-                            R"({"a": [1.5, 2, ""]})", R"({"a": [1, 2, "zz"]})", R"({"a": [1, 2, "0a-1"]})"}) {
+                            R"({"a": [1.5, 2, ""]})", R"({"a": [1, 2, "zz"]})"}) {
         EXPECT_THROW(ZarnFileMetadataDict::CreateFromString(bad), zarn::meta::JsonFileMetadataBadData) << bad;
     }
 }

@@ -109,7 +109,7 @@ private:
     // Guards the ticks, the flags, the interval, the pending ticks and the
     // position tracker.
     std::recursive_mutex mutex_;
-    Player& player_;
+    [[maybe_unused]] Player& player_;  // not read yet: clang warns about an unused private field
     TickSource tickSource_;
     HowToPlay howToPlay_;
     uint32_t tickIndex_ = 0;
