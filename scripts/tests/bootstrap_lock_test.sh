@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 holder=""
 cleanup() {
-  [[ -n "$holder" ]] && kill "$holder" 2>/dev/null
+  [[ -n "$holder" ]] && release_lock
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,9 +32,16 @@ touch "$work/lock"
 export PATH="$work/bin:$PATH" APT_LOG="$work/apt.log" ZARN_APT_LOCK_FILES="$work/lock"
 
 hold_lock() {  # hold_lock <seconds>: in the background, returning once it is held
-  flock "$work/lock" sleep "$1" &
+  # -o: only flock itself holds the lock, so ending it frees the lock.
+  flock -o "$work/lock" sleep "$1" &
   holder=$!
   until ! flock -n "$work/lock" true; do sleep 0.05; done
+}
+release_lock() {
+  pkill -P "$holder" 2>/dev/null
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  holder=""
 }
 
 failed=0
@@ -42,24 +49,32 @@ check() {  # check <description> <command...>
   if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failed=1; fi
 }
 
-# Held for 3 s, waited for up to 30 s: waits, says so, then installs.
-hold_lock 3
-ZARN_APT_LOCK_TIMEOUT=30 "$root/scripts/bootstrap.sh" > "$work/out" 2>&1
+# Held until bootstrap says that it waits (at most 60 s), waited for up to
+# 120 s: waits, says so, then installs.
+hold_lock 120
+ZARN_APT_LOCK_TIMEOUT=120 "$root/scripts/bootstrap.sh" > "$work/out" 2>&1 &
+bootstrap=$!
+for ((i = 0; i < 600; ++i)); do
+  grep -q "waiting for the apt lock" "$work/out" && break
+  sleep 0.1
+done
+release_lock
+wait "$bootstrap"
 status=$?
-wait "$holder"; holder=""
 cat "$work/out"
 check "installs once the lock is free" test "$status" -eq 0
 check "says that it waits" grep -q "bootstrap: waiting for the apt lock, held by process" "$work/out"
 check "apt-get runs only once the lock is free" test "$(grep -c "(lock free)" "$APT_LOG")" -eq 2
-check "apt-get keeps apt's own lock time-out" grep -q "DPkg::Lock::Timeout=30 install" "$APT_LOG"
+check "apt-get keeps apt's own lock time-out" grep -q "DPkg::Lock::Timeout=120 install" "$APT_LOG"
 
-# Held for 30 s, waited for up to 2 s: gives up without running apt-get.
+# Held throughout, waited for up to 2 s: gives up without running apt-get.
 rm -f "$APT_LOG"
-hold_lock 30
+hold_lock 120
 ZARN_APT_LOCK_TIMEOUT=2 "$root/scripts/bootstrap.sh" > "$work/out" 2>&1
 status=$?
 cat "$work/out"
 check "fails after the time-out" test "$status" -ne 0
 check "says why it gives up" grep -q "still held by process $holder after 2 s; giving up" "$work/out"
 check "runs no apt-get while the lock is held" test ! -e "$APT_LOG"
+release_lock
 exit $failed
