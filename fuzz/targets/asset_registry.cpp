@@ -8,30 +8,11 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "sfx/Sources/cross_platform/asset_manager.h"
+#include "tests/support/sfx/asset_schema.h"
 
 namespace {
 
-// What the engine's schema asks for: the three top-level members, and five
-// texts per asset.
-constexpr const char* kSchema = R"({
-  "type": "object",
-  "required": ["filetype", "version", "assets"],
-  "properties": {
-    "filetype": {"type": "string"},
-    "version": {"type": "string"},
-    "assets": {
-      "type": "array",
-      "items": {
-        "type": "object",
-        "required": ["type", "id", "group", "name", "filename"],
-        "properties": {
-          "type": {"type": "string"}, "id": {"type": "string"}, "group": {"type": "string"},
-          "name": {"type": "string"}, "filename": {"type": "string"}
-        }
-      }
-    }
-  }
-})";
+constexpr const char* kSchema = zarn::test::kAssetSchema;
 
 struct Folder {
     Folder() {

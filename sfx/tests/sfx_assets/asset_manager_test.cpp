@@ -9,6 +9,7 @@
 
 #include "kit/rapidjson.h"
 #include "sfx/Sources/cross_platform/asset_manager.h"
+#include "tests/support/sfx/asset_schema.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,27 +18,7 @@ using zarn::AssetManager;
 using zarn::BadFileException;
 using zarn::test::TempDir;
 
-// What the engine's schema asks for: the three top-level members, and five
-// texts per asset.
-constexpr const char* kSchema = R"({
-  "type": "object",
-  "required": ["filetype", "version", "assets"],
-  "properties": {
-    "filetype": {"type": "string"},
-    "version": {"type": "string"},
-    "assets": {
-      "type": "array",
-      "items": {
-        "type": "object",
-        "required": ["type", "id", "group", "name", "filename"],
-        "properties": {
-          "type": {"type": "string"}, "id": {"type": "string"}, "group": {"type": "string"},
-          "name": {"type": "string"}, "filename": {"type": "string"}
-        }
-      }
-    }
-  }
-})";
+constexpr const char* kSchema = zarn::test::kAssetSchema;
 
 struct AssetEntry {
     std::string id;
