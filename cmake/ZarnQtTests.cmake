@@ -56,7 +56,7 @@ function(zarn_add_qml_gtest name)
   zarn_strict(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarn_test_quick GTest::gtest GTest::gmock Threads::Threads)
   zarn_link_qml_modules(${name})
-  gtest_discover_tests(${name}
+  gtest_discover_tests(${name} NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120 ENVIRONMENT "${ZARN_QUICK_TEST_ENVIRONMENT}")
 endfunction()

@@ -84,7 +84,7 @@ function(zarn_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   zarn_strict(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name}
+  gtest_discover_tests(${name} NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120)
 endfunction()
