@@ -90,15 +90,19 @@ function(zarn_add_test name)
 endfunction()
 
 # Every sub-folder of <dir> is one test program labelled by the folder's name:
-# adding tests for an area means adding files, not editing CMake.
+# adding tests for an area means adding files, not editing CMake. ADDER names
+# the function that makes one program (zarn_add_test unless given).
 function(zarn_add_test_folders dir prefix)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ADDER" "LIBS" ${ARGN})
+  if(NOT ARG_ADDER)
+    set(ARG_ADDER zarn_add_test)
+  endif()
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*)
   foreach(child IN LISTS children)
     if(IS_DIRECTORY ${dir}/${child})
       file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/${child}/*.cpp)
       if(sources)
-        zarn_add_test(${prefix}_${child}_tests LABEL ${child} SOURCES ${sources} LIBS ${ARG_LIBS})
+        cmake_language(CALL ${ARG_ADDER} ${prefix}_${child}_tests LABEL ${child} SOURCES ${sources} LIBS ${ARG_LIBS})
       endif()
     endif()
   endforeach()
