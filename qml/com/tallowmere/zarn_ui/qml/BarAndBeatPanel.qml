@@ -41,6 +41,14 @@ Item {
     // Return or Enter in one of the combos while its list was closed.
     signal pressEnter()
 
+    // A combo box updates its displayText only after it has announced the
+    // new index, and controllers read that text on the change signal: the
+    // signals go out once the combo has settled.
+    function emitInBarChanged() { inBarInputChanged() }
+    function emitInBeatChanged() { inBeatInputChanged() }
+    function emitOutBarChanged() { outBarInputChanged() }
+    function emitOutBeatChanged() { outBeatInputChanged() }
+
     // First bar and beat in, last bar and beat out, with the beat lists the
     // combos hold now; no beat list is requested.
     function selectAll() {
@@ -78,7 +86,7 @@ Item {
                     objectName: "inBarInput"
                     Layout.preferredWidth: 100
                     textRole: "bar"
-                    onCurrentIndexChanged: panel.inBarInputChanged()
+                    onCurrentIndexChanged: Qt.callLater(panel.emitInBarChanged)
                     onActivated: (index) => panel.inBeatInputUpdateRequest(index)
                     onEnterPressed: panel.pressEnter()
                 }
@@ -95,7 +103,7 @@ Item {
                     Layout.preferredWidth: 100
                     textRole: "bar"
                     visible: panel.hasDuration
-                    onCurrentIndexChanged: panel.outBarInputChanged()
+                    onCurrentIndexChanged: Qt.callLater(panel.emitOutBarChanged)
                     onActivated: (index) => panel.outBeatInputUpdateRequest(index)
                     onEnterPressed: panel.pressEnter()
                 }
@@ -116,7 +124,7 @@ Item {
                     id: inBeatInput
                     objectName: "inBeatInput"
                     Layout.preferredWidth: 100
-                    onCurrentIndexChanged: panel.inBeatInputChanged()
+                    onCurrentIndexChanged: Qt.callLater(panel.emitInBeatChanged)
                     onEnterPressed: panel.pressEnter()
                 }
                 Text {
@@ -131,7 +139,7 @@ Item {
                     objectName: "outBeatInput"
                     Layout.preferredWidth: 100
                     visible: panel.hasDuration
-                    onCurrentIndexChanged: panel.outBeatInputChanged()
+                    onCurrentIndexChanged: Qt.callLater(panel.emitOutBeatChanged)
                     onEnterPressed: panel.pressEnter()
                 }
             }
