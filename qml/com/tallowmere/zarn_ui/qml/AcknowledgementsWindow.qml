@@ -59,10 +59,10 @@ Window {
                     font: theme.default_font
                     color: theme.default_text_color
                     background: null
-                    rightPadding: 12
+                    rightPadding: 24
                 }
 
-                ScrollBar.vertical: ScrollBar {
+                ScrollBar.vertical: CustomScrollBar {
                     objectName: "scrollBar"
                     policy: ScrollBar.AlwaysOn
                 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import QtQuick.Controls.Basic
 import com.tallowmere.zarn_ui
 
 // A message the user dismisses with OK: an icon tinted by the kind of the
@@ -118,18 +117,18 @@ Window {
                     cursorShape: message.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
                 }
             }
-            CheckBox {
+            CustomCheckbox {
                 id: acknowledgeBox
                 objectName: "acknowledgeCheckbox"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: control.okCheckboxString
+                checkboxTextStr: control.okCheckboxString
                 visible: control.acknowledgeCheckbox
             }
-            CheckBox {
+            CustomCheckbox {
                 id: neverShowBox
                 objectName: "neverShowCheckbox"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Do not show again"
+                checkboxTextStr: "Do not show again"
                 visible: control.showCheckbox || (control.makeNeverShowSecret && control.toggleNeverShowHeld)
             }
             FlatButton {

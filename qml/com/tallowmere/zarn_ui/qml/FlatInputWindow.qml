@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Window
 import QtQuick.Layouts
-import QtQuick.Controls.Basic
 import com.tallowmere.zarn_ui
 
 // Asks the user for a decision, optionally with a line of text and a
@@ -141,21 +140,21 @@ Window {
                     cursorShape: preamble.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
                 }
             }
-            CheckBox {
+            CustomCheckbox {
                 id: confirmationBox
                 objectName: "confirmationCheckbox"
-                text: control.confirmationText
+                checkboxTextStr: control.confirmationText
+                checkboxTextColor: "white"
                 visible: control.showConfirmation
             }
-            TextField {
+            RecessedTextInput {
                 id: input
                 objectName: "inputField"
                 width: parent.width
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: control.showInputField
                 focus: true
-                color: theme.default_text_color
-                background: Rectangle { color: Qt.lighter(theme.default_bg_color, 1.5) }
+                backgroundColor: Qt.lighter(theme.default_bg_color, 1.5)
             }
             RowLayout {
                 objectName: "buttonRow"

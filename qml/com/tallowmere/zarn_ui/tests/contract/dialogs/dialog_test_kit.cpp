@@ -32,8 +32,12 @@ QQuickItem* Part(QObject* root, const char* objectName) {
 bool WaitActive(QQuickWindow* window) {
     if (!window) return false;
     window->requestActivate();
-    // Layouts settle in the polish before the first frame.
-    return QTest::qWaitForWindowActive(window) && QQuickTest::qWaitForPolish(window);
+    // Layouts settle in the polish before the first frame; what the window
+    // queued when focus arrived (a field selects its text) runs before the
+    // test types.
+    const bool ready = QTest::qWaitForWindowActive(window) && QQuickTest::qWaitForPolish(window);
+    QCoreApplication::processEvents();
+    return ready;
 }
 
 void ClickItem(QQuickItem* item) {
