@@ -6,7 +6,11 @@ AcknowledgementsWindow {
     id: window
 
     property int settleMs: 800
-    property var probes: []
+    property var probes: [
+        { name: "window background", x: 5, y: 470, color: "#202020", tolerance: 1 },
+        { name: "Close button", x: 294, y: 444, color: "#26a5de", tolerance: 2 },
+        { name: "scroll bar track", x: 615, y: 400, color: "#161616", tolerance: 2 }
+    ]
 
     Component.onCompleted: {
         const request = new XMLHttpRequest()

@@ -54,8 +54,12 @@ Window {
     Item {
         id: keyHandler
         objectName: "keyHandler"
-        anchors.fill: parent
-        anchors.margins: 16
+        // Sized from the window, not its content item, so the content is
+        // laid out (and the height known) before the window first shows.
+        x: 16
+        y: 16
+        width: control.width - 32
+        height: control.height - 32
         focus: true
 
         readonly property bool onMac: Qt.platform.os === "osx" || Qt.platform.os === "macos"

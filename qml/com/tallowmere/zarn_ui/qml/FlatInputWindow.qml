@@ -72,8 +72,12 @@ Window {
     FocusScope {
         id: keyHandler
         objectName: "keyHandler"
-        anchors.fill: parent
-        anchors.margins: 16
+        // Sized from the window, not its content item, so the content is
+        // laid out (and the height known) before the window first shows.
+        x: 16
+        y: 16
+        width: control.width - 32
+        height: control.height - 32
         focus: true
 
         Keys.onPressed: (event) => {

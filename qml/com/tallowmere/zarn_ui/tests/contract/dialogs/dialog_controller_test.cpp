@@ -204,6 +204,19 @@ TEST_F(DialogTest, SecretBoxThatWasShownHidesAfterTheFirstControlPressAndRelease
     EXPECT_FALSE(box->isVisible());
 }
 
+TEST_F(DialogTest, AShownDialogGrowsWithItsMessageAndStaysUnresizable) {
+    DialogController dialog("Saved.", "Done", 2, nullptr, &engine);
+    QQuickWindow* window = AsWindow(dialog.GetQmlObject());
+    ASSERT_TRUE(zarn::test::WaitActive(window));
+    const int shortHeight = window->height();
+    window->setProperty("text", QStringLiteral("The change log could not be shared because the server did not "
+                                               "answer. Check the network connection, then share it again."));
+    QTRY_VERIFY(window->height() > shortHeight);
+    EXPECT_EQ(window->width(), 325);
+    EXPECT_EQ(window->minimumSize(), window->size());
+    EXPECT_EQ(window->maximumSize(), window->size());
+}
+
 TEST_F(DialogTest, DeletingTheControllerRemovesTheWindow) {
     auto dialog = MakeDialog(engine, {});
     QPointer<QObject> window = dialog->GetQmlObject();
