@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QSignalSpy>
 
 #include "dialog_test_kit.h"
 #include "qml/com/tallowmere/zarn_ui/about_window_controller.h"
@@ -98,7 +99,9 @@ TEST_F(AboutTest, ClosingTheAcknowledgementsLeavesThePopupOpen) {
     auto controller = MakeController();
     ASSERT_TRUE(QMetaObject::invokeMethod(about, "open"));
     QTRY_VERIFY(Popup()->property("opened").toBool());
+    QSignalSpy clicked(about, SIGNAL(acknowledgementsClicked()));
     zarn::test::ClickItem(Part(about, "acknowledgementsButton"));
+    EXPECT_EQ(clicked.count(), 1);
     ASSERT_EQ(AcknowledgementsWindows().size(), 1);
     QQuickWindow* window = AcknowledgementsWindows().first();
     zarn::test::ClickItem(Part(window, "closeButton"));
