@@ -62,6 +62,30 @@ TEST_F(DialogTest, UnsavedChangesPromptReadsCloseWithoutSavingSaveAndCloseCancel
     EXPECT_TRUE(Part(window, "okButton")->property("isDefault").toBool());
 }
 
+struct KindCase {
+    int kind;
+    const char* type;
+};
+
+class InputKinds : public DialogTest, public testing::WithParamInterface<KindCase> {};
+
+TEST_P(InputKinds, GiveTheWindowItsTypeAndTexts) {
+    InputDialogController dialog("Name the marker.", "Marker", GetParam().kind, nullptr, &engine, nullptr, false);
+    QQuickWindow* window = AsWindow(dialog.GetQmlObject());
+    WindowGuard windowGuard(window);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->property("type").toString(), QString::fromLatin1(GetParam().type));
+    EXPECT_EQ(window->property("title").toString(), QStringLiteral("Marker"));
+    EXPECT_EQ(window->property("text").toString(), QStringLiteral("Name the marker."));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->modality(), Qt::ApplicationModal);
+    EXPECT_EQ(window->width(), 425);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InputKinds,
+                         testing::Values(KindCase{0, "error"}, KindCase{1, "warning"}, KindCase{2, "info"},
+                                         KindCase{5, "info"}));
+
 struct AnswerCase {
     const char* label;
     const char* button;  // clicked, or null for Escape
