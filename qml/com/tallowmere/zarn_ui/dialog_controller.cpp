@@ -1,7 +1,7 @@
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
+#include <QWindow>
 
 #include "musical_ui/Sources/app_settings.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_kind.h"
@@ -38,7 +38,7 @@ DialogController::DialogController(const std::string& message, const std::string
     // A main window's root object is a window, not an item: the dialog is
     // still kept above it.
     if (auto* parentWindow = qobject_cast<QWindow*>(parent)) {
-        if (auto* window = qobject_cast<QWindow*>(qmlObject)) window->setTransientParent(parentWindow);
+        qmlObject->setProperty("transientParent", QVariant::fromValue(parentWindow));
     }
     if (!ShouldShow()) return;
 
