@@ -38,12 +38,17 @@ Window {
     modality: Qt.ApplicationModal
     flags: Qt.CustomizeWindowHint | Qt.WindowCloseButtonHint | Qt.Dialog
     color: theme.default_bg_color_popup
-    width: largerWindow ? 500 : 325
-    height: column.height + 32
-    minimumWidth: width
-    maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
+    // The size follows the content and the user cannot change it. The limits
+    // follow the content directly, not the window's size, which the window
+    // system reports back later.
+    readonly property int fixedWidth: largerWindow ? 500 : 325
+    readonly property int fixedHeight: column.height + 32
+    width: fixedWidth
+    height: fixedHeight
+    minimumWidth: fixedWidth
+    maximumWidth: fixedWidth
+    minimumHeight: fixedHeight
+    maximumHeight: fixedHeight
 
     // Once the user holds the modifier, it alone decides whether the secret
     // box shows.

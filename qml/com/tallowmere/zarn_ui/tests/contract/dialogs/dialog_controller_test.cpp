@@ -212,9 +212,10 @@ TEST_F(DialogTest, AShownDialogGrowsWithItsMessageAndStaysUnresizable) {
     window->setProperty("text", QStringLiteral("The change log could not be shared because the server did not "
                                                "answer. Check the network connection, then share it again."));
     QTRY_VERIFY(window->height() > shortHeight);
-    EXPECT_EQ(window->width(), 325);
-    EXPECT_EQ(window->minimumSize(), window->size());
+    // The window system confirms the new size after the limits have moved.
+    QTRY_COMPARE(window->minimumSize(), window->size());
     EXPECT_EQ(window->maximumSize(), window->size());
+    EXPECT_EQ(window->width(), 325);
 }
 
 TEST_F(DialogTest, DeletingTheControllerRemovesTheWindow) {
