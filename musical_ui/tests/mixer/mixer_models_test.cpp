@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TrackWrite{"volume_top_is_gain_1", 259, 1.0f, "volume 17", 1.0},
                     TrackWrite{"volume_minimum_is_minus_80_dB", 259, 0.04076220398f, "volume 17", 0.0001},
                     TrackWrite{"volume_zero_mark_is_minus_6_dB", 259, 0.7866278611f, "volume 17", 0.501187},
+                    // No position of a slider, but no NaN gain either: silence.
+                    TrackWrite{"volume_zero_is_silence", 259, 0.0f, "volume 17", 0.0},
                     TrackWrite{"pan", 260, -0.75f, "pan 17 -0.75"},
                     TrackWrite{"enable_mute_asks_nothing", 261, false, ""},
                     TrackWrite{"enable_solo_asks_nothing", 262, false, ""},
