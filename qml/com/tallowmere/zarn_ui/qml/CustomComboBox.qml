@@ -117,10 +117,13 @@ Item {
             // showing an empty row.
             readonly property string rowText: {
                 let text
+                // A model of several roles (a ListModel, a list model with
+                // value and display roles) gives its rows no modelData.
+                const data = typeof modelData === "undefined" ? undefined : modelData
                 if (control.textRole === "")
-                    text = modelData
-                else if (modelData)
-                    text = typeof modelData === "string" ? modelData : modelData[control.textRole]
+                    text = data
+                else if (data)
+                    text = typeof data === "string" ? data : data[control.textRole]
                 else if (model)
                     text = model[control.textRole]
                 return text === undefined || text === null ? qsTr("Undefined") : String(text)
