@@ -55,8 +55,15 @@ public:
         for (int i = 0; i < count; ++i) {
             const std::uint64_t fills = player.Engine().GetFillCount();
             clock_->Advance(kClockNs);
-            if (!midiClock_ || !midiClock_->Step()) continue;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            // A start arms the clock on a thread of its own: wait for it.
+            bool stepped = midiClock_ && midiClock_->Step();
+            while (!stepped && midiClock_ && player.Engine().IsRunning() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                stepped = midiClock_->Step();
+            }
+            if (!stepped) continue;
             while (player.Engine().GetFillCount() == fills && player.Engine().IsRunning() &&
                    std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
