@@ -362,4 +362,23 @@ TestCase {
         const window = createWindow({ showFade: false })
         verify(!findChild(transport(window), "fadeGroup").visible)
     }
+
+    // At the smallest window, with album art, the cells stay clear of the
+    // corner logo, which shrinks instead, and everything stays inside.
+    function test_top_row_fits_the_smallest_window() {
+        const window = createWindow()
+        window.albumArtImageUrl = "qrc:/images/zarn_flat_logo.png"
+        const banner = window.statusBannerControl
+        const notice = findChild(banner, "noticeCell")
+        const logo = findChild(window.contentItem, "cornerLogo")
+        tryCompare(logo, "status", Image.Ready)
+        waitForItemPolished(findChild(window.contentItem, "topRow"))
+        compare(window.width, 1366)
+        const noticeRight = notice.mapToItem(window.contentItem, notice.width, 0).x
+        const logoLeft = logo.mapToItem(window.contentItem, 0, 0).x
+        verify(noticeRight <= logoLeft, noticeRight + " > " + logoLeft)
+        verify(logoLeft + logo.width <= window.width - window.marginSize + 1)
+        verify(logo.width > 0)
+        compare(logo.height, 80)
+    }
 }

@@ -34,6 +34,10 @@ Item {
     property alias scene: sceneValue.text
     property alias albumArtImageControl: albumArtImage
     property alias showAlbumArtImage: albumArtImage.visible
+    // The width the cells need (with the album art while it shows): the
+    // window keeps at least this much for the banner, so cells never slide
+    // under the corner logo.
+    readonly property real cellsWidth: mainRow.implicitWidth
 
     // The title paragraph: its first line starts past the caption, the
     // second runs under it. The title is show data, so it is escaped: markup
