@@ -112,9 +112,12 @@ TestCase {
         const control = createControl({ fadeEnabled: true })
         const fade = findChild(control, "fadeButton")
         const menu = findChild(control, "fadeMenu")
-        mousePress(fade)
+        mousePress(fade, 30, 40)
         tryCompare(menu, "opened", true, 2000)
-        mouseRelease(fade)
+        mouseRelease(fade, 30, 40)
+        const at = menu.contentItem.mapToItem(fade, 0, 0)
+        verify(Math.abs(at.x - 30) <= menu.leftPadding + 1 && Math.abs(at.y - 40) <= menu.topPadding + 1,
+               "opens at the pointer, not at " + at.x + ", " + at.y)
         const before = control.emitted.length
         compare(menu.itemAt(data.entry).text, data.tag)
         mouseClick(menu.itemAt(data.entry))
