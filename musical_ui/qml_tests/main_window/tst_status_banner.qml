@@ -202,6 +202,22 @@ TestCase {
         compare(song.x, hiddenLeft)
     }
 
+    function test_level_meter_reads_the_volume_data() {
+        return [
+            { tag: "full", level: 1, readout: "0 dB" },
+            { tag: "half", level: 0.5, readout: "-6 dB" },
+            { tag: "silence", level: 0, readout: "-\u221e dB" }
+        ]
+    }
+
+    function test_level_meter_reads_the_volume(data) {
+        const banner = createBanner()
+        banner.volumeLevelPercent = data.level
+        const meter = findChild(banner, "volumeIndicator")
+        compare(meter.segments, 10)
+        compare(findChild(meter, "readout").text, data.readout)
+    }
+
     function test_act_and_scene_never_show() {
         const banner = createBanner()
         const song = findChild(banner, "songCell")
