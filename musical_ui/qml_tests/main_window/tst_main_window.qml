@@ -269,6 +269,24 @@ TestCase {
         compare(playPauses, 1)
     }
 
+    function test_about_window_holds_the_keys_while_open() {
+        const window = createWindow()
+        let playPauses = 0
+        window.menu.playPause.connect(() => playPauses++)
+        activate(window)
+        compare(window.aboutWindow.rootWindow, window)
+        verify(window.aboutWindow.showAcknowledgments)
+        window.aboutWindow.open()
+        const popup = findChild(window, "aboutPopup")
+        tryCompare(popup, "opened", true)
+        keyClick(Qt.Key_Space)
+        compare(playPauses, 0)
+        keyClick(Qt.Key_Escape)
+        tryCompare(popup, "visible", false)
+        keyClick(Qt.Key_Space)
+        compare(playPauses, 1)
+    }
+
     function test_quit_is_a_refused_close() {
         const window = createWindow()
         let closings = 0

@@ -24,6 +24,8 @@ TestCase {
     QtObject {
         id: fakeWindow
         property int closeRequests: 0
+        property real width: testCase.width
+        property real height: testCase.height
         function close() { closeRequests++ }
     }
 
