@@ -21,6 +21,7 @@ namespace {
 struct LauncherTest : ::testing::Test {
     LauncherTest() {
         paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
+        test::AddProgramImportPath(engine);  // as the program's engine: the views import their modules
         const std::filesystem::path data = home.path() / "zarn" / "kestrun";
         demo::WriteDemoShow((data / "Demo Show").string());
         WriteCurrentShow(data.string(), "Demo Show", "Demo Show", "Demo");

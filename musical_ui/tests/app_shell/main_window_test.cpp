@@ -34,6 +34,7 @@ public:
 struct MainWindowTest : ::testing::Test {
     MainWindowTest() {
         paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
+        test::AddProgramImportPath(engine);  // as the program's engine: the views import their modules
         dataFolder = product.GetDataDirectoryPath();
         test::AddProgramImportPath(engine);
     }

@@ -240,6 +240,7 @@ ApplicationWindow {
                     id: statusBanner
                     objectName: "statusBanner"
                     Layout.fillWidth: true
+                    Layout.minimumWidth: cellsWidth
                     albumArtImageControl.source: root.albumArtImageUrl
                     onBarBeatClicked: root.startJumpToBar()
                 }
@@ -249,7 +250,14 @@ ApplicationWindow {
                     objectName: "cornerLogo"
                     source: "qrc:/images/zarn_flat_logo.png"
                     Layout.preferredHeight: 80
-                    Layout.preferredWidth: paintedWidth
+                    // Its painted width at 80 pixels high, from the picture's
+                    // own proportions; short of room it shrinks before the
+                    // banner's cells would slide under it.
+                    readonly property real fullWidth: implicitHeight > 0 ? implicitWidth * 80 / implicitHeight : 0
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    Layout.preferredWidth: fullWidth
+                    Layout.maximumWidth: fullWidth
                     Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                     fillMode: Image.PreserveAspectFit
                     smooth: true

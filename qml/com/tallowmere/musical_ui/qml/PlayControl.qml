@@ -105,7 +105,8 @@ Item {
                 showDownChevron: true
                 toolTip.text: "Fade out the selected song and cue next song (hold for timing options)"
                 onClicked: control.fade(3000)
-                onShortPressAndHold: fadeMenu.popup()
+                // At the pointer: where the held press is.
+                onShortPressAndHold: fadeMenu.popup(fadeButton, pressX, pressY)
 
                 CustomContextMenu {
                     id: fadeMenu

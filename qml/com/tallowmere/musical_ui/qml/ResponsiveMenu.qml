@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Qt.labs.platform as Platform
 import com.tallowmere.zarn_ui
@@ -74,35 +73,6 @@ Item {
     height: 20
 
     ZarnTheme { id: theme }
-
-    // Stand-in for the shared About popup until the control module has it:
-    // the same names, a modal popup centred in `rootWindow`.
-    component AboutWindowStandIn: Item {
-        id: about
-        property var rootWindow
-        property bool showAcknowledgments: true
-        property alias logoSource: logo.source
-        function open() { aboutPopup.open() }
-
-        Popup {
-            id: aboutPopup
-            objectName: "aboutPopup"
-            modal: true
-            parent: T.Overlay.overlay
-            width: 525
-            height: 300
-            x: parent ? (parent.width - width) / 2 : 0
-            y: parent ? (parent.height - height) / 2 : 0
-            background: Rectangle { color: theme.default_bg_color_popup }
-            Image {
-                id: logo
-                anchors.centerIn: parent
-                fillMode: Image.PreserveAspectFit
-                width: 300
-                height: 100
-            }
-        }
-    }
 
     // Shortcuts are written with "Cmd" for the primary modifier; only macOS
     // keeps it, every other platform takes Ctrl.
@@ -304,7 +274,7 @@ Item {
         onAccepted: control.exportChangelogClicked(file)
     }
 
-    AboutWindowStandIn {
+    AboutWindow {
         id: aboutWindow
         objectName: "aboutWindow"
         rootWindow: control.rootWindow

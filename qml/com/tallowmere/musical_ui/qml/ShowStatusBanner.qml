@@ -34,6 +34,10 @@ Item {
     property alias scene: sceneValue.text
     property alias albumArtImageControl: albumArtImage
     property alias showAlbumArtImage: albumArtImage.visible
+    // The width the cells need (with the album art while it shows): the
+    // window keeps at least this much for the banner, so cells never slide
+    // under the corner logo.
+    readonly property real cellsWidth: mainRow.implicitWidth
 
     // The title paragraph: its first line starts past the caption, the
     // second runs under it. The title is show data, so it is escaped: markup
@@ -47,46 +51,6 @@ Item {
     implicitHeight: 75
 
     ZarnTheme { id: theme }
-
-    // Stand-in for the shared segmented level meter until the control module
-    // has it: a linear level drawn on a 25 dB-per-e scale with its dB text.
-    component LevelMeter: Item {
-        id: meter
-        property real value: 0.0
-        property int segments: 8
-        readonly property real decibels: value > 0 ? 20 * Math.log(value) / Math.LN10 : -Infinity
-        readonly property real litFraction: value > 0 ? Math.min(1, Math.exp(decibels / 25)) : 0
-
-        Row {
-            id: bar
-            x: 2
-            y: 2
-            width: meter.width - 39
-            height: meter.height - 4
-            spacing: 1
-            Repeater {
-                model: meter.segments
-                Rectangle {
-                    required property int index
-                    width: (bar.width - (meter.segments - 1) * bar.spacing) / meter.segments
-                    height: bar.height
-                    color: (index + 1) / meter.segments <= meter.litFraction + 1e-9
-                           ? Qt.tint("green", Qt.rgba(0.56, 0.93, 0.56, index / Math.max(1, meter.segments - 1)))
-                           : "#444"
-                }
-            }
-        }
-        Text {
-            anchors.right: parent.right
-            anchors.rightMargin: 2
-            anchors.verticalCenter: parent.verticalCenter
-            width: 35
-            horizontalAlignment: Text.AlignRight
-            font.pixelSize: 10
-            color: "silver"
-            text: meter.value > 0 ? Math.round(meter.decibels) + " dB" : "-\u221e dB"
-        }
-    }
 
     function zeroFill(number, width) {
         const text = String(number)
@@ -427,7 +391,7 @@ Item {
                     labelText: "Meter:"
                     valueText: "TBD"
                 }
-                LevelMeter {
+                VolumeIndicatorSegmented {
                     id: volumeIndicator
                     objectName: "volumeIndicator"
                     segments: 10
