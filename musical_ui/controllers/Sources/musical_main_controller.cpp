@@ -16,6 +16,8 @@
 #include "musical_ui/controllers/Sources/responsive_menu_controller.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
 #include "player_core/Sources/interface/interface.h"
+#include "qml/com/tallowmere/zarn_ui/about_window_controller.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 #include "zarn_paths/paths.h"
 
 namespace zarn::qt {
@@ -40,6 +42,14 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
         SetRootProperty("showScore", product->scoreEnabled);
         LoadShow_();
         SetRootProperty("cornerLogoSource", QUrl(product->cornerLogoUrl));
+        if (auto* about = qmlObject ? qvariant_cast<QObject*>(qmlObject->property("aboutWindow")) : nullptr) {
+            aboutWindowController = std::make_unique<AboutWindowController>(
+                about, engine, product->GetVersionString(), product->aboutLogoUrl,
+                QStringLiteral(":/qt/qml/com/tallowmere/") + product->shortName +
+                    QStringLiteral("2_ui/resources/text/acknowledgements.txt"),
+                product->GetVersionIdentifier());
+            emit controllerCreated(QStringLiteral("AboutWindow"), aboutWindowController.get());
+        }
         if (auto* menuItem = qmlObject ? qvariant_cast<QQuickItem*>(qmlObject->property("menu")) : nullptr) {
             menuController = std::make_unique<ResponsiveMenuController>(
                 product->audioManagerEnabled, product->productName, menuItem, engine,
@@ -78,8 +88,10 @@ MusicalMainController::~MusicalMainController() {
         std::cerr << "Stopping the player failed: " << error.what() << std::endl;
     }
     menuController.reset();
+    aboutWindowController.reset();
     showManager.reset();
     player.reset();
+    messageDialog.reset();
 }
 
 void MusicalMainController::RegisterPlayerEvents() {
@@ -187,9 +199,11 @@ void MusicalMainController::SetAdminPermission(bool admin) {
 }
 
 void MusicalMainController::ShowMessage(const std::string& message, const std::string& title, int kind) {
-    // The window's message box comes with the dialog controller; until then
-    // the operator's console shows the message.
+    // The console keeps a record of what the operator was told.
     (kind == 2 ? std::cout : std::cerr) << title << ": " << message << std::endl;
+    messageDialog.reset();
+    messageDialog = std::make_unique<DialogController>(message, title, kind, qmlObject, engine);
+    emit controllerCreated(QStringLiteral("Dialog"), messageDialog.get());
 }
 
 void MusicalMainController::onError(std::string message, std::string title) { ShowMessage(message, title, 0); }

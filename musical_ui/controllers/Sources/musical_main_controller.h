@@ -25,6 +25,8 @@ class ShowManager;
 
 namespace zarn::qt {
 
+class AboutWindowController;
+class DialogController;
 class ResponsiveMenuController;
 
 class MusicalMainController : public QmlController {
@@ -48,6 +50,8 @@ public:
     std::shared_ptr<Interface> GetPlayer() const { return player; }
     std::shared_ptr<ShowManager> GetShowManager() const { return showManager; }
     ResponsiveMenuController* GetMenuController() const { return menuController.get(); }
+    // The message box on screen (null when none was shown).
+    DialogController* GetMessageDialog() const { return messageDialog.get(); }
 
     // Kind 0 error, 1 warning, 2 information.
     void ShowMessage(const std::string& message, const std::string& title, int kind);
@@ -148,8 +152,11 @@ private:
     std::shared_ptr<Guard> guard = std::make_shared<Guard>();
     std::atomic<bool> qmlWired{false};
     PlayerFactory* product = nullptr;
+    // The window's one message box: a new message replaces it.
+    std::unique_ptr<DialogController> messageDialog;
     std::shared_ptr<Interface> player;
     std::shared_ptr<ShowManager> showManager;
+    std::unique_ptr<AboutWindowController> aboutWindowController;
     std::unique_ptr<ResponsiveMenuController> menuController;
     std::string showFolder;
     std::string dataFolder;

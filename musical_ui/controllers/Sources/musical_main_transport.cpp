@@ -9,6 +9,7 @@
 #include "musical_ui/controllers/Sources/performance_essentials.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "player_core/Sources/interface/interface.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 namespace zarn::qt {
 namespace {
@@ -192,12 +193,16 @@ void MusicalMainController::performanceEssentialsClicked() { ShowPerformanceEsse
 
 void MusicalMainController::ShowPerformanceEssentials(bool fromMenu) {
     if (!product->performanceEssentialsEnabled) return;
-    // At start-up the notice asks for an acknowledgement and may be switched
-    // off by the operator: that needs the message dialog, which is not built
-    // yet. From the menu it is always shown.
-    if (!fromMenu) return;
-    onInformation(PerformanceEssentialsMessage().toStdString(),
-                  (QStringLiteral("Welcome to ") + product->productName).toStdString());
+    // At start-up the operator acknowledges the steps and may switch the
+    // notice off (the box shows while Ctrl or Alt is held); from the menu it
+    // is always shown, plainly.
+    const bool atStartUp = !fromMenu;
+    messageDialog.reset();
+    messageDialog = std::make_unique<DialogController>(
+        PerformanceEssentialsMessage().toStdString(),
+        (QStringLiteral("Welcome to ") + product->productName).toStdString(), 2, qmlObject, engine, appSettings,
+        atStartUp, atStartUp ? kPerformanceEssentialsDialogKey : "", atStartUp, true, atStartUp, kAcknowledgeText);
+    emit controllerCreated(QStringLiteral("Dialog"), messageDialog.get());
 }
 
 }  // namespace zarn::qt

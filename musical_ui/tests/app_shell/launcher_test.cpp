@@ -25,7 +25,6 @@ struct LauncherTest : ::testing::Test {
         const std::filesystem::path data = home.path() / "zarn" / "kestrun";
         demo::WriteDemoShow((data / "Demo Show").string());
         WriteCurrentShow(data.string(), "Demo Show", "Demo Show", "Demo");
-        test::AddProgramImportPath(engine);
     }
     ~LauncherTest() override { paths::SetBasePathsForTesting(QString(), QString()); }
 

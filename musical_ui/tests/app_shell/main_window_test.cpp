@@ -36,7 +36,6 @@ struct MainWindowTest : ::testing::Test {
         paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
         test::AddProgramImportPath(engine);  // as the program's engine: the views import their modules
         dataFolder = product.GetDataDirectoryPath();
-        test::AddProgramImportPath(engine);
     }
     ~MainWindowTest() override { paths::SetBasePathsForTesting(QString(), QString()); }
 

@@ -18,6 +18,7 @@ namespace {
 using MainWindowContract = MainWindowFixture;
 
 TEST_F(MainWindowContract, TheDemoShowNamesTheWindowAndTheMenu) {
+    product.performanceEssentialsEnabled = true;
     Open();
     EXPECT_EQ(Property("title").toString(), "Kestrun - Demo Show - Demo");
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

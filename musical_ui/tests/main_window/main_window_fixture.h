@@ -29,6 +29,9 @@ namespace zarn::test {
 class MainWindowFixture : public ::testing::Test {
 protected:
     MainWindowFixture() {
+        // The start-up notice would take the keyboard from the window; the
+        // tests of the notice switch it on.
+        product.performanceEssentialsEnabled = false;
         paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
         dataFolder = product.GetDataDirectoryPath();
         AddProgramImportPath(qml);
