@@ -160,6 +160,28 @@ TEST_F(MainWindowContract, ASecondWiringAddsNoConnection) {
     EXPECT_TRUE(results[0][0].toBool());
 }
 
+// The demo's first vamp holds bars 3 and 4 (ticks 5760 to 9600).
+TEST_F(MainWindowContract, ExitVampGlowsInTheVampAndContinueLeavesIt) {
+    Open();
+    Emit(window, "jumpToBar", "QString", QString("2"));
+    Emit(window, "play");
+    for (int i = 0; i < 200 && Property("flowControlLabel").toString() != "Vamp"; ++i) {
+        engine.Step(Player(), 4);
+        Process(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(Property("flowControlLabel").toString(), "Vamp");
+    EXPECT_EQ(Property("flowControlBackgroundColor").value<QColor>(), QColor("#00BFFF"));
+    ASSERT_TRUE(WaitUntil([&] { return Property("highlightContinueButton").toBool(); }));
+    Emit(window, "continueFlow");
+    // Within one pass of the vamp (3840 ticks, 192 clocks): a vamp still
+    // held would play it again.
+    for (int i = 0; i < 50 && Property("highlightContinueButton").toBool(); ++i) {
+        engine.Step(Player(), 4);
+        Process(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(Property("highlightContinueButton").toBool());
+}
+
 TEST_F(MainWindowContract, FadeWhileNotPlayingDoesNothing) {
     Open();
     const unsigned char state = Player().GetState();
