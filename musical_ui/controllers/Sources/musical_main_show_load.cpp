@@ -48,6 +48,9 @@ void MusicalMainController::LoadShow_() {
                                  show->customerName);
     UpdateEditingEnabled();
     LoadAndDisplayAlbumArtwork_();
+    // The banner shows the first song's title, position, key and tempo before
+    // anything plays: the player sends them only as they change.
+    player->UpdateOnce();
     ConnectQmlSignals();
 }
 

@@ -6,7 +6,9 @@ namespace zarn::qt {
 namespace {
 
 QString Link(const char* url, const char* title) {
-    return QStringLiteral("<a href=\"%1\" style=\"color:#7fbfff\">%2</a>").arg(QLatin1String(url), QLatin1String(title));
+    // Rich text colours a link by the palette unless the text inside says otherwise.
+    return QStringLiteral("<a href=\"%1\"><font color=\"#7fbfff\">%2</font></a>")
+        .arg(QLatin1String(url), QLatin1String(title));
 }
 
 }  // namespace

@@ -34,6 +34,14 @@ TEST_F(MainWindowContract, TheDemoShowNamesTheWindowAndTheMenu) {
     EXPECT_TRUE(controller->IsEditingEnabled());
 }
 
+TEST_F(MainWindowContract, TheBannerShowsTheFirstSongBeforeAnythingPlays) {
+    Open();
+    ASSERT_TRUE(DrainBus());
+    EXPECT_TRUE(Property("songTitle").toString().contains("Overture")) << Property("songTitle").toString().toStdString();
+    EXPECT_EQ(Property("key").toString(), "D Major");
+    EXPECT_EQ(Property("measure").toString(), "0001");
+}
+
 TEST_F(MainWindowContract, WithoutAlbumArtworkTheImageIsHidden) {
     Open();
     EXPECT_FALSE(Property("showAlbumArtImage").toBool());
