@@ -201,7 +201,7 @@ void MusicalMainController::ShowPerformanceEssentials(bool fromMenu) {
     messageDialog = std::make_unique<DialogController>(
         PerformanceEssentialsMessage().toStdString(),
         (QStringLiteral("Welcome to ") + product->productName).toStdString(), 2, qmlObject, engine, appSettings,
-        atStartUp, atStartUp ? kPerformanceEssentialsDialogKey : "", atStartUp, true, atStartUp, kAcknowledgeText);
+        false, atStartUp ? kPerformanceEssentialsDialogKey : "", atStartUp, true, atStartUp, kAcknowledgeText);
     emit controllerCreated(QStringLiteral("Dialog"), messageDialog.get());
 }
 

@@ -46,6 +46,8 @@ TEST_F(MainWindowMessages, TheStartUpNoticeAsksForTheAcknowledgement) {
     EXPECT_TRUE(dialog->property("visible").toBool());
     EXPECT_EQ(dialog->property("title").toString(), "Welcome to Kestrun");
     EXPECT_TRUE(dialog->property("acknowledgeCheckbox").toBool());
+    // "Do not show again" only while Ctrl or Alt is held.
+    EXPECT_FALSE(dialog->property("showCheckbox").toBool());
     EXPECT_TRUE(dialog->property("makeNeverShowSecret").toBool());
     EXPECT_TRUE(dialog->property("largerWindow").toBool());
     EXPECT_EQ(dialog->property("okCheckboxString").toString(), "I have completed the performance essentials steps.");
