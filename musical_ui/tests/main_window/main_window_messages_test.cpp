@@ -38,6 +38,19 @@ TEST_F(MainWindowMessages, ASecondMessageReplacesTheFirst) {
     EXPECT_TRUE(first.isNull());
 }
 
+// A request of the window that the player refuses: the operator is told, and
+// the exception goes no further than the slot.
+TEST_F(MainWindowMessages, APlayerFailureInATransportSlotIsShownAsAPlaybackError) {
+    Open();
+    product.lastPlayer->fail = true;
+    Emit(window, "play");
+    product.lastPlayer->fail = false;
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Dialog()->property("title").toString(), "Playback Error");
+    EXPECT_EQ(Dialog()->property("text").toString(), "The engine is gone.");
+    EXPECT_TRUE(Dialog()->property("visible").toBool());
+}
+
 TEST_F(MainWindowMessages, TheStartUpNoticeAsksForTheAcknowledgement) {
     product.performanceEssentialsEnabled = true;
     Open();

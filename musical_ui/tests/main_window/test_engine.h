@@ -2,9 +2,11 @@
 // The audio engine of the GUI tests: the real engine with the loopback
 // synthesizer, the manual library clock and a MIDI clock that runs only when
 // stepped, and a product whose players get that environment.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -78,6 +80,20 @@ private:
     SteppedMidiClock* midiClock_ = nullptr;
 };
 
+// The engine's player facade, which can be made to fail: while `fail` is
+// set, every call that reaches the engine's player throws.
+class FailableAudioInterface : public Ke2AudioInterface {
+public:
+    using Ke2AudioInterface::Ke2AudioInterface;
+    std::atomic<bool> fail{false};
+
+protected:
+    Player& GetPlayer() override {
+        if (fail) throw std::runtime_error("The engine is gone.");
+        return Ke2AudioInterface::GetPlayer();
+    }
+};
+
 // Kestrun, its players built on the test engine.
 class TestEngineProduct : public qt::KestrunPlayerFactory {
 public:
@@ -85,14 +101,14 @@ public:
 
     std::unique_ptr<Interface> CreatePlayer(const QString& showFolder,
                                             std::shared_ptr<PlayerOscCallback> callback) override {
-        auto player = std::make_unique<Ke2AudioInterface>(showFolder.toStdString(), GetDataDirectory().toStdString(),
-                                                          std::move(callback), engine_.Environment());
+        auto player = std::make_unique<FailableAudioInterface>(
+            showFolder.toStdString(), GetDataDirectory().toStdString(), std::move(callback), engine_.Environment());
         player->ThrowIfThreadExceptions();
         lastPlayer = player.get();
         return player;
     }
 
-    Ke2AudioInterface* lastPlayer = nullptr;
+    FailableAudioInterface* lastPlayer = nullptr;
 
 private:
     TestEngine& engine_;
