@@ -90,8 +90,9 @@ TestCase {
 
     function test_title_tool_tip_only_when_cut_data() {
         return [
-            { tag: "short", title: "Overture", cut: false },
-            { tag: "longer than two lines", title: "An extremely long song title that cannot possibly fit into two short lines of the song cell", cut: true }
+            { tag: "one line", title: "Overture", lines: 1, cut: false },
+            { tag: "exactly two lines", title: "Overture and Finale of Act One", lines: 2, cut: false },
+            { tag: "longer than two lines", title: "An extremely long song title that cannot possibly fit into two short lines of the song cell", lines: 3, cut: true }
         ]
     }
 
@@ -99,6 +100,11 @@ TestCase {
         const banner = createBanner()
         banner.songTitle = data.title
         const value = findChild(banner, "songValue")
+        const lineHeight = findChild(banner, "songLabel").implicitHeight
+        if (data.cut)
+            verify(value.contentHeight > 2 * lineHeight, "needs more than two lines")
+        else
+            compare(Math.round(value.contentHeight / lineHeight), data.lines, "lines the title needs")
         compare(value.cutOff, data.cut)
         const area = findChild(banner, "maSong")
         mouseMove(area, 10, 5)

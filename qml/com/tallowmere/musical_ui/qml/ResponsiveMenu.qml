@@ -277,6 +277,9 @@ Item {
     AboutWindow {
         id: aboutWindow
         objectName: "aboutWindow"
+        // Placed over the whole window, so that it centres in the window
+        // rather than around this small icon.
+        parent: control.rootWindow && control.rootWindow.contentItem ? control.rootWindow.contentItem : control
         rootWindow: control.rootWindow
         showAcknowledgments: true
     }
