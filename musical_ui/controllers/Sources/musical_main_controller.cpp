@@ -1,18 +1,23 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QQuickItem>
 #include <QSettings>
 #include <QVariantMap>
 #include <exception>
 #include <iostream>
 
-#include "core/Sources/common/file_io.h"
+#include "core/Sources/notifications/event_observer.h"
 #include "musical_ui/Sources/app_settings.h"
-#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/controllers/Sources/player_event_display.h"
+#include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/responsive_menu_controller.h"
+#include "musical_ui/controllers/Sources/show_manager.h"
 #include "player_core/Sources/interface/interface.h"
+#include "qml/com/tallowmere/zarn_ui/about_window_controller.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 #include "zarn_paths/paths.h"
 
 namespace zarn::qt {
@@ -29,19 +34,90 @@ QVariantMap InitialProperties(const PlayerFactory& product) {
 
 MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, PlayerFactory* product_)
     : QmlController(engine_, kMainWindowUrl, nullptr, true, InitialProperties(*product_)), product(product_) {
-    LoadShow_();
-    qmlWired = true;
-    ConnectQmlSignals();
-    ApplyAppSettings();
+    guard->controller = this;
+    notify::EventObserver::SetCallbackFunc(&MusicalMainController::PlayerEventCallback, this);
+    RegisterPlayerEvents();
+    try {
+        SetRootProperty("showMixer", product->mixerEnabled);
+        SetRootProperty("showScore", product->scoreEnabled);
+        LoadShow_();
+        SetRootProperty("cornerLogoSource", QUrl(product->cornerLogoUrl));
+        if (auto* about = qmlObject ? qvariant_cast<QObject*>(qmlObject->property("aboutWindow")) : nullptr) {
+            aboutWindowController = std::make_unique<AboutWindowController>(
+                about, engine, product->GetVersionString(), product->aboutLogoUrl,
+                QStringLiteral(":/qt/qml/com/tallowmere/") + product->shortName +
+                    QStringLiteral("2_ui/resources/text/acknowledgements.txt"),
+                product->GetVersionIdentifier());
+            emit controllerCreated(QStringLiteral("AboutWindow"), aboutWindowController.get());
+        }
+        if (auto* menuItem = qmlObject ? qvariant_cast<QQuickItem*>(qmlObject->property("menu")) : nullptr) {
+            menuController = std::make_unique<ResponsiveMenuController>(
+                product->audioManagerEnabled, product->productName, menuItem, engine,
+                product->oscFeatureEnabled, product->performanceEssentialsEnabled);
+            emit controllerCreated(QStringLiteral("ResponsiveMenu"), menuController.get());
+        }
+        qmlWired = true;
+        ConnectQmlSignals();
+        // Again, now that the window and its children are wired.
+        SetAdminPermission(editingEnabled);
+        SetRootProperty("oscEnable", product->oscFeatureEnabled);
+        SetRootProperty("exportBaseName", exportBaseName);
+        ApplyAppSettings();
+        ShowPerformanceEssentials(false);
+    } catch (...) {
+        // The destructor will not run: the bus must not keep calling us.
+        {
+            std::lock_guard lock(guard->mutex);
+            guard->controller = nullptr;
+        }
+        notify::EventObserver::Shutdown();
+        throw;
+    }
 }
 
 MusicalMainController::~MusicalMainController() {
+    {
+        std::lock_guard lock(guard->mutex);
+        guard->controller = nullptr;
+    }
+    // Joins the dispatch thread, so no callback runs on this object any more.
+    notify::EventObserver::Shutdown();
     try {
         if (player && !player->IsStopped()) player->Stop();
     } catch (const std::exception& error) {
         std::cerr << "Stopping the player failed: " << error.what() << std::endl;
     }
+    menuController.reset();
+    aboutWindowController.reset();
+    showManager.reset();
     player.reset();
+    messageDialog.reset();
+}
+
+void MusicalMainController::RegisterPlayerEvents() {
+    using notify::EventObserver;
+    EventObserver::RegisterPageNum(kPageNum);
+    EventObserver::RegisterPlayhead(kPlayhead);
+    EventObserver::RegisterPlaybackStarted(kPlaybackStarted);
+    EventObserver::RegisterPlaybackStopped(kPlaybackStopped);
+    EventObserver::RegisterPlaybackPaused(kPlaybackPaused);
+    EventObserver::RegisterPlaybackFading(kPlaybackFading);
+    EventObserver::RegisterKey(kKey);
+    EventObserver::RegisterTempo(kTempo);
+    EventObserver::RegisterMeter(kMeter);
+    EventObserver::RegisterTransposition(kTransposition);
+    EventObserver::RegisterTempoScale(kTempoScale);
+    EventObserver::RegisterVampOn(kVampOn);
+    EventObserver::RegisterVampOff(kVampOff);
+    EventObserver::RegisterBarBeat(kBarBeat);
+    EventObserver::RegisterSongTitle(kSongTitle);
+    EventObserver::RegisterSongLoaded(kSongLoaded);
+    EventObserver::RegisterStatusFlowControl(kStatusFlowControl);
+    EventObserver::RegisterMidiNotification(kMidiNotification);
+    EventObserver::RegisterLearnedMIDICommand(kLearnedMidiCommand);
+    EventObserver::RegisterMIDICommandCanceled(kMidiCommandCanceled);
+    EventObserver::RegisterStatusVolume(kStatusVolume);
+    EventObserver::RegisterMarker(kMarker);
 }
 
 bool MusicalMainController::HasUnsavedChanges() const { return false; }
@@ -64,35 +140,43 @@ void MusicalMainController::SetRootProperty(const char* name, const QVariant& va
     if (qmlObject) qmlObject->setProperty(name, value);
 }
 
-void MusicalMainController::LoadShow_() {
-    SetRootProperty("visible", true);
-    const QString data = GetDataDirectory();
-    MakeDirectoryIfNeeded(data.toStdString());
-
-    QString exportBaseName = QStringLiteral("Export - ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const std::optional<CurrentShow> show = ReadCurrentShow(data.toStdString());
-    if (!show) return;
-    exportBaseName += QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") + show->customerName;
-    showName = show->showName;
-    SetRootProperty("exportBaseName", exportBaseName);
-    showFolder = show->showFolder;
-    dataFolder = data.toStdString();
-
-    if (player) player->Shutdown();
-    player.reset();
-    player = product->CreatePlayer(QString::fromStdString(showFolder), nullptr);
-
-    SetRootProperty("title", product->productName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") +
-                                 show->customerName);
-    ConnectQmlSignals();
-}
-
 void MusicalMainController::ConnectQmlSignals() {
     if (!qmlWired || !qmlObject) return;
+    QObject* root = qmlObject;
+    ConnectByName(root, SIGNAL(play()), this, SLOT(Play_()));
+    ConnectByName(root, SIGNAL(stop()), this, SLOT(Stop_()));
+    ConnectByName(root, SIGNAL(pause()), this, SLOT(PauseToggle_()));
+    ConnectByName(root, SIGNAL(fade(int)), this, SLOT(Fade_(int)));
+    ConnectByName(root, SIGNAL(continueFlow()), this, SLOT(ContinueFlow_()));
+    ConnectByName(root, SIGNAL(nextSong()), this, SLOT(NextSong_()));
+    ConnectByName(root, SIGNAL(prevSong()), this, SLOT(PrevSong_()));
+    ConnectByName(root, SIGNAL(jumpToBar(QString)), this, SLOT(JumpToBar_(QString)));
+    ConnectByName(this, SIGNAL(PlayStarted()), root, SIGNAL(playStarted()));
+    ConnectByName(this, SIGNAL(Stopped()), root, SIGNAL(stopped()));
+    ConnectByName(this, SIGNAL(Paused()), root, SIGNAL(paused()));
+    ConnectByName(this, SIGNAL(Fading()), root, SIGNAL(fading()));
+    ConnectByName(this, SIGNAL(JumpToBarResult(bool)), root, SIGNAL(jumpToBarResult(bool)));
+    ConnectByName(this, SIGNAL(FadeComplete(bool)), this, SLOT(FadeComplete_(bool)));
     // The window refuses its own close; its request goes to the launcher.
-    if (qmlObject->metaObject()->indexOfSignal("closing(QQuickCloseEvent*)") >= 0) {
-        connect(qmlObject, SIGNAL(closing(QQuickCloseEvent*)), this, SIGNAL(Closing()), Qt::UniqueConnection);
+    if (root->metaObject()->indexOfSignal("closing(QQuickCloseEvent*)") >= 0) {
+        ConnectByName(root, SIGNAL(closing(QQuickCloseEvent*)), this, SIGNAL(Closing()));
     }
+    ConnectByName(this, SIGNAL(AdminPermissionSet(bool)), root, SIGNAL(setAdminPermission(bool)));
+
+    if (!menuController) return;
+    ResponsiveMenuController* menu = menuController.get();
+    ConnectByName(menu, SIGNAL(StopRequested()), this, SLOT(Stop_()));
+    ConnectByName(menu, SIGNAL(PlayPauseRequested()), this, SLOT(PauseToggleSlot_()));
+    ConnectByName(menu, SIGNAL(ContinuePlayRequested()), this, SLOT(ContinuePlay_()));
+    ConnectByName(menu, SIGNAL(JumpToBarStartRequested()), this, SLOT(JumpToBarStartRequested()));
+    ConnectByName(menu, SIGNAL(SeekNextMarkerRequested()), this, SLOT(SeekNextMarkerRequested_()));
+    ConnectByName(menu, SIGNAL(SeekPrevMarkerRequested()), this, SLOT(SeekPrevMarkerRequested_()));
+    ConnectByName(menu, SIGNAL(SeekNextBarRequested()), this, SLOT(SeekNextBarRequested_()));
+    ConnectByName(menu, SIGNAL(SeekPrevBarRequested()), this, SLOT(SeekPrevBarRequested_()));
+    ConnectByName(menu, SIGNAL(ZoomInRequested()), this, SLOT(ZoomInRequested_()));
+    ConnectByName(menu, SIGNAL(ZoomOutRequested()), this, SLOT(ZoomOutRequested_()));
+    ConnectByName(menu, SIGNAL(selectAllRequested()), this, SLOT(onSelectAllRequested_()));
+    ConnectByName(menu, SIGNAL(performanceEssentialsClicked()), this, SLOT(performanceEssentialsClicked()));
 }
 
 void MusicalMainController::ApplyAppSettings() {
@@ -109,12 +193,23 @@ void MusicalMainController::ApplyAppSettings() {
     }
 }
 
-void MusicalMainController::onError(std::string message, std::string title) {
-    std::cerr << title << ": " << message << std::endl;
+void MusicalMainController::SetAdminPermission(bool admin) {
+    editingEnabled = admin;
+    emit AdminPermissionSet(admin);
 }
 
+void MusicalMainController::ShowMessage(const std::string& message, const std::string& title, int kind) {
+    // The console keeps a record of what the operator was told.
+    (kind == 2 ? std::cout : std::cerr) << title << ": " << message << std::endl;
+    messageDialog.reset();
+    messageDialog = std::make_unique<DialogController>(message, title, kind, qmlObject, engine);
+    emit controllerCreated(QStringLiteral("Dialog"), messageDialog.get());
+}
+
+void MusicalMainController::onError(std::string message, std::string title) { ShowMessage(message, title, 0); }
+
 void MusicalMainController::onInformation(std::string message, std::string title) {
-    std::cout << title << ": " << message << std::endl;
+    ShowMessage(message, title, 2);
 }
 
 }  // namespace zarn::qt

@@ -23,7 +23,7 @@ TestCase {
         compare(window.minimumWidth, 1366)
         compare(window.minimumHeight, 768)
         verify(Qt.colorEqual(window.color, "#202020"))
-        verify(window.showAlbumArtImage)
+        verify(!window.showAlbumArtImage, "the album art shows only once the controller asks for it")
         verify(window.showFade)
     }
 

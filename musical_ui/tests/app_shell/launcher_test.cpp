@@ -11,6 +11,7 @@
 #include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/launcher.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "tests/support/quick/qml_test_environment.h"
 #include "tests/support/temp_dir.h"
 #include "zarn_paths/paths.h"
 
@@ -20,6 +21,7 @@ namespace {
 struct LauncherTest : ::testing::Test {
     LauncherTest() {
         paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
+        test::AddProgramImportPath(engine);  // as the program's engine: the views import their modules
         const std::filesystem::path data = home.path() / "zarn" / "kestrun";
         demo::WriteDemoShow((data / "Demo Show").string());
         WriteCurrentShow(data.string(), "Demo Show", "Demo Show", "Demo");

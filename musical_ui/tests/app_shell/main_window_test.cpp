@@ -12,6 +12,7 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "player_core/Sources/interface/interface.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/quick/qml_test_environment.h"
 #include "tests/support/temp_dir.h"
 #include "zarn_paths/paths.h"
 
@@ -33,6 +34,7 @@ public:
 struct MainWindowTest : ::testing::Test {
     MainWindowTest() {
         paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
+        test::AddProgramImportPath(engine);  // as the program's engine: the views import their modules
         dataFolder = product.GetDataDirectoryPath();
     }
     ~MainWindowTest() override { paths::SetBasePathsForTesting(QString(), QString()); }

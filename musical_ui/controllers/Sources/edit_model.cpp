@@ -1,0 +1,88 @@
+#include "musical_ui/controllers/Sources/edit_model.h"
+
+#include <algorithm>
+
+#include "core/Sources/changelog/copy_zarn_event.h"
+#include "core/Sources/changelog/editor.h"
+#include "core/Sources/changelog/osc.h"
+#include "core/Sources/notifications/callback_dispatcher.h"
+#include "core/Sources/notifications/names.h"
+#include "musical_ui/controllers/Sources/show_manager.h"
+
+namespace zarn::qt {
+
+EditModel::EditModel(std::shared_ptr<ShowManager> showManager_, bool oscEnabled_)
+    : showManager(std::move(showManager_)) {
+    currentSongNumber = showManager->GetCurrentSongNumber();
+    showManager->SelectSongLogForEditing(currentSongNumber);
+    oscEnabled = oscEnabled_;
+    // Sharing saves a new major version with minor 0; local saves raise the
+    // minor number. So a minor number other than 0 is a version not shared.
+    CL::Editor* editor = showManager->PauseAndGetEditor();
+    SetChangeLogNeedsUpload(editor && editor->GetVersion().GetMinorVersion() != 0);
+}
+
+void EditModel::SetChangeLogNeedsSave(bool value) {
+    changeLogNeedsSave = value;
+    bool announced = value;
+    notify::callbackDispatcher.Notify(notify::names::editModelChangeLogNeedsSave, &announced);
+}
+
+void EditModel::SetChangeLogNeedsUpload(bool value) {
+    changeLogNeedsUpload = value;
+    bool announced = value;
+    notify::callbackDispatcher.Notify(notify::names::editModelChangeLogNeedsUpload, &announced);
+}
+
+std::vector<MarkerEntry> EditModel::RefreshMarkers() {
+    std::vector<MarkerEntry> entries = showManager->GetMarkers();
+    markers.clear();
+    markerRowByTick.clear();
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        markers.push_back(entries[row].marker);
+        markerRowByTick[static_cast<int>(entries[row].marker->abs_time())] = static_cast<int>(row);
+    }
+    return entries;
+}
+
+std::vector<std::unique_ptr<cmn::ZarnEvent>>& EditModel::RefreshEvents() {
+    events = showManager->GetChangeLogPanelEvents();
+    return events;
+}
+
+std::string EditModel::GetBarString(int tick) { return showManager->GetBarString(tick); }
+
+bool EditModel::IsHiddenOsc(const cmn::ZarnEvent& event) const {
+    return !oscEnabled && dynamic_cast<const CL::Osc*>(&event) != nullptr;
+}
+
+bool EditModel::ContainsEvent(const cmn::ZarnEvent& event) const {
+    if (IsHiddenOsc(event)) return false;
+    return std::any_of(events.begin(), events.end(), [&](const auto& held) { return *held == event; });
+}
+
+void EditModel::SetSelectedEvent(const cmn::ZarnEvent* event) {
+    if (event == selectedEvent) return;
+    const bool isMarker = std::find(markers.begin(), markers.end(), event) != markers.end();
+    if (event && (ContainsEvent(*event) || isMarker)) {
+        selectedEvent = event;
+    } else {
+        if (!selectedEvent) return;
+        selectedEvent = nullptr;
+    }
+    AnnounceSelection();
+}
+
+void EditModel::DeleteSelectedEvent() {
+    if (!selectedEvent || IsHiddenOsc(*selectedEvent)) return;
+    const std::shared_ptr<cmn::ZarnEvent> copy = CL::CopyZarnEvent(*selectedEvent);
+    showManager->PauseAndGetEditor()->DeleteEvent(*copy);
+    selectedEvent = nullptr;
+    AnnounceSelection();
+}
+
+void EditModel::AnnounceSelection() {
+    notify::callbackDispatcher.Notify(notify::names::editModelUpdatedSelectedZarnEvent, nullptr);
+}
+
+}  // namespace zarn::qt

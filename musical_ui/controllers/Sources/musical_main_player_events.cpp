@@ -1,0 +1,118 @@
+// Player events: from the GUI bus's dispatch thread to the window on the GUI
+// thread.
+#include <QMetaObject>
+
+#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/player_event_display.h"
+#include "musical_ui/controllers/Sources/qml_invoke.h"
+
+namespace zarn::qt {
+
+void MusicalMainController::PlayerEventCallback(int id, int value, const char* text, void* user) {
+    static_cast<MusicalMainController*>(user)->PostPlayerEvent(id, value, text);
+}
+
+void MusicalMainController::PostPlayerEvent(int id, int value, const char* text) {
+    QObject* root = qmlObject;
+    if (!root) return;
+    // The text lives only during the callback.
+    QString copy = QString::fromUtf8(text ? text : "");
+    QMetaObject::invokeMethod(
+        root,
+        [guard = guard, id, value, copy = std::move(copy)] {
+            MusicalMainController* controller = nullptr;
+            {
+                std::lock_guard lock(guard->mutex);
+                controller = guard->controller;
+            }
+            if (controller) controller->HandlePlayerEvent(id, value, copy.trimmed());
+        },
+        Qt::QueuedConnection);
+}
+
+void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& text) {
+    switch (id) {
+        case kPlaybackStarted:
+            emit PlayStarted();
+            break;
+        case kPlaybackStopped:
+            emit Stopped();
+            break;
+        case kPlaybackPaused:
+            emit Paused();
+            break;
+        case kPlaybackFading:
+            emit Fading();
+            break;
+        case kStatusFlowControl: {
+            const FlowControlCell cell = FormatFlowControl(text, value);
+            SetRootProperty("flowControlLabel", cell.label);
+            SetRootProperty("flowControlValue", cell.value);
+            SetRootProperty("flowControlBackgroundColor", cell.backgroundColor);
+            break;
+        }
+        case kKey:
+            SetRootProperty("key", text);
+            break;
+        case kTempo:
+            SetRootProperty("tempo", text);
+            break;
+        case kMeter:
+            SetRootProperty("meter", text);
+            break;
+        case kTransposition:
+            SetRootProperty("transpose", QString::number(value));
+            break;
+        case kTempoScale:
+            SetRootProperty("tempoScale", text);
+            break;
+        case kBarBeat: {
+            const BarBeat barBeat = SplitBarBeat(text);
+            SetRootProperty("beat", barBeat.beat);
+            SetRootProperty("measure", barBeat.measure);
+            break;
+        }
+        case kSongTitle:
+            SetRootProperty("songTitle", text);
+            break;
+        case kLearnedMidiCommand: {
+            const LearnedMidiCommand command = UnpackLearnedMidiCommand(value);
+            emit MidiLearned(command.commandId, command.midiStatus, command.channel, command.note);
+            break;
+        }
+        case kMidiCommandCanceled:
+            emit MidiUnlearned(value);
+            break;
+        case kMidiNotification:
+            HighlightMidiNotice();
+            break;
+        case kVampOn:
+            SetRootProperty("highlightContinueButton", true);
+            break;
+        case kVampOff:
+            SetRootProperty("highlightContinueButton", false);
+            break;
+        case kStatusVolume:
+            SetRootProperty("volumeLevelPercent", value / 1000.0);
+            break;
+        // The marker list, the score view and the timeline, which take the
+        // marker, page, playhead and song-loaded events, are not built yet.
+        default:
+            break;
+    }
+}
+
+void MusicalMainController::InvokeOnStatusBanner(const char* function) {
+    if (!qmlObject) return;
+    if (auto* banner = qvariant_cast<QObject*>(qmlObject->property("statusBannerControl"))) {
+        InvokeQmlFunction(banner, function);
+    }
+}
+
+void MusicalMainController::HighlightMidiNotice() { InvokeOnStatusBanner("highlightMidiNotice"); }
+
+void MusicalMainController::HighlightOscNotice() { InvokeOnStatusBanner("highlightOscNotice"); }
+
+void MusicalMainController::HighlightOscOutgoingNotice() { InvokeOnStatusBanner("highlightOscOutgoingNotice"); }
+
+}  // namespace zarn::qt

@@ -1,0 +1,89 @@
+// Loading the current show into the main window.
+#include <QDate>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <optional>
+
+#include "core/Sources/changelog/editor.h"
+#include "core/Sources/common/file_io.h"
+#include "musical_ui/Sources/current_show.h"
+#include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/controllers/Sources/edit_model.h"
+#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/show_manager.h"
+#include "player_core/Sources/interface/interface.h"
+
+namespace zarn::qt {
+
+void MusicalMainController::LoadShow_() {
+    // The old player goes before a new one is made: two engines never run
+    // side by side.
+    if (showManager) showManager->Shutdown();
+    SetRootProperty("visible", true);
+    const QString data = GetDataDirectory();
+    MakeDirectoryIfNeeded(data.toStdString());
+
+    QString baseName = QStringLiteral("Export - ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const std::optional<CurrentShow> show = ReadCurrentShow(data.toStdString());
+    if (!show) return;
+    exportBaseName = baseName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") + show->customerName;
+    showName = show->showName;
+    SetRootProperty("exportBaseName", exportBaseName);
+    showFolder = show->showFolder;
+    dataFolder = data.toStdString();
+
+    showManager.reset();
+    if (player) player->Shutdown();
+    player.reset();
+
+    player = product->CreatePlayer(QString::fromStdString(showFolder), nullptr);
+    showManager = std::make_shared<ShowManager>(player);
+    // The timeline and edit controllers will share it; made here so the song
+    // log of the current song is selected for editing at every load.
+    auto editModel = std::make_shared<EditModel>(showManager, product->oscFeatureEnabled);
+
+    SetRootProperty("title", product->productName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") +
+                                 show->customerName);
+    UpdateEditingEnabled();
+    LoadAndDisplayAlbumArtwork_();
+    // The banner shows the first song's title, position, key and tempo before
+    // anything plays: the player sends them only as they change.
+    player->UpdateOnce();
+    ConnectQmlSignals();
+}
+
+void MusicalMainController::UpdateEditingEnabled() {
+    bool readOnly = false;
+    try {
+        CL::Editor* editor = player ? player->GetChangeLogEditor() : nullptr;
+        if (!editor) throw std::logic_error("no change-log editor");
+        readOnly = editor->ChangelogIsReadOnly();
+    } catch (const std::exception&) {
+        SetAdminPermission(false);
+        return;
+    }
+    SetAdminPermission(!readOnly);
+    if (readOnly) {
+        onError(
+            "This show's data requires a newer version of this application. You can still play the music, but "
+            "editing is unavailable until you upgrade the application to its latest version.",
+            "Upgrade to Edit");
+    }
+}
+
+void MusicalMainController::LoadAndDisplayAlbumArtwork_() {
+    if (!product->albumArtEnabled) return;
+    // The show folder is the data folder joined with the show's folder name.
+    const QString path = QString::fromStdString(showFolder) + "/" + "AlbumArtwork.jpg";
+    if (QFileInfo::exists(path)) {
+        SetRootProperty("albumArtImageUrl", QUrl::fromLocalFile(path));
+    } else {
+        qDebug() << "Artwork file not found at:" << path;
+        SetRootProperty("albumArtImageUrl", QUrl());
+        SetRootProperty("showAlbumArtImage", false);
+    }
+}
+
+}  // namespace zarn::qt

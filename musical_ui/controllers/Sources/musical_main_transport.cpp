@@ -1,0 +1,208 @@
+// Transport, navigation and the view requests of the main window.
+#include <QQuickItem>
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+
+#include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/performance_essentials.h"
+#include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "player_core/Sources/interface/interface.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
+
+namespace zarn::qt {
+namespace {
+
+float Seconds(int milliseconds) { return static_cast<float>(milliseconds / 1000.0); }
+
+}  // namespace
+
+template <typename Body>
+void MusicalMainController::Guarded(Body&& body) {
+    try {
+        body();
+    } catch (const std::exception& error) {
+        onError(error.what(), "Playback Error");
+    }
+}
+
+std::function<void()> MusicalMainController::FadeDone(bool gotoNextSong, bool stopAfter) {
+    // Runs on the player's fade thread: it may come after the controller
+    // began to go, so it reaches it only through the guard.
+    return [guard = guard, weakPlayer = std::weak_ptr<Interface>(player), gotoNextSong, stopAfter] {
+        {
+            std::lock_guard lock(guard->mutex);
+            if (!guard->controller) return;
+            emit guard->controller->FadeComplete(gotoNextSong);
+        }
+        if (!stopAfter) return;
+        if (const std::shared_ptr<Interface> held = weakPlayer.lock()) held->Stop();
+    };
+}
+
+void MusicalMainController::Play_() {
+    Guarded([&] {
+        if (player) player->Play();
+    });
+}
+
+void MusicalMainController::PauseToggle_(bool fadeCompleted) {
+    Guarded([&] {
+        if (!player) return;
+        if (!player->GetIsPaused() && (player->GetIsPlaying() || player->GetIsFaded())) {
+            player->Pause(fadeCompleted);
+        } else {
+            player->Play();
+        }
+    });
+}
+
+void MusicalMainController::PauseToggle_() { PauseToggle_(false); }
+
+void MusicalMainController::PauseToggleSlot_() { PauseToggle_(false); }
+
+void MusicalMainController::Stop_() {
+    Guarded([&] {
+        if (player) player->Stop();
+    });
+}
+
+void MusicalMainController::ContinuePlay_() {
+    Guarded([&] {
+        if (player) player->Continue();
+    });
+}
+
+void MusicalMainController::ContinueFlow_() {
+    Guarded([&] {
+        if (player) player->FlowControlExit();
+    });
+}
+
+void MusicalMainController::NextSong_() {
+    Guarded([&] {
+        if (player) player->NextSong();
+    });
+}
+
+void MusicalMainController::PrevSong_() {
+    Guarded([&] {
+        if (player) player->PrevSong();
+    });
+}
+
+void MusicalMainController::Fade_(int fadeTimeMs) {
+    Guarded([&] {
+        if (player && player->GetIsPlaying()) player->Fade(FadeDone(true, false), Seconds(fadeTimeMs));
+    });
+}
+
+void MusicalMainController::FadeTo_(int fadeTimeMs, double targetVolumerPercent) {
+    Guarded([&] {
+        // The engine's gain is linear: the target passes unchanged.
+        if (player) {
+            player->FadeTo(FadeDone(false, false), Seconds(fadeTimeMs), static_cast<float>(targetVolumerPercent));
+        }
+    });
+}
+
+void MusicalMainController::FadeToStop_(int fadeTimeMs) {
+    Guarded([&] {
+        if (player && player->GetIsPlaying()) player->Fade(FadeDone(true, true), Seconds(fadeTimeMs));
+    });
+}
+
+void MusicalMainController::FadeComplete_(bool gotoNextSong) {
+    Guarded([&] {
+        if (!player) return;
+        if (player->GetIsFaded() && gotoNextSong) player->NextSong();
+        player->CancelFade();
+    });
+}
+
+void MusicalMainController::JumpToBar_(QString barNum) {
+    Guarded([&] {
+        if (player) emit JumpToBarResult(player->SeekToBar(barNum.toStdString()));
+    });
+}
+
+void MusicalMainController::JumpToBarStartRequested() { InvokeQmlFunction(qmlObject, "startJumpToBar"); }
+
+void MusicalMainController::SeekNextBarRequested_() {
+    Guarded([&] {
+        if (player) player->SeekToNextMeasure();
+    });
+}
+
+void MusicalMainController::SeekPrevBarRequested_() {
+    Guarded([&] {
+        if (player) player->SeekToPreviousMeasure();
+    });
+}
+
+void MusicalMainController::SeekNextMarkerRequested_() {
+    Guarded([&] {
+        if (player) player->SeekRight();
+    });
+}
+
+void MusicalMainController::SeekPrevMarkerRequested_() {
+    Guarded([&] {
+        if (player) player->SeekLeft();
+    });
+}
+
+void MusicalMainController::JumpPlayheadByTicks_(int tickDelta) {
+    Guarded([&] {
+        if (!player) return;
+        const bool wasPlaying = player->GetIsPlaying();
+        if (wasPlaying) player->Pause(false);
+        // In signed 64 bits and kept inside the song: an unsigned sum would
+        // wrap a jump back past the start to a tick near 2^32.
+        const std::string song = player->GetCurrentSongNumber();
+        const std::int64_t first = player->GetSongStartTickIndex(song);
+        const std::int64_t last = std::max<std::int64_t>(first, player->GetSongLength(song));
+        const std::int64_t target = std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(player->GetTickIndex()) + tickDelta, first, last);
+        player->Seek(static_cast<unsigned int>(target));
+        if (wasPlaying) player->Play();
+    });
+}
+
+void MusicalMainController::ZoomInRequested_() {
+    if (qmlObject) InvokeQmlFunction(qvariant_cast<QObject*>(qmlObject->property("timelineControl")), "zoomin", {0.6, true});
+}
+
+void MusicalMainController::ZoomOutRequested_() {
+    if (qmlObject) InvokeQmlFunction(qvariant_cast<QObject*>(qmlObject->property("timelineControl")), "zoomout", {0.6, true});
+}
+
+void MusicalMainController::onSelectAllRequested_() {
+    Guarded([&] {
+        if (!player) return;
+        const std::string song = player->GetCurrentSongNumber();
+        const unsigned int start = player->GetSongAudioStartTick(song);
+        const unsigned int end = player->GetSongAudioEndTick(song);
+        InvokeQmlFunction(qmlObject, "setSelectionStart", {QVariant::fromValue(start)});
+        InvokeQmlFunction(qmlObject, "setSelectionEnd", {QVariant::fromValue(end)});
+    });
+}
+
+void MusicalMainController::performanceEssentialsClicked() { ShowPerformanceEssentials(true); }
+
+void MusicalMainController::ShowPerformanceEssentials(bool fromMenu) {
+    if (!product->performanceEssentialsEnabled) return;
+    // At start-up the operator acknowledges the steps and may switch the
+    // notice off (the box shows while Ctrl or Alt is held); from the menu it
+    // is always shown, plainly.
+    const bool atStartUp = !fromMenu;
+    messageDialog.reset();
+    messageDialog = std::make_unique<DialogController>(
+        PerformanceEssentialsMessage().toStdString(),
+        (QStringLiteral("Welcome to ") + product->productName).toStdString(), 2, qmlObject, engine, appSettings,
+        false, atStartUp ? kPerformanceEssentialsDialogKey : "", atStartUp, true, atStartUp, kAcknowledgeText);
+    emit controllerCreated(QStringLiteral("Dialog"), messageDialog.get());
+}
+
+}  // namespace zarn::qt

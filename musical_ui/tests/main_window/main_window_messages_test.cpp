@@ -1,0 +1,93 @@
+// The main window's one message box and the performance-essentials notice.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <fstream>
+
+#include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
+
+namespace zarn::test {
+namespace {
+
+class MainWindowMessages : public MainWindowFixture {
+protected:
+    QObject* Dialog() const {
+        return controller->GetMessageDialog() ? controller->GetMessageDialog()->GetQmlObject() : nullptr;
+    }
+    void NeverShowTheNoticeAgain() {
+        std::ofstream(std::filesystem::path(dataFolder) / "general_settings.zarn")
+            << "[Dialogs]\nShowRehearsalNotice=false\n";
+    }
+};
+
+TEST_F(MainWindowMessages, ASecondMessageReplacesTheFirst) {
+    Open();
+    controller->onError("first", "One");
+    QPointer<QObject> first = Dialog();
+    ASSERT_FALSE(first.isNull());
+    controller->onInformation("second", "Two");
+    QObject* second = Dialog();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->property("title").toString(), "Two");
+    EXPECT_EQ(second->property("text").toString(), "second");
+    // The old window goes with deferred deletion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+
+// A request of the window that the player refuses: the operator is told, and
+// the exception goes no further than the slot.
+TEST_F(MainWindowMessages, APlayerFailureInATransportSlotIsShownAsAPlaybackError) {
+    Open();
+    product.lastPlayer->fail = true;
+    Emit(window, "play");
+    product.lastPlayer->fail = false;
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Dialog()->property("title").toString(), "Playback Error");
+    EXPECT_EQ(Dialog()->property("text").toString(), "The engine is gone.");
+    EXPECT_TRUE(Dialog()->property("visible").toBool());
+}
+
+TEST_F(MainWindowMessages, TheStartUpNoticeAsksForTheAcknowledgement) {
+    product.performanceEssentialsEnabled = true;
+    Open();
+    QObject* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("title").toString(), "Welcome to Kestrun");
+    EXPECT_TRUE(dialog->property("acknowledgeCheckbox").toBool());
+    // "Do not show again" only while Ctrl or Alt is held.
+    EXPECT_FALSE(dialog->property("showCheckbox").toBool());
+    EXPECT_TRUE(dialog->property("makeNeverShowSecret").toBool());
+    EXPECT_TRUE(dialog->property("largerWindow").toBool());
+    EXPECT_EQ(dialog->property("okCheckboxString").toString(), "I have completed the performance essentials steps.");
+    const QString text = dialog->property("text").toString();
+    EXPECT_TRUE(text.startsWith("Kestrun is for PERFORMANCE PURPOSES ONLY.<br><br>Follow these <a ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("6. Disconnect from the internet/Wi-Fi during performances.<br>"));
+}
+
+TEST_F(MainWindowMessages, TheNoticeTurnedOffIsSkippedAtStartUpButShownFromTheMenu) {
+    product.performanceEssentialsEnabled = true;
+    NeverShowTheNoticeAgain();
+    Open();
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_FALSE(Dialog()->property("visible").toBool());
+    Emit(Menu(), "performanceEssentialsClicked");
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->property("visible").toBool());
+    EXPECT_FALSE(Dialog()->property("acknowledgeCheckbox").toBool());
+    EXPECT_FALSE(Dialog()->property("showCheckbox").toBool());
+}
+
+TEST_F(MainWindowMessages, AProductWithoutTheNoticeShowsNone) {
+    Open();
+    EXPECT_EQ(Dialog(), nullptr);
+    Emit(Menu(), "performanceEssentialsClicked");
+    EXPECT_EQ(Dialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace zarn::test

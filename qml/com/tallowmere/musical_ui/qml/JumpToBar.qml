@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import com.tallowmere.zarn_ui
+
+// The modal bar-number prompt. It hands the typed text to its owner through
+// `ok` and `barNum`; the owner answers with `result`. The text is neither
+// validated nor interpreted here.
+Item {
+    id: control
+
+    property string barNum: "0"
+    property alias promptText: prompt.text
+    readonly property alias popup: popup
+
+    signal ok()
+
+    ZarnTheme { id: theme }
+
+    function open() {
+        popup.open()
+    }
+
+    function exit() {
+        field.text = ""
+        field.forceActiveFocus()
+        popup.close()
+    }
+
+    function result(success) {
+        if (success) {
+            popup.close()
+        } else {
+            field.text = "Bar not found!"
+            field.selectAll()
+        }
+    }
+
+    function submit() {
+        barNum = field.displayText
+        field.text = ""
+        field.forceActiveFocus()
+        control.ok()
+    }
+
+    Popup {
+        id: popup
+        objectName: "jumpToBarPopup"
+        modal: true
+        x: 300
+        y: 220
+        width: 280
+        height: 50
+        padding: 0
+
+        background: Rectangle {
+            color: theme.light_background_color
+        }
+
+        T.Overlay.modal: Rectangle {
+            color: "#88000000"
+        }
+
+        onOpened: field.forceActiveFocus()
+        onClosed: control.exit()
+
+        TextField {
+            id: field
+            objectName: "barField"
+            x: 10
+            width: 120
+            height: 40
+            anchors.verticalCenter: parent.verticalCenter
+            verticalAlignment: TextInput.AlignVCenter
+            color: theme.light_text_color
+            font: theme.default_font
+            leftPadding: 10
+            background: Rectangle {
+                color: "black"
+            }
+
+            Text {
+                id: prompt
+                objectName: "prompt"
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Enter Bar Number"
+                color: theme.default_text_color
+                font: theme.default_font
+                visible: field.text === ""
+            }
+
+            Keys.onReturnPressed: control.submit()
+            Keys.onEnterPressed: control.submit()
+        }
+
+        FlatButton {
+            id: cancelButton
+            objectName: "cancelButton"
+            anchors.left: field.right
+            anchors.leftMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: 60
+            text: "Cancel"
+            onClicked: control.exit()
+        }
+
+        FlatButton {
+            id: okButton
+            objectName: "okButton"
+            anchors.left: cancelButton.right
+            anchors.leftMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: 60
+            text: "OK"
+            onClicked: {
+                control.submit()
+                control.exit()
+            }
+        }
+    }
+}
