@@ -119,7 +119,7 @@ Item {
                 let text
                 if (control.textRole === "")
                     text = modelData
-                else if (modelData)
+                else if (typeof modelData !== "undefined" && modelData)
                     text = typeof modelData === "string" ? modelData : modelData[control.textRole]
                 else if (model)
                     text = model[control.textRole]

@@ -410,6 +410,12 @@ Window {
                     Layout.preferredHeight: 24
                     buttonManagesState: false
                     playing: window.playingContains(instance.eventId)
+
+                    MouseArea {
+                        objectName: "playArea"
+                        anchors.fill: parent
+                        onClicked: window.togglePlay(instance.eventId)
+                    }
                 }
             }
             MouseArea {
@@ -424,11 +430,6 @@ Window {
                         window.editSoundEffectInstanceClicked(instance.eventId)
                     }
                 }
-            }
-            MouseArea {
-                objectName: "playArea"
-                anchors.fill: playButton
-                onClicked: window.togglePlay(instance.eventId)
             }
             // A row that is not ready yet is greyed and deaf to the mouse.
             Rectangle {

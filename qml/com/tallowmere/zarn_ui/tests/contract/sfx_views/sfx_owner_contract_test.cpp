@@ -22,6 +22,8 @@ namespace {
 
 const QString kModule = QStringLiteral("qrc:/qt/qml/com/tallowmere/zarn_ui/qml/");
 
+std::string Joined(const QStringList& events) { return events.join(QLatin1Char('\n')).toStdString(); }
+
 void ProcessEvents() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
@@ -84,6 +86,9 @@ class SfxOwner : public QObject {
 public:
     QStringList events;
 
+    // One event a line, for readable failures.
+    std::string Log() const { return events.join(QLatin1Char('\n')).toStdString(); }
+
 public slots:
     void onPlay(QString id) { events << "play " + id; }
     void onStop(QString id) { events << "stop " + id; }
@@ -115,7 +120,7 @@ public slots:
                       .arg(pan)
                       .arg(fadeIn)
                       .arg(fadeOut)
-                      .arg(loop);
+                      .arg(loop ? "true" : "false");
     }
     void onToolClosing() { events << "tool closing"; }
 };
@@ -158,20 +163,20 @@ TEST_F(SfxOwnerContract, ManagerSignalsReachTheOwnerAndSfxFinishedIsTakenByName)
     ProcessEvents();
     EXPECT_EQ(window->property("selectedSfxEffectId").toString(), "fx-door");
     EXPECT_EQ(window->property("selectedSfxInstanceEventId").toString(), "ev-1");
-    EXPECT_EQ(owner_.events, (QStringList{"selected 0", "state"}));
+    EXPECT_EQ(owner_.Log(), Joined((QStringList{"selected 0", "state"})));
     owner_.events.clear();
 
     QQuickItem* second = FindItem(window->contentItem(), "instanceRow",
                                   [](QQuickItem* row) { return row->property("eventId") == "ev-2"; });
     ASSERT_TRUE(second);
     Click(FindItem(second, "playArea"));
-    EXPECT_EQ(owner_.events, (QStringList{"play ev-2", "state"}));
+    EXPECT_EQ(owner_.Log(), Joined((QStringList{"play ev-2", "state"})));
     EXPECT_EQ(window->property("playing").toStringList(), QStringList{"ev-2"});
     EXPECT_FALSE(FindItem(window->contentItem(), "createButton")->isEnabled());
 
     owner_.events.clear();
     QMetaObject::invokeMethod(window, "sfxFinished", Q_ARG(QString, QStringLiteral("ev-2")));
-    EXPECT_EQ(owner_.events, QStringList{"state"});
+    EXPECT_EQ(owner_.Log(), Joined(QStringList{"state"}));
     EXPECT_TRUE(window->property("playing").toStringList().isEmpty());
     EXPECT_TRUE(FindItem(window->contentItem(), "createButton")->isEnabled());
 
@@ -179,12 +184,12 @@ TEST_F(SfxOwnerContract, ManagerSignalsReachTheOwnerAndSfxFinishedIsTakenByName)
     Click(FindItem(window->contentItem(), "createButton"));
     Click(FindItem(window->contentItem(), "editButton"));
     Click(FindItem(window->contentItem(), "deleteButton"));
-    EXPECT_EQ(owner_.events, (QStringList{"add fx-door", "state", "stop ev-1", "edit ev-1", "state", "stop ev-1",
-                                          "delete ev-1", "state"}));
+    EXPECT_EQ(owner_.Log(), Joined((QStringList{"add fx-door", "state", "stop ev-1", "edit ev-1", "state", "stop ev-1",
+                                          "delete ev-1", "state"})));
 
     owner_.events.clear();
     Click(FindItem(window->contentItem(), "closeButton"));
-    EXPECT_EQ(owner_.events, QStringList{"close"});
+    EXPECT_EQ(owner_.Log(), Joined(QStringList{"close"}));
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -222,7 +227,7 @@ TEST_P(InstanceToolContract, OkSendsOneRequestWithEveryValueThenClosing) {
     EXPECT_EQ(window->title(), GetParam().isEdit ? "Edit Instance" : "Create Instance");
 
     Click(FindItem(window->contentItem(), "okButton"));
-    EXPECT_EQ(owner_.events, (QStringList{GetParam().expected, "tool closing"}));
+    EXPECT_EQ(owner_.Log(), Joined((QStringList{GetParam().expected, "tool closing"})));
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -245,9 +250,9 @@ TEST_F(SfxOwnerContract, PropertyToolSendsTheEntryThenClosing) {
     ProcessEvents();
 
     Click(FindItem(window->contentItem(), "okButton"));
-    EXPECT_EQ(owner_.events,
-              (QStringList{"custom qrc:/qt/qml/com/tallowmere/zarn_ui/qml/molecules/|0|0.5012|50|0|2000|false",
-                           "tool closing"}));
+    EXPECT_EQ(owner_.Log(),
+              Joined({"custom qrc:/qt/qml/com/tallowmere/zarn_ui/qml/molecules/|0|0.5012|50|0|2000|false",
+                      "tool closing"}));
     EXPECT_FALSE(window->isVisible());
 }
 

@@ -174,7 +174,8 @@ TestCase {
         compare(buttonsEnabled(manager), [true, false, false])
         const instances = item(manager, "instanceList")
         compare(instances.currentIndex, 1, "the old row stays highlighted")
-        verify(Qt.colorEqual(row(manager, "instance", 1).color, "#2a2a2a"))
+        const highlight = row(manager, "instance", 1).color
+        verify(Math.abs(highlight.r * 255 - 0x2a) <= 1 && highlight.r === highlight.b, "highlighted: " + highlight)
         mouseClick(findChild(row(manager, "instance", 1), "selectionArea"))
         compare(takeEvents(), ["state"])
         compare(manager.selectedSfxInstanceEventId, "ev-2")

@@ -49,34 +49,38 @@ TestCase {
         }
     }
 
-    // A chosen URL, given to the dialog and accepted from code.
+    // "Choose" opens the dialog; the chosen URL is given to it and accepted
+    // from code, never by clicking inside it.
     function choose(control, url) {
-        const fileDialog = findChild(control, "fileDialog")
-        if (fileDialog) {
-            fileDialog.selectedFile = url
-            fileDialog.accept()
-        } else {
-            const folderDialog = findChild(control, "folderDialog")
-            verify(folderDialog, "a dialog")
-            folderDialog.selectedFolder = url
-            folderDialog.accept()
+        const dialog = findChild(control, "fileDialog") || findChild(control, "folderDialog")
+        verify(dialog, "a dialog")
+        if (dialog.objectName === "fileDialog") {
+            dialog.currentFolder = url.substring(0, url.lastIndexOf("/"))
+            dialog.selectedFile = url
         }
+        mouseClick(control.button)
+        tryCompare(dialog, "visible", true)
+        if (dialog.objectName === "folderDialog")
+            dialog.selectedFolder = url
+        dialog.accept()
+        tryCompare(dialog, "visible", false)
     }
 
+    // The dialogs take only paths that exist: the files of chosen/ stand in
+    // for a show's sounds, one of them in a folder named "100%".
     function test_chosen_paths_data() {
+        const chosen = Qt.resolvedUrl("chosen/").toString()
+        const folderPath = chosen.substring("file://".length)
         return [
-            { tag: "file", component: fileComponent, url: "file:///home/show/sounds/a.wav",
-              value: "/home/show/sounds/a.wav" },
-            { tag: "folder", component: folderComponent, url: "file:///home/show/sounds/a.wav",
-              value: "/home/show/sounds/a.wav" },
-            { tag: "file keeps escapes", component: fileComponent, url: "file:///home/show/100%25/a.wav",
-              value: "/home/show/100%25/a.wav" },
-            { tag: "folder decodes escapes", component: folderComponent, url: "file:///home/show/100%25",
-              value: "/home/show/100%" }
+            { tag: "file", component: fileComponent, url: chosen + "a.wav", value: folderPath + "a.wav" },
+            { tag: "folder", component: folderComponent, url: chosen + "100%25", value: folderPath + "100%" },
+            { tag: "file keeps escapes", component: fileComponent, url: chosen + "100%25/a.wav",
+              value: folderPath + "100%25/a.wav" }
         ]
     }
 
     function test_chosen_paths(data) {
+        verify(data.value.startsWith("/"), data.value)
         const control = createTemporaryObject(data.component, testCase)
         watch(control)
         choose(control, data.url)
@@ -108,6 +112,7 @@ TestCase {
         compare(valueSpy.count, 1)
         compare(textSpy.count, 0, "a holder's value is not an edit")
         control.field.forceActiveFocus()
+        tryCompare(control.field, "selectedText", "from the holder")
         keyClick(Qt.Key_A)
         keyClick(Qt.Key_B)
         compare(control.value, "ab")
@@ -148,6 +153,7 @@ TestCase {
         compare(editedSpy.count, 0)
         compare(findChild(area, "editor").text, "set by the holder")
         area.forceActiveFocus()
+        tryCompare(findChild(area, "editor"), "selectedText", "set by the holder")
         keyClick(Qt.Key_End)
         keyClick(Qt.Key_X)
         compare(editedSpy.count, 1)
