@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "tests/gallery/active_audio_fixture.h"
 #include "tests/support/quick/pixel_probes.h"
 #include "tests/support/quick/qml_test_environment.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     int qmlWarnings = 0;
     zarn::test::InstallQmlWarningHandler([&qmlWarnings](const QString&) { ++qmlWarnings; });
 
+    zarn::test::RegisterGalleryTypes();
     QQmlEngine engine;
     zarn::test::AddProgramImportPath(engine);
     const QUrl url(QStringLiteral("qrc:/gallery/pages/%1.qml").arg(parser.value(pageOption)));
