@@ -156,6 +156,24 @@ TestCase {
         compare(item(manager, "createButton").enabled, data.playing.length === 0)
     }
 
+    // The view makes rows only near its visible part; an instance scrolled
+    // far away still leaves `playing` when its sound ends.
+    function test_sfx_finished_for_a_row_out_of_view() {
+        const manager = makeManager()
+        const many = createTemporaryObject(instancesComponent, testCase)
+        for (let i = 4; i < 100; ++i)
+            many.append({ eventId: "ev-" + i, summary: "Instance " + i, isReady: true })
+        manager.soundEffectInstancesModel = many
+        manager.addToPlaying("ev-1")
+        const list = item(manager, "instanceList")
+        list.positionViewAtEnd()
+        tryVerify(() => list.itemAtIndex(0) === null, 2000, "the first row is out of view")
+        takeEvents()
+        manager.sfxFinished("ev-1")
+        compare(manager.playing, [])
+        compare(takeEvents(), ["state"])
+    }
+
     function test_click_on_the_selected_row_emits_nothing() {
         const manager = makeManager()
         mouseClick(findChild(row(manager, "instance", 0), "selectionArea"))
