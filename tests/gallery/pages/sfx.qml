@@ -12,10 +12,11 @@ Rectangle {
     height: Math.max(activeList.y + activeList.height, propertyToolArea.y + propertyToolArea.height) + 10
     color: "#606060"
 
-    // Mesa's first frames under a busy Xvfb can be slow.
-    property int settleMs: 3000
-    // Replaced once the rows are laid out; until then the check fails.
+    // Time for the faces to be painted once the rows are there.
+    property int settleMs: 1500
+    // Replaced once the rows are laid out (then `ready`); until then the check fails.
     property var probes: [{ name: "rows laid out", x: 0, y: 0, color: "#ff00ff", tolerance: 0 }]
+    property bool ready: false
 
     ListModel {
         id: sources
@@ -169,6 +170,7 @@ Rectangle {
                 probeAt(notReady, notReady.width * 0.8, 3, "#101010", 3, "not-ready instance row"),
                 probeAt(pin, 11, 7, "#5a5a5a", 6, "greyed pin")
             ]
+            page.ready = true
         }
     }
 }
