@@ -7,7 +7,9 @@
 // A page is a QML document whose root is an Item (shown in a window of the
 // item's size) or a Window. It declares `property var probes: [{x, y, color,
 // tolerance, name}, ...]` in window coordinates, and may declare
-// `property int settleMs` (default 300) to wait for animations.
+// `property int settleMs` (default 300) to wait for animations. A page whose
+// probes depend on its layout may declare `property bool ready` and set it
+// once they are known; the settling starts then (at most 60 s later).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "tests/gallery/active_audio_fixture.h"
 #include "tests/support/quick/pixel_probes.h"
 #include "tests/support/quick/qml_test_environment.h"
 
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     int qmlWarnings = 0;
     zarn::test::InstallQmlWarningHandler([&qmlWarnings](const QString&) { ++qmlWarnings; });
 
+    zarn::test::RegisterGalleryTypes();
     QQmlEngine engine;
     zarn::test::AddProgramImportPath(engine);
     const QUrl url(QStringLiteral("qrc:/gallery/pages/%1.qml").arg(parser.value(pageOption)));
@@ -79,6 +83,13 @@ int main(int argc, char** argv) {
 
     if (!parser.isSet(shotOption)) return QApplication::exec();
 
+    if (root->property("ready").isValid()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!root->property("ready").toBool() && waited.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
     const QVariant settle = root->property("settleMs");
     WaitFor(settle.isValid() ? settle.toInt() : 300);
     const QImage image = window->grabWindow();

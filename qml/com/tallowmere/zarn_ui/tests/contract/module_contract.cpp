@@ -9,6 +9,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <cstddef>
 #include <memory>
 #include <set>
 
@@ -193,6 +194,8 @@ TEST(ModuleRecord, QmldirHasTheSixHeaderLinesThenOneLinePerType) {
             EXPECT_TRUE(listed.count(type.name + " " + type.path)) << "qmldir lacks " << type.name.toStdString();
         }
     }
+    // Every document of the module's CMake lists, and nothing else, is a type.
+    EXPECT_EQ(listed.size(), std::size_t{ZARN_UI_TYPE_COUNT});
 }
 
 TEST(ModuleRecord, EachQmlFolderHasAPreferOnlyQmldir) {
