@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
     QStringList problems;
     const std::vector<zarn::test::PixelProbe> probes =
         zarn::test::ReadProbes(root->property("probes"), problems);
+    // A page without probes would pass whatever it drew.
+    if (probes.empty()) problems << QStringLiteral("the page gave no probes (were they ready?)");
     problems << zarn::test::CheckProbes(image, probes);
     if (qmlWarnings > 0) problems << QStringLiteral("%1 QML warning(s), see above").arg(qmlWarnings);
     for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));

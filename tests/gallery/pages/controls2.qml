@@ -27,11 +27,13 @@ Rectangle {
 
     property int settleMs: 1500
     // Probes are placed once the page has laid itself out.
-    property bool settled: false
-    Timer { interval: 1000; running: true; onTriggered: page.settled = true }
-    property var probes: !settled ? [] : [
+    property bool ready: false
+    Timer { interval: 1000; running: true; onTriggered: page.ready = true }
+    property var probes: !ready ? [] : [
         { name: "closed combo", x: inside(combo, 3, 3).x, y: inside(combo, 3, 3).y, color: "#1b1b1b", tolerance: 1 },
-        { name: "checked box", x: inside(checkBox.indicator, 3, 11).x, y: inside(checkBox.indicator, 3, 11).y, color: "#4682b4", tolerance: 1 },
+        // The tick starts at (4.4, 11) with width 2: its antialiased end reaches
+        // about a tenth into this pixel.
+        { name: "checked box", x: inside(checkBox.indicator, 3, 11).x, y: inside(checkBox.indicator, 3, 11).y, color: "#4682b4", tolerance: 24 },
         { name: "tick", x: inside(checkBox.indicator, 13, 10).x, y: inside(checkBox.indicator, 13, 10).y, color: "#ffffff", tolerance: 30 },
         { name: "meter segment 0", x: segmentCentre(plainMeter, 0).x, y: segmentCentre(plainMeter, 0).y, color: "#008000", tolerance: 1 },
         { name: "meter segment 9", x: segmentCentre(plainMeter, 9).x, y: segmentCentre(plainMeter, 9).y, color: "#444444", tolerance: 1 },

@@ -13,9 +13,9 @@ EditTool {
 
     property int settleMs: 800
     // Probes are placed once the page has laid itself out.
-    property bool settled: false
-    Timer { interval: 500; running: true; onTriggered: tool.settled = true }
-    property var probes: !settled ? [] : [
+    property bool ready: false
+    Timer { interval: 500; running: true; onTriggered: tool.ready = true }
+    property var probes: !ready ? [] : [
         { name: "window background", x: 5, y: height - 5, color: "#202020", tolerance: 1 },
         { name: "OK button", x: buttons.okButton.mapToItem(null, 6, 6).x, y: buttons.okButton.mapToItem(null, 6, 6).y, color: "#26a5de", tolerance: 1 },
         { name: "in-bar combo", x: inBar.mapToItem(null, 3, 3).x, y: inBar.mapToItem(null, 3, 3).y, color: "#1b1b1b", tolerance: 1 }
