@@ -87,10 +87,10 @@ int main(int argc, char** argv) {
         const QRect boxRect = SceneRect(box);
         const QRect listRect = SceneRect(list);
         const QRect okRect = SceneRect(ok);
-        // Inside the ticked square, left of its tick; the current row's right
-        // end, clear of its texts; the OK button's fill beside its label.
+        // Inside the ticked square, left of its tick; the current row between
+        // its two texts (clear of the scroll bar); the OK button's fill beside its label.
         const QPoint checked = at(boxRect.left() + 4, boxRect.top() + boxRect.height() / 2 - 6);
-        const QPoint row = at(listRect.right() - 8, listRect.top() + 15);
+        const QPoint row = at(listRect.left() + listRect.width() * 2 / 5, listRect.top() + 15);
         const QPoint okFill = at(okRect.left() + 4, okRect.center().y());
         std::vector<zarn::test::PixelProbe> probes{
             {"checked box", checked.x(), checked.y(), QColor(QStringLiteral("#4682b4")), 6},
@@ -98,6 +98,26 @@ int main(int argc, char** argv) {
             {"OK fill", okFill.x(), okFill.y(), QColor(QStringLiteral("#26a5de")), 6}};
         problems << zarn::test::CheckProbes(image, probes);
         std::printf("%s: %d x %d\n", argv[1], image.width(), image.height());
+
+        // Beside it: the destination window as Edit opens it for that row.
+        QMetaObject::invokeMethod(window, "editSelected");
+        auto* editWindow = qvariant_cast<QQuickWindow*>(window->property("networkEditWindow"));
+        if (!editWindow || !editWindow->isVisible()) {
+            problems << QStringLiteral("Edit opened no destination window");
+        } else {
+            WaitFor([] { return false; }, 500);
+            QString editPath = QString::fromLocal8Bit(argv[1]);
+            editPath.replace(QStringLiteral("osc-manager"), QStringLiteral("network-edit"));
+            const QImage edit = editWindow->grabWindow();
+            if (edit.isNull() || !edit.save(editPath, "PNG")) problems << QStringLiteral("cannot write ") + editPath;
+            auto* editOk = editWindow->findChild<QQuickItem*>(QStringLiteral("editOkButton"));
+            if (editOk) {
+                const QRect r = SceneRect(editOk);
+                const QPoint p = at(r.left() + 4, r.center().y());
+                problems << zarn::test::CheckProbes(
+                    edit, {{"edit OK fill", p.x(), p.y(), QColor(QStringLiteral("#26a5de")), 6}});
+            }
+        }
     }
     for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
     std::printf("%s\n", problems.isEmpty() ? "ok" : "FAILED");

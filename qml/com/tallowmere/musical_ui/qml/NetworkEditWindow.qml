@@ -61,8 +61,8 @@ Window {
     visible: false
     modality: Qt.ApplicationModal
     flags: Qt.Dialog
-    width: 420
-    height: 250
+    width: 470
+    height: 220
     color: theme.default_bg_color
 
     Column {
