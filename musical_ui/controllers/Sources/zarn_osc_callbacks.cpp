@@ -24,7 +24,10 @@ float FadeMilliseconds(float seconds) { return std::min(seconds, kMaxFadeSeconds
 ZarnOscCallbacks::ZarnOscCallbacks(std::shared_ptr<Interface> player_, std::string showName_)
     : player(std::move(player_)), showName(std::move(showName_)), oscSafeShowName(osc::MakeOscSafeName(showName)) {}
 
-bool ZarnOscCallbacks::ShowMatches(const std::string& show) const { return show.empty() || show == oscSafeShowName; }
+// Without a show there is nothing to control.
+bool ZarnOscCallbacks::ShowMatches(const std::string& show) const {
+    return player && (show.empty() || show == oscSafeShowName);
+}
 
 bool ZarnOscCallbacks::Matches(const std::string& show, const std::string& song) const {
     return ShowMatches(show) && (song.empty() || song == player->GetCurrentSongNumber());
@@ -93,7 +96,9 @@ void ZarnOscCallbacks::PlayheadBack(const std::string& show, const std::string& 
     if (Matches(show, song)) emit PlayheadJumpRequested(-ticks);
 }
 
-void ZarnOscCallbacks::SetVolume(float volume) { player->SetVolume(static_cast<double>(volume)); }
+void ZarnOscCallbacks::SetVolume(float volume) {
+    if (player) player->SetVolume(static_cast<double>(volume));
+}
 
 void ZarnOscCallbacks::ChangeVolume(const std::string& show, const std::string& song, float stepDb) {
     if (!Matches(show, song)) return;
