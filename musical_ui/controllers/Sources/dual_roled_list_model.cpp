@@ -20,6 +20,11 @@ void DualRoledListModel::append(std::shared_ptr<DualRoleItem> item) {
     endInsertRows();
 }
 
+std::shared_ptr<DualRoleItem> DualRoledListModel::ItemAt(int row) const {
+    if (row < 0 || row >= rows.size()) return nullptr;
+    return rows[row];
+}
+
 int DualRoledListModel::rowCount(const QModelIndex&) const { return int(rows.size()); }
 
 QVariant DualRoledListModel::data(const QModelIndex& index, int role) const {

@@ -39,6 +39,10 @@ public:
     // data(index(row, 0), the role named `role`, else the display role).
     Q_INVOKABLE QVariant dataStr(int row, QString role);
 
+protected:
+    // The item of a row; null outside the rows.
+    std::shared_ptr<DualRoleItem> ItemAt(int row) const;
+
 private:
     QList<std::shared_ptr<DualRoleItem>> rows;
 };

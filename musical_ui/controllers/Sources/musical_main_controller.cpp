@@ -11,7 +11,11 @@
 #include "core/Sources/notifications/event_observer.h"
 #include "musical_ui/Sources/app_settings.h"
 #include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/controllers/Sources/edit_model.h"
+#include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/player_event_display.h"
+#include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
+#include "zarn_osc/Sources/osc_server.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/controllers/Sources/responsive_menu_controller.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
@@ -56,11 +60,14 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
                 product->oscFeatureEnabled, product->performanceEssentialsEnabled);
             emit controllerCreated(QStringLiteral("ResponsiveMenu"), menuController.get());
         }
+        ReadOscSettings();
+        StartOscServer();
         qmlWired = true;
         ConnectQmlSignals();
         // Again, now that the window and its children are wired.
         SetAdminPermission(editingEnabled);
         SetRootProperty("oscEnable", product->oscFeatureEnabled);
+        ConnectPlayerOscCallback();
         SetRootProperty("exportBaseName", exportBaseName);
         ApplyAppSettings();
         ShowPerformanceEssentials(false);
@@ -76,6 +83,7 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
 }
 
 MusicalMainController::~MusicalMainController() {
+    if (playerOscCallback) playerOscCallback->ResetPlayer();
     {
         std::lock_guard lock(guard->mutex);
         guard->controller = nullptr;
@@ -87,10 +95,14 @@ MusicalMainController::~MusicalMainController() {
     } catch (const std::exception& error) {
         std::cerr << "Stopping the player failed: " << error.what() << std::endl;
     }
+    oscManagerController.reset();
+    oscServer.reset();
     menuController.reset();
     aboutWindowController.reset();
+    editModel.reset();
     showManager.reset();
     player.reset();
+    playerOscCallback.reset();
     messageDialog.reset();
 }
 
@@ -177,6 +189,7 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectByName(menu, SIGNAL(ZoomOutRequested()), this, SLOT(ZoomOutRequested_()));
     ConnectByName(menu, SIGNAL(selectAllRequested()), this, SLOT(onSelectAllRequested_()));
     ConnectByName(menu, SIGNAL(performanceEssentialsClicked()), this, SLOT(performanceEssentialsClicked()));
+    ConnectOscMenu();
 }
 
 void MusicalMainController::ApplyAppSettings() {

@@ -12,21 +12,33 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "core/Sources/changelog/network_path.h"
+#include "core/Sources/changelog/osc.h"
+#include "musical_ui/controllers/Sources/osc_cue_metatype.h"
 #include "musical_ui/controllers/Sources/qml_controller.h"
+#include "zarn_osc/Sources/osc_settings.h"
 
 class Interface;
+
+namespace zarn::osc {
+class OscServer;
+}
 
 namespace zarn {
 class AppSettings;
 class PlayerFactory;
 class ShowManager;
+class ZarnPlayerOscCallback;
 }  // namespace zarn
 
 namespace zarn::qt {
 
 class AboutWindowController;
 class DialogController;
+class EditModel;
+class OscManagerController;
 class ResponsiveMenuController;
 
 class MusicalMainController : public QmlController {
@@ -71,6 +83,19 @@ public:
 
     // The QML wiring; every connection is unique, so a second run adds none.
     void ConnectQmlSignals();
+
+    // OSC: the incoming server from the current settings (none while OSC is
+    // off; a port outside 1-65535 or one that cannot be bound is an "OSC
+    // Server Error"), and the cues kept while not playing.
+    void StartOscServer();
+    void PlayQueuedOscEvents();
+    osc::OscSettings GetOscSettings() const { return oscSettings; }
+    osc::OscServer* GetOscServer() const { return oscServer.get(); }
+    ZarnPlayerOscCallback* GetPlayerOscCallback() const { return playerOscCallback.get(); }
+    OscManagerController* GetOscManager() const { return oscManagerController.get(); }
+    std::size_t PendingOscCueCount() const { return pendingOscCues.size(); }
+    // The edit state of the loaded show (null without one).
+    std::shared_ptr<EditModel> GetEditModel() const { return editModel; }
 
 signals:
     void PlayStarted();
@@ -128,6 +153,12 @@ public slots:
     void onSelectAllRequested_();
     void performanceEssentialsClicked();
 
+    // OSC.
+    void onEnqueueOscCommand(CL::Osc osc, uint32_t delay);
+    void onClearOscQueue();
+    void onOscSettingsUpdated_(osc::OscSettings newSettings, CL::NetworkPathVectorT& newNetworks);
+    void ShowOscManager_();
+
 private:
     // What outlives the controller in queued calls and fade completions:
     // they reach the controller only while it is set.
@@ -148,6 +179,12 @@ private:
     // The done functor of a fade: emits FadeComplete(gotoNextSong) while the
     // controller lives, then stops the player when asked.
     std::function<void()> FadeDone(bool gotoNextSong, bool stopAfter);
+    // OSC helpers of the show load and the wiring.
+    void ReadOscSettings();
+    void MakePlayerOscCallback();
+    void ConnectPlayerOscCallback();
+    void ConnectOscMenu();
+    void ReloadChangeLogAfterOscEdit();
 
     std::shared_ptr<Guard> guard = std::make_shared<Guard>();
     std::atomic<bool> qmlWired{false};
@@ -164,6 +201,19 @@ private:
     std::shared_ptr<AppSettings> appSettings;
     QString showName;
     QString exportBaseName;
+
+    // OSC.
+    struct PendingOscCue {
+        CL::Osc cue;
+        uint32_t delay = 0;
+        std::string songNumber;
+    };
+    osc::OscSettings oscSettings;
+    std::unique_ptr<osc::OscServer> oscServer;
+    std::shared_ptr<ZarnPlayerOscCallback> playerOscCallback;
+    std::unique_ptr<OscManagerController> oscManagerController;
+    std::vector<PendingOscCue> pendingOscCues;
+    std::shared_ptr<EditModel> editModel;
 };
 
 }  // namespace zarn::qt

@@ -12,14 +12,21 @@
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
+#include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
+#include "zarn_osc/Sources/osc_server.h"
 #include "player_core/Sources/interface/interface.h"
 
 namespace zarn::qt {
 
 void MusicalMainController::LoadShow_() {
+    // The manager window and the server belong to the old show.
+    oscManagerController.reset();
+    oscServer.reset();
     // The old player goes before a new one is made: two engines never run
     // side by side.
+    if (playerOscCallback) playerOscCallback->ResetPlayer();
     if (showManager) showManager->Shutdown();
     SetRootProperty("visible", true);
     const QString data = GetDataDirectory();
@@ -34,15 +41,21 @@ void MusicalMainController::LoadShow_() {
     showFolder = show->showFolder;
     dataFolder = data.toStdString();
 
+    editModel.reset();
     showManager.reset();
     if (player) player->Shutdown();
     player.reset();
 
-    player = product->CreatePlayer(QString::fromStdString(showFolder), nullptr);
+    // OSC stays off when the product has none; otherwise the settings keep
+    // what the operator chose.
+    if (!product->oscFeatureEnabled) oscSettings.oscEnabled = false;
+    MakePlayerOscCallback();
+    player = product->CreatePlayer(QString::fromStdString(showFolder), playerOscCallback);
+    if (playerOscCallback) playerOscCallback->SetPlayer(player);
     showManager = std::make_shared<ShowManager>(player);
     // The timeline and edit controllers will share it; made here so the song
     // log of the current song is selected for editing at every load.
-    auto editModel = std::make_shared<EditModel>(showManager, product->oscFeatureEnabled);
+    editModel = std::make_shared<EditModel>(showManager, product->oscFeatureEnabled);
 
     SetRootProperty("title", product->productName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") +
                                  show->customerName);
@@ -52,6 +65,9 @@ void MusicalMainController::LoadShow_() {
     // anything plays: the player sends them only as they change.
     player->UpdateOnce();
     ConnectQmlSignals();
+    // The first load runs before the settings are read: construction starts
+    // the server once they are.
+    if (qmlWired) StartOscServer();
 }
 
 void MusicalMainController::UpdateEditingEnabled() {

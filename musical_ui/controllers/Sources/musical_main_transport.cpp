@@ -43,7 +43,9 @@ std::function<void()> MusicalMainController::FadeDone(bool gotoNextSong, bool st
 
 void MusicalMainController::Play_() {
     Guarded([&] {
-        if (player) player->Play();
+        if (!player) return;
+        player->Play();
+        PlayQueuedOscEvents();
     });
 }
 
@@ -54,6 +56,7 @@ void MusicalMainController::PauseToggle_(bool fadeCompleted) {
             player->Pause(fadeCompleted);
         } else {
             player->Play();
+            PlayQueuedOscEvents();
         }
     });
 }
@@ -70,25 +73,33 @@ void MusicalMainController::Stop_() {
 
 void MusicalMainController::ContinuePlay_() {
     Guarded([&] {
-        if (player) player->Continue();
+        if (!player) return;
+        player->Continue();
+        PlayQueuedOscEvents();
     });
 }
 
 void MusicalMainController::ContinueFlow_() {
     Guarded([&] {
-        if (player) player->FlowControlExit();
+        if (!player) return;
+        player->FlowControlExit();
+        PlayQueuedOscEvents();
     });
 }
 
 void MusicalMainController::NextSong_() {
     Guarded([&] {
-        if (player) player->NextSong();
+        if (!player) return;
+        onClearOscQueue();
+        player->NextSong();
     });
 }
 
 void MusicalMainController::PrevSong_() {
     Guarded([&] {
-        if (player) player->PrevSong();
+        if (!player) return;
+        onClearOscQueue();
+        player->PrevSong();
     });
 }
 
@@ -123,7 +134,9 @@ void MusicalMainController::FadeComplete_(bool gotoNextSong) {
 
 void MusicalMainController::JumpToBar_(QString barNum) {
     Guarded([&] {
-        if (player) emit JumpToBarResult(player->SeekToBar(barNum.toStdString()));
+        if (!player) return;
+        onClearOscQueue();
+        emit JumpToBarResult(player->SeekToBar(barNum.toStdString()));
     });
 }
 

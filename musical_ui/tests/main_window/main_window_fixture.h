@@ -22,6 +22,7 @@
 #include "tests/support/qt/qt_event_loop.h"
 #include "tests/support/quick/qml_test_environment.h"
 #include "tests/support/temp_dir.h"
+#include "zarn_osc/Sources/osc_settings.h"
 #include "zarn_paths/paths.h"
 
 namespace zarn::test {
@@ -37,6 +38,9 @@ protected:
         AddProgramImportPath(qml);
         demo::WriteDemoShow(ShowFolder());
         WriteCurrentShow(dataFolder, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
+        // Tests run side by side: none listens on the default OSC port. The
+        // OSC tests write their own settings before they open the window.
+        osc::OscSettings(false, 55037).Write((std::filesystem::path(dataFolder) / "osc_settings.zarn").string());
     }
     ~MainWindowFixture() override {
         controller.reset();

@@ -1,0 +1,51 @@
+#pragma once
+// The change log's OSC network destinations as a working copy for QML: the
+// OSC manager lists and edits them, the OSC cue tool chooses from them.
+// Nothing goes back to the change log until the manager's OK.
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "core/Sources/changelog/network_path.h"
+#include "musical_ui/controllers/Sources/dual_roled_list_model.h"
+
+namespace zarn {
+
+class NetworkItem : public DualRoleItem {
+public:
+    NetworkItem();
+    ~NetworkItem() override;
+    // The name.
+    QString first() const override;
+    // "127.0.0.1:8001, UDP".
+    QString second() const override;
+
+    int port = 8001;
+    QString name = QStringLiteral("Network Destination");
+    QString ipAddress = QStringLiteral("127.0.0.1");
+    QString networkId;
+    QString mode = QStringLiteral("udp");
+};
+
+class NetworkListModel : public DualRoledListModel {
+public:
+    enum NetworkRoles { NameRole = SecondRole + 1, IpAddressRole, NetworkIdRole, ModeRole, PortRole };
+
+    // One row per path, in order. Every row shows "udp": cues only ever go
+    // out by UDP, whatever a path says.
+    explicit NetworkListModel(const std::vector<CL::NetworkPath>& paths);
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void AddNetwork(std::shared_ptr<NetworkItem> item);
+    // The caller changed the row's item in place.
+    void UpdateRow(int row);
+    // "NETWORK<n>" that no row uses, n counting up from the number of rows.
+    QString NextNetworkId() const;
+    // The item of a row; null outside the rows.
+    std::shared_ptr<NetworkItem> Item(int row) const;
+};
+
+}  // namespace zarn

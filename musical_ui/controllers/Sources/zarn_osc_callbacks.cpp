@@ -1,0 +1,174 @@
+#include "musical_ui/controllers/Sources/zarn_osc_callbacks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <stdexcept>
+
+#include "core/Sources/changelog/editor.h"
+#include "core/Sources/changelog/zarn_event.h"
+#include "player_core/Sources/interface/interface.h"
+#include "zarn_osc/Sources/codec/osc_address.h"
+
+namespace zarn {
+namespace {
+
+// A remote fade never takes longer than this many seconds.
+constexpr float kMaxFadeSeconds = 10.0f;
+
+float FadeMilliseconds(float seconds) { return std::min(seconds, kMaxFadeSeconds) * 1000.0f; }
+
+}  // namespace
+
+ZarnOscCallbacks::ZarnOscCallbacks(std::shared_ptr<Interface> player_, std::string showName_)
+    : player(std::move(player_)), showName(std::move(showName_)), oscSafeShowName(osc::MakeOscSafeName(showName)) {}
+
+// Without a show there is nothing to control.
+bool ZarnOscCallbacks::ShowMatches(const std::string& show) const {
+    return player && (show.empty() || show == oscSafeShowName);
+}
+
+bool ZarnOscCallbacks::Matches(const std::string& show, const std::string& song) const {
+    return ShowMatches(show) && (song.empty() || song == player->GetCurrentSongNumber());
+}
+
+void ZarnOscCallbacks::Stop(const std::string& show, const std::string& song) {
+    if (Matches(show, song)) player->Stop();
+}
+
+void ZarnOscCallbacks::Play(const std::string& show, const std::string& song) {
+    if (!ShowMatches(show)) return;
+    if (song.empty() || song == player->GetCurrentSongNumber()) {
+        player->Stop();
+        player->Play();
+        emit RequestPlayQueudOscEvents();
+        return;
+    }
+    try {
+        if (!player->SongExists(song)) throw std::runtime_error("Song " + song + " does not exist.");
+        player->LoadSong(player->GetActualSongNumber(song));
+        player->Play();
+        emit RequestPlayQueudOscEvents();
+    } catch (const std::exception& error) {
+        ReportError(error.what(), "OSC was unable to load and play the specified song number");
+    }
+}
+
+void ZarnOscCallbacks::FadeOut(const std::string& show, const std::string& song, float seconds) {
+    if (Matches(show, song)) emit FadeRequested(FadeMilliseconds(seconds));
+}
+
+void ZarnOscCallbacks::FadeTo(const std::string& show, const std::string& song, float seconds, float volume,
+                              bool gotoNextSong) {
+    if (Matches(show, song)) emit FadeToRequested(FadeMilliseconds(seconds), volume, gotoNextSong);
+}
+
+void ZarnOscCallbacks::NextSong(const std::string& show, const std::string& song) {
+    if (Matches(show, song)) player->NextSong();
+}
+
+void ZarnOscCallbacks::PrevSong(const std::string& show, const std::string& song) {
+    if (Matches(show, song)) player->PrevSong();
+}
+
+void ZarnOscCallbacks::PrevMarker(const std::string& show, const std::string& song) {
+    if (Matches(show, song)) emit PrevMarkerRequested();
+}
+
+void ZarnOscCallbacks::NextMarker(const std::string& show, const std::string& song) {
+    if (Matches(show, song)) emit NextMarkerRequested();
+}
+
+void ZarnOscCallbacks::PrevBar(const std::string& show, const std::string& song) {
+    if (Matches(show, song)) emit PrevBarRequested();
+}
+
+void ZarnOscCallbacks::NextBar(const std::string& show, const std::string& song) {
+    if (Matches(show, song)) emit NextBarRequested();
+}
+
+void ZarnOscCallbacks::PlayheadForward(const std::string& show, const std::string& song, int ticks) {
+    if (Matches(show, song)) emit PlayheadJumpRequested(ticks);
+}
+
+void ZarnOscCallbacks::PlayheadBack(const std::string& show, const std::string& song, int ticks) {
+    if (Matches(show, song)) emit PlayheadJumpRequested(-ticks);
+}
+
+void ZarnOscCallbacks::SetVolume(float volume) {
+    if (player) player->SetVolume(static_cast<double>(volume));
+}
+
+void ZarnOscCallbacks::ChangeVolume(const std::string& show, const std::string& song, float stepDb) {
+    if (!Matches(show, song)) return;
+    const double current = player->GetVolume();
+    const float level = static_cast<float>(20.0 * std::log10(current)) + stepDb;
+    player->SetVolume(static_cast<double>(static_cast<float>(std::pow(10.0, level / 20.0))));
+}
+
+void ZarnOscCallbacks::Advance(const std::string& show, const std::string& song) {
+    if (!Matches(show, song)) return;
+    player->Continue();
+    emit RequestPlayQueudOscEvents();
+}
+
+void ZarnOscCallbacks::Pause(const std::string& show, const std::string& song) {
+    if (!Matches(show, song)) return;
+    if (player->GetIsPaused()) {
+        player->Continue();
+        emit RequestPlayQueudOscEvents();
+    } else {
+        player->Pause(false);
+    }
+}
+
+void ZarnOscCallbacks::AdvanceEvent(const std::string& show, const std::string& song, const std::string& eventId) {
+    if (!Matches(show, song)) return;
+    CL::Editor* editor = player->GetChangeLogEditor();
+    if (!editor) return;
+    const std::map<std::string, const cmn::ZarnEvent*> events = editor->GetEventsByEventId();
+    const auto found = events.find(eventId);
+    if (found == events.end() || !found->second) return;
+    // Copied now: the pointers live only until the song log changes.
+    const unsigned char code = found->second->code();
+    const unsigned int start = found->second->start();
+    const unsigned int end = found->second->end();
+    const unsigned int tick = player->GetTickIndex();
+    if (!advanceableEventCodes.count(code)) return;
+    if (end != 0) {
+        if (start <= tick && tick <= end) {
+            player->Continue();
+        } else {
+            SeekAndContinue(end);
+        }
+        return;
+    }
+    if (tick == start) {
+        player->Continue();
+        emit RequestPlayQueudOscEvents();
+    } else {
+        SeekAndContinue(start);
+    }
+}
+
+void ZarnOscCallbacks::SeekAndContinue(unsigned int tick) {
+    const std::string current = player->GetCurrentSongNumber();
+    if (tick < player->GetSongAudioEndTick(current)) {
+        player->Pause(false);
+        player->Seek(tick);
+        player->Continue();
+        emit RequestPlayQueudOscEvents();
+        return;
+    }
+    const unsigned char attacca = player->GetAttacca(current);
+    player->NextSong();
+    if (attacca == 1) {
+        player->Continue();
+        emit RequestPlayQueudOscEvents();
+    }
+}
+
+void ZarnOscCallbacks::CommandReceived(const osc::OscMessage&) { emit Notification(); }
+
+}  // namespace zarn

@@ -1,0 +1,90 @@
+// The working copy of the OSC network destinations.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include "musical_ui/controllers/Sources/network_list_model.h"
+
+namespace zarn {
+namespace {
+
+CL::NetworkPath Path(const std::string& id, CL::NetworkMode mode = CL::NetworkMode::udp) {
+    return CL::NetworkPath("Desk " + id, id, "10.0.0.7", mode, 53000);
+}
+
+struct NextIdCase {
+    std::vector<std::string> ids;
+    QString next;
+};
+
+class NextNetworkId : public ::testing::TestWithParam<NextIdCase> {};
+
+TEST_P(NextNetworkId, IsTheFirstFreeIdFromTheRowCount) {
+    std::vector<CL::NetworkPath> paths;
+    for (const std::string& id : GetParam().ids) paths.push_back(Path(id));
+    EXPECT_EQ(NetworkListModel(paths).NextNetworkId(), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NextNetworkId,
+                         ::testing::Values(NextIdCase{{}, "NETWORK0"},
+                                           NextIdCase{{"NETWORK1", "NETWORK2"}, "NETWORK3"},
+                                           NextIdCase{{"NETWORK2", "NETWORK3"}, "NETWORK4"},
+                                           NextIdCase{{"NETWORK7", "network2"}, "NETWORK2"}));
+
+TEST(NetworkListModel, ATcpPathIsShownAsUdp) {
+    NetworkListModel model({Path("NETWORK1", CL::NetworkMode::tcp)});
+    EXPECT_EQ(model.dataStr(0, "mode").toString(), "udp");
+    EXPECT_EQ(model.dataStr(0, "second").toString(), "10.0.0.7:53000, UDP");
+    EXPECT_EQ(model.dataStr(0, "first").toString(), "Desk NETWORK1");
+    EXPECT_EQ(model.dataStr(0, "port").toInt(), 53000);
+}
+
+TEST(NetworkListModel, RowsOutsideTheListGiveNothingAndTakeNothing) {
+    NetworkListModel model({Path("NETWORK1")});
+    for (const int row : {-1, 1}) {
+        EXPECT_FALSE(model.dataStr(row, "name").isValid()) << row;
+        EXPECT_FALSE(model.setData(model.index(row < 0 ? 0 : row, 0).siblingAtRow(row), "x",
+                                   NetworkListModel::NameRole))
+            << row;
+    }
+    EXPECT_EQ(model.dataStr(0, "name").toString(), "Desk NETWORK1");
+}
+
+TEST(NetworkListModel, SetDataStoresTextsAndPortsAndAnnouncesTheRole) {
+    NetworkListModel model({Path("NETWORK1")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(model.setData(model.index(0), "9000", NetworkListModel::PortRole));
+    EXPECT_EQ(model.dataStr(0, "port").toInt(), 9000);
+    EXPECT_TRUE(model.setData(model.index(0), "not a port", NetworkListModel::PortRole));
+    EXPECT_EQ(model.dataStr(0, "port").toInt(), 0);
+    EXPECT_TRUE(model.setData(model.index(0), "Lights", NetworkListModel::NameRole));
+    EXPECT_EQ(model.dataStr(0, "first").toString(), "Lights");
+    ASSERT_EQ(changed.count(), 3);
+    EXPECT_EQ(changed[2][2].value<QList<int>>(), QList<int>{NetworkListModel::NameRole});
+}
+
+TEST(NetworkListModel, AddUpdateAndRemoveKeepTheModelConsistent) {
+    NetworkListModel model({Path("NETWORK1"), Path("NETWORK2")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto item = std::make_shared<NetworkItem>();
+    item->networkId = model.NextNetworkId();
+    model.AddNetwork(item);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.dataStr(2, "networkId").toString(), "NETWORK3");
+    EXPECT_EQ(model.dataStr(2, "second").toString(), "127.0.0.1:8001, UDP");
+    model.Item(2)->ipAddress = "10.1.1.1";
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.UpdateRow(2);
+    model.UpdateRow(3);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(model.removeRows(0, 1));
+    // Two rows left, NETWORK2 and NETWORK3: the next id is reused from the count.
+    EXPECT_EQ(model.NextNetworkId(), "NETWORK4");
+    EXPECT_TRUE(model.removeRows(1, 1));
+    EXPECT_EQ(model.NextNetworkId(), "NETWORK1");
+}
+
+}  // namespace
+}  // namespace zarn

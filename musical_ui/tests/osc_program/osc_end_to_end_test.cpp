@@ -1,0 +1,142 @@
+// The program as a user runs it, controlled and heard by liblo's own tools:
+// oscsend plays song 3 of the demo show, oscdump receives the song's cue.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <chrono>
+#include <filesystem>
+
+#include "core/Sources/changelog/editor.h"
+#include "core/Sources/changelog/osc.h"
+#include "musical_ui/tests/main_window/test_engine.h"
+#include "musical_ui/tests/osc_program/osc_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "zarn_osc/Sources/osc_settings.h"
+
+namespace zarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OscEndToEnd : public ::testing::Test {
+protected:
+    OscEndToEnd() { EnsureGuiApplication(); }
+    ~OscEndToEnd() override {
+        for (QProcess* process : {&program, &dump}) {
+            if (process->state() != QProcess::NotRunning) {
+                ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+                if (!process->waitForFinished(10000)) process->kill();
+            }
+        }
+    }
+
+    fs::path DataFolder() const { return home.path() / "zarn" / "kestrun"; }
+    fs::path ShowFolder() const { return DataFolder() / "Demo Show"; }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", QString::fromStdString(home.path().string()));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QUICK_BACKEND", "software");
+        return env;
+    }
+
+    // NETWORK2 goes to the dump's port; song 3 and song 1 each get a cue one
+    // beat after their start. Saved as a new change-log version, which the
+    // program loads as the newest.
+    void AddCues(quint16 dumpPort) {
+        TestEngine engine;
+        Ke2AudioInterface player(ShowFolder().string(), DataFolder().string(), nullptr, engine.Environment());
+        CL::Editor* editor = player.GetChangeLogEditor();
+        ASSERT_NE(editor, nullptr);
+        CL::NetworkPathVectorT networks = editor->GetNetworks();
+        bool pointed = false;
+        for (CL::NetworkPath& path : networks) {
+            if (path.NetworkId() != "NETWORK2") continue;
+            path.IpAddress("127.0.0.1");
+            path.Port(dumpPort);
+            pointed = true;
+        }
+        if (!pointed) networks.emplace_back("Dump", "NETWORK2", "127.0.0.1", CL::NetworkMode::udp, dumpPort);
+        editor->UpdateNetworks(networks);
+        const unsigned int beat = editor->GetTicksPerQuarterNote();
+        for (const auto& [song, text] : {std::pair<std::string, std::string>{"3", "/e2e/cue 3 \"song three\""},
+                                         std::pair<std::string, std::string>{"1", "/e2e/cue 1"}}) {
+            editor->SelectSongLogForEditing(song);
+            editor->AddEvent(CL::Osc(player.GetSongStartTickIndex(song) + beat, song + ".osc.1",
+                                     CL::OscProperties(text, "NETWORK2")));
+        }
+        player.SaveChangelog(false);
+        player.Shutdown();
+    }
+
+    // Reads the program's standard output until the line appears.
+    bool WaitForOutput(QProcess& process, const QString& line, std::chrono::seconds limit, QString& seen) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            process.waitForReadyRead(200);
+            seen += QString::fromUtf8(process.readAllStandardOutput());
+            if (seen.contains(line)) return true;
+            if (process.state() == QProcess::NotRunning) return false;
+        }
+        return false;
+    }
+
+    TempDir home;
+    QProcess program;
+    QProcess dump;
+};
+
+TEST_F(OscEndToEnd, OscsendPlaysSongThreeAndOscdumpHearsOnlyItsCue) {
+    const QString oscsend = QStandardPaths::findExecutable("oscsend");
+    const QString oscdump = QStandardPaths::findExecutable("oscdump");
+    ASSERT_FALSE(oscsend.isEmpty()) << "liblo-tools is missing";
+    ASSERT_FALSE(oscdump.isEmpty()) << "liblo-tools is missing";
+
+    QProcess setup;
+    setup.setProcessEnvironment(Environment());
+    setup.start(QString::fromLatin1(SETUP_DEMO_SHOW_PATH), {});
+    ASSERT_TRUE(setup.waitForFinished(60000));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+
+    const quint16 listenPort = FreeUdpPort();
+    const quint16 dumpPort = FreeUdpPort();
+    ASSERT_NE(listenPort, dumpPort);
+    AddCues(dumpPort);
+    osc::OscSettings(true, listenPort).Write((DataFolder() / "osc_settings.zarn").string());
+
+    dump.start(oscdump, {"-L", QString::number(dumpPort)});
+    ASSERT_TRUE(dump.waitForStarted());
+
+    program.setProcessEnvironment(Environment());
+    program.start(QString::fromLatin1(KESTRUN2_PATH), {});
+    ASSERT_TRUE(program.waitForStarted());
+    QString output;
+    ASSERT_TRUE(WaitForOutput(program, "****Opening port " + QString::number(listenPort), std::chrono::seconds(60),
+                              output))
+        << output.toStdString() << program.readAllStandardError().toStdString();
+
+    QProcess send;
+    send.start(oscsend, {"127.0.0.1", QString::number(listenPort), "/zarn/show/demo_show/song/3/play"});
+    ASSERT_TRUE(send.waitForFinished(10000));
+    EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
+
+    QString dumped;
+    const bool heard = WaitForOutput(dump, "/e2e/cue is 3 \"song three\"", std::chrono::seconds(20), dumped);
+    EXPECT_TRUE(heard) << dumped.toStdString() << "\nprogram: " << output.toStdString()
+                       << program.readAllStandardError().toStdString();
+    // A moment more for anything that should not come.
+    dump.waitForReadyRead(500);
+    dumped += QString::fromUtf8(dump.readAllStandardOutput());
+    const QStringList lines = dumped.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter("/e2e/cue is 3 \"song three\"").size(), 1) << dumped.toStdString();
+    EXPECT_TRUE(lines.filter(QRegularExpression("/e2e/cue i 1$")).isEmpty()) << dumped.toStdString();
+}
+
+}  // namespace
+}  // namespace zarn::test

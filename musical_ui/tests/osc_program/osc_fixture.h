@@ -1,0 +1,88 @@
+#pragma once
+// The main window on the demo show with its OSC server listening on a free
+// loopback port, plus real datagrams to it and a socket that receives cues.
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
+#include "zarn_osc/Sources/osc_settings.h"
+#include "zarn_osc/Sources/osc_udp_client.h"
+
+namespace zarn::test {
+
+// A UDP port on 127.0.0.1 that was free a moment ago.
+inline quint16 FreeUdpPort() {
+    QUdpSocket probe;
+    if (!probe.bind(QHostAddress::LocalHost, 0)) return 0;
+    return probe.localPort();
+}
+
+// Receives datagrams on a port of its own.
+class CueReceiver {
+public:
+    CueReceiver() { bound = socket.bind(QHostAddress::LocalHost, 0); }
+    quint16 Port() const { return socket.localPort(); }
+    // The datagrams that arrived within `time` (all that are already there
+    // and those that come before it ends).
+    std::vector<QByteArray> Receive(std::chrono::milliseconds time) {
+        WaitUntil([] { return false; }, time);
+        return Take();
+    }
+    std::vector<QByteArray> Take() {
+        std::vector<QByteArray> got;
+        while (socket.hasPendingDatagrams()) got.push_back(socket.receiveDatagram().data());
+        return got;
+    }
+    QUdpSocket socket;
+    bool bound = false;
+};
+
+class OscFixture : public MainWindowFixture {
+protected:
+    OscFixture() { oscPort = FreeUdpPort(); }
+
+    void WriteOscSettings(bool enabled, int port) {
+        osc::OscSettings(enabled, port).Write(SettingsPath().toStdString());
+    }
+    QString SettingsPath() const {
+        return QString::fromStdString(dataFolder) + QStringLiteral("/osc_settings.zarn");
+    }
+
+    // Opens the window with OSC enabled on oscPort.
+    void OpenListening() {
+        WriteOscSettings(true, oscPort);
+        Open();
+        ASSERT_NE(controller->GetOscServer(), nullptr);
+    }
+
+    // One OSC message from cue text ("/zarn/stop", "/zarn/volumeup 1"),
+    // then the GUI thread runs until the server has had it.
+    void Send(const QString& text) {
+        QUdpSocket sender;
+        sender.writeDatagram(osc::OscUdpClient::TextToPacket(text), QHostAddress::LocalHost, oscPort);
+        sender.waitForBytesWritten(1000);
+        Process(std::chrono::milliseconds(150));
+    }
+
+    QString MessageTitle() const {
+        auto* dialog = controller->GetMessageDialog();
+        return dialog && dialog->GetQmlObject() ? dialog->GetQmlObject()->property("title").toString() : QString();
+    }
+    QString MessageText() const {
+        auto* dialog = controller->GetMessageDialog();
+        return dialog && dialog->GetQmlObject() ? dialog->GetQmlObject()->property("text").toString() : QString();
+    }
+
+    quint16 oscPort = 0;
+};
+
+}  // namespace zarn::test

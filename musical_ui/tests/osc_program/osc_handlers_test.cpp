@@ -1,0 +1,126 @@
+// Incoming OSC commands, as real datagrams on loopback, reach the player of
+// the real main window on the demo show ("Demo Show", songs 1 to 3).
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <cmath>
+
+#include "core/Sources/changelog/editor.h"
+#include "core/Sources/changelog/zarn_event.h"
+#include "musical_ui/tests/osc_program/osc_fixture.h"
+#include "player_core/Sources/player/player_state.h"
+
+namespace zarn::test {
+namespace {
+
+class OscHandlers : public OscFixture {
+protected:
+    void SetUp() override { OpenListening(); }
+
+    void PlaySong(const std::string& number) {
+        Player().LoadSong(number);
+        Player().Play();
+        ASSERT_TRUE(Is(PlayerState::Playing));
+    }
+
+    // A cue the flow control would have handed over.
+    void KeepCue() {
+        controller->onEnqueueOscCommand(CL::Osc(0, "", CL::OscProperties("/kept 1", "NETWORK1")), 100);
+    }
+};
+
+struct SongStopCase {
+    const char* address;
+    bool stops;
+};
+
+class OscSongMatching : public OscHandlers, public ::testing::WithParamInterface<SongStopCase> {};
+
+TEST_P(OscSongMatching, AStopObeysOnlyForTheLoadedShowAndTheCurrentSong) {
+    PlaySong("2");
+    Send(GetParam().address);
+    EXPECT_EQ(Is(PlayerState::Stopped), GetParam().stops);
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, OscSongMatching,
+                         ::testing::Values(SongStopCase{"/zarn/song/3/stop", false},
+                                           SongStopCase{"/zarn/song/2/stop", true},
+                                           SongStopCase{"/zarn/stop", true},
+                                           SongStopCase{"/zarn/show/Demo_Show/stop", false},
+                                           SongStopCase{"/zarn/show/demo_show/stop", true},
+                                           SongStopCase{"/zarn/show/other_show/song/2/stop", false}));
+
+TEST_F(OscHandlers, PlayOfAnotherSongLoadsItAndDropsTheCueKeptForTheOldOne) {
+    PlaySong("1");
+    Player().Pause(false);
+    KeepCue();
+    ASSERT_EQ(controller->PendingOscCueCount(), 1u);
+    Send("/zarn/song/3/play");
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "3");
+    EXPECT_TRUE(Is(PlayerState::Playing));
+    EXPECT_EQ(controller->PendingOscCueCount(), 0u);
+}
+
+TEST_F(OscHandlers, PlayOfASongThatDoesNotExistSaysSoAndChangesNothing) {
+    testing::internal::CaptureStderr();
+    Send("/zarn/song/99/play");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("OSC was unable to load and play the specified song number: Song 99 does not exist."),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "1");
+    EXPECT_FALSE(Player().GetIsPlaying());
+}
+
+TEST_F(OscHandlers, AVolumeStepIsOneDecibelOfTheCurrentGain) {
+    Player().SetVolume(0.5);
+    Send("/zarn/volumeup 1");
+    EXPECT_NEAR(Player().GetVolume(), 0.561009, 1e-5);
+    // Silence stays silence.
+    Player().SetVolume(0.0);
+    Send("/zarn/volumeup 1");
+    EXPECT_EQ(Player().GetVolume(), 0.0);
+}
+
+TEST_F(OscHandlers, AnEventGoInsideTheVampReleasesItWithoutSeeking) {
+    std::string vampId;
+    for (const auto& [id, event] : Player().GetChangeLogEditor()->GetEventsByEventId()) {
+        if (event && event->code() == '@') vampId = id;
+    }
+    if (vampId.empty()) GTEST_SKIP() << "the demo show's vamp has no id";
+    Emit(window, "jumpToBar", "QString", QString("2"));
+    Emit(window, "play");
+    for (int i = 0; i < 200 && Property("flowControlLabel").toString() != "Vamp"; ++i) {
+        engine.Step(Player(), 4);
+        Process(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(Property("flowControlLabel").toString(), "Vamp");
+    const unsigned int before = SettledTick();
+    Send(QString::fromStdString("/zarn/event/" + vampId + "/go"));
+    EXPECT_GE(Player().GetTickIndex(), before);
+    for (int i = 0; i < 50 && Property("highlightContinueButton").toBool(); ++i) {
+        engine.Step(Player(), 4);
+        Process(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(Property("highlightContinueButton").toBool());
+}
+
+TEST_F(OscHandlers, ADatagramLightsTheBannersOscLamp) {
+    auto* banner = qvariant_cast<QObject*>(Property("statusBannerControl"));
+    ASSERT_NE(banner, nullptr);
+    // The banner's own context, where its ids live.
+    QObject* oscNotice = banner->findChild<QObject*>(QStringLiteral("oscNotice"));
+    ASSERT_NE(oscNotice, nullptr);
+    QQmlExpression lamp(qmlContext(oscNotice), banner, QStringLiteral("oscNotice.color"));
+    const QColor idle = lamp.evaluate().value<QColor>();
+    ASSERT_FALSE(lamp.hasError()) << lamp.error().toString().toStdString();
+    Send("/zarn/nextbar");
+    const QColor lit = lamp.evaluate().value<QColor>();
+    EXPECT_NE(lit, idle) << lit.name().toStdString();
+}
+
+}  // namespace
+}  // namespace zarn::test
