@@ -35,6 +35,7 @@ std::vector<PixelProbe> ReadProbes(const QVariant& probesValue, QStringList& err
         probe.x = entry.value(QStringLiteral("x")).toInt();
         probe.y = entry.value(QStringLiteral("y")).toInt();
         probe.tolerance = entry.value(QStringLiteral("tolerance"), 0).toInt();
+        probe.unlike = entry.value(QStringLiteral("unlike"), false).toBool();
         probes.push_back(probe);
     }
     return probes;
@@ -54,6 +55,15 @@ QStringList CheckProbes(const QImage& image, const std::vector<PixelProbe>& prob
         const int difference = std::max({std::abs(seen.red() - probe.color.red()),
                                          std::abs(seen.green() - probe.color.green()),
                                          std::abs(seen.blue() - probe.color.blue())});
+        if (probe.unlike) {
+            if (difference <= probe.tolerance) {
+                failures << QStringLiteral("%1: expected a colour other than %2 (tolerance %3), got %4")
+                                .arg(Describe(probe), probe.color.name())
+                                .arg(probe.tolerance)
+                                .arg(seen.name());
+            }
+            continue;
+        }
         if (difference > probe.tolerance) {
             failures << QStringLiteral("%1: expected %2 (tolerance %3), got %4")
                             .arg(Describe(probe), probe.color.name())

@@ -15,9 +15,12 @@ struct PixelProbe {
     int y = 0;
     QColor color;
     int tolerance = 0;  // largest difference allowed per channel (red, green, blue)
+    // The pixel must differ from `color` by more than `tolerance` instead
+    // (an effect that must have changed a plain colour).
+    bool unlike = false;
 };
 
-// Reads a page's `probes`: a list of {x, y, color[, tolerance][, name]}.
+// Reads a page's `probes`: a list of {x, y, color[, tolerance][, unlike][, name]}.
 // Entries that lack a field or carry a bad colour go to `errors`.
 std::vector<PixelProbe> ReadProbes(const QVariant& probes, QStringList& errors);
 

@@ -15,6 +15,9 @@ ZarnCustomSlider {
     customDisplayFunction: function (value) { return (25 * Math.log(value)).toFixed(3) }
     customInvertFunction: function (text) { return Math.exp(parseFloat(text) / 25) }
 
+    // The linear gain of the position: 10^(25 ln p / 20), 1 at 0 dB.
+    readonly property real linearGain: Math.pow(10, 25 * Math.log(value) / 20)
+
     ZarnToolTip {
         objectName: "valueToolTip"
         delay: 500

@@ -21,11 +21,13 @@ TestCase {
         id: holder
         Item {
             property int returnsReachingHolder: 0
+            property int escapesReachingHolder: 0
             property alias box: box
             width: 400
             height: 400
             Keys.onReturnPressed: ++returnsReachingHolder
             Keys.onEnterPressed: ++returnsReachingHolder
+            Keys.onEscapePressed: ++escapesReachingHolder
             CustomComboBox {
                 id: box
                 x: 20
@@ -116,6 +118,16 @@ TestCase {
         compare(enterSpy.count, data.enter, "enterPressed")
         tryCompare(box.choices, "visible", data.popup)
         compare(h.returnsReachingHolder, 0, "the combo box keeps Return and Enter")
+    }
+
+    function test_escape_goes_on_only_with_the_list_closed() {
+        const h = makeHeld(1)
+        openPopup(h.box)
+        keyClick(Qt.Key_Escape)
+        tryCompare(h.box.choices, "visible", false)
+        compare(h.escapesReachingHolder, 0, "Escape closes the open list")
+        keyClick(Qt.Key_Escape)
+        compare(h.escapesReachingHolder, 1, "with the list closed it goes on")
     }
 
     function test_arrow_selection_until_the_pointer_enters_a_row() {

@@ -298,11 +298,12 @@ TestCase {
         const notice = findChild(label, "copiedNotice")
         mouseClick(area)
         const firstClick = Date.now()
-        wait(500)
+        wait(600)
         mouseClick(area)
         verify(notice.visible)
-        tryVerify(() => !notice.visible, 2000)
+        tryVerify(() => !notice.visible, 3000)
+        // Extended by the second click it would stay at least 1600 ms.
         const shownFor = Date.now() - firstClick
-        verify(shownFor < 1400, "gone about 1000 ms after the first click, not the second: " + shownFor)
+        verify(shownFor < 1450, "gone about 1000 ms after the first click, not the second: " + shownFor)
     }
 }

@@ -36,6 +36,18 @@ TestCase {
             RecessedTextInput { width: 150; text: "second" }
         }
     }
+    Component {
+        id: fieldInTool
+        Item {
+            property int returns: 0
+            property int escapes: 0
+            property alias field: field
+            Keys.onReturnPressed: ++returns
+            Keys.onEscapePressed: ++escapes
+            RecessedTextInput { id: field; x: 20; y: 20; width: 150; text: "12" }
+        }
+    }
+
     SignalSpy { id: editedSpy; signalName: "textEdited" }
     SignalSpy { id: finishedSpy; signalName: "editingFinished" }
 
@@ -187,6 +199,19 @@ TestCase {
         finishedSpy.clear()
         keyClick(Qt.Key_Return)
         compare(finishedSpy.count, 1)
+    }
+
+    // Tool windows accept on Return and cancel on Escape typed in a field.
+    function test_return_and_escape_go_on_to_the_window() {
+        const holder = make(fieldInTool)
+        finishedSpy.target = holder.field
+        finishedSpy.clear()
+        holder.field.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(finishedSpy.count, 1)
+        compare(holder.returns, 1)
+        keyClick(Qt.Key_Escape)
+        compare(holder.escapes, 1)
     }
 
     function test_custom_text_input_return_adds_a_line_break() {
