@@ -13,9 +13,13 @@
 #include <mutex>
 #include <string>
 
+#include "musical_ui/controllers/Sources/output_device_list.h"
 #include "musical_ui/controllers/Sources/qml_controller.h"
 
 class Interface;
+namespace CL {
+class OutputPath;
+}
 
 namespace zarn {
 class AppSettings;
@@ -26,6 +30,9 @@ class ShowManager;
 namespace zarn::qt {
 
 class AboutWindowController;
+class AudioManagerController;
+class MidiManagerController;
+class OutputPathsManagerController;
 class DialogController;
 class ResponsiveMenuController;
 
@@ -68,6 +75,15 @@ public:
     void PostPlayerEvent(int id, int value, const char* text);
     // GUI thread: shows one player event.
     void HandlePlayerEvent(int id, int value, const QString& text);
+
+    // The manager windows (null until opened; the output paths from each
+    // show load on).
+    AudioManagerController* GetAudioManager() const { return audioManager.get(); }
+    MidiManagerController* GetMidiManager() const { return midiManager.get(); }
+    OutputPathsManagerController* GetOutputPathsManager() const { return outputPathsManager.get(); }
+    // Where the audio and output-path windows list the output devices; tests
+    // give a fixed list. Takes effect at the next opening or show load.
+    void SetOutputDeviceLister(OutputDeviceLister lister) { listOutputDevices = std::move(lister); }
 
     // The QML wiring; every connection is unique, so a second run adds none.
     void ConnectQmlSignals();
@@ -128,17 +144,32 @@ public slots:
     void onSelectAllRequested_();
     void performanceEssentialsClicked();
 
+    // Manager windows.
+    void ShowAudioManager_();
+    void ShowMidiManager_();
+    void ShowOutputPaths_();
+    void onAudioSettingsUpdated();
+    void onAddOutputhPath(const CL::OutputPath& path);
+    void onRemoveOutputhPath(const CL::OutputPath& path);
+
 private:
     // What outlives the controller in queued calls and fade completions:
     // they reach the controller only while it is set.
     struct Guard {
         std::mutex mutex;
         MusicalMainController* controller = nullptr;
+        // A MIDI activity lamp request is on its way to the GUI thread: a
+        // flood of incoming MIDI queues one, not one per message.
+        std::atomic<bool> midiNoticePending{false};
     };
 
     void RegisterPlayerEvents();
     void UpdateEditingEnabled();
     void LoadAndDisplayAlbumArtwork_();
+    void MakeOutputPathsManager();
+    // Runs a manager slot's body; a std::exception is shown under the title.
+    template <typename Body>
+    void ReportingErrors(const char* title, Body&& body);
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
@@ -164,6 +195,10 @@ private:
     std::shared_ptr<AppSettings> appSettings;
     QString showName;
     QString exportBaseName;
+    OutputDeviceLister listOutputDevices = ListSystemOutputDevices;
+    std::unique_ptr<AudioManagerController> audioManager;
+    std::unique_ptr<MidiManagerController> midiManager;
+    std::shared_ptr<OutputPathsManagerController> outputPathsManager;
 };
 
 }  // namespace zarn::qt

@@ -34,6 +34,7 @@ void MusicalMainController::LoadShow_() {
     showFolder = show->showFolder;
     dataFolder = data.toStdString();
 
+    outputPathsManager.reset();
     showManager.reset();
     if (player) player->Shutdown();
     player.reset();
@@ -46,6 +47,7 @@ void MusicalMainController::LoadShow_() {
 
     SetRootProperty("title", product->productName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") +
                                  show->customerName);
+    MakeOutputPathsManager();
     UpdateEditingEnabled();
     LoadAndDisplayAlbumArtwork_();
     // The banner shows the first song's title, position, key and tempo before

@@ -117,10 +117,12 @@ Item {
             // showing an empty row.
             readonly property string rowText: {
                 let text
+                // A list model with several roles gives its rows no modelData.
+                const data = typeof modelData === "undefined" ? undefined : modelData
                 if (control.textRole === "")
-                    text = modelData
-                else if (modelData)
-                    text = typeof modelData === "string" ? modelData : modelData[control.textRole]
+                    text = data
+                else if (data)
+                    text = typeof data === "string" ? data : data[control.textRole]
                 else if (model)
                     text = model[control.textRole]
                 return text === undefined || text === null ? qsTr("Undefined") : String(text)
@@ -153,6 +155,7 @@ Item {
                     width: parent.width - 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.rowText
+                    textFormat: Text.PlainText
                     color: "white"
                     font: baseControl.font
                     elide: Text.ElideRight
@@ -198,6 +201,8 @@ Item {
                 height: parent.height
                 width: parent.width - indicatorCanvas.width - 15
                 text: control.displayText
+                // Entries may be names from outside (devices, MIDI ports).
+                textFormat: Text.PlainText
                 font: control.font
                 color: !control.enabled ? "gray" : control.pressed ? "silver" : "white"
                 verticalAlignment: Text.AlignVCenter
