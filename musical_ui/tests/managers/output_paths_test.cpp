@@ -7,10 +7,13 @@
 #include <QSignalSpy>
 #include <filesystem>
 #include <fstream>
+#include <QQuickWindow>
+#include <QTest>
 
 #include "core/Sources/common/directories.h"
 #include "core/Sources/common/file_io.h"
 #include "musical_ui/controllers/Sources/output_path_device_file.h"
+#include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/tests/managers/managers_fixture.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 #include "tests/support/quick/qml_test_environment.h"
@@ -120,6 +123,81 @@ TEST_F(OutputPathsController, DeletingRemovesTheCurrentRowAndLeavesTheFile) {
     EXPECT_EQ(qvariant_cast<CL::OutputPath>(removed.at(0).at(0)).GetId(), "a1");
     EXPECT_EQ(controller->GetModel()->rowCount(), 1);
     EXPECT_FALSE(std::filesystem::exists(DeviceFile()));
+}
+
+// The window's own behaviour, on the real model.
+class OutputPathsView : public OutputPathsController {
+protected:
+    QObject* Tool(QObject* window) const { return qvariant_cast<QObject*>(window->property("pathTool")); }
+    QObject* Button(QObject* window, const char* name) const {
+        auto* found = window->findChild<QObject*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+};
+
+TEST_F(OutputPathsView, EditAndDeleteNeedACurrentRow) {
+    auto controller = Make({});
+    QObject* window = controller->GetQmlObject();
+    EXPECT_EQ(window->property("currentIndex").toInt(), -1);
+    EXPECT_FALSE(Button(window, "editPathButton")->property("enabled").toBool());
+    EXPECT_FALSE(Button(window, "deletePathButton")->property("enabled").toBool());
+    EXPECT_TRUE(Button(window, "newPathButton")->property("enabled").toBool());
+    ASSERT_TRUE(QMetaObject::invokeMethod(window, "createPathRequest", Q_ARG(QString, "Stage"), Q_ARG(QString, "Desk")));
+    window->setProperty("currentIndex", 0);
+    EXPECT_TRUE(Button(window, "editPathButton")->property("enabled").toBool());
+    EXPECT_TRUE(Button(window, "deletePathButton")->property("enabled").toBool());
+}
+
+TEST_F(OutputPathsView, NewPathPresetsAndEditShowsThePathOrTheDefault) {
+    CL::OutputPathMapT paths = TwoPaths();
+    std::ofstream(DeviceFile()) << R"({"outputpaths":[{"id":"a1","hwid":"d2"},{"id":"b1","hwid":"unplugged"}]})";
+    auto controller = Make(paths);
+    QObject* window = controller->GetQmlObject();
+    QObject* tool = Tool(window);
+    ASSERT_NE(tool, nullptr);
+    auto* selector = tool->findChild<QObject*>(QStringLiteral("pathDeviceInput"));
+    ASSERT_NE(selector, nullptr);
+
+    ASSERT_TRUE(qt::InvokeQmlFunction(window, "editPath"));
+    EXPECT_EQ(tool->property("pathName").toString(), "Apron");
+    EXPECT_EQ(selector->property("displayText").toString(), "Booth");
+    EXPECT_TRUE(tool->property("isEdit").toBool());
+    EXPECT_EQ(tool->property("title").toString(), "Edit Output Path");
+
+    // The unplugged device has no name here: the default, not Booth again.
+    window->setProperty("currentIndex", 1);
+    ASSERT_TRUE(qt::InvokeQmlFunction(window, "editPath"));
+    EXPECT_EQ(tool->property("pathName").toString(), "Band");
+    EXPECT_EQ(tool->property("pathDeviceIndex").toInt(), 0);
+
+    ASSERT_TRUE(qt::InvokeQmlFunction(window, "newPath"));
+    EXPECT_EQ(tool->property("pathName").toString(), "");
+    EXPECT_EQ(selector->property("displayText").toString(), "(default)");
+    EXPECT_FALSE(tool->property("isEdit").toBool());
+    EXPECT_TRUE(tool->property("visible").toBool());
+
+    QSignalSpy created(window, SIGNAL(createPathRequest(QString, QString)));
+    tool->setProperty("pathName", "Fly");
+    ASSERT_TRUE(qt::InvokeQmlFunction(tool, "accept"));
+    ASSERT_EQ(created.count(), 1);
+    EXPECT_EQ(created.at(0).at(0).toString(), "Fly");
+    EXPECT_EQ(created.at(0).at(1).toString(), "(default)");
+    EXPECT_FALSE(tool->property("visible").toBool());
+    EXPECT_EQ(controller->GetModel()->PathName(2), "Fly");
+}
+
+TEST_F(OutputPathsView, ARightClickMakesTheRowCurrent) {
+    auto controller = Make(TwoPaths());
+    auto* window = qobject_cast<QQuickWindow*>(controller->GetQmlObject());
+    ASSERT_NE(window, nullptr);
+    window->setProperty("visible", true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* list = window->findChild<QQuickItem*>(QStringLiteral("pathList"));
+    ASSERT_NE(list, nullptr);
+    const QPoint secondRow = list->mapToScene(QPointF(40, 45)).toPoint();
+    QTest::mouseClick(window, Qt::RightButton, {}, secondRow);
+    EXPECT_EQ(window->property("currentIndex").toInt(), 1);
 }
 
 using OutputPathsInMainWindow = ManagersFixture;

@@ -65,19 +65,27 @@ Window {
         anchors.margins: 15
         spacing: 0
 
-        Row {
+        // The headings follow the list's width and give the layout no width
+        // of their own back.
+        Item {
+            Layout.fillWidth: true
             Layout.preferredHeight: window.rowHeight
-            spacing: 1
-            Item { width: window.leftSpacerWidth; height: 1 }
-            Repeater {
-                model: window.titles
-                Text {
-                    width: window.colWidths[index]
-                    height: window.rowHeight
-                    verticalAlignment: Text.AlignVCenter
-                    text: modelData
-                    font.pixelSize: 14
-                    color: theme.default_text_header_color
+            implicitWidth: 0
+
+            Row {
+                anchors.fill: parent
+                spacing: 1
+                Item { width: window.leftSpacerWidth; height: 1 }
+                Repeater {
+                    model: window.titles
+                    Text {
+                        width: window.colWidths[index]
+                        height: window.rowHeight
+                        verticalAlignment: Text.AlignVCenter
+                        text: modelData
+                        font.pixelSize: 14
+                        color: theme.default_text_header_color
+                    }
                 }
             }
         }
@@ -142,6 +150,7 @@ Window {
 
         Text {
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             Layout.topMargin: 10
             wrapMode: Text.WordWrap
             color: theme.default_text_color
