@@ -57,6 +57,13 @@ MidiManagerCommandController::~MidiManagerCommandController() {
     }
 }
 
+// A window kept open over a show reload outlives the show's player.
+Interface& MidiManagerCommandController::RequirePlayer() const {
+    const std::shared_ptr<Interface> player = showManager->GetPlayer();
+    if (!player) throw std::runtime_error("No show is loaded.");
+    return *player;
+}
+
 int MidiManagerCommandController::StatusPosition(int wanted) const {
     for (size_t i = 0; i < allowedStatuses.size(); ++i) {
         if (allowedStatuses[i] == wanted) return static_cast<int>(i);
@@ -108,7 +115,7 @@ void MidiManagerCommandController::onNoteChanged_(int newNote) {
 void MidiManagerCommandController::Apply() {
     if (status < 0 || channel < 0 || note < 0) return;
     try {
-        showManager->GetPlayer()->SetMidiCommand(static_cast<unsigned char>(commandId),
+        RequirePlayer().SetMidiCommand(static_cast<unsigned char>(commandId),
                                                  static_cast<unsigned char>(status),
                                                  static_cast<unsigned char>(channel), static_cast<unsigned char>(note));
     } catch (const std::exception& failure) {
@@ -121,7 +128,7 @@ void MidiManagerCommandController::onLearnClicked_() {
     qmlObject->setProperty("enabledCommand", false);
     qmlObject->setProperty("learningCommand", true);
     try {
-        showManager->GetPlayer()->LearnMidiCommand(static_cast<unsigned char>(commandId));
+        RequirePlayer().LearnMidiCommand(static_cast<unsigned char>(commandId));
     } catch (const std::exception& failure) {
         // No learn is pending: the row takes input again.
         qmlObject->setProperty("learningCommand", false);

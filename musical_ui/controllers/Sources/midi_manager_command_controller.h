@@ -7,6 +7,7 @@
 
 #include "musical_ui/controllers/Sources/qml_controller.h"
 
+class Interface;
 class QQuickItem;
 class StringValueListModel;
 
@@ -43,6 +44,7 @@ private:
     // Binds the command once status, channel and note are all chosen.
     void Apply();
     int StatusPosition(int status) const;
+    Interface& RequirePlayer() const;
 
     std::unique_ptr<StringValueListModel> statusModel;
     std::shared_ptr<ShowManager> showManager;

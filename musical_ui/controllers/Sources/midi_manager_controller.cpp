@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 
 #include "musical_ui/controllers/Sources/manager_window_parent.h"
 #include "musical_ui/controllers/Sources/midi_manager_command_controller.h"
@@ -94,6 +95,8 @@ void MidiManagerController::onSourceSelected_(int index) {
     if (!qmlObject) return;
     try {
         const std::shared_ptr<Interface> player = showManager->GetPlayer();
+        // The show was reloaded under the window: its player is gone.
+        if (!player) throw std::runtime_error("No show is loaded.");
         const bool needsSetting = !player->HasMidiSource() || player->GetConnectedSourceIndex() != index;
         if (!needsSetting) {
             std::cout << "MIDI source would have been set to " << index

@@ -174,6 +174,20 @@ TEST_F(MidiManager, ARefusedBindingIsReportedAndNothingIsBound) {
     EXPECT_TRUE(Player().GetLearnedCommands().empty());
 }
 
+// The window stays over a show reload; the old show's player is gone.
+TEST_F(MidiManager, AWindowKeptOverAShowReloadStaysSafe) {
+    OpenMidiManager();
+    controller->LoadShow_();
+    OutputCapture output;
+    EmitInt(MidiWindow(), "sourceSelected", 1);
+    output.Stop();
+    EXPECT_NE(output.Out().find("Exception opening MIDI Source: No show is loaded."), std::string::npos);
+    QSignalSpy errors(controller->GetMidiManager()->Rows().front().get(), SIGNAL(error(std::string, std::string)));
+    Emit(MidiRow(kPlay), "learnClicked");
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(StateOf(kPlay), (RowState{kNoStatus, -1, -1, false, false, true}));
+}
+
 // Every MIDI clock is an activity event: a flood must not pile up lamp
 // requests on the GUI thread.
 TEST_F(MidiManager, AFloodOfClocksLeavesTheWindowAnswering) {
