@@ -1,5 +1,9 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 
+#include "musical_ui/controllers/Sources/audio_manager_controller.h"
+#include "musical_ui/controllers/Sources/midi_manager_controller.h"
+#include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
@@ -97,6 +101,9 @@ MusicalMainController::~MusicalMainController() {
     }
     oscManagerController.reset();
     oscServer.reset();
+    midiManager.reset();
+    audioManager.reset();
+    outputPathsManager.reset();
     menuController.reset();
     aboutWindowController.reset();
     editModel.reset();
@@ -163,6 +170,7 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectByName(root, SIGNAL(nextSong()), this, SLOT(NextSong_()));
     ConnectByName(root, SIGNAL(prevSong()), this, SLOT(PrevSong_()));
     ConnectByName(root, SIGNAL(jumpToBar(QString)), this, SLOT(JumpToBar_(QString)));
+    ConnectByName(root, SIGNAL(outputPathsOpened()), this, SLOT(ShowOutputPaths_()));
     ConnectByName(this, SIGNAL(PlayStarted()), root, SIGNAL(playStarted()));
     ConnectByName(this, SIGNAL(Stopped()), root, SIGNAL(stopped()));
     ConnectByName(this, SIGNAL(Paused()), root, SIGNAL(paused()));
@@ -190,6 +198,8 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectByName(menu, SIGNAL(selectAllRequested()), this, SLOT(onSelectAllRequested_()));
     ConnectByName(menu, SIGNAL(performanceEssentialsClicked()), this, SLOT(performanceEssentialsClicked()));
     ConnectOscMenu();
+    ConnectByName(menu, SIGNAL(audioManagerClicked()), this, SLOT(ShowAudioManager_()));
+    ConnectByName(menu, SIGNAL(midiCommandsClicked()), this, SLOT(ShowMidiManager_()));
 }
 
 void MusicalMainController::ApplyAppSettings() {

@@ -17,10 +17,14 @@
 #include "core/Sources/changelog/network_path.h"
 #include "core/Sources/changelog/osc.h"
 #include "musical_ui/controllers/Sources/osc_cue_metatype.h"
+#include "musical_ui/controllers/Sources/output_device_list.h"
 #include "musical_ui/controllers/Sources/qml_controller.h"
 #include "zarn_osc/Sources/osc_settings.h"
 
 class Interface;
+namespace CL {
+class OutputPath;
+}
 
 namespace zarn::osc {
 class OscServer;
@@ -36,6 +40,9 @@ class ZarnPlayerOscCallback;
 namespace zarn::qt {
 
 class AboutWindowController;
+class AudioManagerController;
+class MidiManagerController;
+class OutputPathsManagerController;
 class DialogController;
 class EditModel;
 class OscManagerController;
@@ -80,6 +87,15 @@ public:
     void PostPlayerEvent(int id, int value, const char* text);
     // GUI thread: shows one player event.
     void HandlePlayerEvent(int id, int value, const QString& text);
+
+    // The manager windows (null until opened; the output paths from each
+    // show load on).
+    AudioManagerController* GetAudioManager() const { return audioManager.get(); }
+    MidiManagerController* GetMidiManager() const { return midiManager.get(); }
+    OutputPathsManagerController* GetOutputPathsManager() const { return outputPathsManager.get(); }
+    // Where the audio and output-path windows list the output devices; tests
+    // give a fixed list. Takes effect at the next opening or show load.
+    void SetOutputDeviceLister(OutputDeviceLister lister) { listOutputDevices = std::move(lister); }
 
     // The QML wiring; every connection is unique, so a second run adds none.
     void ConnectQmlSignals();
@@ -158,6 +174,13 @@ public slots:
     void onClearOscQueue();
     void onOscSettingsUpdated_(osc::OscSettings newSettings, CL::NetworkPathVectorT& newNetworks);
     void ShowOscManager_();
+    // Manager windows.
+    void ShowAudioManager_();
+    void ShowMidiManager_();
+    void ShowOutputPaths_();
+    void onAudioSettingsUpdated();
+    void onAddOutputhPath(const CL::OutputPath& path);
+    void onRemoveOutputhPath(const CL::OutputPath& path);
 
 private:
     // What outlives the controller in queued calls and fade completions:
@@ -165,11 +188,18 @@ private:
     struct Guard {
         std::mutex mutex;
         MusicalMainController* controller = nullptr;
+        // A MIDI activity lamp request is on its way to the GUI thread: a
+        // flood of incoming MIDI queues one, not one per message.
+        std::atomic<bool> midiNoticePending{false};
     };
 
     void RegisterPlayerEvents();
     void UpdateEditingEnabled();
     void LoadAndDisplayAlbumArtwork_();
+    void MakeOutputPathsManager();
+    // Runs a manager slot's body; a std::exception is shown under the title.
+    template <typename Body>
+    void ReportingErrors(const char* title, Body&& body);
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
@@ -214,6 +244,10 @@ private:
     std::unique_ptr<OscManagerController> oscManagerController;
     std::vector<PendingOscCue> pendingOscCues;
     std::shared_ptr<EditModel> editModel;
+    OutputDeviceLister listOutputDevices = ListSystemOutputDevices;
+    std::unique_ptr<AudioManagerController> audioManager;
+    std::unique_ptr<MidiManagerController> midiManager;
+    std::shared_ptr<OutputPathsManagerController> outputPathsManager;
 };
 
 }  // namespace zarn::qt

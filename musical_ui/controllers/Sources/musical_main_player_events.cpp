@@ -15,6 +15,8 @@ void MusicalMainController::PlayerEventCallback(int id, int value, const char* t
 void MusicalMainController::PostPlayerEvent(int id, int value, const char* text) {
     QObject* root = qmlObject;
     if (!root) return;
+    // One lamp request at a time: the flag clears when it is shown.
+    if (id == kMidiNotification && guard->midiNoticePending.exchange(true)) return;
     // The text lives only during the callback.
     QString copy = QString::fromUtf8(text ? text : "");
     QMetaObject::invokeMethod(
@@ -84,6 +86,7 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
             emit MidiUnlearned(value);
             break;
         case kMidiNotification:
+            guard->midiNoticePending = false;
             HighlightMidiNotice();
             break;
         case kVampOn:

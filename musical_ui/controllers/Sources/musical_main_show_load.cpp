@@ -42,6 +42,7 @@ void MusicalMainController::LoadShow_() {
     dataFolder = data.toStdString();
 
     editModel.reset();
+    outputPathsManager.reset();
     showManager.reset();
     if (player) player->Shutdown();
     player.reset();
@@ -59,6 +60,7 @@ void MusicalMainController::LoadShow_() {
 
     SetRootProperty("title", product->productName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") +
                                  show->customerName);
+    MakeOutputPathsManager();
     UpdateEditingEnabled();
     LoadAndDisplayAlbumArtwork_();
     // The banner shows the first song's title, position, key and tempo before

@@ -49,6 +49,9 @@ public:
         return environment;
     }
 
+    // The MIDI system the players see: input devices, injected input.
+    midi_platform::LoopbackBackend& Loopback() { return *loopback_; }
+
     // Moves the library's time; fades and the GUI updater follow it.
     void Advance(std::chrono::nanoseconds time) { clock_->Advance(time.count()); }
 

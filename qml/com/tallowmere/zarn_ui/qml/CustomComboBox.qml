@@ -156,6 +156,7 @@ Item {
                     width: parent.width - 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.rowText
+                    textFormat: Text.PlainText
                     color: "white"
                     font: baseControl.font
                     elide: Text.ElideRight
@@ -201,6 +202,8 @@ Item {
                 height: parent.height
                 width: parent.width - indicatorCanvas.width - 15
                 text: control.displayText
+                // Entries may be names from outside (devices, MIDI ports).
+                textFormat: Text.PlainText
                 font: control.font
                 color: !control.enabled ? "gray" : control.pressed ? "silver" : "white"
                 verticalAlignment: Text.AlignVCenter

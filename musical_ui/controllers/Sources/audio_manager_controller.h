@@ -1,0 +1,43 @@
+#pragma once
+// The audio manager: lists the machine's output devices with the player's
+// one preselected and, after OK, offers the chosen device id and the volume
+// to the main window controller.
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "musical_ui/controllers/Sources/output_device_list.h"
+#include "musical_ui/controllers/Sources/qml_controller.h"
+
+class Interface;
+
+namespace zarn::qt {
+
+class AudioManagerController : public QmlController {
+    Q_OBJECT
+public:
+    // The window starts hidden. Failures of the player or of the device list
+    // reach the caller.
+    AudioManagerController(QQmlApplicationEngine* engine, std::shared_ptr<Interface> player, QObject* parent,
+                           OutputDeviceLister listDevices = ListSystemOutputDevices);
+    ~AudioManagerController() override;
+
+    // The linear gain chosen at OK (0 until then).
+    double OutputVolume() const { return outputVolume; }
+    // The device id chosen at OK; empty for "(default)" and until OK.
+    QString OutputDeviceId() const { return outputDeviceId; }
+
+signals:
+    void audioSettingsUpdated();
+
+public slots:
+    void onOkayClicked_();
+
+private:
+    std::shared_ptr<Interface> player;
+    std::vector<audio::AudioDevice> outputDevices;
+    double outputVolume = 0.0;
+    QString outputDeviceId;
+};
+
+}  // namespace zarn::qt

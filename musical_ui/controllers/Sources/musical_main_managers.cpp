@@ -1,0 +1,92 @@
+// The manager windows of the main window: audio, MIDI and output paths.
+#include <exception>
+#include <stdexcept>
+
+#include "musical_ui/Sources/app_settings.h"
+#include "musical_ui/controllers/Sources/audio_manager_controller.h"
+#include "musical_ui/controllers/Sources/midi_manager_controller.h"
+#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
+#include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "player_core/Sources/interface/interface.h"
+
+namespace zarn::qt {
+
+template <typename Body>
+void MusicalMainController::ReportingErrors(const char* title, Body&& body) {
+    try {
+        body();
+    } catch (const std::exception& failure) {
+        onError(failure.what(), title);
+    }
+}
+
+void MusicalMainController::ShowAudioManager_() {
+    if (!player) return;
+    ReportingErrors("Error Configuring Audio", [&] {
+        audioManager.reset();
+        audioManager = std::make_unique<AudioManagerController>(engine, player, qmlObject, listOutputDevices);
+        emit controllerCreated(QStringLiteral("AudioManager"), audioManager.get());
+        connect(audioManager.get(), &QmlController::error, this, &MusicalMainController::onError);
+        connect(audioManager.get(), &AudioManagerController::audioSettingsUpdated, this,
+                &MusicalMainController::onAudioSettingsUpdated);
+        audioManager->SetVisible(true);
+    });
+}
+
+void MusicalMainController::ShowMidiManager_() {
+    if (!showManager) return;
+    ReportingErrors("Error Opening MIDI Manager", [&] {
+        if (appSettings) appSettings->Load();
+        midiManager.reset();
+        midiManager = std::make_unique<MidiManagerController>(engine, showManager, appSettings, qmlObject);
+        emit controllerCreated(QStringLiteral("MidiManager"), midiManager.get());
+        connect(midiManager.get(), &QmlController::error, this, &MusicalMainController::onError);
+        connect(this, &MusicalMainController::MidiLearned, midiManager.get(), &MidiManagerController::MidiLearned);
+        connect(this, &MusicalMainController::MidiUnlearned, midiManager.get(), &MidiManagerController::MidiUnlearned);
+        midiManager->SetVisible(true);
+    });
+}
+
+void MusicalMainController::ShowOutputPaths_() {
+    if (!outputPathsManager) return;
+    ReportingErrors("Error Opening Output Paths", [&] { outputPathsManager->SetVisible(true); });
+}
+
+void MusicalMainController::onAudioSettingsUpdated() {
+    if (!audioManager || !player) return;
+    ReportingErrors("Error Updating Audio Settings", [&] {
+        const QString deviceId = audioManager->OutputDeviceId();
+        player->Stop();
+        player->SetOutputDeviceUid(deviceId.toUtf8().constData());
+        const double volume = audioManager->OutputVolume();
+        player->SetVolume(volume, zarn_audio::VolumeType::Output);
+        if (!appSettings) throw std::runtime_error("The application settings are not available.");
+        appSettings->SetDefaultVolume(volume);
+        appSettings->SetDefaultOutputDevice(deviceId);
+        if (!appSettings->Save()) throw std::runtime_error("The application settings could not be saved.");
+    });
+}
+
+void MusicalMainController::onAddOutputhPath(const CL::OutputPath& path) {
+    if (player) player->onAddOutputhPath(path);
+}
+
+void MusicalMainController::onRemoveOutputhPath(const CL::OutputPath& path) {
+    if (player) player->onRemoveOutputhPath(path);
+}
+
+// Made at every show load from the change log's paths, and kept hidden.
+void MusicalMainController::MakeOutputPathsManager() {
+    outputPathsManager = std::make_shared<OutputPathsManagerController>(player->GetOutputPathMap(), engine,
+                                                                        qmlObject, listOutputDevices);
+    emit controllerCreated(QStringLiteral("OutputPathsManager"), outputPathsManager.get());
+    connect(outputPathsManager.get(), &OutputPathsManagerController::AddOutputPathSignal, this,
+            &MusicalMainController::onAddOutputhPath);
+    connect(outputPathsManager.get(), &OutputPathsManagerController::RemoveOutputPathSignal, this,
+            &MusicalMainController::onRemoveOutputhPath);
+    connect(outputPathsManager.get(), &QmlController::error, this, &MusicalMainController::onError);
+    if (outputPathsManager->GetQmlObject()) outputPathsManager->SetVisible(false);
+}
+
+}  // namespace zarn::qt

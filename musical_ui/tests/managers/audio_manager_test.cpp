@@ -1,0 +1,114 @@
+// The audio manager against the real window, opened from the main window's
+// menu on the test engine. The engine knows the device ids "alsa",
+// "loopback" and "fluidsynth"; the test engine plays them all on the loopback.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStringList>
+
+#include "musical_ui/tests/managers/managers_fixture.h"
+
+namespace zarn::test {
+namespace {
+
+struct RowsCase {
+    const char* name;
+    Devices devices;
+    const char* playerId;
+    QStringList rows;
+    int index;
+};
+
+void PrintTo(const RowsCase& c, std::ostream* out) { *out << c.name; }
+
+class AudioManagerRows : public ManagersFixture, public ::testing::WithParamInterface<RowsCase> {};
+
+TEST_P(AudioManagerRows, ListDefaultFirstAndSelectThePlayersDevice) {
+    OpenWith(GetParam().devices);
+    Player().SetOutputDeviceUid(GetParam().playerId);
+    Emit(Menu(), "audioManagerClicked");
+    ASSERT_NE(controller->GetAudioManager(), nullptr);
+    EXPECT_EQ(AudioWindow()->property("outputDeviceModel").toStringList(), GetParam().rows);
+    EXPECT_EQ(AudioWindow()->property("outputDeviceIndex").toInt(), GetParam().index);
+    EXPECT_TRUE(AudioWindow()->property("visible").toBool());
+    EXPECT_EQ(AudioWindow()->property("title").toString(), "Audio Manager");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, AudioManagerRows,
+    ::testing::Values(RowsCase{"None", {}, "", {"(default)"}, 0},
+                      RowsCase{"SecondDevice", {{"A", "alsa"}, {"B", "loopback"}}, "loopback", {"(default)", "A", "B"}, 2},
+                      RowsCase{"SameIdTwice", {{"A", "loopback"}, {"B", "loopback"}}, "loopback", {"(default)", "A", "B"}, 2},
+                      RowsCase{"UnlistedId", {{"A", "alsa"}}, "fluidsynth", {"(default)", "A"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using AudioManager = ManagersFixture;
+
+TEST_F(AudioManager, OkStopsThePlayerAppliesTheChoiceAndStoresIt) {
+    OpenWith({{"A", "alsa"}, {"B", "loopback"}});
+    Emit(Menu(), "audioManagerClicked");
+    QSignalSpy updated(controller->GetAudioManager(), SIGNAL(audioSettingsUpdated()));
+    Emit(window, "play");
+    ASSERT_TRUE(WaitUntil([&] { return Player().GetIsPlaying(); }));
+    AudioWindow()->setProperty("outputDeviceIndex", 2);
+    Emit(AudioWindow(), "okay");
+    EXPECT_EQ(updated.count(), 1);
+    EXPECT_FALSE(AudioWindow()->property("visible").toBool());
+    EXPECT_EQ(controller->GetAudioManager()->OutputDeviceId(), "loopback");
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "loopback");
+    EXPECT_FALSE(Player().GetIsPlaying());
+    EXPECT_EQ(controller->GetMessageDialog(), nullptr);
+
+    QSettings stored(controller->GetGeneralSettingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value("defaultOutputDeviceString").toString(), "loopback");
+    EXPECT_NEAR(stored.value("defaultVolume").toDouble(), 1.0, 1e-9);
+
+    // Row 0 is the system's default device: the empty id.
+    Emit(Menu(), "audioManagerClicked");
+    EXPECT_EQ(AudioWindow()->property("outputDeviceIndex").toInt(), 2);
+    AudioWindow()->setProperty("outputDeviceIndex", 0);
+    Emit(AudioWindow(), "okay");
+    EXPECT_EQ(controller->GetAudioManager()->OutputDeviceId(), "");
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "");
+}
+
+TEST_F(AudioManager, CancelSendsNothing) {
+    OpenWith({{"A", "alsa"}});
+    Player().SetOutputDeviceUid("alsa");
+    Emit(Menu(), "audioManagerClicked");
+    QSignalSpy updated(controller->GetAudioManager(), SIGNAL(audioSettingsUpdated()));
+    AudioWindow()->setProperty("outputDeviceIndex", 0);
+    QObject* cancel = AudioWindow()->findChild<QObject*>("cancelButton");
+    ASSERT_NE(cancel, nullptr);
+    Emit(cancel, "clicked");
+    EXPECT_FALSE(AudioWindow()->property("visible").toBool());
+    EXPECT_EQ(updated.count(), 0);
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "alsa");
+}
+
+struct VolumeCase {
+    double playerGain;
+    double position;
+    double gainBack;
+};
+
+class AudioManagerVolume : public ManagersFixture, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(AudioManagerVolume, TheHiddenSliderCarriesThePlayersVolumeThrough) {
+    OpenWith({});
+    ASSERT_TRUE(Player().SetVolume(GetParam().playerGain, zarn_audio::VolumeType::Output));
+    Emit(Menu(), "audioManagerClicked");
+    EXPECT_NEAR(AudioWindow()->property("outputVolume").toDouble(), GetParam().position, 1e-9);
+    Emit(AudioWindow(), "okay");
+    EXPECT_NEAR(controller->GetAudioManager()->OutputVolume(), GetParam().gainBack, 1e-9);
+    EXPECT_NEAR(Player().GetVolume(), GetParam().gainBack, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gains, AudioManagerVolume,
+                         ::testing::Values(VolumeCase{1.0, 1.0, 1.0}, VolumeCase{0.5011872336, 0.7866278611, 0.5011872336},
+                                           VolumeCase{0.0, 0.04076220398, 1e-4}));
+
+}  // namespace
+}  // namespace zarn::test

@@ -1,0 +1,204 @@
+// The MIDI manager against the real windows and rows, MIDI arriving through
+// the loopback sources "Keyboard" and "Pad" into the test engine's player.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <vector>
+
+#include "core/Sources/notifications/gui_dispatcher.h"
+#include "musical_ui/tests/managers/managers_fixture.h"
+#include "tests/support/output_capture.h"
+
+namespace zarn::test {
+namespace {
+
+constexpr int kPlay = 2;
+constexpr int kPause = 3;
+constexpr int kStop = 4;
+constexpr int kNextMarker = 7;
+constexpr int kNoStatus = 3;  // the status list's length: no selection
+
+class MidiManager : public ManagersFixture {
+public:
+    struct RowState {
+        int status;
+        int channel;
+        int note;
+        bool learned;
+        bool learning;
+        bool enabled;
+        bool operator==(const RowState&) const = default;
+    };
+
+protected:
+    void OpenMidiManager() {
+        OpenWith({}, {"Keyboard", "Pad"});
+        Emit(Menu(), "midiCommandsClicked");
+        ASSERT_NE(controller->GetMidiManager(), nullptr);
+        ASSERT_NE(MidiWindow(), nullptr);
+    }
+
+    RowState StateOf(int commandId) const {
+        QObject* row = MidiRow(commandId);
+        return {row->property("midiStatusIndex").toInt(), row->property("channelIndex").toInt(),
+                row->property("midiNoteIndex").toInt(), row->property("learnedCommand").toBool(),
+                row->property("learningCommand").toBool(), row->property("enabledCommand").toBool()};
+    }
+
+    void Inject(std::vector<std::uint8_t> bytes) {
+        engine.Loopback().Inject(0, std::move(bytes));
+        engine.Loopback().WaitUntilDelivered();
+    }
+};
+
+void PrintTo(const MidiManager::RowState& s, std::ostream* out) {
+    *out << "{status " << s.status << ", channel " << s.channel << ", note " << s.note << ", learned " << s.learned
+         << ", learning " << s.learning << ", enabled " << s.enabled << "}";
+}
+
+TEST_F(MidiManager, OpeningConnectsTheFirstSourceAndShowsEightCommands) {
+    OpenMidiManager();
+    EXPECT_EQ(MidiWindow()->property("sourceModel").toStringList(), QStringList({"Keyboard", "Pad"}));
+    EXPECT_EQ(MidiWindow()->property("sourceIndex").toInt(), 0);
+    EXPECT_TRUE(MidiWindow()->property("sourceStatus").toBool());
+    EXPECT_TRUE(MidiWindow()->property("visible").toBool());
+    EXPECT_TRUE(Player().HasMidiSource());
+    EXPECT_EQ(Player().GetConnectedSourceIndex(), 0);
+
+    QStringList names;
+    for (const auto& row : controller->GetMidiManager()->Rows()) names << row->GetQmlObject()->property("commandName").toString();
+    EXPECT_EQ(names, QStringList({"Play", "Pause", "Stop", "Next Song", "Previous Song", "Next Marker",
+                                  "Previous Marker", "Continue"}));
+    EXPECT_EQ(StateOf(kPlay), (RowState{kNoStatus, -1, -1, false, false, true}));
+}
+
+TEST_F(MidiManager, AnOpenSourceIsKeptAndSaidSo) {
+    OpenWith({}, {"Keyboard", "Pad"});
+    Player().SetMidiSource(1);
+    OutputCapture output;
+    Emit(Menu(), "midiCommandsClicked");
+    output.Stop();
+    EXPECT_NE(output.Out().find("The MIDI source is already open and is index: 1\n"), std::string::npos);
+    EXPECT_EQ(MidiWindow()->property("sourceIndex").toInt(), 1);
+    EXPECT_TRUE(MidiWindow()->property("sourceStatus").toBool());
+    EXPECT_EQ(Player().GetConnectedSourceIndex(), 1);
+}
+
+TEST_F(MidiManager, ChoosingASourceOpensItOnce) {
+    OpenMidiManager();
+    EmitInt(MidiWindow(), "sourceSelected", 1);
+    EXPECT_EQ(Player().GetConnectedSourceIndex(), 1);
+    OutputCapture output;
+    EmitInt(MidiWindow(), "sourceSelected", 1);
+    EmitInt(MidiWindow(), "sourceSelected", 7);
+    output.Stop();
+    EXPECT_NE(output.Out().find("but the MIDI source is already set to that value."), std::string::npos);
+    EXPECT_NE(output.Out().find("Exception opening MIDI Source: "), std::string::npos);
+    EXPECT_EQ(Player().GetConnectedSourceIndex(), 1);
+}
+
+TEST_F(MidiManager, LearnBindsTheNextMessageAndALaterLearnTakesItOver) {
+    OpenMidiManager();
+    Emit(MidiRow(kPlay), "learnClicked");
+    EXPECT_EQ(StateOf(kPlay), (RowState{kNoStatus, -1, -1, false, true, false}));
+    Inject({0x90, 0x3C, 0x64});
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(StateOf(kPlay), (RowState{0, 0, 60, true, false, true}));
+
+    Emit(MidiRow(kPause), "learnClicked");
+    Inject({0x90, 0x3C, 0x64});
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(StateOf(kPause), (RowState{0, 0, 60, true, false, true}));
+    EXPECT_EQ(StateOf(kPlay), (RowState{kNoStatus, -1, -1, false, false, true}));
+}
+
+TEST_F(MidiManager, AChoiceByHandBindsOnlyWhenAllThreeAreChosen) {
+    OpenMidiManager();
+    QObject* stop = MidiRow(kStop);
+    EmitInt(stop, "midiStatusChanged", 0xC0);
+    EmitInt(stop, "channelChanged", 15);
+    EXPECT_EQ(Player().GetLearnedCommands().count(kStop), 0u);
+    EmitInt(stop, "noteChanged", 5);
+    const auto learned = Player().GetLearnedCommands();
+    ASSERT_EQ(learned.count(kStop), 1u);
+    EXPECT_EQ(learned.at(kStop), (midi_commands::LearnedCommand{kStop, 0xC0, 15, 5}));
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(StateOf(kStop), (RowState{2, 15, 5, true, false, true}));
+}
+
+TEST_F(MidiManager, ALearnedEventShowsItsPackedBinding) {
+    OpenMidiManager();
+    notify::guiDispatcher.SendLearnedMIDICommand(0x03CF05);
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(StateOf(kPause), (RowState{2, 15, 5, true, false, true}));
+    notify::guiDispatcher.SendMidiCommandCanceled(kPause);
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(StateOf(kPause), (RowState{kNoStatus, -1, -1, false, false, true}));
+}
+
+TEST_F(MidiManager, EventsForACommandWithoutARowAreIgnored) {
+    OpenMidiManager();
+    OutputCapture output;
+    controller->GetMidiManager()->MidiLearned(42, 0x90, 0, 1);
+    controller->GetMidiManager()->MidiUnlearned(42);
+    output.Stop();
+    EXPECT_NE(output.Out().find("no row for: 42"), std::string::npos);
+    EXPECT_EQ(StateOf(kPlay), (RowState{kNoStatus, -1, -1, false, false, true}));
+}
+
+TEST_F(MidiManager, TheControllersOwnWritesAreNotSentBack) {
+    OpenMidiManager();
+    QObject* row = MidiRow(kNextMarker);
+    QSignalSpy status(row, SIGNAL(midiStatusChanged(int)));
+    QSignalSpy channel(row, SIGNAL(channelChanged(int)));
+    QSignalSpy note(row, SIGNAL(noteChanged(int)));
+    controller->GetMidiManager()->MidiLearned(kNextMarker, 0xB0, 3, 77);
+    controller->GetMidiManager()->MidiUnlearned(kNextMarker);
+    EXPECT_EQ(status.count() + channel.count() + note.count(), 0);
+}
+
+// A binding the MIDI library refuses is shown to the operator instead of
+// unwinding through the view's signal.
+TEST_F(MidiManager, ARefusedBindingIsReportedAndNothingIsBound) {
+    OpenMidiManager();
+    qt::MidiManagerCommandController ghost(&qml, controller->GetShowManager(), 42, "Ghost", false, false, -1, -1, -1,
+                                           nullptr);
+    ASSERT_NE(ghost.GetQmlObject(), nullptr);
+    QSignalSpy errors(&ghost, SIGNAL(error(std::string, std::string)));
+    EmitInt(ghost.GetQmlObject(), "midiStatusChanged", 0x90);
+    EmitInt(ghost.GetQmlObject(), "channelChanged", 0);
+    EXPECT_EQ(errors.count(), 0);
+    EmitInt(ghost.GetQmlObject(), "noteChanged", 1);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(qvariant_cast<std::string>(errors.at(0).at(1)), "Error Setting MIDI Command");
+    EXPECT_TRUE(Player().GetLearnedCommands().empty());
+}
+
+// The window stays over a show reload; the old show's player is gone.
+TEST_F(MidiManager, AWindowKeptOverAShowReloadStaysSafe) {
+    OpenMidiManager();
+    controller->LoadShow_();
+    OutputCapture output;
+    EmitInt(MidiWindow(), "sourceSelected", 1);
+    output.Stop();
+    EXPECT_NE(output.Out().find("Exception opening MIDI Source: No show is loaded."), std::string::npos);
+    QSignalSpy errors(controller->GetMidiManager()->Rows().front().get(), SIGNAL(error(std::string, std::string)));
+    Emit(MidiRow(kPlay), "learnClicked");
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(StateOf(kPlay), (RowState{kNoStatus, -1, -1, false, false, true}));
+}
+
+// Every MIDI clock is an activity event: a flood must not pile up lamp
+// requests on the GUI thread.
+TEST_F(MidiManager, AFloodOfClocksLeavesTheWindowAnswering) {
+    OpenMidiManager();
+    Inject(std::vector<std::uint8_t>(100000, 0xF8));
+    // Everything the flood sent has been shown, and the lamp request with it.
+    ASSERT_TRUE(DrainBus());
+    ASSERT_TRUE(DrainBus());
+    Emit(MidiRow(kPlay), "learnClicked");
+    EXPECT_TRUE(StateOf(kPlay).learning);
+}
+
+}  // namespace
+}  // namespace zarn::test

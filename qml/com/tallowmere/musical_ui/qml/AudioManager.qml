@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Layouts
+import com.tallowmere.zarn_ui
+import com.tallowmere.musical_ui
+
+// The audio output window. Its controller fills the device list and the
+// hidden volume slider and reads them back when okay() arrives; the window
+// never closes itself on OK.
+Window {
+    id: window
+
+    property alias outputDeviceModel: deviceSelector.model
+    property alias outputDeviceIndex: deviceSelector.currentIndex
+    property alias outputVolume: volumeSlider.value
+    readonly property real outputVolumeLinear: volumeSlider.linearGain
+
+    signal okay()
+
+    title: qsTr("Audio Manager")
+    modality: Qt.ApplicationModal
+    flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
+    width: 360
+    height: content.implicitHeight + 32
+    minimumWidth: 360
+    maximumWidth: 360
+    minimumHeight: height
+    maximumHeight: height
+    color: theme.default_bg_color
+    visible: false
+
+    ZarnTheme { id: theme }
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        spacing: 16
+
+        Text {
+            text: qsTr("Audio Output")
+            font: theme.heavy_label
+            color: theme.light_text_color
+        }
+
+        Rectangle {
+            objectName: "devicePanel"
+            Layout.fillWidth: true
+            Layout.preferredHeight: grid.implicitHeight + 32
+            radius: 3
+            color: Qt.lighter(theme.default_bg_color, 1.25)
+
+            GridLayout {
+                id: grid
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 16
+                columns: 2
+                rowSpacing: 16
+                columnSpacing: 10
+
+                Text {
+                    text: qsTr("Device")
+                    font: theme.default_font
+                    color: theme.default_text_color
+                }
+                CustomComboBox {
+                    id: deviceSelector
+                    objectName: "deviceSelector"
+                    Layout.fillWidth: true
+                    onEnterPressed: window.okay()
+                }
+
+                Item { Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                Text {
+                    objectName: "deviceWarning"
+                    Layout.fillWidth: true
+                    text: "• Bluetooth devices are not supported\n"
+                          + "• Adding or removing an audio device while the application is running may cause stability issues"
+                    wrapMode: Text.WordWrap
+                    font: theme.small_font
+                    color: theme.dim_text_color
+                }
+
+                // The volume row stays hidden: it carries the player's volume
+                // through the window unchanged.
+                Text {
+                    visible: false
+                    text: qsTr("Volume")
+                    font: theme.default_font
+                    color: theme.default_text_color
+                }
+                ZarnCustomVolumeSlider {
+                    id: volumeSlider
+                    objectName: "volumeSlider"
+                    visible: false
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 10
+
+            FlatButton {
+                objectName: "cancelButton"
+                text: qsTr("Cancel")
+                onClicked: window.close()
+            }
+            FlatButton {
+                objectName: "okButton"
+                text: qsTr("OK")
+                isDefault: true
+                onClicked: window.okay()
+            }
+        }
+    }
+}
