@@ -1,4 +1,5 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/timeline_controller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,6 +88,7 @@ MusicalMainController::~MusicalMainController() {
     } catch (const std::exception& error) {
         std::cerr << "Stopping the player failed: " << error.what() << std::endl;
     }
+    timelineController.reset();
     menuController.reset();
     aboutWindowController.reset();
     showManager.reset();

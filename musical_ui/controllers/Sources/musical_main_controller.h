@@ -28,6 +28,8 @@ namespace zarn::qt {
 class AboutWindowController;
 class DialogController;
 class ResponsiveMenuController;
+class EditModel;
+class TimelineController;
 
 class MusicalMainController : public QmlController {
     Q_OBJECT
@@ -139,6 +141,8 @@ private:
     void RegisterPlayerEvents();
     void UpdateEditingEnabled();
     void LoadAndDisplayAlbumArtwork_();
+    // Makes the timeline controller of a show load and announces it.
+    void MakeTimeline_(std::shared_ptr<EditModel> editModel);
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
@@ -158,6 +162,7 @@ private:
     std::shared_ptr<ShowManager> showManager;
     std::unique_ptr<AboutWindowController> aboutWindowController;
     std::unique_ptr<ResponsiveMenuController> menuController;
+    std::unique_ptr<TimelineController> timelineController;
     std::string showFolder;
     std::string dataFolder;
     bool editingEnabled = false;
