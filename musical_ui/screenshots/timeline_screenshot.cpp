@@ -113,7 +113,16 @@ int main(int argc, char** argv) {
             problems << QStringLiteral("no bar line is shown");
         }
         if (QQuickItem* vamp = FirstWith(edits, "baseColor", QColor(QStringLiteral("#00BFFF")))) {
-            const QPoint c = SceneCentre(vamp);
+            // The centre, or the nearest column beside it that no bar or beat
+            // line shines through.
+            QPoint c = SceneCentre(vamp);
+            auto onLine = [&](int x) {
+                for (QQuickItem* line : bars->childItems()) {
+                    if (line->isVisible() && std::abs(line->mapToScene(QPointF(0, 0)).x() - x) < 2) return true;
+                }
+                return false;
+            };
+            for (int step = 1; onLine(c.x()); ++step) c.rx() += (step % 2 ? step : -step);
             probes.push_back({"first vamp", c.x(), c.y(), QColor(8, 142, 187), 12});
         } else {
             problems << QStringLiteral("no vamp region is shown");
