@@ -53,14 +53,27 @@ Rectangle {
 
     function zoomin(delta, doAnimation) {
         enableZoomAnimation = doAnimation
-        viewScale = viewScale + delta < maxScale ? viewScale + delta : maxScale
+        writeScale(viewScale + delta < maxScale ? viewScale + delta : maxScale)
         enableZoomAnimation = false
     }
 
     function zoomout(delta, doAnimation) {
         enableZoomAnimation = doAnimation
-        viewScale = viewScale - delta > minScale ? viewScale - delta : minScale
+        writeScale(viewScale - delta > minScale ? viewScale - delta : minScale)
         enableZoomAnimation = false
+    }
+
+    // While enableZoomAnimation is set, a new scale is reached in 250 ms from
+    // the current one; any other write of viewScale stops that animation.
+    function writeScale(value) {
+        if (!enableZoomAnimation) {
+            viewScale = value
+            return
+        }
+        zoomAnimation.stop()
+        zoomAnimation.from = viewScale
+        zoomAnimation.to = value
+        zoomAnimation.start()
     }
 
     function selectLargestWithSign(a, b) {
@@ -74,14 +87,29 @@ Rectangle {
     color: theme.default_bg_color
 
     onViewScaleChanged: {
+        if (!animationWriting)
+            zoomAnimation.stop()
         timelineScaleChanged(viewScale, false)
         appliedScale = viewScale
     }
     onSetViewStart: (val) => { mainFlick.contentX = val * viewScale }
 
-    Behavior on viewScale {
-        enabled: control.enableZoomAnimation
-        NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
+    property real animatedScale: 1.0
+    property bool animationWriting: false
+    onAnimatedScaleChanged: {
+        if (!zoomAnimation.running)
+            return
+        animationWriting = true
+        viewScale = animatedScale
+        animationWriting = false
+    }
+
+    NumberAnimation {
+        id: zoomAnimation
+        target: control
+        property: "animatedScale"
+        duration: 250
+        easing.type: Easing.InOutQuad
     }
 
     ZarnTheme { id: theme }
