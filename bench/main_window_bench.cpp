@@ -1,5 +1,6 @@
 // The GUI cost of the player's events: 10,000 events sent on the GUI bus into
-// the main window (offscreen, the real QML, the demo show's player at rest).
+// the main window (offscreen, the real QML, the demo show's player at rest),
+// first as a playing show sends them, then one kind at a time.
 //
 // Each iteration first sends the events while the GUI thread does not run:
 // the dispatch thread hands every one of them to Qt's queue on its own
@@ -53,41 +54,47 @@ public:
     std::vector<double> costs;
 };
 
-// What a playing show sends: a playhead, a bar and beat and a level every
-// update, now and then a status, a key or a tempo.
-void SendEvents(int count) {
+// The kinds of player event the window shows.
+enum Kind : int { kPlayhead, kBarBeat, kFlowControl, kKey, kTempo, kSongTitle, kVolume, kKinds };
+const char* const kKindNames[] = {"playhead", "bar_beat", "flow_control", "key", "tempo", "song_title", "volume"};
+
+void Send(Kind kind, int i) {
     auto& bus = notify::guiDispatcher;
-    for (int i = 0; i < count; ++i) {
-        switch (i % 10) {
-            case 0:
-            case 3:
-            case 6:
-                bus.SendPlayhead(1920 + i * 20);
-                break;
-            case 1:
-            case 4:
-            case 7: {
-                char text[16];
-                std::snprintf(text, sizeof text, "%04d|%02d", 1 + (i / 40) % 9999, 1 + (i / 10) % 4);
-                bus.SendBarBeat(text);
-                break;
-            }
-            case 2:
-            case 5:
-                bus.SendVolume(static_cast<float>((i % 100) / 100.0));
-                break;
-            case 8:
-                bus.SendStatusFlowControl((i / 10) % 2 ? "Vamp" : "Repeat", (i / 10) % 5);
-                break;
-            default:
-                if ((i / 10) % 2) {
-                    bus.SendKey("D Major");
-                } else {
-                    bus.SendTempo("120.00");
-                }
-                break;
+    switch (kind) {
+        case kPlayhead:
+            bus.SendPlayhead(1920 + i * 20);
+            break;
+        case kBarBeat: {
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d|%02d", 1 + (i / 60) % 9999, 1 + (i / 15) % 4);
+            bus.SendBarBeat(text);
+            break;
         }
+        case kFlowControl:
+            bus.SendStatusFlowControl(i % 2 ? "Vamp" : "Repeat", i % 5);
+            break;
+        case kKey:
+            bus.SendKey(i % 2 ? "D Major" : "B Minor");
+            break;
+        case kTempo:
+            bus.SendTempo(i % 2 ? "120.00" : "96.00");
+            break;
+        case kSongTitle:
+            bus.SendSongTitle(i % 2 ? "1 Overture" : "2 Ballad");
+            break;
+        default:
+            bus.SendVolume(static_cast<float>(0.25 + (i % 75) / 100.0));
+            break;
     }
+}
+
+// What a playing show sends, as the player's GUI updater does every 33 ms: a
+// playhead each time, a bar and beat at each beat (every 15th update at
+// 120 bpm), and now and then a status, a key, a tempo, a title or a level.
+Kind PlayingShowKind(int i) {
+    if (i % 15 == 7) return kBarBeat;
+    if (i % 40 == 3) return static_cast<Kind>(kFlowControl + (i / 40) % (kKinds - kFlowControl));
+    return kPlayhead;
 }
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -99,13 +106,16 @@ double Percentile(std::vector<double> values, double fraction) {
 
 TimingApplication* app = nullptr;
 
+// range(0): a kind of event only, or -1 for the mix of a playing show.
 void PlayerEventsIntoTheWindow(benchmark::State& state) {
+    const int only = static_cast<int>(state.range(0));
+    state.SetLabel(only < 0 ? "playing show" : kKindNames[only]);
     std::vector<double> all;
     double dispatchMs = 0;
     for (auto _ : state) {
         app->costs.clear();
         const auto start = std::chrono::steady_clock::now();
-        SendEvents(kEvents);
+        for (int i = 0; i < kEvents; ++i) Send(only < 0 ? PlayingShowKind(i) : static_cast<Kind>(only), i);
         // The GUI thread is busy here (it is this thread): the dispatch
         // thread must still hand every event over.
         while (notify::guiDispatcher.QueuedEventCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -121,7 +131,10 @@ void PlayerEventsIntoTheWindow(benchmark::State& state) {
     state.counters["goal_met"] = p99 < 200.0 ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * kEvents);
 }
-BENCHMARK(PlayerEventsIntoTheWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PlayerEventsIntoTheWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->DenseRange(-1, kKinds - 1);
 
 }  // namespace
 

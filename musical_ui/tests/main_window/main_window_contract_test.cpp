@@ -292,6 +292,16 @@ INSTANTIATE_TEST_SUITE_P(Requests, MenuContract,
                              return std::string(info.param.menuSignal) + (info.param.playFirst ? "_playing" : "");
                          });
 
+TEST_F(MainWindowContract, NextAndPreviousChangeSongs) {
+    Open();
+    Emit(window, "nextSong");
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "2");
+    Emit(window, "nextSong");
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "3");
+    Emit(window, "prevSong");
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "2");
+}
+
 TEST_F(MainWindowContract, MenuSeeksMoveThePlayheadByBars) {
     Open();
     const unsigned int start = Player().GetTickIndex();

@@ -3,6 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
 #include <stdexcept>
 
 #include "core/Sources/notifications/callback_dispatcher.h"
@@ -60,6 +66,28 @@ TEST(ShowManagerTest, InvertedEventsAreReportedInOneNoticeWithTheExactText) {
               "changes to ensure that they work as you expect.\n\n" +
                   player->GetInvertedLoopEventDescription());
     EXPECT_FALSE(player->GetInvertedLoopEventDescription().empty());
+}
+
+TEST(ShowManagerTest, WithoutAPresenterANoticeOpensAWindowOfItsOwn) {
+    test::ShowFixture show;
+    auto log = TwoSongLog().Vamp(5760, 3840);
+    ShowManager manager(show.Player(AddSongTwo(log).Build()));
+    QQuickView* notice = nullptr;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* view = qobject_cast<QQuickView*>(window);
+        if (view && view->rootObject() &&
+            view->rootObject()->property("text").toString().startsWith("We have detected")) {
+            notice = view;
+        }
+    }
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->transientParent(), nullptr);
+    // Closed, it goes.
+    QPointer<QQuickView> closed(notice);
+    notice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
 }
 
 TEST(ShowManagerTest, ASecondPlayerIsRefusedAndTheFirstStays) {
