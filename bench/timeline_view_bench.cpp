@@ -57,7 +57,7 @@ public:
         }
         zarn::test::WriteShowDataFile(show.path(), "S.showdata", zarn::test::BuildShow("S", {song}));
         zarn::test::WriteChangeLogFile(show.path(), "S-1.0.logdata", log.Build());
-        player = std::make_shared<Ke2AudioInterface>(show.path().string(), data.path().string(), nullptr,
+        player = std::make_shared<zarn::Ke2AudioInterface>(show.path().string(), data.path().string(), nullptr,
                                                      engine.Environment());
         manager = std::make_shared<zarn::ShowManager>(player);
         editModel = std::make_shared<zarn::qt::EditModel>(manager, true);
@@ -79,7 +79,7 @@ public:
     zarn::test::TestEngine engine;
     zarn::test::TempDir show;
     zarn::test::TempDir data;
-    std::shared_ptr<Ke2AudioInterface> player;
+    std::shared_ptr<zarn::Ke2AudioInterface> player;
     std::shared_ptr<zarn::ShowManager> manager;
     std::shared_ptr<zarn::qt::EditModel> editModel;
     QQmlApplicationEngine qml;

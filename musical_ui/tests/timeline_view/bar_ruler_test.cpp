@@ -26,7 +26,7 @@ class AudioBoxTest : public BarRulerTest, public ::testing::WithParamInterface<A
 
 TEST_P(AudioBoxTest, TheShadedBoxesCoverTheAudioOutsideTheSong) {
     const AudioCase& c = GetParam();
-    SongDef song = TimelineSong(c.length);
+    TimelineSongDef song = TimelineSong(c.length);
     song.audioEnd = c.audioEnd;
     Load(song, ChangeLogBuilder("S").Song("1", "One", 480, c.length), 1000, c.showFade);
     EXPECT_EQ(BarsInt("audioFadeRegionWidth"), c.fadeWidth);
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BarRulerTest, OneLinePerBarAndBeatBeforeTheLengthAndTheEndBarLast) {
-    SongDef song = TimelineSong(3 * 1440);
+    TimelineSongDef song = TimelineSong(3 * 1440);
     song.meters = {{0, MeterDef{3, 4, 24, 8}}};
     Load(song, ChangeLogBuilder("S").Song("1", "One", 480, 3 * 1440));
     ASSERT_EQ(Lines().size(), 3u * 3u + 1u);
@@ -90,7 +90,7 @@ TEST_F(BarRulerTest, TheSameScaleAgainWritesNothing) {
 // Bar lines only (1/4): a bar label shows when it starts more than 20 px
 // after the previous shown label ends; otherwise the whole line hides.
 TEST_F(BarRulerTest, BarLabelsNeedTwentyOnePixelsOfRoom) {
-    SongDef song = TimelineSong(480 * 20);
+    TimelineSongDef song = TimelineSong(480 * 20);
     song.meters = {{0, MeterDef{1, 4, 24, 8}}};
     Load(song, ChangeLogBuilder("S").Song("1", "One", 480, 480 * 20));
     ASSERT_TRUE(Lines()[1]->IsBar());

@@ -20,7 +20,7 @@ using qt::TimelineController;
 class TimelineBuildTest : public TimelineFixture {};
 
 TEST_F(TimelineBuildTest, OneItemPerShownEventInItsRowWithTheSongsLabelsAndWidth) {
-    SongDef song = TimelineSong(96000);
+    TimelineSongDef song = TimelineSong(96000);
     song.audioEnd = 100000;
     song.meters = {{0, MeterDef{3, 4, 24, 8}}};
     song.keys = {{0, KeyDef{-3, 0}}};

@@ -25,10 +25,20 @@
 
 namespace zarn::test {
 
+// A song as the builder makes it, with the audio ending at audioEnd instead of
+// at the song's length (0: at the length).
+struct TimelineSongDef : SongDef {
+    uint32_t audioEnd = 0;
+};
+
 // One song "1" of the given length in 4/4 at 120 bpm unless the test says
 // otherwise.
-inline SongDef TimelineSong(uint32_t length) {
-    SongDef song{"1", "One", 480, length};
+inline TimelineSongDef TimelineSong(uint32_t length) {
+    TimelineSongDef song;
+    song.number = "1";
+    song.name = "One";
+    song.ppqn = 480;
+    song.length = length;
     TrackDef track;
     track.name = "Beat";
     track.events = {NoteOn(0, 60), NoteOff(240, 60)};
@@ -48,9 +58,13 @@ protected:
     }
 
     // Writes the show, makes its player and the view, then loads song "1".
-    void Load(const SongDef& song, const ChangeLogBuilder& log, int timelineWidth = 1000,
+    void Load(const TimelineSongDef& song, const ChangeLogBuilder& log, int timelineWidth = 1000,
               bool showAudioFadeRegion = true) {
-        WriteShowDataFile(show_.path(), "S.showdata", BuildShow("S", {song}));
+        auto built = BuildSong(song);
+        if (song.audioEnd != 0) built->GetTimeline().SetAudioEndTicks(song.audioEnd);
+        zarn_midi::ShowData showData("S");
+        showData.AddSongData(built);
+        WriteShowDataFile(show_.path(), "S.showdata", showData);
         WriteChangeLogFile(show_.path(), "S-1.0.logdata", log.Build());
         player = std::make_shared<Ke2AudioInterface>(show_.path().string(), data_.path().string(), nullptr,
                                                      engine.Environment());

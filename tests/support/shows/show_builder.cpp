@@ -57,7 +57,7 @@ std::shared_ptr<TL::Timeline> BuildTimeline(const SongDef& def) {
     timeline->SetMidiStartTicks(start);
     timeline->SetAudioStartTicks(start);
     timeline->SetMidiEndTicks(def.length);
-    timeline->SetAudioEndTicks(def.audioEnd != 0 ? def.audioEnd : def.length);
+    timeline->SetAudioEndTicks(def.length);
     return timeline;
 }
 

@@ -54,7 +54,6 @@ struct SongDef {
     std::string name{};
     uint16_t ppqn = 480;
     uint32_t length = 0;
-    uint32_t audioEnd = 0;  // 0: the song's length
     std::map<uint32_t, MeterDef> meters{};
     std::map<uint32_t, uint32_t> tempos{};
     std::map<uint32_t, KeyDef> keys{};
