@@ -7,7 +7,9 @@
 #include "core/Sources/changelog/osc.h"
 #include "core/Sources/notifications/callback_dispatcher.h"
 #include "core/Sources/notifications/names.h"
+#include "musical_ui/controllers/Sources/bars_beats_event_sequence.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
+#include "player_core/Sources/interface/interface.h"
 
 namespace zarn::qt {
 
@@ -20,6 +22,18 @@ EditModel::EditModel(std::shared_ptr<ShowManager> showManager_, bool oscEnabled_
     // minor number. So a minor number other than 0 is a version not shared.
     CL::Editor* editor = showManager->PauseAndGetEditor();
     SetChangeLogNeedsUpload(editor && editor->GetVersion().GetMinorVersion() != 0);
+    RefreshBarsBeats();
+}
+
+void EditModel::RefreshBarsBeats() {
+    const std::shared_ptr<Interface> player = showManager->GetPlayer();
+    if (!player) return;
+    barsBeats = std::make_shared<BarsBeatsEventSequence>(player->GetBarsBeats(currentSongNumber));
+}
+
+unsigned int EditModel::GetSongAudioEndTick() {
+    const std::shared_ptr<Interface> player = showManager->GetPlayer();
+    return player ? player->GetSongAudioEndTick(currentSongNumber) : 0;
 }
 
 void EditModel::SetChangeLogNeedsSave(bool value) {

@@ -23,6 +23,8 @@ class ShowManager;
 
 namespace zarn::qt {
 
+class BarsBeatsEventSequence;
+
 class EditModel {
 public:
     // Selects the current song's log for editing and reads whether the
@@ -32,6 +34,10 @@ public:
     std::vector<MarkerEntry> RefreshMarkers();
     std::vector<std::unique_ptr<cmn::ZarnEvent>>& RefreshEvents();
     std::string GetBarString(int tick);
+    // Replaces barsBeats with an index of the current song's bars and beats;
+    // when building fails the old index stays and the error propagates.
+    void RefreshBarsBeats();
+    unsigned int GetSongAudioEndTick();
     // Equal by value to one of `events`; an OSC event never while OSC is off.
     bool ContainsEvent(const cmn::ZarnEvent& event) const;
     // Keeps the pointer when it is one of the events (by value) or markers
@@ -54,6 +60,7 @@ public:
     std::vector<const cmn::ZarnEvent*> markers;
     std::unordered_map<int, int> markerRowByTick;
     bool oscEnabled = false;
+    std::shared_ptr<BarsBeatsEventSequence> barsBeats;
 
 private:
     bool IsHiddenOsc(const cmn::ZarnEvent& event) const;

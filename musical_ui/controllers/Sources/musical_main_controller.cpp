@@ -1,4 +1,5 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/timeline_controller.h"
 
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
@@ -104,6 +105,7 @@ MusicalMainController::~MusicalMainController() {
     midiManager.reset();
     audioManager.reset();
     outputPathsManager.reset();
+    timelineController.reset();
     menuController.reset();
     aboutWindowController.reset();
     editModel.reset();

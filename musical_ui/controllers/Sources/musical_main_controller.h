@@ -47,6 +47,7 @@ class DialogController;
 class EditModel;
 class OscManagerController;
 class ResponsiveMenuController;
+class TimelineController;
 
 class MusicalMainController : public QmlController {
     Q_OBJECT
@@ -200,6 +201,8 @@ private:
     // Runs a manager slot's body; a std::exception is shown under the title.
     template <typename Body>
     void ReportingErrors(const char* title, Body&& body);
+    // Makes the timeline controller of a show load and announces it.
+    void MakeTimeline_(std::shared_ptr<EditModel> editModel);
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
@@ -225,6 +228,7 @@ private:
     std::shared_ptr<ShowManager> showManager;
     std::unique_ptr<AboutWindowController> aboutWindowController;
     std::unique_ptr<ResponsiveMenuController> menuController;
+    std::unique_ptr<TimelineController> timelineController;
     std::string showFolder;
     std::string dataFolder;
     bool editingEnabled = false;

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/timeline_controller.h"
 #include "musical_ui/controllers/Sources/player_event_display.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 
@@ -98,8 +99,14 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
         case kStatusVolume:
             SetRootProperty("volumeLevelPercent", value / 1000.0);
             break;
-        // The marker list, the score view and the timeline, which take the
-        // marker, page, playhead and song-loaded events, are not built yet.
+        case kPlayhead:
+            if (timelineController) timelineController->SetPlayhead(value);
+            break;
+        case kSongLoaded:
+            if (timelineController) timelineController->LoadSong(text.toStdString());
+            break;
+        // The marker list and the score view, which take the marker and page
+        // events, are not built yet.
         default:
             break;
     }

@@ -10,6 +10,7 @@
 #include "core/Sources/common/file_io.h"
 #include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/controllers/Sources/timeline_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
@@ -41,6 +42,7 @@ void MusicalMainController::LoadShow_() {
     showFolder = show->showFolder;
     dataFolder = data.toStdString();
 
+    timelineController.reset();
     editModel.reset();
     outputPathsManager.reset();
     showManager.reset();
@@ -57,6 +59,7 @@ void MusicalMainController::LoadShow_() {
     // The timeline and edit controllers will share it; made here so the song
     // log of the current song is selected for editing at every load.
     editModel = std::make_shared<EditModel>(showManager, product->oscFeatureEnabled);
+    MakeTimeline_(editModel);
 
     SetRootProperty("title", product->productName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") +
                                  show->customerName);

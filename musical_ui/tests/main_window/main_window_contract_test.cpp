@@ -346,11 +346,12 @@ TEST_F(MainWindowContract, ZoomRequestsScaleTheTimeline) {
     QObject* timeline = qvariant_cast<QObject*>(Property("timelineControl"));
     ASSERT_NE(timeline, nullptr);
     const double scale = timeline->property("viewScale").toDouble();
+    // The menu's zoom steps are animated.
     Emit(Menu(), "zoomIn");
+    EXPECT_TRUE(WaitUntil([&] { return timeline->property("viewScale").toDouble() > scale + 0.5; }));
     const double zoomedIn = timeline->property("viewScale").toDouble();
-    EXPECT_GT(zoomedIn, scale);
     Emit(Menu(), "zoomOut");
-    EXPECT_LT(timeline->property("viewScale").toDouble(), zoomedIn);
+    EXPECT_TRUE(WaitUntil([&] { return timeline->property("viewScale").toDouble() < zoomedIn - 0.5; }));
 }
 
 TEST_F(MainWindowContract, AdminPermissionReachesTheWindow) {

@@ -276,39 +276,11 @@ ApplicationWindow {
                 ColumnLayout {
                     id: musicEditPage
 
-                    // Place of the timeline; the real one replaces it.
-                    Item {
+                    TimeLineEditPanel {
                         id: timelineEditPanel
                         objectName: "timelineEditPanel"
-                        property alias timelineControl: timeline
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 220
-
-                        Item {
-                            id: timeline
-                            objectName: "timeline"
-                            anchors.fill: parent
-                            property int selectionStart: 0
-                            property int selectionEnd: 0
-                            property bool selectionActive: false
-                            property real viewScale: 1.0
-                            property Item playheadItem: playhead
-
-                            function calculateScaledPosition(position) {
-                                return position / viewScale * 25
-                            }
-                            function zoomin(factor, centered) {
-                                viewScale = Math.min(4.0, viewScale / factor)
-                            }
-                            function zoomout(factor, centered) {
-                                viewScale = Math.max(0.15, viewScale * factor)
-                            }
-
-                            Item {
-                                id: playhead
-                                objectName: "playhead"
-                            }
-                        }
+                        Layout.preferredHeight: implicitHeight
                     }
 
                     Item {
