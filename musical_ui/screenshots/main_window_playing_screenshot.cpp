@@ -18,22 +18,10 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "player_core/Sources/interface/interface.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "tests/support/temp_dir.h"
+#include "musical_ui/screenshots/screenshot_home.h"
 #include "zarn_paths/paths.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-QRect SceneRect(QQuickItem* item) {
-    const QPointF topLeft = item->mapToScene(QPointF(0, 0));
-    return QRectF(topLeft, QSizeF(item->width(), item->height())).toAlignedRect();
-}
 
 // A pixel of the rectangle whose blue exceeds its red by more than 80.
 bool HasBlueGlow(const QImage& image, const QRect& area) {
@@ -53,14 +41,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: main_window_playing_screenshot <png>\n");
         return 2;
     }
-    zarn::test::TempDir home;
-    zarn::paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    zarn::test::ScreenshotHome home;
     QApplication app(argc, argv);
     zarn::qt::KestrunPlayerFactory product;
-    const std::string data = product.GetDataDirectoryPath();
-    zarn::demo::WriteDemoShow((std::filesystem::path(data) / "Demo Show").string());
-    zarn::WriteCurrentShow(data, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
+    home.WriteDemoShow(product);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -72,16 +56,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "main_window_playing_screenshot: no main window or no player\n");
             return 1;
         }
-        WaitFor([] { return false; }, 500);
+        zarn::test::ProcessEventsUntil([] { return false; }, 500);
         // As the window does: a bar before the first vamp, then Play.
         QMetaObject::invokeMethod(window, "jumpToBar", Q_ARG(QString, QStringLiteral("2")));
         QMetaObject::invokeMethod(window, "play");
-        if (!WaitFor([&] { return window->property("flowControlLabel").toString() == "Vamp"; }, 10000)) {
+        if (!zarn::test::ProcessEventsUntil([&] { return window->property("flowControlLabel").toString() == "Vamp"; }, 10000)) {
             problems << QStringLiteral("the banner never read \"Vamp\" (it reads \"%1\")")
                             .arg(window->property("flowControlLabel").toString());
         }
         // The glow's animation and the next frames.
-        WaitFor([] { return false; }, 800);
+        zarn::test::ProcessEventsUntil([] { return false; }, 800);
         const QImage image = window->grabWindow();
         if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
             std::fprintf(stderr, "main_window_playing_screenshot: cannot grab or write %s\n", argv[1]);
@@ -98,12 +82,12 @@ int main(int argc, char** argv) {
         if (!flowBox || !exitVamp) {
             problems << QStringLiteral("the window has no flowControl or exitVampButton");
         } else {
-            const QRect box = SceneRect(flowBox);
+            const QRect box = zarn::test::SceneRect(flowBox);
             // Inside the box's left margin, clear of its text and corners: the
             // vamp's blue #00BFFF at 0.7 over the banner's #191919.
             probes.push_back({"flow-control box", box.left() + 2, box.center().y(), QColor(8, 141, 186), 16});
-            if (!HasBlueGlow(image, SceneRect(exitVamp))) problems << QStringLiteral("Exit Vamp is not lit");
-            if (SceneRect(exitVamp).center().x() >= box.left()) {
+            if (!HasBlueGlow(image, zarn::test::SceneRect(exitVamp))) problems << QStringLiteral("Exit Vamp is not lit");
+            if (zarn::test::SceneRect(exitVamp).center().x() >= box.left()) {
                 problems << QStringLiteral("Exit Vamp is not left of the banner");
             }
         }

@@ -16,7 +16,7 @@
 #include "musical_ui/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "tests/support/temp_dir.h"
+#include "musical_ui/screenshots/screenshot_home.h"
 #include "zarn_paths/paths.h"
 
 int main(int argc, char** argv) {
@@ -26,14 +26,10 @@ int main(int argc, char** argv) {
     }
     QElapsedTimer sinceStart;
     sinceStart.start();
-    zarn::test::TempDir home;
-    zarn::paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    zarn::test::ScreenshotHome home;
     QApplication app(argc, argv);
     zarn::qt::KestrunPlayerFactory product;
-    const std::string data = product.GetDataDirectoryPath();
-    zarn::demo::WriteDemoShow((std::filesystem::path(data) / "Demo Show").string());
-    zarn::WriteCurrentShow(data, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
+    home.WriteDemoShow(product);
     const qint64 setupMs = sinceStart.elapsed();
 
     QQmlApplicationEngine engine;

@@ -21,7 +21,7 @@
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
 #include "player_core/Sources/interface/interface.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "tests/support/temp_dir.h"
+#include "musical_ui/screenshots/screenshot_home.h"
 #include "zarn_paths/paths.h"
 
 namespace {
@@ -95,15 +95,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: managers_screenshot <midi png> <output paths png>\n");
         return 2;
     }
-    zarn::test::TempDir home;
-    zarn::paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    zarn::test::ScreenshotHome home;
     QApplication app(argc, argv);
     zarn::qt::KestrunPlayerFactory product;
     product.performanceEssentialsEnabled = false;
-    const std::string data = product.GetDataDirectoryPath();
-    zarn::demo::WriteDemoShow((std::filesystem::path(data) / "Demo Show").string());
-    zarn::WriteCurrentShow(data, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
+    home.WriteDemoShow(product);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

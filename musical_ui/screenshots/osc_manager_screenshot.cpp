@@ -17,40 +17,21 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "tests/support/temp_dir.h"
+#include "musical_ui/screenshots/screenshot_home.h"
 #include "zarn_osc/Sources/osc_settings.h"
 #include "zarn_paths/paths.h"
-
-namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-QRect SceneRect(QQuickItem* item) {
-    const QPointF topLeft = item->mapToScene(QPointF(0, 0));
-    return QRectF(topLeft, QSizeF(item->width(), item->height())).toAlignedRect();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: osc_manager_screenshot <png>\n");
         return 2;
     }
-    zarn::test::TempDir home;
-    zarn::paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    zarn::test::ScreenshotHome home;
     QApplication app(argc, argv);
     zarn::qt::KestrunPlayerFactory product;
     product.performanceEssentialsEnabled = false;
+    home.WriteDemoShow(product);
     const std::string data = product.GetDataDirectoryPath();
-    zarn::demo::WriteDemoShow((std::filesystem::path(data) / "Demo Show").string());
-    zarn::WriteCurrentShow(data, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
     // Off in the file, so the screenshot opens no port; the box is ticked below.
     zarn::osc::OscSettings(false, 55037).Write((std::filesystem::path(data) / "osc_settings.zarn").string());
 
@@ -76,7 +57,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         list->setProperty("currentIndex", 0);
-        WaitFor([] { return false; }, 800);
+        zarn::test::ProcessEventsUntil([] { return false; }, 800);
         const QImage image = window->grabWindow();
         if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
             std::fprintf(stderr, "osc_manager_screenshot: cannot grab or write %s\n", argv[1]);
@@ -84,9 +65,9 @@ int main(int argc, char** argv) {
         }
         const qreal scale = image.devicePixelRatio();
         const auto at = [scale](int x, int y) { return QPoint(int(x * scale), int(y * scale)); };
-        const QRect boxRect = SceneRect(box);
-        const QRect listRect = SceneRect(list);
-        const QRect okRect = SceneRect(ok);
+        const QRect boxRect = zarn::test::SceneRect(box);
+        const QRect listRect = zarn::test::SceneRect(list);
+        const QRect okRect = zarn::test::SceneRect(ok);
         // Inside the ticked square, left of its tick; the current row between
         // its two texts (clear of the scroll bar); the OK button's fill beside its label.
         const QPoint checked = at(boxRect.left() + 4, boxRect.top() + boxRect.height() / 2 - 6);
@@ -105,14 +86,14 @@ int main(int argc, char** argv) {
         if (!editWindow || !editWindow->isVisible()) {
             problems << QStringLiteral("Edit opened no destination window");
         } else {
-            WaitFor([] { return false; }, 500);
+            zarn::test::ProcessEventsUntil([] { return false; }, 500);
             QString editPath = QString::fromLocal8Bit(argv[1]);
             editPath.replace(QStringLiteral("osc-manager"), QStringLiteral("network-edit"));
             const QImage edit = editWindow->grabWindow();
             if (edit.isNull() || !edit.save(editPath, "PNG")) problems << QStringLiteral("cannot write ") + editPath;
             auto* editOk = editWindow->findChild<QQuickItem*>(QStringLiteral("editOkButton"));
             if (editOk) {
-                const QRect r = SceneRect(editOk);
+                const QRect r = zarn::test::SceneRect(editOk);
                 const QPoint p = at(r.left() + 4, r.center().y());
                 problems << zarn::test::CheckProbes(
                     edit, {{"edit OK fill", p.x(), p.y(), QColor(QStringLiteral("#26a5de")), 6}});

@@ -17,17 +17,10 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "player_core/Sources/interface/interface.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "tests/support/temp_dir.h"
+#include "musical_ui/screenshots/screenshot_home.h"
 #include "zarn_paths/paths.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 QPoint SceneCentre(QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -49,14 +42,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: timeline_screenshot <png>\n");
         return 2;
     }
-    zarn::test::TempDir home;
-    zarn::paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    zarn::test::ScreenshotHome home;
     QApplication app(argc, argv);
     zarn::qt::KestrunPlayerFactory product;
-    const std::string data = product.GetDataDirectoryPath();
-    zarn::demo::WriteDemoShow((std::filesystem::path(data) / "Demo Show").string());
-    zarn::WriteCurrentShow(data, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
+    home.WriteDemoShow(product);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -70,7 +59,7 @@ int main(int argc, char** argv) {
         }
         auto* timeline = window->property("timelineControl").value<QQuickItem*>();
         auto* edits = timeline ? timeline->property("editsBar").value<QQuickItem*>() : nullptr;
-        if (!WaitFor([&] { return edits && !edits->childItems().isEmpty(); }, 5000)) {
+        if (!zarn::test::ProcessEventsUntil([&] { return edits && !edits->childItems().isEmpty(); }, 5000)) {
             std::fprintf(stderr, "timeline_screenshot: the timeline shows no events\n");
             return 1;
         }
@@ -78,11 +67,11 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(window, "play");
         auto* playhead = timeline->property("playheadItem").value<QQuickItem*>();
         const int startX = static_cast<int>(playhead->x());
-        if (!WaitFor([&] { return playhead->x() > startX + 20; }, 10000)) {
+        if (!zarn::test::ProcessEventsUntil([&] { return playhead->x() > startX + 20; }, 10000)) {
             problems << QStringLiteral("the playhead did not move while playing");
         }
         QMetaObject::invokeMethod(window, "stop");
-        WaitFor([] { return false; }, 800);
+        zarn::test::ProcessEventsUntil([] { return false; }, 800);
         const QImage image = window->grabWindow();
         if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
             std::fprintf(stderr, "timeline_screenshot: cannot grab or write %s\n", argv[1]);

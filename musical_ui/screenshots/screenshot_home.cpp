@@ -1,0 +1,39 @@
+#include "musical_ui/screenshots/screenshot_home.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <filesystem>
+
+#include "demo/Sources/demo_show.h"
+#include "musical_ui/Sources/current_show.h"
+#include "musical_ui/Sources/player_factory.h"
+#include "zarn_paths/paths.h"
+
+namespace zarn::test {
+
+ScreenshotHome::ScreenshotHome() {
+    zarn::paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+}
+
+void ScreenshotHome::WriteDemoShow(const PlayerFactory& product) const {
+    const std::string data = product.GetDataDirectoryPath();
+    zarn::demo::WriteDemoShow((std::filesystem::path(data) / "Demo Show").string());
+    zarn::WriteCurrentShow(data, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QRect SceneRect(QQuickItem* item) {
+    const QPointF topLeft = item->mapToScene(QPointF(0, 0));
+    return QRectF(topLeft, QSizeF(item->width(), item->height())).toAlignedRect();
+}
+
+}  // namespace zarn::test
