@@ -30,6 +30,14 @@
 
 namespace {
 
+// The engine's event thread and the main thread both report; each line goes
+// out whole so a reader (or a test) never sees two lines spliced together.
+void PrintLine(const std::string& line) {
+    static std::mutex coutMutex;
+    std::lock_guard lock(coutMutex);
+    std::cout << line << std::endl;
+}
+
 using namespace kestrun_play;
 
 std::atomic<bool> interrupted{false};
@@ -59,25 +67,25 @@ void ListenToGuiBus(Seen& seen) {
     guiDispatcher.SetEventFuncAndStartDispatchThread(
         [&seen, lastStatus](int type, int value, const char* text, void*) mutable {
             switch (type) {
-                case kStarted: std::cout << "state: playing" << std::endl; break;
-                case kPaused: std::cout << "state: paused" << std::endl; break;
-                case kStopped: std::cout << "state: stopped" << std::endl; break;
-                case kFading: std::cout << "state: fading" << std::endl; break;
+                case kStarted: PrintLine("state: playing"); break;
+                case kPaused: PrintLine("state: paused"); break;
+                case kStopped: PrintLine("state: stopped"); break;
+                case kFading: PrintLine("state: fading"); break;
                 case kStatus: {
                     std::string status = text == nullptr ? "" : text;
                     if (!status.empty() && value >= 0) status += " " + std::to_string(value);
-                    if (status != lastStatus) std::cout << "status: \"" << status << "\"" << std::endl;
+                    if (status != lastStatus) PrintLine("status: \"" + status + "\"");
                     lastStatus = status;
                     break;
                 }
                 case kSongLoaded: {
-                    std::cout << "song loaded: " << (text == nullptr ? "" : text) << std::endl;
+                    PrintLine(std::string("song loaded: ") + (text == nullptr ? "" : text));
                     std::lock_guard lock(seen.mutex);
                     ++seen.songLoads;
                     break;
                 }
                 case kNoNextSong: {
-                    std::cout << "end of show" << std::endl;
+                    PrintLine("end of show");
                     std::lock_guard lock(seen.mutex);
                     seen.noNextSong = true;
                     break;
@@ -96,7 +104,7 @@ int Refuse(const std::string& problem) {
 // Plays until the show ends, the time is up or a signal comes.
 void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& seen) {
     if (!options.song.empty()) player.LoadSong(options.song);
-    std::cout << "show: " << player.GetShowName() << ", song " << player.GetCurrentSongNumber() << std::endl;
+    PrintLine("show: " + player.GetShowName() + ", song " + player.GetCurrentSongNumber());
     int songLoads = 0;
     {
         std::lock_guard lock(seen.mutex);
@@ -109,7 +117,7 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& see
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (interrupted.load()) {
-            std::cout << "interrupted" << std::endl;
+            PrintLine("interrupted");
             break;
         }
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -127,7 +135,7 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& see
             const auto now = std::chrono::steady_clock::now();
             if (heldSince == std::chrono::steady_clock::time_point{}) {
                 heldSince = now;
-                std::cout << "holding; continuing in 2 s" << std::endl;
+                PrintLine("holding; continuing in 2 s");
             } else if (now - heldSince >= std::chrono::seconds(2)) {
                 heldSince = {};
                 player.Continue();
@@ -164,9 +172,9 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
         player->Shutdown();
         player.reset();
         dataFolder.Keep();
-        std::cout << "MIDI records sent: " << records << std::endl;
+        PrintLine("MIDI records sent: " + std::to_string(records));
         if (const std::string wav = WavPathOf(options.sink); !wav.empty()) {
-            std::cout << "WAV file: " << std::filesystem::absolute(wav).string() << std::endl;
+            PrintLine("WAV file: " + std::filesystem::absolute(wav).string());
         }
     } catch (const std::exception& failure) {
         std::cout.flush();
