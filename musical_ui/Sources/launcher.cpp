@@ -1,32 +1,152 @@
 #include "musical_ui/Sources/launcher.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QQuickItem>
+#include <atomic>
 #include <filesystem>
+#include <iostream>
 
+#include "core/Sources/changelog/change_log_exceptions.h"
 #include "core/Sources/common/file_io.h"
+#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/show_downloader_controller.h"
+#include "network_api/Sources/network_api_interface.h"
+#include "network_api/Sources/service_endpoints.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
+#include "qml/com/tallowmere/zarn_ui/input_dialog_controller.h"
 #include "zarn_paths/paths.h"
 
 namespace zarn::qt {
+namespace {
+
+std::atomic<long long> updateCheckIdleTimeoutMs{Launcher::kUpdateCheckIdleTimeout.count()};
+
+}  // namespace
+
+void Launcher::SetUpdateCheckIdleTimeoutForTesting(std::chrono::milliseconds timeout) {
+    updateCheckIdleTimeoutMs = timeout.count() > 0 ? timeout.count() : kUpdateCheckIdleTimeout.count();
+}
 
 Launcher::Launcher(QQmlApplicationEngine* engine_, std::unique_ptr<PlayerFactory> factory_, QObject* parent)
     : QObject(parent), factory(std::move(factory_)), engine(engine_) {
-    const std::filesystem::path dataFolder =
-        std::filesystem::path(paths::UserDataBasePath().toStdString()) / factory->shortName.toStdString();
-    MakeDirectoryIfNeeded(dataFolder.string());
-    LaunchKeMainController();
+    const std::string dataFolder =
+        (std::filesystem::path(paths::UserDataBasePath().toStdString()) / factory->shortName.toStdString()).string();
+    MakeDirectoryIfNeeded(dataFolder);
+
+    // Without a current show there is nothing to check.
+    ApplyServiceKeys(dataFolder);
+    const std::optional<CurrentShow> show = ReadCurrentShow(dataFolder);
+    DownloadPlan plan;
+    WebIdentity identity;
+    if (show) {
+        identity = ReadWebIdentity(dataFolder, &*show, factory->productType);
+        plan = CheckForShowUpdates(identity, show->showFolder);
+    }
+    if (!plan.entries.empty()) {
+        downloadWindow.reset();
+        downloadWindow = std::make_unique<ShowDownloaderController>(engine, nullptr, nullptr, factory->productType);
+        ShowDownloaderController* window = downloadWindow.get();
+        connect(window, &ShowDownloaderController::downloadComplete, this, &Launcher::DownloadWindowDone_,
+                Qt::QueuedConnection);
+        connect(window, &ShowDownloaderController::Cancelled, this, &Launcher::DownloadWindowDone_,
+                Qt::QueuedConnection);
+        connect(window, &ShowDownloaderController::Closing, this, &Launcher::DownloadWindowDone_,
+                Qt::QueuedConnection);
+        connect(window, &ShowDownloaderController::workerFinished, this, &Launcher::DownloadWorkerFinished_,
+                Qt::QueuedConnection);
+        updateNotice = BuildUpdateMessage(plan);
+        // The show folder itself: the plan was checked against it.
+        window->Download(show->showFolder, std::make_unique<DownloadPlan>(std::move(plan)), false, identity);
+        return;
+    }
+    try {
+        LaunchKeMainController();
+    } catch (const CL::ChangeLogVersionError& error) {
+        mainController.reset();
+        ShowError(std::string("Loading show edits failed with the following error: ") + error.what() +
+                      ". \n\nBecause the error is related to log versioning, you may be able to fix this issue by "
+                      "downloading the latest version of the application from the ZARN website.",
+                  "Loading Edits Failed");
+    }
 }
 
 Launcher::~Launcher() {
     factory.reset();
+    downloadWindow.reset();
     mainController.reset();
 }
 
+DownloadPlan Launcher::CheckForShowUpdates(const WebIdentity& identity, const std::string& showFolder) {
+    networking::NetworkApiInterface client(networking::ServiceEndpoints::Current().firstApiBase);
+    client.SetLicenseInfo(identity.accountHash, factory->productType);
+    client.SetIdleTimeout(std::chrono::milliseconds(updateCheckIdleTimeoutMs.load()));
+    const auto result = client.GetAllShowFiles();
+    if (result.code != networking::NetworkApiInterface::API_SUCCESS) {
+        std::string message = result.GetDisplayMessage();
+        if (message.empty()) message = "No error message. Possible network failure.";
+        std::cerr << "Getting file list failed: " << message << std::flush;
+    }
+    if (!result.value) return {};
+    return ValidateDownloadPlan(GetDownloadPlan(*result.value), showFolder);
+}
+
+QString Launcher::BuildUpdateMessage(const DownloadPlan& plan) {
+    QString logVersion;
+    bool showFiles = false;
+    for (const DownloadPlanEntry& entry : plan.entries) {
+        if (entry.file_type == "LOG") {
+            logVersion = QStringLiteral("%1.%2").arg(entry.major_version).arg(entry.minor_version);
+        } else {
+            showFiles = true;
+        }
+    }
+    if (!logVersion.isEmpty()) {
+        return QStringLiteral("The event log has been updated to version ") + logVersion +
+               (showFiles ? QStringLiteral(" and the show files have been repaired or updated to the latest version.")
+                          : QStringLiteral("."));
+    }
+    if (showFiles) return QStringLiteral("The show files have been repaired or updated to the latest version.");
+    return {};
+}
+
+void Launcher::DownloadWindowDone_() {
+    if (mainController || !downloadWindow) return;
+    if (downloadWindow->IsWorkerRunning()) {
+        // Never join a running flow on the GUI thread: stop it and wait for
+        // its end to arrive.
+        downloadWindow->Cancel_();
+        launchPending = true;
+        return;
+    }
+    StartMainWindow();
+}
+
+void Launcher::DownloadWorkerFinished_() {
+    if (launchPending) StartMainWindow();
+}
+
+void Launcher::StartMainWindow() {
+    launchPending = false;
+    LaunchKeMainController();
+}
+
 void Launcher::LaunchKeMainController() {
+    if (mainController) return;  // a second engine must never be built
+    if (downloadWindow) {
+        // This may run inside the window's own signal: it goes later.
+        ShowDownloaderController* window = downloadWindow.release();
+        disconnect(window, nullptr, this, nullptr);
+        window->deleteLater();
+    }
     mainController = std::make_unique<MusicalMainController>(engine, factory.get());
     connect(mainController.get(), SIGNAL(Closing()), this, SLOT(ClosingSaveQuery()));
     connect(mainController.get(), SIGNAL(SaveCompleted()), this, SLOT(CloseAfterSave()));
+    // A failed save keeps the program running with its edits.
+    connect(mainController.get(), SIGNAL(SaveFailed()), this, SLOT(NegateClose()));
+    if (!updateNotice.isEmpty()) mainController->onInformation(updateNotice.toStdString(), "Files Were Updated");
 }
 
 void Launcher::CloseApp() { QCoreApplication::exit(0); }
@@ -37,6 +157,11 @@ void Launcher::ClosingSaveQuery() {
         return;
     }
     closing = true;
+    QObject* prompt = ShowSavePrompt(QStringLiteral("Save and Close"), QStringLiteral("Close Without Saving"));
+    if (!prompt) return;
+    connect(prompt, SIGNAL(accepted()), mainController.get(), SLOT(onSaveButton()));
+    connect(prompt, SIGNAL(cancelled()), this, SLOT(CloseApp()));
+    connect(prompt, SIGNAL(negated()), this, SLOT(NegateClose()));
 }
 
 void Launcher::CloseAfterSave() {
@@ -44,5 +169,41 @@ void Launcher::CloseAfterSave() {
 }
 
 void Launcher::NegateClose() { closing = false; }
+
+void Launcher::PromptClosed_() {
+    // The answer's own signal follows the close and runs first.
+    QMetaObject::invokeMethod(this, &Launcher::NegateClose, Qt::QueuedConnection);
+}
+
+void Launcher::deleteSavePromptDialog() {
+    if (QObject* answered = sender()) answered->deleteLater();
+}
+
+QObject* Launcher::ShowSavePrompt(const QString& acceptText, const QString& cancelText) {
+    QObject* parentItem = qobject_cast<QQuickItem*>(parent());
+    savePrompt.reset();
+    savePrompt = std::make_unique<InputDialogController>(
+        "You have unsaved changes.  If you quit now, they will be lost forever.", "Unsaved Changes", 1, parentItem,
+        engine, InputDialogController::AcceptCallback{}, false);
+    savePrompt->SetConfirmationPreamble(QStringLiteral("Unsaved Changes Detected:"));
+    savePrompt->SetProperty(QStringLiteral("acceptButtonText"), acceptText);
+    savePrompt->SetProperty(QStringLiteral("cancelButtonText"), cancelText);
+    savePrompt->SetProperty(QStringLiteral("negateButtonText"), QStringLiteral("Cancel"));
+    savePrompt->SetProperty(QStringLiteral("showNegateButton"), true);
+    savePrompt->SetProperty(QStringLiteral("showInputField"), false);
+    savePrompt->SetProperty(QStringLiteral("escToNegate"), true);
+    savePrompt->SetProperty(QStringLiteral("visible"), true);
+    QObject* window = savePrompt->GetQmlObject();
+    if (!window) return nullptr;
+    connect(window, SIGNAL(accepted()), this, SLOT(deleteSavePromptDialog()));
+    connect(window, SIGNAL(cancelled()), this, SLOT(deleteSavePromptDialog()));
+    connect(window, SIGNAL(closing(QQuickCloseEvent*)), this, SLOT(PromptClosed_()));
+    return window;
+}
+
+void Launcher::ShowError(const std::string& message, const std::string& title, QObject* parent_) {
+    messageDialog.reset();
+    messageDialog = std::make_unique<DialogController>(message, title, 0, parent_, engine);
+}
 
 }  // namespace zarn::qt

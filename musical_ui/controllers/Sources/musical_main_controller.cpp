@@ -2,6 +2,7 @@
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
+#include "musical_ui/controllers/Sources/changelog_manager_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
 
@@ -100,6 +101,8 @@ MusicalMainController::~MusicalMainController() {
     } catch (const std::exception& error) {
         std::cerr << "Stopping the player failed: " << error.what() << std::endl;
     }
+    retiredChangelogManagers.clear();
+    changelogManager.reset();
     oscManagerController.reset();
     oscServer.reset();
     midiManager.reset();
@@ -141,7 +144,7 @@ void MusicalMainController::RegisterPlayerEvents() {
     EventObserver::RegisterMarker(kMarker);
 }
 
-bool MusicalMainController::HasUnsavedChanges() const { return false; }
+bool MusicalMainController::HasUnsavedChanges() const { return editModel && editModel->changeLogNeedsSave; }
 
 QString MusicalMainController::GetDataDirectory() const {
     const QDir folder(QDir(paths::UserDataBasePath()).filePath(product->shortName));
@@ -184,6 +187,7 @@ void MusicalMainController::ConnectQmlSignals() {
         ConnectByName(root, SIGNAL(closing(QQuickCloseEvent*)), this, SIGNAL(Closing()));
     }
     ConnectByName(this, SIGNAL(AdminPermissionSet(bool)), root, SIGNAL(setAdminPermission(bool)));
+    ConnectChangelogSignals();
 
     if (!menuController) return;
     ResponsiveMenuController* menu = menuController.get();

@@ -31,6 +31,7 @@ class OscServer;
 }
 
 namespace zarn {
+struct WebIdentity;
 class AppSettings;
 class PlayerFactory;
 class ShowManager;
@@ -41,6 +42,7 @@ namespace zarn::qt {
 
 class AboutWindowController;
 class AudioManagerController;
+class ChangelogManagerController;
 class MidiManagerController;
 class OutputPathsManagerController;
 class DialogController;
@@ -114,6 +116,15 @@ public:
     // The edit state of the loaded show (null without one).
     std::shared_ptr<EditModel> GetEditModel() const { return editModel; }
 
+    // Saving, sharing and change-log selection.
+    ChangelogManagerController* GetChangelogManager() const { return changelogManager.get(); }
+    // The newest version among the show folder's change-log files; false
+    // (and 0.0) without one.
+    bool GetNewestLocalLogVersion(uint16_t& major, uint16_t& minor) const;
+    QString FindNewestLocalLog() const;
+    // Sets the file's modification time to now; false when it could not.
+    static bool TouchFile(const QString& path);
+
 signals:
     void PlayStarted();
     void SignalAttaccaUpdate();
@@ -130,6 +141,8 @@ signals:
     void AdminPermissionSet(bool admin);
     void Closing();
     void SaveCompleted();
+    // A save that was asked for did not happen; a pending close is off.
+    void SaveFailed();
     void SetEditPanelEnabled(bool enabled);
     void MidiLearned(int commandId, int midiStatus, int channel, int note);
     void MidiUnlearned(int commandId);
@@ -182,6 +195,17 @@ public slots:
     void onAudioSettingsUpdated();
     void onAddOutputhPath(const CL::OutputPath& path);
     void onRemoveOutputhPath(const CL::OutputPath& path);
+    // Saving, sharing and change-log selection.
+    void onSaveButton();
+    void onSaveAndUploadButton();
+    void onSaveAndUploadPortalButton();
+    bool UsingPortal();
+    void GetLatestLogClicked_();
+    void GetLatestLogPortal_();
+    void ShowChangelogManager_();
+    void ChangelogLocalSelected_(int index);
+    void ChangelogServerSelected_(int index);
+    void ChangelogManagerClosing_();
 
 private:
     // What outlives the controller in queued calls and fade completions:
@@ -218,6 +242,14 @@ private:
     void ConnectPlayerOscCallback();
     void ConnectOscMenu();
     void ReloadChangeLogAfterOscEdit();
+    // Change-log helpers.
+    void ConnectChangelogSignals();
+    WebIdentity CurrentWebIdentity() const;
+    void ReloadCurrentSong();
+    void MarkChangeLogSaved();
+    void MarkChangeLogShared();
+    // The manager goes once the running call has returned.
+    void ReleaseChangelogManager();
 
     std::shared_ptr<Guard> guard = std::make_shared<Guard>();
     std::atomic<bool> qmlWired{false};
@@ -252,6 +284,10 @@ private:
     std::unique_ptr<AudioManagerController> audioManager;
     std::unique_ptr<MidiManagerController> midiManager;
     std::shared_ptr<OutputPathsManagerController> outputPathsManager;
+    std::shared_ptr<ChangelogManagerController> changelogManager;
+    // Released managers, deleted from the event loop: a release may come
+    // from inside the manager's own signal.
+    std::vector<std::shared_ptr<ChangelogManagerController>> retiredChangelogManagers;
 };
 
 }  // namespace zarn::qt

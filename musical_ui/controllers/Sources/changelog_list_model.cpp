@@ -1,0 +1,68 @@
+#include "musical_ui/controllers/Sources/changelog_list_model.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+
+#include "core/Sources/changelog/change_log.h"
+
+namespace zarn::qt {
+
+ChangelogListModel::ChangelogListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+ChangelogListModel::~ChangelogListModel() = default;
+
+int ChangelogListModel::rowCount(const QModelIndex&) const { return static_cast<int>(logs.size()); }
+
+QVariant ChangelogListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
+    if (role == VersionRole) return VersionString(index.row());
+    if (role == ModifiedRole) return ModifiedString(index.row());
+    return {};
+}
+
+QHash<int, QByteArray> ChangelogListModel::roleNames() const {
+    return {{VersionRole, QByteArrayLiteral("version")}, {ModifiedRole, QByteArrayLiteral("modified")}};
+}
+
+QString ChangelogListModel::VersionString(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    return QString::fromStdString(logs[static_cast<size_t>(row)].GetVersion().GetAsString());
+}
+
+QString ChangelogListModel::ModifiedString(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    const QDateTime time =
+        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(logs[static_cast<size_t>(row)].GetModifiedTime()));
+    // English month names and AM/PM whatever the system's language.
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(time.toLocalTime(), QStringLiteral("MMM dd yyyy hh:mm AP"));
+}
+
+void ChangelogListModel::AddLog(const CL::ChangeLog& log) {
+    if (std::any_of(logs.begin(), logs.end(), [&](const CL::ChangeLog& listed) { return listed == log; })) return;
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    logs.push_back(log);
+    endInsertRows();
+}
+
+void ChangelogListModel::Clear() {
+    while (!logs.empty()) {
+        beginRemoveRows(QModelIndex(), 0, 0);
+        logs.erase(logs.begin());
+        endRemoveRows();
+    }
+}
+
+void ChangelogListModel::SortByVersion() {
+    std::sort(logs.begin(), logs.end(),
+              [](const CL::ChangeLog& a, const CL::ChangeLog& b) { return a.GetVersion() < b.GetVersion(); });
+}
+
+void ChangelogListModel::NotifyAllChanged() {
+    if (logs.empty()) return;
+    emit dataChanged(index(0), index(rowCount() - 1));
+}
+
+}  // namespace zarn::qt

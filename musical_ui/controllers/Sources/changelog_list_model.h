@@ -1,0 +1,46 @@
+#pragma once
+// One list of change-log versions for the change-log manager window: the
+// logs are owned by the model, each row shows its content version and when
+// it was written (a local file's last write, a server version's update time).
+#include <QAbstractListModel>
+#include <QString>
+#include <vector>
+
+namespace CL {
+class ChangeLog;
+}
+
+namespace zarn::qt {
+
+class ChangelogListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Roles { VersionRole = Qt::UserRole + 1, ModifiedRole = Qt::UserRole + 2 };
+
+    explicit ChangelogListModel(QObject* parent = nullptr);
+    ~ChangelogListModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // "major.minor".
+    QString VersionString(int row) const;
+    // Local time, "MMM dd yyyy hh:mm AP" with English month names.
+    QString ModifiedString(int row) const;
+    // Appends the log unless an equal one (modified time aside) is listed.
+    void AddLog(const CL::ChangeLog& log);
+    void Clear();
+    // Ascending by version; no notification (NotifyAllChanged follows).
+    void SortByVersion();
+    void NotifyAllChanged();
+
+private:
+    // The change log stays out of this header: its types must not become
+    // complete in the program's meta-object code before their declarations.
+    std::vector<CL::ChangeLog> logs;
+};
+
+}  // namespace zarn::qt
+
+Q_DECLARE_METATYPE(zarn::qt::ChangelogListModel*)

@@ -1,0 +1,152 @@
+#include "musical_ui/controllers/Sources/changelog_manager_controller.h"
+
+#include <QQuickWindow>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <utility>
+
+#include "core/Sources/changelog/change_log.h"
+#include "musical_ui/controllers/Sources/local_change_logs.h"
+#include "musical_ui/controllers/Sources/manager_window_parent.h"
+#include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "network_api/Sources/service_endpoints.h"
+
+namespace zarn::qt {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QUrl kWindowUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/musical_ui/qml/ChangelogManagerWindow.qml"));
+
+}  // namespace
+
+ChangelogManagerController::ChangelogManagerController(QQmlApplicationEngine* engine_, const std::string& showFolder_,
+                                                       const WebIdentity& identity_, QObject* parent)
+    : QmlController(engine_, kWindowUrl, ManagerParentItem(parent), true, {}),
+      showFolder(showFolder_),
+      identity(identity_),
+      webClient(networking::ServiceEndpoints::Current().firstApiBase) {
+    if (!qmlObject) return;
+    MakeTransientFor(qmlObject, parent);
+    qmlObject->setProperty("localModel", QVariant::fromValue(static_cast<QObject*>(&localList)));
+    qmlObject->setProperty("serverModel", QVariant::fromValue(static_cast<QObject*>(&serverList)));
+    ConnectByName(qmlObject, SIGNAL(loadSelectedLocal(int)), this, SLOT(LoadSelectedLocal_(int)));
+    ConnectByName(qmlObject, SIGNAL(loadSelectedServer(int)), this, SLOT(LoadSelectedServer_(int)));
+    ConnectByName(qmlObject, SIGNAL(closing(QQuickCloseEvent*)), this, SIGNAL(Closing()));
+}
+
+ChangelogManagerController::~ChangelogManagerController() {
+    if (auto* window = qobject_cast<QQuickWindow*>(qmlObject)) {
+        // The window's close must not reach a controller that is going away.
+        disconnect(qmlObject, nullptr, this, nullptr);
+        window->close();
+    }
+}
+
+void ChangelogManagerController::Show() {
+    LoadLocalLogs();
+    LoadServerLogs();
+    SetVisible(true);
+}
+
+void ChangelogManagerController::RefreshLocalList() {
+    LoadLocalLogs();
+    localList.NotifyAllChanged();
+}
+
+void ChangelogManagerController::LoadLocalLogs() {
+    localList.Clear();
+    for (const std::string& name : LocalLogFileNames(showFolder.string())) {
+        const fs::path path = showFolder / name;
+        try {
+            localList.AddLog(CL::ChangeLog(path.string()));
+        } catch (const std::exception& error) {
+            // One bad file must not hide the others.
+            std::cerr << "Skipping the change log " << path.string() << ": " << error.what() << std::endl;
+        }
+    }
+    localList.SortByVersion();
+    localList.NotifyAllChanged();
+}
+
+void ChangelogManagerController::LoadServerLogs() {
+    serverList.Clear();
+    for (const networking::ChangelogFullInfo& info : GetAvailableLogs_()) {
+        CL::ChangeLog log;
+        log.SetVersion(cmn::ZARNVersion(info.major, info.minor));
+        log.setModifiedTime(static_cast<uint32_t>(info.update_time));
+        serverList.AddLog(log);
+    }
+    serverList.SortByVersion();
+    serverList.NotifyAllChanged();
+}
+
+std::vector<networking::ChangelogFullInfo> ChangelogManagerController::GetAvailableLogs_() {
+    webClient.SetLicenseInfo(identity.accountHash, identity.productType, identity.editorCode);
+    const auto result = webClient.GetAvailableLogs();
+    std::vector<networking::ChangelogFullInfo> logs;
+    if (result.code == networking::NetworkApiInterface::API_SUCCESS) {
+        if (!result.value) return logs;
+        for (const networking::ChangelogInfo& entry : result.value->available_logs) {
+            networking::ChangelogFullInfo info;
+            info.major = entry.major;
+            info.minor = entry.minor;
+            info.update_time = entry.update_time;
+            logs.push_back(std::move(info));
+        }
+        return logs;
+    }
+    std::cout << "Networking Issue: ";
+    if (result.code == networking::NetworkApiInterface::API_BAD_REQUEST) std::cout << "API_BAD_REQUEST\n";
+    if (result.code == networking::NetworkApiInterface::API_UNAUTHORIZED) std::cout << "API_UNAUTHORIZED\n";
+    std::cout.flush();
+    return logs;
+}
+
+std::string ChangelogManagerController::DownloadServerLog(const std::string& versionText) {
+    webClient.SetLicenseInfo(identity.accountHash, identity.productType, identity.editorCode);
+    cmn::ZARNVersion version;
+    version.SetWithString(versionText);
+    const auto result = webClient.GetChangelogLinkByVersion(static_cast<uint8_t>(version.GetMajorVersion()),
+                                                            static_cast<uint8_t>(version.GetMinorVersion()));
+    if (result.code != networking::NetworkApiInterface::API_SUCCESS || !result.value) {
+        std::cout << "Link was not successfully received." << std::endl;
+        return {};
+    }
+    return FetchServerChangeLog(result.value->download_link, showFolder.string(),
+                                result.value->recommendedFilename);
+}
+
+void ChangelogManagerController::RemoveOlderLocalLogs() {
+    std::map<std::string, std::pair<fs::path, fs::file_time_type>> newest;
+    for (const std::string& name : LocalLogFileNames(showFolder.string())) {
+        const size_t dash = name.rfind('-');
+        if (dash == std::string::npos) continue;
+        const std::string key = name.substr(dash + 1, name.rfind('.') - dash - 1);
+        const fs::path path = showFolder / name;
+        // Whole seconds: equal times keep the file met first.
+        const auto time = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(path));
+        auto known = newest.find(key);
+        if (known == newest.end()) {
+            newest.emplace(key, std::make_pair(path, time));
+        } else if (known->second.second < time) {
+            fs::remove(known->second.first);
+            known->second = {path, time};
+        } else {
+            fs::remove(path);
+        }
+    }
+}
+
+void ChangelogManagerController::LoadSelectedLocal_(int index) {
+    std::cout << "LoadSelectedLocal_(), index = " << index << std::endl;
+    emit ChangelogLocalSelected(index);
+}
+
+void ChangelogManagerController::LoadSelectedServer_(int index) {
+    std::cout << "LoadSelectedServer_(), index = " << index << std::endl;
+    emit ChangelogServerSelected(index);
+}
+
+}  // namespace zarn::qt

@@ -1,0 +1,39 @@
+#pragma once
+// The change-log files of a show folder: "<...>-<major>.<minor>.logdata",
+// the content version between the name's last "-" and ".logdata". Versions
+// are compared as numbers of up to 65535 each, never as text, so "1.2" is not
+// found in "-11.2.logdata" and 3.10 is newer than 3.9.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Sources/changelog/zarn_version.h"
+
+namespace zarn::qt {
+
+inline constexpr const char* kLogFileExtension = ".logdata";
+
+// The version in a file name; none when the name does not carry one.
+std::optional<cmn::ZARNVersion> VersionOfLogFileName(const std::string& fileName);
+// The names of the folder's regular files ending in ".logdata", in folder
+// order. A folder that cannot be read throws std::filesystem::filesystem_error.
+std::vector<std::string> LocalLogFileNames(const std::string& folder);
+// The greatest version among the file names; none without one.
+std::optional<cmn::ZARNVersion> NewestLocalLogVersion(const std::string& folder);
+// The file of the greatest version (of equal ones, the one met later); empty
+// when there is none.
+std::string FindNewestLocalLog(const std::string& folder);
+// The first file of exactly that version; empty when there is none.
+std::string FindLocalLogOfVersion(const std::string& folder, const cmn::ZARNVersion& version);
+
+// Fetches a change log the service offers into the show folder under its
+// recommended name: downloaded beside it under a temporary name, read as a
+// change log, and only then renamed into place, so a failed or unreadable
+// download leaves the folder as it was. The name must be one file name
+// ending in ".logdata" (std::runtime_error "Unsafe file name from the
+// service: ..." otherwise). Returns the file name, or empty after a failure
+// (reported on standard error).
+std::string FetchServerChangeLog(const std::string& link, const std::string& showFolder,
+                                 const std::string& recommendedFilename);
+
+}  // namespace zarn::qt

@@ -1,0 +1,299 @@
+// Saving, sharing and change-log selection of the main window: local saves
+// as the next minor version, sharing as the next major version over the web
+// service, the service's latest log, and the change-log manager window. Every
+// slot shows its failure as a message and keeps the program and the edits.
+#include <QDateTime>
+#include <QFile>
+#include <QMetaObject>
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "core/Sources/changelog/editor.h"
+#include "kit/path.h"
+#include "musical_ui/Sources/current_show.h"
+#include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/Sources/web_identity.h"
+#include "musical_ui/controllers/Sources/changelog_manager_controller.h"
+#include "musical_ui/controllers/Sources/dialog_text.h"
+#include "musical_ui/controllers/Sources/edit_model.h"
+#include "musical_ui/controllers/Sources/local_change_logs.h"
+#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/responsive_menu_controller.h"
+#include "musical_ui/controllers/Sources/show_manager.h"
+#include "network_api/Sources/network_api_interface.h"
+#include "network_api/Sources/service_endpoints.h"
+#include "network_api/Sources/share_logfiles.h"
+#include "network_api/Sources/upload_changelog.h"
+#include "player_core/Sources/interface/interface.h"
+
+namespace zarn::qt {
+namespace {
+
+// The name a save of `version` writes: the current file's name with its
+// last "-" part replaced, as the change log names its next file.
+std::string SaveNameFor(const std::string& currentPath, const cmn::ZARNVersion& version) {
+    const std::string bare = kit::path::basename(currentPath);
+    const size_t dash = bare.rfind('-');
+    const std::string head = dash == std::string::npos ? std::string() : bare.substr(0, dash + 1);
+    return head + version.GetAsString() + kLogFileExtension;
+}
+
+networking::NetworkApiInterface FirstApiClient(const WebIdentity& identity) {
+    networking::NetworkApiInterface client(networking::ServiceEndpoints::Current().firstApiBase);
+    client.SetLicenseInfo(identity.accountHash, identity.productType, identity.editorCode);
+    return client;
+}
+
+}  // namespace
+
+void MusicalMainController::ConnectChangelogSignals() {
+    QObject* root = qmlObject;
+    ConnectByName(root, SIGNAL(changelogManagerOpened()), this, SLOT(ShowChangelogManager_()));
+    if (QObject* editBar = root->findChild<QObject*>(QStringLiteral("editBar"))) {
+        if (editBar->metaObject()->indexOfSignal("saveButton()") >= 0) {
+            ConnectByName(editBar, SIGNAL(saveButton()), this, SLOT(onSaveButton()));
+        }
+        if (editBar->metaObject()->indexOfSignal("shareButton()") >= 0) {
+            ConnectByName(editBar, SIGNAL(shareButton()), this, SLOT(onSaveAndUploadButton()));
+        }
+    }
+    if (!menuController) return;
+    ResponsiveMenuController* menu = menuController.get();
+    ConnectByName(menu, SIGNAL(getLatestChangelogClicked()), this, SLOT(GetLatestLogClicked_()));
+    ConnectByName(menu, SIGNAL(ViewPastLogsRequested()), this, SLOT(ShowChangelogManager_()));
+    ConnectByName(menu, SIGNAL(saveRequested()), this, SLOT(onSaveButton()));
+    ConnectByName(menu, SIGNAL(shareRequested()), this, SLOT(onSaveAndUploadButton()));
+}
+
+WebIdentity MusicalMainController::CurrentWebIdentity() const {
+    const std::optional<CurrentShow> show = ReadCurrentShow(dataFolder);
+    return ReadWebIdentity(dataFolder, show ? &*show : nullptr, product->productType);
+}
+
+bool MusicalMainController::UsingPortal() { return CurrentWebIdentity().UsingPortal(); }
+
+bool MusicalMainController::GetNewestLocalLogVersion(uint16_t& major, uint16_t& minor) const {
+    major = 0;
+    minor = 0;
+    const std::optional<cmn::ZARNVersion> newest = NewestLocalLogVersion(showFolder);
+    if (!newest) return false;
+    major = newest->GetMajorVersion();
+    minor = newest->GetMinorVersion();
+    return true;
+}
+
+QString MusicalMainController::FindNewestLocalLog() const {
+    return QString::fromStdString(zarn::qt::FindNewestLocalLog(showFolder));
+}
+
+bool MusicalMainController::TouchFile(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadWrite)) return false;
+    const bool set = file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    file.close();
+    return set;
+}
+
+void MusicalMainController::ReloadCurrentSong() {
+    if (!showManager || !showManager->GetPlayer()) return;
+    const std::shared_ptr<Interface> held = showManager->GetPlayer();
+    held->LoadSong(held->GetCurrentSongNumber());
+}
+
+void MusicalMainController::MarkChangeLogSaved() {
+    if (!editModel) return;
+    editModel->SetChangeLogNeedsSave(false);
+    editModel->SetChangeLogNeedsUpload(true);
+}
+
+void MusicalMainController::MarkChangeLogShared() {
+    if (!editModel) return;
+    editModel->SetChangeLogNeedsSave(false);
+    editModel->SetChangeLogNeedsUpload(false);
+}
+
+void MusicalMainController::onSaveButton() {
+    try {
+        if (!player || !showManager) throw std::runtime_error("No show is loaded.");
+        uint16_t major = 0;
+        uint16_t minor = 0;
+        GetNewestLocalLogVersion(major, minor);
+        if (minor == UINT16_MAX) {
+            throw std::runtime_error("Version " + std::to_string(major) + "." + std::to_string(minor) +
+                                     " is the last minor version; share the edits to start a new major version.");
+        }
+        const cmn::ZARNVersion next(major, static_cast<uint16_t>(minor + 1));
+        const std::string target = SaveNameFor(player->GetChangelogFilename(), next);
+        if (std::filesystem::exists(std::filesystem::path(showFolder) / target)) {
+            throw std::runtime_error("The file " + target + " already exists; it was not replaced.");
+        }
+        player->SaveChangelog(next.GetMajorVersion(), next.GetMinorVersion());
+        player->LoadNewChangeLog();
+        MarkChangeLogSaved();
+        emit SaveCompleted();
+        onInformation(
+            "These changes are only saved locally and are NOT distributed to your cast. We always recommend "
+            "sharing changes when possible.",
+            "Save Complete");
+    } catch (const std::exception& failure) {
+        emit SaveFailed();
+        onError(PlainTextForDialog(failure.what()), "Save Failed");
+    }
+}
+
+void MusicalMainController::onSaveAndUploadButton() {
+    if (UsingPortal()) {
+        onSaveAndUploadPortalButton();
+        return;
+    }
+    try {
+        if (!player || !showManager) throw std::runtime_error("No show is loaded.");
+        const WebIdentity identity = CurrentWebIdentity();
+        networking::NetworkApiInterface client = FirstApiClient(identity);
+        const auto available = client.GetAvailableLogs();
+        if (!available.value) {
+            emit SaveFailed();
+            onError("Failed to get current log on server. Check internet connectivity?", "Server Error on Save");
+            return;
+        }
+        int newMajor = 1;
+        for (const networking::ChangelogInfo& log : available.value->available_logs) {
+            newMajor = std::max(newMajor, log.major + 1);
+        }
+        // The service keeps versions as bytes.
+        if (newMajor > UINT8_MAX) throw std::runtime_error("The service holds no further major version.");
+        player->SaveChangelog(newMajor, 0);
+        player->LoadNewChangeLog();
+        MarkChangeLogSaved();
+        const cmn::ZARNVersion version = showManager->PauseAndGetEditor()->GetVersion();
+        const std::string path = player->GetChangelogFilename();
+        if (networking::UploadChangelog(identity.editorCode, path, version.GetMajorVersion(),
+                                        version.GetMinorVersion(), identity.accountHash, identity.productType)) {
+            MarkChangeLogShared();
+            TouchFile(QString::fromStdString(path));
+            onInformation("Your edits are now available in Parlune and Kestrun.", "Share Complete");
+        } else {
+            onError("The edits failed to upload. Upload returned an error.", "Save and Share Failed");
+        }
+    } catch (const std::exception& failure) {
+        emit SaveFailed();
+        onError(PlainTextForDialog(failure.what()), "Save and Share Failed");
+    }
+}
+
+void MusicalMainController::onSaveAndUploadPortalButton() {
+    try {
+        if (!player || !showManager) throw std::runtime_error("No show is loaded.");
+        const WebIdentity identity = CurrentWebIdentity();
+        zarn_download::ShareLogfiles(showFolder, identity.portalBearerToken, identity.portalLicenseUuid,
+                                     identity.portalLicenseTypeUuid, identity.showName);
+        MarkChangeLogShared();
+        TouchFile(QString::fromStdString(player->GetChangelogFilename()));
+        onInformation("Your edits are now available in Parlune and Kestrun.", "Share Complete");
+    } catch (const std::exception& failure) {
+        emit SaveFailed();
+        onError(PlainTextForDialog(failure.what()), "Save and Share Failed");
+    }
+}
+
+void MusicalMainController::GetLatestLogPortal_() { std::cout << "Placeholder for Get Latest Log.\n" << std::flush; }
+
+void MusicalMainController::GetLatestLogClicked_() {
+    if (UsingPortal()) {
+        GetLatestLogPortal_();
+        return;
+    }
+    try {
+        if (!player || !showManager) throw std::runtime_error("No show is loaded.");
+        networking::NetworkApiInterface client = FirstApiClient(CurrentWebIdentity());
+        const auto latest = client.GetLatestLog();
+        if (!latest.value) throw std::runtime_error("Get Latest Log Version Failed. " + latest.GetDisplayMessage());
+        const auto link = client.GetChangelogLinkByVersion(latest.value->major, latest.value->minor);
+        if (!link.value) throw std::runtime_error("Latest Log Link Request Failed. " + link.GetDisplayMessage());
+        if (FetchServerChangeLog(link.value->download_link, showFolder, link.value->recommendedFilename).empty()) {
+            throw std::runtime_error("The downloaded file is not a change log.");
+        }
+        onInformation("Log version " + std::to_string(latest.value->major) + "." +
+                          std::to_string(latest.value->minor) + " has been downloaded.",
+                      "Download successful");
+        showManager->SelectChangeLog(FindNewestLocalLog().toStdString());
+        ReloadCurrentSong();
+        MarkChangeLogShared();
+    } catch (const std::exception& failure) {
+        onError(PlainTextForDialog(std::string("Log failed to download. ") + failure.what()), "Download Error");
+    }
+}
+
+void MusicalMainController::ShowChangelogManager_() {
+    if (!showManager) return;
+    try {
+        ReleaseChangelogManager();
+        // Held here as well: the window may close while the lists are fetched.
+        auto manager = std::make_shared<ChangelogManagerController>(engine, showFolder, CurrentWebIdentity(), qmlObject);
+        changelogManager = manager;
+        emit controllerCreated(QStringLiteral("ChangelogManager"), manager.get());
+        ConnectByName(manager.get(), SIGNAL(ChangelogLocalSelected(int)), this, SLOT(ChangelogLocalSelected_(int)));
+        ConnectByName(manager.get(), SIGNAL(ChangelogServerSelected(int)), this,
+                      SLOT(ChangelogServerSelected_(int)));
+        ConnectByName(manager.get(), SIGNAL(Closing()), this, SLOT(ChangelogManagerClosing_()));
+        manager->SetVisible(true);
+        manager->Show();
+    } catch (const std::exception& failure) {
+        onError(PlainTextForDialog(failure.what()), "Load Failed");
+    }
+}
+
+void MusicalMainController::ChangelogLocalSelected_(int index) {
+    const std::shared_ptr<ChangelogManagerController> manager = changelogManager;
+    if (!manager || !showManager) return;
+    try {
+        const QString text = manager->LocalList().VersionString(index);
+        if (text.isEmpty()) return;
+        const std::string name = FindLocalLogOfVersion(showFolder, cmn::ZARNVersion(text.toStdString()));
+        if (name.empty()) return;
+        showManager->SelectChangeLog(name);
+        ReloadCurrentSong();
+        ReleaseChangelogManager();
+        emit SignalAttaccaUpdate();
+    } catch (const std::exception& failure) {
+        onError(PlainTextForDialog(failure.what()), "Load Failed");
+    }
+}
+
+void MusicalMainController::ChangelogServerSelected_(int index) {
+    const std::shared_ptr<ChangelogManagerController> manager = changelogManager;
+    if (!manager || !showManager) return;
+    try {
+        const QString text = manager->ServerList().VersionString(index);
+        if (text.isEmpty()) return;
+        const std::string name = manager->DownloadServerLog(text.toStdString());
+        if (name.empty()) {
+            std::cerr << "Server file does not exist." << std::endl;
+            return;
+        }
+        showManager->SelectChangeLog(name);
+        manager->RemoveOlderLocalLogs();
+        manager->RefreshLocalList();
+        ReloadCurrentSong();
+        MarkChangeLogShared();
+        ReleaseChangelogManager();
+        emit SignalAttaccaUpdate();
+    } catch (const std::exception& failure) {
+        onError(PlainTextForDialog(failure.what()), "Load Failed");
+    }
+}
+
+void MusicalMainController::ChangelogManagerClosing_() { ReleaseChangelogManager(); }
+
+void MusicalMainController::ReleaseChangelogManager() {
+    if (!changelogManager) return;
+    retiredChangelogManagers.push_back(std::move(changelogManager));
+    changelogManager.reset();
+    QMetaObject::invokeMethod(this, [this] { retiredChangelogManagers.clear(); }, Qt::QueuedConnection);
+}
+
+}  // namespace zarn::qt
