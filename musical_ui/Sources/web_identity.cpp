@@ -1,7 +1,9 @@
 #include "musical_ui/Sources/web_identity.h"
 
 #include <QSettings>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
@@ -77,9 +79,14 @@ WebIdentity ReadWebIdentity(const std::string& dataFolder, const CurrentShow* sh
         identity.customerName = show->customerName.toStdString();
     }
     const std::filesystem::path file = FileOf(dataFolder);
-    if (!std::filesystem::exists(file) || !IsPrivate(file)) return identity;
+    if (!std::filesystem::exists(file)) return identity;
     QSettings settings(QString::fromStdString(file.string()), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("CurrentShow"));
+    const char* const webKeys[] = {"accountHash", "editorCode", "showCopyId", "portalBearerToken",
+                                   "portalLicenseUuid", "portalLicenseTypeUuid"};
+    const bool anyWebKey = std::any_of(std::begin(webKeys), std::end(webKeys),
+                                       [&](const char* key) { return settings.contains(QString::fromLatin1(key)); });
+    if (!anyWebKey || !IsPrivate(file)) return identity;
     identity.accountHash = HexKey(settings, "accountHash", file);
     identity.editorCode = HexKey(settings, "editorCode", file);
     identity.showCopyId = Text(settings, "showCopyId");

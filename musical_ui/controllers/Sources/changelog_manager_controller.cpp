@@ -1,6 +1,7 @@
 #include "musical_ui/controllers/Sources/changelog_manager_controller.h"
 
 #include <QQuickWindow>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <map>
@@ -72,7 +73,12 @@ void ChangelogManagerController::LoadLocalLogs() {
 
 void ChangelogManagerController::LoadServerLogs() {
     serverList.Clear();
+    std::vector<cmn::ZARNVersion> listed;
     for (const networking::ChangelogFullInfo& info : GetAvailableLogs_()) {
+        // One row per version: the service may list a version twice.
+        const cmn::ZARNVersion version(info.major, info.minor);
+        if (std::find(listed.begin(), listed.end(), version) != listed.end()) continue;
+        listed.push_back(version);
         CL::ChangeLog log;
         log.SetVersion(cmn::ZARNVersion(info.major, info.minor));
         log.setModifiedTime(static_cast<uint32_t>(info.update_time));

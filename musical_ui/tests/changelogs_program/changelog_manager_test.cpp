@@ -1,0 +1,261 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTimer>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "musical_ui/controllers/Sources/changelog_list_model.h"
+#include "musical_ui/controllers/Sources/changelog_manager_controller.h"
+#include "musical_ui/tests/changelogs_program/changelogs_fixture.h"
+#include "player_core/Sources/interface/interface.h"
+#include "tests/support/output_capture.h"
+
+namespace zarn::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+namespace fs = std::filesystem;
+
+// The rows of a list as the window reads them: by role name.
+std::vector<std::string> Column(QObject* model, const char* role) {
+    auto* list = qobject_cast<QAbstractItemModel*>(model);
+    if (!list) return {"(no model)"};
+    const int key = list->roleNames().key(role, -1);
+    std::vector<std::string> texts;
+    for (int row = 0; row < list->rowCount(); ++row) texts.push_back(list->data(list->index(row, 0), key).toString().toStdString());
+    return texts;
+}
+
+class ManagerTest : public ChangelogsFixture {
+protected:
+    void OpenManager() {
+        controller->ShowChangelogManager_();
+        ASSERT_NE(controller->GetChangelogManager(), nullptr);
+        managerWindow = controller->GetChangelogManager()->GetQmlObject();
+        ASSERT_NE(managerWindow, nullptr);
+    }
+    QObject* LocalModel() const { return qvariant_cast<QObject*>(managerWindow->property("localModel")); }
+    QObject* ServerModel() const { return qvariant_cast<QObject*>(managerWindow->property("serverModel")); }
+    void ServeLogs(const std::string& entries) {
+        Json("/getavailablelogs", R"({"result":{"available_logs":[)" + entries + "]}}");
+    }
+    void ServeLink(uint16_t major, uint16_t minor, const std::string& name, const std::string& body) {
+        Json("/getchangeloglinkbyversion", R"({"result":{"major":)" + std::to_string(major) + R"(,"minor":)" +
+                                               std::to_string(minor) + R"(,"download_link":")" + server.Origin() +
+                                               R"(/files/log?X-Amz-Signature=s3cr3t","recommendedFilename":")" +
+                                               name + R"("}})");
+        server.Route("GET", "/files/log", HttpReply::Bytes(200, body));
+    }
+
+    QPointer<QObject> managerWindow;
+};
+
+TEST_F(ManagerTest, ListsAreSortedByVersionWithoutRepeats) {
+    ServeLogs(R"({"major":2,"minor":0,"update_time":10},{"major":1,"minor":5,"update_time":20},{"major":2,"minor":0,"update_time":30})");
+    Open();
+    RemoveLogs();
+    PlaceLog(1, 10);
+    PlaceLog(1, 2);
+    PlaceLog(10, 0);
+    OpenManager();
+    EXPECT_THAT(Column(LocalModel(), "version"), ElementsAre("1.2", "1.10", "10.0"));
+    EXPECT_THAT(Column(ServerModel(), "version"), ElementsAre("1.5", "2.0"));
+    EXPECT_TRUE(managerWindow->property("visible").toBool());
+    EXPECT_EQ(managerWindow->property("title").toString(), "Event Log Manager");
+}
+
+TEST_F(ManagerTest, AnUnreadableLocalFileIsSkipped) {
+    ServeLogs("");
+    Open();
+    WriteBytes(fs::path(ShowFolder()) / "junk-9.9.logdata", "not a change log");
+    OutputCapture output;
+    OpenManager();
+    output.Stop();
+    EXPECT_THAT(Column(LocalModel(), "version"), ElementsAre("1.0"));
+    EXPECT_THAT(output.Err(), HasSubstr("junk-9.9.logdata"));
+}
+
+TEST_F(ManagerTest, RefusedServerListLeavesItEmpty) {
+    struct Case {
+        int status;
+        std::string printed;
+    };
+    const std::vector<Case> cases = {{401, "Networking Issue: API_UNAUTHORIZED\n"},
+                                     {400, "Networking Issue: API_BAD_REQUEST\n"},
+                                     {500, "Networking Issue: "}};
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        Json("/getavailablelogs", "{}", c.status);
+        OutputCapture output;
+        OpenManager();
+        output.Stop();
+        EXPECT_THAT(Column(ServerModel(), "version"), ElementsAre());
+        EXPECT_THAT(output.Out(), HasSubstr(c.printed));
+        EXPECT_TRUE(managerWindow->property("visible").toBool());
+    }
+}
+
+TEST(ChangelogListModel, ModifiedTimeIsLocalTimeInEnglish) {
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved ? saved : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    qt::ChangelogListModel model;
+    CL::ChangeLog log;
+    log.SetVersion(cmn::ZARNVersion(0, 2));
+    log.setModifiedTime(1666893600);
+    model.AddLog(log);
+    EXPECT_EQ(model.data(model.index(0), qt::ChangelogListModel::ModifiedRole).toString(), "Oct 27 2022 06:00 PM");
+    EXPECT_EQ(model.data(model.index(0), qt::ChangelogListModel::VersionRole).toString(), "0.2");
+    EXPECT_FALSE(model.data(model.index(0), Qt::DisplayRole).isValid());
+    if (saved) setenv("TZ", previous.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+}
+
+TEST(LocalChangeLogs, VersionsAreComparedAsNumbers) {
+    TempDir folder;
+    for (const char* name : {"a-11.2.logdata", "b-3.9.logdata", "c-3.10.logdata", "notes.logdata.bak", "d-x.1.logdata"}) {
+        folder.write(name, "x");
+    }
+    EXPECT_EQ(qt::FindLocalLogOfVersion(folder.path().string(), cmn::ZARNVersion(1, 2)), "");
+    EXPECT_EQ(qt::FindLocalLogOfVersion(folder.path().string(), cmn::ZARNVersion(11, 2)), "a-11.2.logdata");
+    EXPECT_EQ(qt::FindNewestLocalLog(folder.path().string()), "a-11.2.logdata");
+    fs::remove(folder.path() / "a-11.2.logdata");
+    EXPECT_EQ(qt::FindNewestLocalLog(folder.path().string()), "c-3.10.logdata");
+}
+
+TEST_F(ManagerTest, ALocalRowLoadsItsOwnVersionOnly) {
+    ServeLogs("");
+    Open();
+    PlaceLog(11, 2);
+    const std::string wanted = PlaceLog(1, 2);
+    OpenManager();
+    const std::vector<std::string> rows = Column(LocalModel(), "version");
+    const int row = static_cast<int>(std::find(rows.begin(), rows.end(), "1.2") - rows.begin());
+    QPointer<QObject> window = managerWindow;
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(managerWindow, "loadSelectedLocal", Q_ARG(int, row)));
+
+    EXPECT_THAT(Player().GetChangelogFilename(), EndsWith("/" + wanted));
+    EXPECT_EQ(controller->GetChangelogManager(), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return window.isNull() || !window->property("visible").toBool(); }));
+}
+
+TEST_F(ManagerTest, AServerRowIsFetchedLoadedAndOlderCopiesPruned) {
+    ServeLogs(R"({"major":2,"minor":0,"update_time":10})");
+    ServeLink(2, 0, prefix + "2.0.logdata", LogBytes(2, 0));
+    Open();
+    const std::string older = "old copy-2.0.logdata";
+    WriteBytes(fs::path(ShowFolder()) / older, LogBytes(2, 0));
+    fs::last_write_time(fs::path(ShowFolder()) / older, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    OpenManager();
+    OutputCapture output;
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(managerWindow, "loadSelectedServer", Q_ARG(int, 0)));
+
+    output.Stop();
+    EXPECT_THAT(Player().GetChangelogFilename(), EndsWith("/" + prefix + "2.0.logdata"));
+    EXPECT_FALSE(fs::exists(fs::path(ShowFolder()) / older));
+    EXPECT_THAT(LocalVersions(), ElementsAre("1.0", "2.0"));
+    EXPECT_EQ(controller->GetChangelogManager(), nullptr);
+    EXPECT_THAT(output.Out(), HasSubstr("LoadSelectedServer_(), index = 0\n"));
+    EXPECT_THAT(output.Out(), HasSubstr(server.Origin() + "/files/log\n"));
+    EXPECT_THAT(output.Out() + output.Err(), ::testing::Not(HasSubstr("s3cr3t")));
+}
+
+// A download that fails or is not a change log is neither loaded nor
+// allowed to prune the good copy of its version.
+TEST_F(ManagerTest, ABadServerFileLoadsAndPrunesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+    };
+    const std::vector<Case> cases = {
+        {"not a change log", [this] { ServeLink(2, 0, prefix + "2.0.logdata", "<html>proxy error</html>"); }},
+        {"empty", [this] { ServeLink(2, 0, prefix + "2.0.logdata", ""); }},
+        {"gone", [this] {
+             ServeLink(2, 0, prefix + "2.0.logdata", "");
+             server.Route("GET", "/files/log", HttpReply::Bytes(404, "gone"));
+         }},
+        {"no link", [this] { Json("/getchangeloglinkbyversion", "{}", 401); }},
+    };
+    ServeLogs(R"({"major":2,"minor":0,"update_time":10})");
+    Open();
+    const std::string good = "good copy-2.0.logdata";
+    WriteBytes(fs::path(ShowFolder()) / good, LogBytes(2, 0));
+    const std::string before = Player().GetChangelogFilename();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.serve();
+        OpenManager();
+        OutputCapture output;
+        ASSERT_TRUE(QMetaObject::invokeMethod(managerWindow, "loadSelectedServer", Q_ARG(int, 0)));
+        output.Stop();
+        EXPECT_THAT(output.Err(), HasSubstr("Server file does not exist.\n"));
+        EXPECT_EQ(Player().GetChangelogFilename(), before);
+        EXPECT_TRUE(fs::exists(fs::path(ShowFolder()) / good));
+        EXPECT_FALSE(fs::exists(fs::path(ShowFolder()) / (prefix + "2.0.logdata")));
+        EXPECT_NE(controller->GetChangelogManager(), nullptr);  // the window stays open
+    }
+}
+
+TEST_F(ManagerTest, AnUnsafeServerNameIsRefused) {
+    ServeLogs(R"({"major":2,"minor":0,"update_time":10})");
+    ServeLink(2, 0, "../../escaped-2.0.logdata", LogBytes(2, 0));
+    Open();
+    OpenManager();
+    ASSERT_TRUE(QMetaObject::invokeMethod(managerWindow, "loadSelectedServer", Q_ARG(int, 0)));
+    EXPECT_EQ(DialogTitle(), "Load Failed");
+    EXPECT_THAT(DialogText().toStdString(), HasSubstr("Unsafe file name from the service"));
+    EXPECT_FALSE(fs::exists(fs::path(dataFolder).parent_path() / "escaped-2.0.logdata"));
+    EXPECT_THAT(LocalVersions(), ElementsAre("1.0"));
+}
+
+// The window closed while the server list is still being fetched: the
+// manager outlives the call that fetches it and goes afterwards.
+TEST_F(ManagerTest, ClosingDuringTheServerRequestWaitsForIt) {
+    server.Route("POST", "/getavailablelogs",
+                 HttpReply::Bytes(200, R"({"result":{"available_logs":[]}})").Delay(std::chrono::milliseconds(400)));
+    Open();
+    bool destroyedWhileFetching = false;
+    bool destroyed = false;
+    QTimer::singleShot(150, [&] {
+        qt::ChangelogManagerController* manager = controller->GetChangelogManager();
+        ASSERT_NE(manager, nullptr);
+        QObject::connect(manager, &QObject::destroyed, [&] {
+            destroyed = true;
+            // Still inside the request while its reply is not out.
+            const auto requests = server.Requests();
+            destroyedWhileFetching = requests.empty() || requests.back().finished == HttpRequestRecord::TimePoint{};
+        });
+        qobject_cast<QQuickWindow*>(manager->GetQmlObject())->close();
+    });
+    controller->ShowChangelogManager_();
+    EXPECT_FALSE(destroyedWhileFetching);
+    EXPECT_TRUE(WaitUntil([&] { return destroyed; }));
+    EXPECT_EQ(controller->GetChangelogManager(), nullptr);
+}
+
+TEST_F(ManagerTest, TheMainWindowOpensTheManagerByItsSignal) {
+    ServeLogs("");
+    Open();
+    Emit(window, "changelogManagerOpened");
+    ASSERT_NE(controller->GetChangelogManager(), nullptr);
+    EXPECT_TRUE(controller->GetChangelogManager()->GetQmlObject()->property("visible").toBool());
+}
+
+}  // namespace
+}  // namespace zarn::test
