@@ -1,0 +1,125 @@
+// changelogs_screenshot <download png> <manager png>: the show download window
+// while the fake service drips a file into a show folder, and the change-log
+// manager of the main window on the demo show with its local row selected,
+// under X. Each picture is checked at its bar and panel or its selected row.
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "kestrun2/Sources/kestrun_player_factory.h"
+#include "musical_ui/Sources/web_identity.h"
+#include "musical_ui/controllers/Sources/changelog_manager_controller.h"
+#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/show_downloader_controller.h"
+#include "musical_ui/screenshots/screenshot_home.h"
+#include "tests/support/http/fake_http_server.h"
+#include "tests/support/http/scoped_service_endpoints.h"
+#include "tests/support/quick/pixel_probes.h"
+#include "tests/support/temp_dir.h"
+#include "zarn_paths/paths.h"
+
+namespace {
+
+using zarn::test::HttpReply;
+
+QStringList Save(QQuickWindow* window, const char* path, const std::vector<zarn::test::PixelProbe>& probes) {
+    const QImage image = window->grabWindow();
+    if (image.isNull() || !image.save(QString::fromLocal8Bit(path), "PNG")) {
+        return {QStringLiteral("cannot grab or write %1").arg(path)};
+    }
+    const QImage scaled = image.scaled(window->size());
+    QStringList problems = zarn::test::CheckProbes(scaled, probes);
+    std::printf("%s: %d x %d, %s\n", path, image.width(), image.height(), problems.isEmpty() ? "ok" : "FAILED");
+    return problems;
+}
+
+QStringList DownloadPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpServer& server, const char* path) {
+    server.Route("POST", "/getshowinfo",
+                 HttpReply::Bytes(200, R"({"show_info":{"customer_name":"Demo","show_name":"Demo Show","license_id":"L1"}})"));
+    // Slow enough to be caught half way.
+    server.Route("GET", "/files/song.mid",
+                 HttpReply::Generated(200, 400000, 9).Drip(8000, std::chrono::milliseconds(40)));
+    auto plan = std::make_unique<DownloadPlan>();
+    DownloadPlanEntry entry;
+    entry.file_type = "SONG";
+    entry.destination = "data/song.mid";
+    entry.size = 400000;
+    entry.link = server.Origin() + "/files/song.mid";
+    plan->entries.push_back(entry);
+
+    zarn::test::TempDir folder;
+    zarn::qt::ShowDownloaderController download(&engine, nullptr, nullptr, 1);
+    auto* window = qobject_cast<QQuickWindow*>(download.GetQmlObject());
+    if (!window) return {QStringLiteral("no download window")};
+    download.Download(folder.path().string(), std::move(plan), false, zarn::WebIdentity{});
+    QObject* bar = window->findChild<QObject*>(QStringLiteral("progressBar"));
+    if (!bar) return {QStringLiteral("no progress bar")};
+    zarn::test::ProcessEventsUntil([&] { return bar->property("value").toDouble() > 0.35; }, 20000);
+    zarn::test::ProcessEventsUntil([] { return false; }, 200);
+    auto* barItem = qobject_cast<QQuickItem*>(bar);
+    auto* panel = window->findChild<QQuickItem*>(QStringLiteral("statusPanel"));
+    if (!barItem || !panel) return {QStringLiteral("no bar or panel")};
+    const QRect barRect = zarn::test::SceneRect(barItem);
+    const QRect panelRect = zarn::test::SceneRect(panel);
+    QStringList problems =
+        Save(window, path,
+             {{QStringLiteral("bar fill"), barRect.left() + 6, barRect.center().y(), QColor("#26a5de"), 6},
+              {QStringLiteral("panel"), panelRect.right() - 6, panelRect.bottom() - 6, QColor("#333333"), 3}});
+    download.Cancel_();
+    return problems;
+}
+
+QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpServer& server, const char* path) {
+    server.Route("POST", "/getavailablelogs",
+                 HttpReply::Bytes(200, R"({"result":{"available_logs":[{"major":1,"minor":0,"update_time":1666893600},)"
+                                       R"({"major":2,"minor":0,"update_time":1667000000}]}})"));
+    zarn::qt::KestrunPlayerFactory product;
+    product.performanceEssentialsEnabled = false;
+    QStringList problems;
+    zarn::qt::MusicalMainController controller(&engine, &product);
+    zarn::test::ProcessEventsUntil([] { return false; }, 500);
+    controller.ShowChangelogManager_();
+    zarn::qt::ChangelogManagerController* manager = controller.GetChangelogManager();
+    auto* window = manager ? qobject_cast<QQuickWindow*>(manager->GetQmlObject()) : nullptr;
+    if (!window) return {QStringLiteral("no change-log manager window")};
+    auto* local = window->findChild<QObject*>(QStringLiteral("localList"));
+    if (!local) return {QStringLiteral("no local list")};
+    local->setProperty("index", 0);
+    zarn::test::ProcessEventsUntil([] { return false; }, 1500);
+    auto* row = window->findChild<QQuickItem*>(QStringLiteral("selectedRow"));
+    if (!row) return {QStringLiteral("no selected row")};
+    const QRect rowRect = zarn::test::SceneRect(row);
+    problems << Save(window, path,
+                     {{QStringLiteral("selected row"), rowRect.right() - 8, rowRect.center().y(), QColor("#363636"), 4}});
+    window->close();
+    return problems;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: changelogs_screenshot <download png> <manager png>\n");
+        return 2;
+    }
+    zarn::test::ScreenshotHome home;
+    QApplication app(argc, argv);
+    zarn::qt::KestrunPlayerFactory product;
+    home.WriteDemoShow(product);
+    zarn::test::FakeHttpServer server;
+    zarn::test::ScopedServiceEndpoints endpoints(server.Origin());
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QStringList problems;
+    problems << DownloadPicture(engine, server, argv[1]);
+    problems << ManagerPicture(engine, server, argv[2]);
+    for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
+    zarn::paths::SetBasePathsForTesting(QString(), QString());
+    return problems.isEmpty() ? 0 : 1;
+}
