@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "musical_ui/controllers/Sources/changelog_manager_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/tests/changelogs_program/changelogs_fixture.h"
 #include "player_core/Sources/interface/interface.h"
@@ -228,6 +229,53 @@ TEST_F(SavingTest, PortalLatestLogIsAPlaceholder) {
     EXPECT_EQ(output.Out(), "Placeholder for Get Latest Log.\n");
     EXPECT_EQ(server.RequestCount(), 0u);
     EXPECT_THAT(output.Out() + output.Err(), Not(HasSubstr("tok3n")));
+}
+
+}  // namespace
+}  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+// The menu entries and the main window's signals reach the slots by the
+// names the views declare.
+TEST_F(ChangelogsFixture, MenuEntriesReachTheirSlots) {
+    struct Case {
+        const char* signal;
+        std::function<bool()> happened;
+    };
+    WriteIdentity("portalBearerToken=tok3n\n");  // Download Latest Log is then a placeholder
+    Open();
+    OutputCapture output;
+    const std::vector<Case> cases = {
+        {"saveClicked", [this] { return DialogTitle() == "Save Complete"; }},
+        {"getLatestLogClicked", [&] { return output.Out().find("Placeholder for Get Latest Log.") != std::string::npos; }},
+        {"shareClicked", [this] { return DialogTitle() == "Save and Share Failed"; }},
+        {"changelogManagerOpened", [this] { return controller->GetChangelogManager() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        Emit(Menu(), c.signal);
+        EXPECT_TRUE(c.happened());
+    }
+    output.Stop();
+}
+
+// A change log that went bad after the list was read is not loaded; the
+// player keeps the one it has.
+TEST_F(ChangelogsFixture, ALocalRowWhoseFileWentBadIsShownAsAFailure) {
+    Json("/getavailablelogs", R"({"result":{"available_logs":[]}})");
+    Open();
+    const std::string name = PlaceLog(2, 0);
+    controller->ShowChangelogManager_();
+    ASSERT_NE(controller->GetChangelogManager(), nullptr);
+    WriteBytes(std::filesystem::path(ShowFolder()) / name, "ZARNCHLG but broken");
+    const std::string before = Player().GetChangelogFilename();
+    ASSERT_TRUE(QMetaObject::invokeMethod(controller->GetChangelogManager()->GetQmlObject(), "loadSelectedLocal",
+                                          Q_ARG(int, 1)));
+    EXPECT_EQ(DialogTitle(), "Load Failed");
+    EXPECT_EQ(Player().GetChangelogFilename(), before);
+    EXPECT_NE(controller->GetChangelogManager(), nullptr);
 }
 
 }  // namespace
