@@ -4,6 +4,8 @@
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
+#include "musical_ui/controllers/Sources/export_manager.h"
+#include "musical_ui/controllers/Sources/score_view_controller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,6 +108,8 @@ MusicalMainController::~MusicalMainController() {
     audioManager.reset();
     outputPathsManager.reset();
     timelineController.reset();
+    scoreViewController.reset();
+    exportManager.reset();
     menuController.reset();
     aboutWindowController.reset();
     editModel.reset();
@@ -184,6 +188,7 @@ void MusicalMainController::ConnectQmlSignals() {
         ConnectByName(root, SIGNAL(closing(QQuickCloseEvent*)), this, SIGNAL(Closing()));
     }
     ConnectByName(this, SIGNAL(AdminPermissionSet(bool)), root, SIGNAL(setAdminPermission(bool)));
+    ConnectExport();
 
     if (!menuController) return;
     ResponsiveMenuController* menu = menuController.get();

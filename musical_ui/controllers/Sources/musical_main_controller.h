@@ -45,6 +45,8 @@ class MidiManagerController;
 class OutputPathsManagerController;
 class DialogController;
 class EditModel;
+class ExportManager;
+class ScoreViewController;
 class OscManagerController;
 class ResponsiveMenuController;
 class TimelineController;
@@ -113,6 +115,8 @@ public:
     std::size_t PendingOscCueCount() const { return pendingOscCues.size(); }
     // The edit state of the loaded show (null without one).
     std::shared_ptr<EditModel> GetEditModel() const { return editModel; }
+    // The score view of the loaded show (null without one).
+    ScoreViewController* GetScoreView() const { return scoreViewController.get(); }
 
 signals:
     void PlayStarted();
@@ -182,6 +186,9 @@ public slots:
     void onAudioSettingsUpdated();
     void onAddOutputhPath(const CL::OutputPath& path);
     void onRemoveOutputhPath(const CL::OutputPath& path);
+    // The PDF report of the current show's edits; a failure is shown as
+    // "Export Failed".
+    void ExportChangelogRequested_(QUrl path);
 
 private:
     // What outlives the controller in queued calls and fade completions:
@@ -203,6 +210,9 @@ private:
     void ReportingErrors(const char* title, Body&& body);
     // Makes the timeline controller of a show load and announces it.
     void MakeTimeline_(std::shared_ptr<EditModel> editModel);
+    // Makes the score view controller of a show load and loads the pages.
+    void MakeScoreView_();
+    void ConnectExport();
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
@@ -252,6 +262,9 @@ private:
     std::unique_ptr<AudioManagerController> audioManager;
     std::unique_ptr<MidiManagerController> midiManager;
     std::shared_ptr<OutputPathsManagerController> outputPathsManager;
+    std::unique_ptr<ScoreViewController> scoreViewController;
+    // Kept until the next export.
+    std::unique_ptr<ExportManager> exportManager;
 };
 
 }  // namespace zarn::qt
