@@ -50,7 +50,11 @@ ReportDocument::ReportDocument(SvgImageMap imageMap, QObject* parent)
     : QTextDocument(parent), imageMap(std::move(imageMap)) {}
 
 QVariant ReportDocument::loadResource(int type, const QUrl& name) {
-    if (name.scheme() == QLatin1String("qrc")) return QTextDocument::loadResource(type, name);
+    if (name.scheme() == QLatin1String("qrc")) {
+        QFile file(QLatin1Char(':') + name.path());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return file.readAll();
+    }
     const auto found = imageMap.constFind(name.toString());
     if (found == imageMap.constEnd() || type != QTextDocument::ImageResource) return {};
     // A picture key that was not turned into an object still draws its SVG.

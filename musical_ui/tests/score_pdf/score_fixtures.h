@@ -153,9 +153,10 @@ class PagedShow {
 public:
     static constexpr uint32_t kLength = 19200;
 
-    explicit PagedShow(const CL::ChangeLog& log) {
-        WriteShowDataFile(show_.path(), "S.showdata",
-                          BuildShow("S", {Song("1", {{0, 1}, {9600, 2}}), Song("2", {{3840, 3}})}));
+    explicit PagedShow(const CL::ChangeLog& log)
+        : PagedShow(log, {Song("1", {{0, 1}, {9600, 2}}), Song("2", {{3840, 3}})}) {}
+    PagedShow(const CL::ChangeLog& log, const std::vector<SongDef>& songs) {
+        WriteShowDataFile(show_.path(), "S.showdata", BuildShow("S", songs));
         WriteChangeLogFile(show_.path(), "S-1.0.logdata", log);
         player = std::make_shared<Ke2AudioInterface>(show_.path().string(), data_.path().string(), nullptr,
                                                      engine.Environment());
@@ -164,11 +165,11 @@ public:
 
     std::filesystem::path Folder() const { return show_.path(); }
 
-    static SongDef Song(const std::string& number, std::map<uint32_t, uint32_t> pages) {
+    static SongDef Song(const std::string& number, std::map<uint32_t, uint32_t> pages = {{0, 1}}) {
         SongDef song{number, "Song " + number, 480, kLength};
         song.pages = std::move(pages);
         TrackDef track;
-        track.id = number == "1" ? 0 : 1;
+        track.id = static_cast<uint16_t>(std::stoi(number) % 16);
         track.name = "Beat";
         for (uint32_t tick = 1920; tick < kLength; tick += 480) {
             track.events.push_back(NoteOn(tick, 60));
