@@ -330,6 +330,16 @@ Item {
                             x = Math.min(Math.max(x, 0), newWidth - areaWidth)
                         pageArea.contentX = x
                         lastZoom = newZoom
+                        // The pages resize after this handler, and the area
+                        // pulls its content back into bounds on the way:
+                        // the position is set again once the sizes settle.
+                        pendingContentX = x
+                        Qt.callLater(applyPendingContentX)
+                    }
+
+                    property real pendingContentX: 0
+                    function applyPendingContentX() {
+                        pageArea.contentX = pendingContentX
                     }
                 }
             }
