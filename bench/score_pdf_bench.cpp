@@ -5,7 +5,7 @@
 // of the archive's size. Targets at 200 pages: under 2 s and under 4 x the
 // archive.
 // Export: 100, 1,000 and 10,000 events over 30 songs, to an A4 PDF. Target
-// at 1,000 events: under 5 s.
+// at 1,000 events: under 5 s. BuildHtml: the HTML alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -143,6 +143,18 @@ void BM_Export(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Export)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The HTML alone, without layout and printing.
+void BM_BuildHtml(benchmark::State& state) {
+    ReportShow show(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zarn::qt::ExportManager(show.manager, show.player, 55037, "Show", QUrl(), "Kestrun",
+                                                         "Customer", "id")
+                                     .BuildHtml());
+    }
+}
+
+BENCHMARK(BM_BuildHtml)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

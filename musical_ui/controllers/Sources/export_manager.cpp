@@ -134,6 +134,10 @@ void ExportManager::Export() {
 }
 
 QString ExportManager::BuildHtml() {
+    // Taking the editor pauses the player: once is enough for the whole
+    // report.
+    editor = showManager->PauseAndGetEditor();
+    networks = editor->GetNetworks();
     QString html = StyleSheetAndStart();
     html += TitleBanner();
     html += kSeparator;
@@ -169,7 +173,6 @@ QString ExportManager::BuildHtml() {
 }
 
 QString ExportManager::ShowTable() {
-    CL::Editor* editor = showManager->PauseAndGetEditor();
     const cmn::ZARNVersion version = editor->GetVersion();
     const QString versionText =
         QStringLiteral("%1.%2").arg(QString::number(version.GetMajorVersion()), QString::number(version.GetMinorVersion()));
@@ -201,7 +204,6 @@ ReportRow ExportManager::MakeRow(const std::string& songNumber, const cmn::ZarnE
         row.inTick = event.start();
         row.outTick = event.end();
     }
-    CL::Editor* editor = showManager->PauseAndGetEditor();
     const auto offsetOf = [&](std::uint32_t tick) {
         const std::optional<std::uint32_t> lower = editor->GetLowerBarBeatTickOrZeroIfExact(songNumber, tick);
         return lower && *lower != 0 ? static_cast<int>(tick - *lower) : 0;
@@ -246,7 +248,7 @@ QString ExportManager::ValueCell(const cmn::ZarnEvent& event) {
             }
         case 'S': {
             const CL::OscProperties osc = event.osc_properties();
-            for (const CL::NetworkPath& path : showManager->PauseAndGetEditor()->GetNetworks()) {
+            for (const CL::NetworkPath& path : networks) {
                 if (path.NetworkId() == osc.NetworkId()) {
                     return QStringLiteral("Send \"%1\" to \"%2\"").arg(Escaped(osc.Message()), Escaped(path.Name()));
                 }
@@ -294,7 +296,6 @@ QString ExportManager::SongSection(const std::string& songNumber, const QString&
 QString ExportManager::NetworkPaths() {
     QString html = QStringLiteral("<div class='songHeader'>Network Paths</div>") + kHeaderSpacer +
                    QStringLiteral("<div class='meta'><b>Osc Listening Port: %1</div>").arg(oscPort) + kHeaderSpacer;
-    const CL::NetworkPathVectorT networks = showManager->PauseAndGetEditor()->GetNetworks();
     if (networks.empty()) {
         return html + QStringLiteral("<div class='noEvents'>No networks defined</div>") + kSongSpacer;
     }
@@ -321,9 +322,10 @@ void ExportManager::Print(const QString& html, const QString& path) {
     const SvgImageMap imageMap = BuildSvgImageMap(productName);
     ReportDocument document(imageMap);
     document.setHtml(html);
+    // Before the layout exists, so the pictures' replacement lays out nothing.
+    ReplaceImagesWithSvgObjects(&document, imageMap);
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     layout->registerHandler(SvgInlineObject::kObjectType, new SvgInlineObject(imageMap, layout));
-    ReplaceImagesWithSvgObjects(&document, imageMap);
 
     // The old report stays until the new one is complete.
     QSaveFile file(path);

@@ -13,10 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "core/Sources/changelog/network_path.h"
+
 class Interface;
 
 namespace cmn {
 class ZarnEvent;
+}
+namespace CL {
+class Editor;
 }
 
 namespace zarn {
@@ -93,6 +98,9 @@ private:
     QString productName;
     QString customerName;
     QString showCopyId;
+    // Taken at the start of BuildHtml.
+    CL::Editor* editor = nullptr;
+    std::vector<CL::NetworkPath> networks;
 };
 
 }  // namespace zarn::qt

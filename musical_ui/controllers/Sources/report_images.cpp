@@ -97,13 +97,16 @@ void ExportManager::ReplaceImagesWithSvgObjects(QTextDocument* document, const S
         }
     }
     // From the end, so earlier positions stay valid. Equal images side by side
-    // share one fragment: each keeps its own object.
+    // share one fragment: each keeps its own object. One edit block: the
+    // layout runs once, not once per picture.
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
     for (auto it = replacements.rbegin(); it != replacements.rend(); ++it) {
-        QTextCursor cursor(document);
         cursor.setPosition(it->position);
         cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
         cursor.insertText(QString(it->length, QChar::ObjectReplacementCharacter), it->format);
     }
+    cursor.endEditBlock();
 }
 
 }  // namespace zarn::qt

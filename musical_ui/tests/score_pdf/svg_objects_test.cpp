@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QSvgRenderer>
 #include <vector>
 
 #include "musical_ui/controllers/Sources/export_manager.h"
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SvgImageMap, HoldsEveryPictureTheReportNames) {
     const qt::SvgImageMap map = qt::BuildSvgImageMap("Kestrun");
     EXPECT_EQ(map.size(), 1 + 15 + 13);
-    for (const QString& path : map) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    for (const QString& path : map) EXPECT_TRUE(QSvgRenderer(path).isValid()) << path.toStdString();
     EXPECT_NE(map.value("zarn-logo"), qt::BuildSvgImageMap("Other").value("zarn-logo"));
 }
 
