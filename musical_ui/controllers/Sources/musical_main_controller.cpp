@@ -5,6 +5,8 @@
 #include "musical_ui/controllers/Sources/changelog_manager_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
+#include "musical_ui/controllers/Sources/export_manager.h"
+#include "musical_ui/controllers/Sources/score_view_controller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -109,6 +111,8 @@ MusicalMainController::~MusicalMainController() {
     audioManager.reset();
     outputPathsManager.reset();
     timelineController.reset();
+    scoreViewController.reset();
+    exportManager.reset();
     menuController.reset();
     aboutWindowController.reset();
     editModel.reset();
@@ -188,6 +192,7 @@ void MusicalMainController::ConnectQmlSignals() {
     }
     ConnectByName(this, SIGNAL(AdminPermissionSet(bool)), root, SIGNAL(setAdminPermission(bool)));
     ConnectChangelogSignals();
+    ConnectExport();
 
     if (!menuController) return;
     ResponsiveMenuController* menu = menuController.get();

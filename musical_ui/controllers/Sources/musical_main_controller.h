@@ -47,6 +47,8 @@ class MidiManagerController;
 class OutputPathsManagerController;
 class DialogController;
 class EditModel;
+class ExportManager;
+class ScoreViewController;
 class OscManagerController;
 class ResponsiveMenuController;
 class TimelineController;
@@ -115,6 +117,8 @@ public:
     std::size_t PendingOscCueCount() const { return pendingOscCues.size(); }
     // The edit state of the loaded show (null without one).
     std::shared_ptr<EditModel> GetEditModel() const { return editModel; }
+    // The score view of the loaded show (null without one).
+    ScoreViewController* GetScoreView() const { return scoreViewController.get(); }
 
     // Saving, sharing and change-log selection.
     ChangelogManagerController* GetChangelogManager() const { return changelogManager.get(); }
@@ -206,6 +210,9 @@ public slots:
     void ChangelogLocalSelected_(int index);
     void ChangelogServerSelected_(int index);
     void ChangelogManagerClosing_();
+    // The PDF report of the current show's edits; a failure is shown as
+    // "Export Failed".
+    void ExportChangelogRequested_(QUrl path);
 
 private:
     // What outlives the controller in queued calls and fade completions:
@@ -227,6 +234,9 @@ private:
     void ReportingErrors(const char* title, Body&& body);
     // Makes the timeline controller of a show load and announces it.
     void MakeTimeline_(std::shared_ptr<EditModel> editModel);
+    // Makes the score view controller of a show load and loads the pages.
+    void MakeScoreView_();
+    void ConnectExport();
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
@@ -288,6 +298,9 @@ private:
     // Released managers, deleted from the event loop: a release may come
     // from inside the manager's own signal.
     std::vector<std::shared_ptr<ChangelogManagerController>> retiredChangelogManagers;
+    std::unique_ptr<ScoreViewController> scoreViewController;
+    // Kept until the next export.
+    std::unique_ptr<ExportManager> exportManager;
 };
 
 }  // namespace zarn::qt

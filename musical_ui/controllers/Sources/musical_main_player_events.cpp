@@ -6,6 +6,7 @@
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 #include "musical_ui/controllers/Sources/player_event_display.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/score_view_controller.h"
 
 namespace zarn::qt {
 
@@ -105,8 +106,10 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
         case kSongLoaded:
             if (timelineController) timelineController->LoadSong(text.toStdString());
             break;
-        // The marker list and the score view, which take the marker and page
-        // events, are not built yet.
+        case kPageNum:
+            if (scoreViewController) scoreViewController->SetCurrentPage(value);
+            break;
+        // The marker list, which takes the marker events, is not built yet.
         default:
             break;
     }

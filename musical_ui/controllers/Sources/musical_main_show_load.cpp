@@ -12,6 +12,8 @@
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
+#include "musical_ui/controllers/Sources/export_manager.h"
+#include "musical_ui/controllers/Sources/score_view_controller.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
@@ -43,6 +45,8 @@ void MusicalMainController::LoadShow_() {
     dataFolder = data.toStdString();
 
     timelineController.reset();
+    scoreViewController.reset();
+    exportManager.reset();
     editModel.reset();
     outputPathsManager.reset();
     showManager.reset();
@@ -64,6 +68,7 @@ void MusicalMainController::LoadShow_() {
     SetRootProperty("title", product->productName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") +
                                  show->customerName);
     MakeOutputPathsManager();
+    MakeScoreView_();
     UpdateEditingEnabled();
     LoadAndDisplayAlbumArtwork_();
     // The banner shows the first song's title, position, key and tempo before

@@ -317,14 +317,9 @@ ApplicationWindow {
                     }
                 }
 
-                // Place of the score view; the real one replaces it.
-                Item {
+                ScoreView {
                     id: scoreView
                     objectName: "scoreView"
-                    property var imageListModel: []
-                    property int currentIndex: 0
-                    signal pageChanged(int page)
-                    function updateImages() {}
                 }
             }
         }

@@ -1,0 +1,55 @@
+// The main window's score view, made at every show load over the window's
+// scoreControl item, and the PDF report of the edits.
+#include <QQuickItem>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/Sources/changelog/active_change_log.h"
+#include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/controllers/Sources/export_manager.h"
+#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/responsive_menu_controller.h"
+#include "musical_ui/controllers/Sources/score_view_controller.h"
+#include "player_core/Sources/interface/interface.h"
+
+namespace zarn::qt {
+
+void MusicalMainController::MakeScoreView_() {
+    auto* item = qmlObject ? qmlObject->property("scoreControl").value<QQuickItem*>() : nullptr;
+    if (!item) return;
+    scoreViewController =
+        std::make_unique<ScoreViewController>(item, player, std::filesystem::path(showFolder), engine);
+    emit controllerCreated(QStringLiteral("ScoreView"), scoreViewController.get());
+    scoreViewController->UpdateImages();
+}
+
+void MusicalMainController::ConnectExport() {
+    ConnectByName(qmlObject, SIGNAL(exportChangelogClicked(QUrl)), this, SLOT(ExportChangelogRequested_(QUrl)));
+    if (menuController) {
+        ConnectByName(menuController.get(), SIGNAL(ExportChangelogClicked(QUrl)), this,
+                      SLOT(ExportChangelogRequested_(QUrl)));
+    }
+}
+
+void MusicalMainController::ExportChangelogRequested_(QUrl path) {
+    try {
+        exportManager.reset();
+        if (!player) throw std::runtime_error("No show is loaded.");
+        QString customerName;
+        QString showCopyId;
+        {
+            ActiveChangeLogShared log;
+            customerName = QString::fromStdString(log.Get().GetCustomerName());
+            showCopyId = QString::fromStdString(log.Get().GetLicenseId().uuid_string());
+        }
+        exportManager = std::make_unique<ExportManager>(showManager, player, oscSettings.oscListenPort, showName, path,
+                                                        product->productName, customerName, showCopyId);
+        exportManager->Export();
+    } catch (const std::exception& error) {
+        onError(std::string(error.what()) + "\n" + path.toLocalFile().toStdString(), "Export Failed");
+    }
+}
+
+}  // namespace zarn::qt

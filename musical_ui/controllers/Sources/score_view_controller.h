@@ -1,0 +1,76 @@
+#pragma once
+// Drives the main window's score view: fills it with the page images of the
+// show's score archive (a TAR, optionally compressed, of PNG pages in the show
+// folder), follows the player's page-number events and turns the operator's
+// page requests into player moves. GUI thread.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "musical_ui/controllers/Sources/qml_controller.h"
+
+class Interface;
+class QQuickItem;
+struct archive;
+
+namespace zarn::qt {
+
+// What one score may take. A larger archive file is not read; past the page
+// count or the decoded bytes the reading stops, keeping the pages read so far.
+struct ScoreArchiveLimits {
+    std::int64_t archiveBytes = std::int64_t{512} << 20;
+    std::int64_t pageBytes = std::int64_t{1} << 30;
+    int pages = 2000;
+};
+
+class ScoreViewController : public QmlController {
+    Q_OBJECT
+public:
+    // Wraps the window's score item without owning it and connects its
+    // pageChanged(int) to currentPageChanged_.
+    ScoreViewController(QQuickItem* scoreItem, std::shared_ptr<Interface> player, std::filesystem::path showFolder,
+                        QQmlApplicationEngine* engine, ScoreArchiveLimits limits = {});
+    ~ScoreViewController() override;
+
+    // Reads the first "*.score" of the show folder (by name) and hands its
+    // pages, ordered by page number, to the view as PNG data URLs.
+    void UpdateImages();
+    // Shows the 1-based page.
+    void SetCurrentPage(int page);
+
+    // The digits right before the extension of the entry name; 0 without any
+    // or when they do not fit an int.
+    static int PageNumberOf(const QString& name);
+
+    const QStringList& Images() const { return imageList; }
+
+public slots:
+    void currentPageChanged_(int newIndex);
+
+private:
+    struct Page {
+        int number = 0;
+        QString dataUrl;
+    };
+
+    // Opens the reader on the archive bytes; on failure it warns and keeps
+    // no reader.
+    void GenerateArchive();
+    void ReadPages();
+    void BuildImageList();
+    void ReleaseReader();
+
+    std::shared_ptr<Interface> player;
+    std::filesystem::path showFolder;
+    ScoreArchiveLimits limits;
+    std::vector<Page> pageList;
+    QByteArray archiveBytes;
+    QStringList imageList;
+    archive* reader = nullptr;
+};
+
+}  // namespace zarn::qt

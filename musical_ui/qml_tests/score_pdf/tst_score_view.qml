@@ -1,0 +1,169 @@
+import QtQuick
+import QtTest
+import com.tallowmere.musical_ui
+import "pages.js" as Pages
+
+TestCase {
+    id: testCase
+    name: "ScoreView"
+    when: windowShown
+    visible: true
+    width: 400
+    height: 400
+
+    Component {
+        id: viewComponent
+        ScoreView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    SignalSpy {
+        id: requests
+        signalName: "pageChanged"
+    }
+
+    // A view as the controller leaves it: the list set (or not), the mode,
+    // then the player's page as the current index.
+    function createView(pages, twoUp, index) {
+        const properties = { twoUpMode: twoUp }
+        if (pages !== null)
+            properties.imageListModel = Pages.pages(pages)
+        const view = createTemporaryObject(viewComponent, testCase, properties)
+        verify(view !== null)
+        requests.clear()
+        requests.target = view
+        if (index !== 0)
+            view.currentIndex = index
+        return view
+    }
+
+    function url(page) {
+        return page === 0 ? "" : Pages.urls[page - 1]
+    }
+
+    function waitForSlots(view, left, right) {
+        tryCompare(view, "currentImage1", url(left))
+        if (view.twoUpMode)
+            tryCompare(view, "currentImage2", url(right))
+        for (const [name, page] of [["frontImage1", left], ["frontImage2", right]]) {
+            if (page !== 0)
+                tryCompare(findChild(view, name), "status", Image.Ready)
+        }
+    }
+
+    function click(view, name) {
+        requests.clear()
+        mouseClick(findChild(view, name))
+        return requests.count === 0 ? null : requests.signalArguments[0][0]
+    }
+
+    // left and right: pages shown in slots 1 and 2 (0: none).
+    function test_pages_counter_and_requests_data() {
+        return [
+            { tag: "single, 10 pages, first", pages: 10, twoUp: false, index: 0, left: 1, right: 0,
+              counter: "Page 1 of 10", previous: 1, next: 2 },
+            { tag: "double, 10 pages, first", pages: 10, twoUp: true, index: 0, left: 0, right: 1,
+              counter: "Page 1 of 10", previous: 1, next: 3 },
+            { tag: "double, 10 pages, index 2", pages: 10, twoUp: true, index: 2, left: 2, right: 3,
+              counter: "Page 3 of 10", previous: 1, next: 5 },
+            { tag: "double, 9 pages, index 7", pages: 9, twoUp: true, index: 7, left: 8, right: 9,
+              counter: "Page 8 of 9", previous: 6, next: 9 },
+            { tag: "double, 10 pages, last", pages: 10, twoUp: true, index: 9, left: 10, right: 0,
+              counter: "Page 10 of 10", previous: 8, next: 10 },
+            { tag: "no list", pages: null, twoUp: false, index: 0, left: 0, right: 0,
+              counter: "No Score", previous: 1, next: null },
+            { tag: "no list, double, index 3", pages: null, twoUp: true, index: 3, left: 0, right: 0,
+              counter: "No Score", previous: 2, next: null },
+            { tag: "empty list", pages: 0, twoUp: false, index: 0, left: 0, right: 0,
+              counter: "Page 1 of 0", previous: 1, next: 0 }
+        ]
+    }
+
+    function test_pages_counter_and_requests(data) {
+        const view = createView(data.pages, data.twoUp, data.index)
+        waitForSlots(view, data.left, data.right)
+        compare(findChild(view, "scoreSlot2").visible, data.twoUp)
+        compare(findChild(view, "pageCounter").text, data.counter)
+        compare(click(view, "previousPageButton"), data.previous)
+        compare(click(view, "nextPageButton"), data.next)
+        // Requests only: the pages change when the player reports one.
+        compare(view.currentIndex, data.index)
+    }
+
+    function test_switching_modes_shows_the_spread_at_once() {
+        const view = createView(10, false, 4)
+        waitForSlots(view, 5, 0)
+        mouseClick(findChild(view, "pageModeButton"))
+        verify(view.twoUpMode)
+        compare(findChild(view, "pageModeButton").text, "Single Page")
+        compare(view.currentImage1, url(4))
+        compare(view.currentImage2, url(5))
+        mouseClick(findChild(view, "pageModeButton"))
+        compare(findChild(view, "pageModeButton").text, "Double Page")
+        compare(view.currentImage1, url(5))
+        verify(!findChild(view, "scoreSlot2").visible)
+    }
+
+    function test_the_shown_page_stays_until_the_next_is_decoded() {
+        // Page 2 under a URL no image has loaded yet, so it is not cached.
+        const fresh = url(2).replace("data:image/png;", "data:image/png;page=fresh;")
+        const view = createTemporaryObject(viewComponent, testCase, { imageListModel: [url(1), fresh] })
+        waitForSlots(view, 1, 0)
+        view.currentIndex = 1
+        // The back image decodes first; the front image still shows page 1.
+        compare(view.currentImage1, url(1))
+        compare(findChild(view, "frontImage1").source.toString(), url(1))
+        tryCompare(view, "currentImage1", fresh)
+        verify(!findChild(view, "backImage1").visible)
+    }
+
+    function test_a_page_the_score_lacks_leaves_the_last_page() {
+        const view = createView(10, false, 0)
+        waitForSlots(view, 1, 0)
+        view.currentIndex = 12
+        wait(50)
+        compare(view.currentImage1, url(1))
+        compare(findChild(view, "pageCounter").text, "Page 13 of 10")
+    }
+
+    function test_a_new_list_replaces_the_page_through_update_images() {
+        const view = createView(10, false, 2)
+        waitForSlots(view, 3, 0)
+        view.imageListModel = Pages.pages(10).reverse()
+        // The old page stays until the controller's updateImages().
+        compare(view.currentImage1, url(3))
+        view.updateImages()
+        compare(view.currentImage1, url(8))
+    }
+
+    function test_zoom_keeps_the_centre_and_clamps() {
+        const view = createView(10, false, 0)
+        waitForSlots(view, 1, 0)
+        const area = findChild(view, "scorePageArea")
+        const slider = findChild(view, "zoomSlider")
+        const pageWidth = area.trimmedContentWidth
+        // A portrait page narrower than the area: centred, nothing to scroll.
+        verify(pageWidth < area.width)
+        compare(area.contentX, 0)
+        compare(area.contentWidth, area.width)
+
+        slider.value = 3
+        wait(0)
+        fuzzyCompare(area.trimmedContentWidth, pageWidth * 3, 0.5)
+        compare(area.contentWidth, area.trimmedContentWidth)
+        verify(area.contentX >= 0 && area.contentX <= area.contentWidth - area.width)
+
+        area.contentX = 100
+        const centre = (area.contentX + area.width / 2) / area.trimmedContentWidth
+        slider.value = 2.5
+        wait(0)
+        verify(area.trimmedContentWidth > area.width)
+        fuzzyCompare((area.contentX + area.width / 2) / area.trimmedContentWidth, centre, 0.002)
+
+        slider.value = 1
+        wait(0)
+        compare(area.contentX, 0)
+    }
+}

@@ -1,0 +1,123 @@
+// The main window on the demo show with a score archive: the score view made
+// at each show load, the player's page events, and the PDF export slot.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <filesystem>
+
+#include "musical_ui/controllers/Sources/player_event_display.h"
+#include "musical_ui/controllers/Sources/score_view_controller.h"
+#include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "musical_ui/tests/score_pdf/score_fixtures.h"
+#include "player_core/Sources/player/player_state.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
+
+namespace zarn::test {
+namespace {
+
+const QColor kPageColours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+
+class MainWindowScore : public MainWindowFixture {
+protected:
+    // The demo's six pages: 1 and 2 in song 1 (page 2 at tick 9600), 3 and 4
+    // in song 2, 5 and 6 in song 3.
+    void WriteScore() {
+        std::vector<TarEntry> entries;
+        for (int page = 1; page <= 6; ++page) {
+            entries.push_back({"score/page" + std::to_string(page) + ".png", SolidPng(kPageColours[page - 1])});
+        }
+        WriteBytes(std::filesystem::path(ShowFolder()) / "demo.score", WriteTar(entries, true));
+    }
+    QObject* Score() const { return qvariant_cast<QObject*>(window->property("scoreControl")); }
+    QString PageUrl(int page) const { return DataUrl(SolidPng(kPageColours[page - 1])); }
+    QString DialogTitle() const {
+        auto* dialog = controller->GetMessageDialog();
+        return dialog && dialog->GetQmlObject() ? dialog->GetQmlObject()->property("title").toString() : QString();
+    }
+    QString DialogText() const {
+        return controller->GetMessageDialog()->GetQmlObject()->property("text").toString();
+    }
+    static QString Tool(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+};
+
+TEST_F(MainWindowScore, TheScoreTabShowsPageOneAndNextMovesTheMusicToPageTwo) {
+    WriteScore();
+    Open();
+    ASSERT_NE(controller->GetScoreView(), nullptr);
+    EXPECT_EQ(Score()->property("imageListModel").toStringList().size(), 6);
+    ASSERT_TRUE(WaitUntil([&] { return Score()->property("currentImage1").toString() == PageUrl(1); }));
+
+    Emit(window, "play");
+    engine.Step(Player(), 2);
+    QObject* next = Score()->findChild<QObject*>("nextPageButton");
+    ASSERT_NE(next, nullptr);
+    Emit(next, "clicked");
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "1");
+    EXPECT_TRUE(Is(PlayerState::Playing));
+    const unsigned int tick = Player().GetTickIndex();
+    EXPECT_GE(tick, 9600u);
+    EXPECT_LT(tick, 9600u + 480u);
+    // The view follows the player's page event, sent as the music plays on.
+    ASSERT_TRUE(WaitUntil([&] {
+        engine.Step(Player(), 1);
+        return Score()->property("currentIndex").toInt() == 1;
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return Score()->property("currentImage1").toString() == PageUrl(2); }));
+}
+
+TEST_F(MainWindowScore, PageEventsSetTheCurrentPageOfTheScoreMadeAtEachLoad) {
+    WriteScore();
+    QStringList created;
+    Open();
+    QObject::connect(controller.get(), &qt::MusicalMainController::controllerCreated,
+                     [&](const QString& name, QObject*) { created << name; });
+    controller->HandlePlayerEvent(qt::kPageNum, 5, QString());
+    EXPECT_EQ(Score()->property("currentIndex").toInt(), 4);
+
+    controller->LoadShow_();
+    EXPECT_TRUE(created.contains("ScoreView"));
+    controller->HandlePlayerEvent(qt::kPageNum, 3, QString());
+    EXPECT_EQ(Score()->property("currentIndex").toInt(), 2);
+}
+
+TEST_F(MainWindowScore, WithoutAScoreTheViewCountsNoPages) {
+    Open();
+    ASSERT_NE(controller->GetScoreView(), nullptr);
+    EXPECT_TRUE(Score()->property("imageListModel").toStringList().isEmpty());
+    EXPECT_EQ(Score()->findChild<QObject*>("pageCounter")->property("text").toString(), "Page 1 of 0");
+}
+
+TEST_F(MainWindowScore, TheWindowsExportRequestWritesTheDemoShowsReport) {
+    Open();
+    Emit(window, "play");
+    engine.Step(Player(), 4);
+    const std::filesystem::path pdf = std::filesystem::path(home.path()) / "demo report.pdf";
+    Emit(window, "exportChangelogClicked", "QUrl", QUrl::fromLocalFile(QString::fromStdString(pdf.string())));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(Is(PlayerState::Paused));
+    EXPECT_TRUE(Tool("pdfinfo", {QString::fromStdString(pdf.string())}).contains("595 x 842 pts (A4)"));
+    const QString text = Tool("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+    for (const char* heading : {"Event Log Summary", "Table of Contents", "Network Paths", "Osc Listening Port: 55037"}) {
+        EXPECT_TRUE(text.contains(heading)) << heading;
+    }
+    EXPECT_TRUE(DialogTitle().isEmpty());
+}
+
+TEST_F(MainWindowScore, AFailedExportIsShownWithItsPath) {
+    Open();
+    const QString path = QString::fromStdString((std::filesystem::path(home.path()) / "missing" / "r.pdf").string());
+    controller->ExportChangelogRequested_(QUrl::fromLocalFile(path));
+    EXPECT_EQ(DialogTitle(), "Export Failed");
+    EXPECT_TRUE(DialogText().contains(path)) << DialogText().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(path.toStdString()));
+}
+
+}  // namespace
+}  // namespace zarn::test

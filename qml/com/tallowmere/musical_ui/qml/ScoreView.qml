@@ -1,0 +1,357 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import com.tallowmere.zarn_ui
+
+// The pages of the show's score, one at a time or two side by side like an
+// open book (the left page even, the right page odd, page 1 alone on the
+// right), zoomable from 1 to 3 times. Previous and Next only ask for a page
+// (pageChanged); the pages shown change when the controller sets
+// currentIndex from the player's page events. A new page is decoded in a
+// hidden back image first, so the shown page never goes blank in between.
+Item {
+    id: root
+
+    property var imageListModel: null
+    property int currentIndex: 0
+    property bool twoUpMode: false
+    property var imageList: imageListModel
+    property string currentImage1: ""
+    property string currentImage2: ""
+    property real baseWidth: pageArea.width / (twoUpMode ? 2 : 1)
+    property real baseHeight: pageArea.height
+
+    signal pageChanged(int value)
+
+    readonly property real zoom: zoomSlider.value
+    readonly property int pageStep: twoUpMode ? 2 : 1
+
+    function hasList() {
+        return imageList !== null && imageList !== undefined
+    }
+
+    // The list index a slot shows for the current index c. In single-page
+    // mode slot 2 is hidden; it keeps the right page of the spread.
+    function slotIndex(slot, c) {
+        if (slot === 1) {
+            if (!twoUpMode)
+                return c
+            return c % 2 === 0 ? c - 1 : c
+        }
+        return c % 2 === 0 ? c : c + 1
+    }
+
+    function entryAt(index) {
+        return hasList() && index >= 0 && index < imageList.length ? imageList[index] : ""
+    }
+
+    function showAtOnce(slot, url) {
+        if (slot === 1) {
+            currentImage1 = url
+            slot1.imageSource1 = url
+            backImage1.source = url
+        } else {
+            currentImage2 = url
+            slot2.imageSource2 = url
+            backImage2.source = url
+        }
+    }
+
+    // Refreshes slot 1 from the list.
+    function updateImages() {
+        const index = slotIndex(1, currentIndex)
+        if (twoUpMode && index < 0)
+            currentImage1 = ""
+        if (!hasList() || imageList.length === 0) {
+            showAtOnce(1, "")
+        } else if (index >= 0 && index < imageList.length) {
+            showAtOnce(1, imageList[index])
+        }
+    }
+
+    function turnSlot(slot) {
+        const index = slotIndex(slot, currentIndex)
+        const next = entryAt(index)
+        if (slot === 1) {
+            if (twoUpMode && index < 0)
+                currentImage1 = ""
+            slot1.imageSource1 = next
+            backImage1.source = ""
+            backImage1.source = next
+            Qt.callLater(settleSlot1)
+        } else {
+            if (index === imageList.length)
+                currentImage2 = ""
+            else if (index === imageList.length - 1)
+                currentImage2 = next
+            slot2.imageSource2 = next
+            backImage2.source = ""
+            backImage2.source = next
+            Qt.callLater(settleSlot2)
+        }
+    }
+
+    function settleSlot1() {
+        if (backImage1.status === Image.Ready) {
+            currentImage1 = slot1.imageSource1
+            backImage1.visible = false
+        } else {
+            backImage1.visible = true
+        }
+    }
+
+    function settleSlot2() {
+        if (backImage2.status === Image.Ready) {
+            currentImage2 = slot2.imageSource2
+            backImage2.visible = false
+        } else {
+            backImage2.visible = true
+        }
+    }
+
+    function fillEmptySlots() {
+        if (!hasList())
+            return
+        const index1 = slotIndex(1, currentIndex)
+        if (imageList.length > 0 && currentImage1 === "" && index1 >= 0 && index1 < imageList.length)
+            showAtOnce(1, imageList[index1])
+        const index2 = slotIndex(2, currentIndex)
+        if (index2 < imageList.length && currentImage2 === "")
+            showAtOnce(2, entryAt(index2))
+    }
+
+    onCurrentIndexChanged: {
+        if (!hasList())
+            return
+        turnSlot(1)
+        turnSlot(2)
+    }
+
+    onImageListChanged: fillEmptySlots()
+    Component.onCompleted: fillEmptySlots()
+
+    onTwoUpModeChanged: {
+        updateImages()
+        if (twoUpMode) {
+            const index2 = slotIndex(2, currentIndex)
+            showAtOnce(2, hasList() && index2 < imageList.length ? entryAt(index2) : "")
+        }
+    }
+
+    ZarnTheme { id: theme }
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 5
+        color: theme.default_bg_color
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 5
+            spacing: 12
+
+            Flickable {
+                id: pageArea
+                objectName: "scorePageArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+
+                readonly property real untrimmedPageWidth: root.baseWidth * root.zoom
+                // The share of a slot that the painted page fills across.
+                readonly property real ratioWithImage: frontImage1.status === Image.Ready && frontImage1.width > 0
+                                                       ? frontImage1.paintedWidth / frontImage1.width : 1
+                // The blank strip left of the painted page.
+                readonly property real trimWidth: (1 - ratioWithImage) * untrimmedPageWidth * (root.twoUpMode ? 1 : 0.5)
+                readonly property real trimmedContentWidth: trimmedContentWidthAt(root.zoom)
+                readonly property real centerX: Math.max(0, (width - trimmedContentWidth) / 2)
+
+                // The painted pages' width without the blank strips at their
+                // outer sides.
+                function trimmedContentWidthAt(zoomValue) {
+                    const pageWidth = root.baseWidth * zoomValue
+                    const strip = (1 - ratioWithImage) * pageWidth * (root.twoUpMode ? 1 : 0.5)
+                    return root.twoUpMode ? pageWidth * 2 + pages.spacing - 2 * strip : pageWidth - 2 * strip
+                }
+
+                contentWidth: Math.max(trimmedContentWidth, width)
+                contentHeight: frontImage1.height
+
+                Row {
+                    id: pages
+                    anchors.top: parent.top
+                    x: pageArea.centerX - pageArea.trimWidth
+                    spacing: 5
+
+                    Item {
+                        id: slot1
+                        objectName: "scoreSlot1"
+                        property string imageSource1: ""
+                        width: root.baseWidth * root.zoom
+                        height: root.baseHeight
+                        anchors.verticalCenter: parent.verticalCenter
+
+                        Image {
+                            id: frontImage1
+                            objectName: "frontImage1"
+                            source: root.currentImage1
+                            width: root.baseWidth * root.zoom
+                            height: root.baseHeight * root.zoom
+                            fillMode: Image.PreserveAspectFit
+                            horizontalAlignment: root.twoUpMode ? Image.AlignRight : Image.AlignHCenter
+                            verticalAlignment: Image.AlignVCenter
+                            asynchronous: true
+                            cache: true
+                            smooth: true
+                            mipmap: true
+                        }
+                        Image {
+                            id: backImage1
+                            objectName: "backImage1"
+                            source: slot1.imageSource1
+                            visible: false
+                            width: root.baseWidth * root.zoom
+                            height: root.baseHeight * root.zoom
+                            fillMode: Image.PreserveAspectFit
+                            horizontalAlignment: root.twoUpMode ? Image.AlignRight : Image.AlignHCenter
+                            verticalAlignment: Image.AlignVCenter
+                            asynchronous: true
+                            cache: true
+                            smooth: true
+                            mipmap: true
+                            onStatusChanged: {
+                                if (status === Image.Ready) {
+                                    root.currentImage1 = source
+                                    visible = false
+                                }
+                            }
+                        }
+                    }
+
+                    Item {
+                        id: slot2
+                        objectName: "scoreSlot2"
+                        property string imageSource2: ""
+                        visible: root.twoUpMode
+                        width: root.baseWidth * root.zoom
+                        height: pageArea.height
+
+                        Image {
+                            id: frontImage2
+                            objectName: "frontImage2"
+                            source: root.currentImage2
+                            width: root.baseWidth * root.zoom
+                            height: root.baseHeight * root.zoom
+                            fillMode: Image.PreserveAspectFit
+                            horizontalAlignment: Image.AlignLeft
+                            verticalAlignment: Image.AlignVCenter
+                            asynchronous: true
+                            cache: true
+                            smooth: true
+                            mipmap: true
+                        }
+                        Image {
+                            id: backImage2
+                            objectName: "backImage2"
+                            source: slot2.imageSource2
+                            visible: false
+                            width: root.baseWidth * root.zoom
+                            height: root.baseHeight * root.zoom
+                            fillMode: Image.PreserveAspectFit
+                            horizontalAlignment: Image.AlignLeft
+                            verticalAlignment: Image.AlignVCenter
+                            asynchronous: true
+                            cache: true
+                            smooth: true
+                            mipmap: true
+                            onStatusChanged: {
+                                if (status === Image.Ready) {
+                                    root.currentImage2 = source
+                                    visible = false
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 10
+
+                FlatButton {
+                    id: previousButton
+                    objectName: "previousPageButton"
+                    text: "Previous"
+                    onClicked: root.pageChanged(Math.max(0, root.currentIndex - root.pageStep) + 1)
+                }
+                FlatButton {
+                    id: nextButton
+                    objectName: "nextPageButton"
+                    text: "Next"
+                    onClicked: {
+                        if (!root.hasList())
+                            return
+                        root.pageChanged(Math.min(root.imageList.length - 1, root.currentIndex + root.pageStep) + 1)
+                    }
+                }
+                FlatButton {
+                    id: pageModeButton
+                    objectName: "pageModeButton"
+                    anchors.top: parent.top
+                    text: root.twoUpMode ? "Single Page" : "Double Page"
+                    onClicked: root.twoUpMode = !root.twoUpMode
+                }
+                ZarnCustomSlider {
+                    id: zoomSlider
+                    objectName: "zoomSlider"
+                    // The zoom the content position was last worked out for.
+                    property real lastZoom: 1.0
+                    value: 1.0
+                    from: 1.0
+                    to: 3.0
+                    stepSize: 0.01
+                    zeroMark: 1
+                    snapTolerance: 0
+
+                    // The point of the pages at the centre of the area stays
+                    // there; the vertical position is kept.
+                    onValueChanged: {
+                        const oldZoom = lastZoom
+                        const newZoom = value
+                        const areaWidth = pageArea.width
+                        const oldWidth = pageArea.trimmedContentWidthAt(oldZoom)
+                        const newWidth = pageArea.trimmedContentWidthAt(newZoom)
+                        const ratio = (pageArea.contentX + areaWidth / 2) / Math.max(1, oldWidth)
+                        let x = ratio * newWidth - areaWidth / 2
+                        if (newWidth <= areaWidth)
+                            x = 0
+                        else
+                            x = Math.min(Math.max(x, 0), newWidth - areaWidth)
+                        pageArea.contentX = x
+                        lastZoom = newZoom
+                        // The pages resize after this handler, and the area
+                        // pulls its content back into bounds on the way:
+                        // the position is set again once the sizes settle.
+                        pendingContentX = x
+                        Qt.callLater(applyPendingContentX)
+                    }
+
+                    property real pendingContentX: 0
+                    function applyPendingContentX() {
+                        pageArea.contentX = pendingContentX
+                    }
+                }
+            }
+
+            Text {
+                id: pageCounter
+                objectName: "pageCounter"
+                Layout.alignment: Qt.AlignHCenter
+                color: "white"
+                font: theme.default_font
+                text: root.hasList() ? "Page " + (root.currentIndex + 1) + " of " + root.imageList.length : "No Score"
+            }
+        }
+    }
+}
