@@ -29,11 +29,22 @@ MarkerListController::~MarkerListController() {
 
 void MarkerListController::Refresh() {
     const QSignalBlocker blocker(this);
-    const std::vector<MarkerEntry> entries = editModel->RefreshMarkers();
+    std::vector<MarkerEntry> entries = editModel->RefreshMarkers();
+    // Row n of the list must be marker entry n of the edit model, which the
+    // selection reads by row: both take the rows' tick order, whatever order
+    // the change log keeps its markers in.
+    std::stable_sort(entries.begin(), entries.end(), [](const MarkerEntry& a, const MarkerEntry& b) {
+        return static_cast<int>(a.marker->abs_time()) < static_cast<int>(b.marker->abs_time());
+    });
+    editModel->markers.clear();
+    editModel->markerRowByTick.clear();
     std::vector<MarkerInfoItem> rows;
     rows.reserve(entries.size());
     for (const MarkerEntry& entry : entries) {
-        rows.push_back({entry.marker->value(), entry.barString, static_cast<int>(entry.marker->abs_time())});
+        const int tick = static_cast<int>(entry.marker->abs_time());
+        editModel->markerRowByTick[tick] = static_cast<int>(editModel->markers.size());
+        editModel->markers.push_back(entry.marker);
+        rows.push_back({entry.marker->value(), entry.barString, tick});
     }
     if (qmlObject) qmlObject->setProperty("currentIndex", -1);
     model->Reset(std::move(rows));
