@@ -1,6 +1,7 @@
 #include "musical_ui/controllers/Sources/marker_list_controller.h"
 
 #include <QQuickItem>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -19,7 +20,11 @@ MarkerListController::MarkerListController(QQuickItem* view_, EditModel* editMod
     model = std::make_unique<MarkerListModel>();
     Refresh();
     if (!qmlObject) return;
-    qmlObject->setProperty("model", QVariant::fromValue(model.get()));
+    {
+        const QScopedValueRollback guard(refreshing, true);
+        qmlObject->setProperty("model", QVariant::fromValue(model.get()));
+        qmlObject->setProperty("currentIndex", -1);
+    }
     ConnectByName(qmlObject, SIGNAL(currentItemChanged(int)), this, SLOT(CurrentItemChanged_(int)));
 }
 
@@ -29,6 +34,7 @@ MarkerListController::~MarkerListController() {
 
 void MarkerListController::Refresh() {
     const QSignalBlocker blocker(this);
+    const QScopedValueRollback guard(refreshing, true);
     std::vector<MarkerEntry> entries = editModel->RefreshMarkers();
     // Row n of the list must be marker entry n of the edit model, which the
     // selection reads by row: both take the rows' tick order, whatever order
@@ -48,6 +54,7 @@ void MarkerListController::Refresh() {
     }
     if (qmlObject) qmlObject->setProperty("currentIndex", -1);
     model->Reset(std::move(rows));
+    if (qmlObject) qmlObject->setProperty("currentIndex", -1);
 }
 
 void MarkerListController::SelectMarkerRow(const cmn::ZarnEvent& event) {
@@ -68,7 +75,7 @@ void MarkerListController::SetPassedIndex(int index) {
 }
 
 void MarkerListController::CurrentItemChanged_(int index) {
-    if (index == -1) return;
+    if (index == -1 || refreshing) return;
     int row = index;
     notify::callbackDispatcher.Notify(notify::names::EVT_MARKER_PANEL_SELECTED, &row);
     const auto& rows = model->Rows();

@@ -88,6 +88,25 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{"noCodesEmptyHistory", {}, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EditControllerTest, NewRowsLeaveNoRowCurrentAndSelectNothing) {
+    LoadStandard();
+    QObject::connect(edit.get(), &qt::EditController::EventItemChangedSignal, timeline.get(),
+                     &qt::TimelineController::SelectEventItem);
+    QSignalSpy eventRows(edit.get(), &qt::EditController::EventItemChangedSignal);
+    QSignalSpy markerRows(edit.get(), &qt::EditController::MarkerItemChangedSignal);
+    // A list view given rows makes its first row current by itself.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(CurrentIndex(EventView()), -1);
+        EXPECT_EQ(CurrentIndex(MarkerView()), -1);
+        EXPECT_EQ(editModel->selectedEvent, nullptr);
+        EXPECT_FALSE(BarButton("editButtonControl")->isEnabled());
+        edit->RefreshAfterEdit({}, true);
+    }
+    EXPECT_EQ(eventRows.count() + markerRows.count(), 0);
+    for (const auto& item : timeline->RegionItems()) EXPECT_FALSE(item->IsSelected());
+}
+
 TEST_F(EditControllerTest, AnAddListsTheEventSetsBothFlagsAndUndoAndRedoWalkTheHistory) {
     LoadStandard();
     ASSERT_FALSE(editModel->changeLogNeedsSave);
