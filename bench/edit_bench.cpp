@@ -16,11 +16,13 @@
 #include <memory>
 #include <string>
 
+#include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/transpose.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/event_list_controller.h"
+#include "musical_ui/controllers/Sources/marker_list_controller.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 #include "musical_ui/tests/main_window/test_engine.h"
@@ -132,6 +134,51 @@ void BM_EventListRefresh(benchmark::State& state) {
     for (auto _ : state) bench.edit->GetEventList()->Refresh();
 }
 
+// The parts of an added event, to see where its time goes.
+void BM_PlayerReload(benchmark::State& state) {
+    EditBench bench(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) bench.player->LoadNewChangeLog();
+}
+
+void BM_TimelineRebuild(benchmark::State& state) {
+    EditBench bench(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        bench.timeline->Rebuild();
+        Settle();
+    }
+}
+
+void BM_AddEventOnly(benchmark::State& state) {
+    EditBench bench(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        bench.manager->PauseAndGetEditor()->AddEvent(CL::Transpose(kBar, 2 * kBar, "", 2));
+        state.PauseTiming();
+        bench.manager->PauseAndGetEditor()->Undo();
+        state.ResumeTiming();
+    }
+}
+
+void BM_TimelineClear(benchmark::State& state) {
+    EditBench bench(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        bench.timeline->ClearItems();
+        Settle();
+    }
+}
+
+void BM_ListsRefresh(benchmark::State& state) {
+    EditBench bench(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        bench.edit->GetEventList()->Refresh();
+        bench.edit->GetMarkerList()->Refresh();
+    }
+}
+
+BENCHMARK(BM_TimelineClear)->Args({400, 500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListsRefresh)->Args({400, 500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerReload)->Args({400, 500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelineRebuild)->Args({400, 500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddEventOnly)->Args({400, 500})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeEvent)->Args({100, 50})->Args({400, 500})->Args({1000, 2000})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventListRefresh)->Args({400, 500})->Args({1000, 2000})->Unit(benchmark::kMillisecond);
 
