@@ -3,6 +3,7 @@
 
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/changelog_manager_controller.h"
+#include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
 #include "musical_ui/controllers/Sources/export_manager.h"
@@ -110,6 +111,8 @@ MusicalMainController::~MusicalMainController() {
     midiManager.reset();
     audioManager.reset();
     outputPathsManager.reset();
+    // The edit controller holds the timeline by reference: it goes first.
+    DropEdit_();
     timelineController.reset();
     scoreViewController.reset();
     exportManager.reset();
@@ -193,6 +196,7 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectByName(this, SIGNAL(AdminPermissionSet(bool)), root, SIGNAL(setAdminPermission(bool)));
     ConnectChangelogSignals();
     ConnectExport();
+    ConnectEditSignals_();
 
     if (!menuController) return;
     ResponsiveMenuController* menu = menuController.get();
@@ -229,6 +233,7 @@ void MusicalMainController::ApplyAppSettings() {
 
 void MusicalMainController::SetAdminPermission(bool admin) {
     editingEnabled = admin;
+    RefreshEditsForPermission_();
     emit AdminPermissionSet(admin);
 }
 

@@ -16,6 +16,10 @@
 
 #include "core/Sources/changelog/network_path.h"
 #include "core/Sources/changelog/osc.h"
+#include "core/Sources/changelog/zarn_event.h"
+#include "musical_ui/controllers/Sources/edit_signal_types.h"
+#include "musical_ui/controllers/Sources/event_info_item.h"
+#include "musical_ui/controllers/Sources/marker_info_item.h"
 #include "musical_ui/controllers/Sources/osc_cue_metatype.h"
 #include "musical_ui/controllers/Sources/output_device_list.h"
 #include "musical_ui/controllers/Sources/qml_controller.h"
@@ -46,6 +50,7 @@ class ChangelogManagerController;
 class MidiManagerController;
 class OutputPathsManagerController;
 class DialogController;
+class EditController;
 class EditModel;
 class ExportManager;
 class ScoreViewController;
@@ -128,6 +133,8 @@ public:
     QString FindNewestLocalLog() const;
     // Sets the file's modification time to now; false when it could not.
     static bool TouchFile(const QString& path);
+    // The edit panel's controller of the loaded show (null without one).
+    EditController* GetEditController() const { return editController.get(); }
 
 signals:
     void PlayStarted();
@@ -214,6 +221,16 @@ public slots:
     // "Export Failed".
     void ExportChangelogRequested_(QUrl path);
 
+    // Edit relays between the timeline, the lists and the edit controller.
+    void onEditButton(cmn::ZarnEvent* event);
+    void onEditDoubleClicked();
+    void onEditValueUpdated();
+    void onZarnEditDragged(const cmn::ZarnEvent* event, int start, int end, bool adjustLeft, bool adjustRight);
+    void onZarnEditSelectedExternally(const cmn::ZarnEvent* event);
+    void onEventItemChanged(EventInfoItem item);
+    void onMarkerItemChanged(MarkerInfoItem item);
+    void onAttaccaStageChanged(std::string songNum, UInt8 state);
+
 private:
     // What outlives the controller in queued calls and fade completions:
     // they reach the controller only while it is set.
@@ -237,6 +254,12 @@ private:
     // Makes the score view controller of a show load and loads the pages.
     void MakeScoreView_();
     void ConnectExport();
+    // The edit panel's controller after the timeline's, with its relays.
+    void MakeEdit_(std::shared_ptr<EditModel> editModel);
+    void DropEdit_();
+    void ConnectEditSignals_();
+    // A change of the editing permission rebuilds the timeline's items.
+    void RefreshEditsForPermission_();
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
@@ -301,6 +324,7 @@ private:
     std::unique_ptr<ScoreViewController> scoreViewController;
     // Kept until the next export.
     std::unique_ptr<ExportManager> exportManager;
+    std::unique_ptr<EditController> editController;
 };
 
 }  // namespace zarn::qt

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 #include "musical_ui/controllers/Sources/player_event_display.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
@@ -105,11 +106,14 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
             break;
         case kSongLoaded:
             if (timelineController) timelineController->LoadSong(text.toStdString());
+            if (editController) editController->LoadSong(text.toStdString());
             break;
         case kPageNum:
             if (scoreViewController) scoreViewController->SetCurrentPage(value);
             break;
-        // The marker list, which takes the marker events, is not built yet.
+        case kMarker:
+            if (editController) editController->SetPassedMarkerTick(static_cast<uint32_t>(value));
+            break;
         default:
             break;
     }
