@@ -203,6 +203,8 @@ private:
     void ReportingErrors(const char* title, Body&& body);
     // Makes the timeline controller of a show load and announces it.
     void MakeTimeline_(std::shared_ptr<EditModel> editModel);
+    // Shows a song on the timeline; a song it cannot show is an error message.
+    void LoadTimelineSong_(const std::string& songNumber);
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);

@@ -103,7 +103,7 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
             if (timelineController) timelineController->SetPlayhead(value);
             break;
         case kSongLoaded:
-            if (timelineController) timelineController->LoadSong(text.toStdString());
+            LoadTimelineSong_(text.toStdString());
             break;
         // The marker list and the score view, which take the marker and page
         // events, are not built yet.
