@@ -58,9 +58,16 @@ QmlController::QmlController(QObject* existingObject, QQmlApplicationEngine* eng
 
 QmlController::~QmlController() { DeleteQmlObject(); }
 
-int QmlController::GetX() const { return qmlObject->property("x").toInt(); }
+// Items are read directly (the label passes of the timeline read thousands
+// per zoom step), rounded as a QVariant's toInt rounds.
+int QmlController::GetX() const {
+    if (auto* item = qobject_cast<QQuickItem*>(qmlObject)) return static_cast<int>(qRound64(item->x()));
+    return qmlObject->property("x").toInt();
+}
 
 int QmlController::GetRight() const {
+    if (auto* item = qobject_cast<QQuickItem*>(qmlObject))
+        return static_cast<int>(qRound64(item->x())) + static_cast<int>(qRound64(item->width()));
     return qmlObject->property("x").toInt() + qmlObject->property("width").toInt();
 }
 
