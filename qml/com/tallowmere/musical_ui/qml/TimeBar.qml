@@ -60,13 +60,16 @@ Item {
             visible: tick.showLabel
         }
 
-        Rectangle {
-            objectName: "endBlock"
-            x: 3
-            width: 3
-            height: tick.height
-            color: tick.barColor
-            visible: tick.isEndBar
+        // Only the song's last tick draws the block: the others make none.
+        Loader {
+            active: tick.isEndBar
+            sourceComponent: Rectangle {
+                objectName: "endBlock"
+                x: 3
+                width: 3
+                height: tick.height
+                color: tick.barColor
+            }
         }
     }
 
