@@ -39,16 +39,20 @@ std::shared_ptr<zarn_midi::SongData> SongWithTwoBarsOnOneTick() {
 
 class MainWindowTimeline : public MainWindowFixture {
 protected:
-    MainWindowTimeline() {
+    // Song 1 plain, song 2 with two bars on one tick; or song 2 alone.
+    void WriteShow(bool plainFirstSong) {
         const std::filesystem::path folder = std::filesystem::path(dataFolder) / "Built";
         std::filesystem::create_directories(folder);
         zarn_midi::ShowData show("S");
-        show.AddSongData(BuildSong(PlainSong("1", 19200)));
+        ChangeLogBuilder log("S");
+        if (plainFirstSong) {
+            show.AddSongData(BuildSong(PlainSong("1", 19200)));
+            log.Song("1", "Song 1", 480, 19200).Vamp(3840, 5760);
+        }
         show.AddSongData(SongWithTwoBarsOnOneTick());
+        log.Song("2", "Song 2", 480, 38400);
         WriteShowDataFile(folder, "S.showdata", show);
-        WriteChangeLogFile(folder, "S-1.0.logdata",
-                           ChangeLogBuilder("S").Song("1", "Song 1", 480, 19200).Vamp(3840, 5760).Song(
-                               "2", "Song 2", 480, 38400).Build());
+        WriteChangeLogFile(folder, "S-1.0.logdata", log.Build());
         WriteCurrentShow(dataFolder, "Built", QStringLiteral("Built"), QStringLiteral("Test"));
     }
     QObject* Timeline() const { return qvariant_cast<QObject*>(Property("timelineControl")); }
@@ -60,6 +64,7 @@ protected:
 // The song still loads in the player; the operator is told, and the timeline
 // keeps the old song's index, width and items with its zoom reset.
 TEST_F(MainWindowTimeline, ASongWithTwoBarsOnOneTickIsAnErrorMessageNotAnEnd) {
+    WriteShow(true);
     Open();
     ASSERT_TRUE(DrainBus());
     QObject* timeline = Timeline();
@@ -79,6 +84,19 @@ TEST_F(MainWindowTimeline, ASongWithTwoBarsOnOneTickIsAnErrorMessageNotAnEnd) {
     EXPECT_EQ(controller->GetEditModel()->barsBeats, index);
     EXPECT_DOUBLE_EQ(timeline->property("viewScale").toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(timeline->property("baseWidth").toDouble(), width);
+}
+
+// The show opens on such a song: the window comes up with the message and an
+// empty ruler instead of failing to start.
+TEST_F(MainWindowTimeline, AShowOpeningOnASongWithTwoBarsOnOneTickStillOpens) {
+    WriteShow(false);
+    Open();
+    ASSERT_TRUE(DrainBus());
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Dialog()->property("title").toString(), "Error Loading Song");
+    EXPECT_EQ(Dialog()->property("text").toString(), "barBeat with duplicate tick index.");
+    EXPECT_EQ(controller->GetEditModel()->barsBeats, nullptr);
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "2");
 }
 
 }  // namespace
