@@ -1,21 +1,35 @@
 #include "musical_ui/controllers/Sources/bar_controller.h"
 
+#include <QQmlApplicationEngine>
 #include <QUrl>
 
 #include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/shared_component.h"
 
 namespace zarn::qt {
 
+namespace {
+const QUrl kTickView(QStringLiteral("qrc:/qt/qml/com/tallowmere/musical_ui/qml/TimeBar.qml"));
+
+// The tick starts at its place and scale, so its bindings run once.
+QVariantMap TickProperties(const QString& label, int x, bool isBar, double scale, bool visible) {
+    QVariantMap properties{{QStringLiteral("basePos"), x},
+                           {QStringLiteral("barLabel"), label},
+                           {QStringLiteral("isBar"), isBar},
+                           {QStringLiteral("viewScale"), scale}};
+    if (!visible) properties.insert(QStringLiteral("visible"), false);
+    return properties;
+}
+}  // namespace
+
 BarController::BarController(const QString& label_, int x, bool isBar_, double scale,
                              QQmlApplicationEngine* engine_, QQuickItem* parent)
-    : QmlController(engine_, QUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/musical_ui/qml/TimeBar.qml")), parent,
-                    true, {}),
+    : QmlController(engine_, SharedComponent(engine_, kTickView), parent, true,
+                    TickProperties(label_, x, isBar_, scale, isBar_ || scale >= 1.0)),
+      viewScale(scale),
       isBar(isBar_),
       label(label_) {
-    SetViewProperty("basePos", x);
-    SetViewProperty("barLabel", label);
-    SetViewProperty("isBar", isBar);
-    SetViewScale(scale, true);
+    if (!isBar && scale < beatThreshold) shown = Shown::No;
 }
 
 void BarController::SetViewProperty(const char* name, const QVariant& value) {
@@ -28,30 +42,39 @@ void BarController::SetViewScale(double scale, bool immediate) {
     SetViewProperty("viewScale", scale);
     if (isBar) return;
     const bool hide = beatThreshold > scale;
-    if (immediate) {
-        SetVisible(!hide);
-    } else if (hide) {
-        FadeOut();
-    } else {
-        FadeIn();
-    }
+    MakeVisible(!hide, immediate);
 }
 
 void BarController::SetIsEndBar(bool isEndBar) { SetViewProperty("isEndBar", isEndBar); }
 
-void BarController::SetShowLabel(bool show) { SetViewProperty("showLabel", show); }
+void BarController::SetShowLabel(bool show) {
+    if (show == showLabel) return;
+    showLabel = show;
+    SetViewProperty("showLabel", show);
+}
 
 void BarController::FadeIn() {
     // A beat line below its zoom threshold stays hidden.
     if (!isBar && viewScale < beatThreshold) return;
+    // Every zoom step asks again: a line shown or fading in goes on as it is.
+    if (shown == Shown::Yes) return;
+    shown = Shown::Yes;
     InvokeQmlFunction(qmlObject, "fadeInMethod");
 }
 
-void BarController::FadeOut() { InvokeQmlFunction(qmlObject, "fadeOutMethod"); }
+void BarController::FadeOut() {
+    if (shown == Shown::No) return;
+    shown = Shown::No;
+    faded = true;
+    InvokeQmlFunction(qmlObject, "fadeOutMethod");
+}
 
 void BarController::MakeVisible(bool visible, bool immediate) {
     if (immediate) {
         SetVisible(visible);
+        // Shown at once after a fade, the line may still be transparent: the
+        // next fade-in must run.
+        shown = visible ? (faded ? Shown::Unknown : Shown::Yes) : Shown::No;
     } else if (visible) {
         FadeIn();
     } else {

@@ -24,10 +24,17 @@ public:
 private:
     void SetViewProperty(const char* name, const QVariant& value);
 
+    // What the line was last asked to become: a request that changes nothing
+    // is not sent to the view again.
+    enum class Shown { Unknown, Yes, No };
+
     double viewScale = 1.0;
     bool isBar = true;
     QString label;
     double beatThreshold = 1.0;
+    Shown shown = Shown::Yes;
+    bool faded = false;
+    bool showLabel = true;
 };
 
 }  // namespace zarn::qt

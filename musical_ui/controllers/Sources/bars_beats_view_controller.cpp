@@ -1,6 +1,7 @@
 #include "musical_ui/controllers/Sources/bars_beats_view_controller.h"
 
 #include <QQuickItem>
+#include <utility>
 
 #include "musical_ui/controllers/Sources/bars_beats_event_sequence.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
@@ -23,10 +24,22 @@ BarsBeatsViewController::BarsBeatsViewController(QQuickItem* barsItem_, double t
 BarsBeatsViewController::~BarsBeatsViewController() = default;
 
 void BarsBeatsViewController::Rebuild() {
-    lines.clear();
-    lastShown = nullptr;
     const uint32_t songLength = editModel->showManager->GetSongLength(editModel->currentSongNumber);
     const std::shared_ptr<BarsBeatsEventSequence> index = editModel->barsBeats;
+    // An edit clears the timeline and then rebuilds it: when the song's bars
+    // and length are as at the last build, the lines already show them.
+    RulerSource source{index, songLength};
+    if (lines.empty() || source != builtFrom) {
+        BuildLines(index.get(), songLength);
+        builtFrom = std::move(source);
+    }
+    PlaceAudioBoxes(songLength);
+    UpdateLabels(true);
+}
+
+void BarsBeatsViewController::BuildLines(const BarsBeatsEventSequence* index, uint32_t songLength) {
+    lines.clear();
+    lastShown = nullptr;
     int z = 0;
     auto add = [&](const QString& label, uint32_t tick, bool isBar) {
         auto line = std::make_unique<BarController>(label, static_cast<int>(tick / ticksPerPixel), isBar, viewScale,
@@ -50,7 +63,10 @@ void BarsBeatsViewController::Rebuild() {
     }
     add(QString(), songLength, true);
     lines.back()->SetIsEndBar(true);
+}
 
+void BarsBeatsViewController::PlaceAudioBoxes(uint32_t songLength) {
+    const int z = 1 - static_cast<int>(lines.size());
     const uint32_t audioEnd = editModel->GetSongAudioEndTick();
     double fadeWidth = 0, fadePos = 0, outWidth = 0, outPos = 0;
     if (audioEnd >= songLength && showAudioFadeRegion) {
@@ -72,7 +88,6 @@ void BarsBeatsViewController::Rebuild() {
         barsItem->setProperty("audioInRegionWidth", inWidth / ticksPerPixel);
         barsItem->setProperty("audioInRegionPos", 0.0);
     }
-    UpdateLabels(true);
 }
 
 void BarsBeatsViewController::SetViewScale(double scale, bool immediate) {

@@ -4,6 +4,7 @@
 // after the audio's end and past the song's end, and the thinning of the line
 // labels so that they do not overlap at the current zoom.
 #include <QObject>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@ class QQuickItem;
 
 namespace zarn::qt {
 
+class BarsBeatsEventSequence;
 class EditModel;
 
 class BarsBeatsViewController : public QObject {
@@ -28,6 +30,19 @@ public:
     const std::vector<std::unique_ptr<BarController>>& Lines() const { return lines; }
 
 private:
+    // What the lines were made from: the index (replaced, never changed, when
+    // the song's bars change; held, so that a later index never takes its
+    // address) and the song's length.
+    struct RulerSource {
+        std::shared_ptr<const BarsBeatsEventSequence> index;
+        uint32_t songLength = 0;
+        bool operator==(const RulerSource&) const = default;
+    };
+
+    void BuildLines(const BarsBeatsEventSequence* index, uint32_t songLength);
+    // The shaded boxes before the song's start and after its audio, below
+    // the lowest line.
+    void PlaceAudioBoxes(uint32_t songLength);
     void UpdateLabels(bool immediate);
     // True when a beat line's label was hidden.
     bool PlaceLabel(BarController* line, bool isLast, bool immediate);
@@ -43,6 +58,7 @@ private:
     int labelSpacing = 20;
     bool showAudioFadeRegion = true;
     std::vector<std::unique_ptr<BarController>> lines;
+    RulerSource builtFrom;
     BarController* lastShown = nullptr;
 };
 

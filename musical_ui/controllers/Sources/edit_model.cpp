@@ -1,6 +1,7 @@
 #include "musical_ui/controllers/Sources/edit_model.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "core/Sources/changelog/copy_zarn_event.h"
 #include "core/Sources/changelog/editor.h"
@@ -22,7 +23,14 @@ EditModel::EditModel(std::shared_ptr<ShowManager> showManager_, bool oscEnabled_
     // minor number. So a minor number other than 0 is a version not shared.
     CL::Editor* editor = showManager->PauseAndGetEditor();
     SetChangeLogNeedsUpload(editor && editor->GetVersion().GetMinorVersion() != 0);
-    RefreshBarsBeats();
+    // A show whose first song cannot be indexed (two bars on one tick) still
+    // opens: the song has no index, and the timeline reports the failure when
+    // it shows the song.
+    try {
+        RefreshBarsBeats();
+    } catch (const std::exception&) {
+        barsBeats.reset();
+    }
 }
 
 void EditModel::RefreshBarsBeats() {

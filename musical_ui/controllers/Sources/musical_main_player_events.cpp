@@ -105,7 +105,7 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
             if (timelineController) timelineController->SetPlayhead(value);
             break;
         case kSongLoaded:
-            if (timelineController) timelineController->LoadSong(text.toStdString());
+            LoadTimelineSong_(text.toStdString());
             if (editController) editController->LoadSong(text.toStdString());
             break;
         case kPageNum:

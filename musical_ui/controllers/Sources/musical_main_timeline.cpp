@@ -1,6 +1,7 @@
 // The main window's timeline: made at every show load over the window's
 // timelineControl item.
 #include <QQuickItem>
+#include <exception>
 
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
@@ -16,6 +17,17 @@ void MusicalMainController::MakeTimeline_(std::shared_ptr<EditModel> editModel) 
                                                               product->fadeRegionToSongEnd,
                                                               product->oscFeatureEnabled);
     emit controllerCreated(QStringLiteral("Timeline"), timelineController.get());
+}
+
+void MusicalMainController::LoadTimelineSong_(const std::string& songNumber) {
+    if (!timelineController) return;
+    // A song whose data the timeline cannot index (two bars on one tick)
+    // still plays: the operator is told, and the timeline keeps what it had.
+    try {
+        timelineController->LoadSong(songNumber);
+    } catch (const std::exception& failure) {
+        onError(failure.what(), "Error Loading Song");
+    }
 }
 
 }  // namespace zarn::qt

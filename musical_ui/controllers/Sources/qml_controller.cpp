@@ -14,13 +14,24 @@ QmlController::QmlController(QQmlApplicationEngine* engine_, const QUrl& url, QQ
                              bool ownsObject_, const QVariantMap& initialProperties)
     : QObject(nullptr), engine(engine_) {
     QQmlComponent component(engine, url, parentItem);
+    Create(component, parentItem, ownsObject_, initialProperties);
+}
+
+QmlController::QmlController(QQmlApplicationEngine* engine_, QQmlComponent& component, QQuickItem* parentItem,
+                             bool ownsObject_, const QVariantMap& initialProperties)
+    : QObject(nullptr), engine(engine_) {
+    Create(component, parentItem, ownsObject_, initialProperties);
+}
+
+void QmlController::Create(QQmlComponent& component, QQuickItem* parentItem, bool ownsObject_,
+                           const QVariantMap& initialProperties) {
     if (component.isError()) {
         std::cerr << ComponentErrorString(component).toStdString() << "\n";
         return;
     }
     qmlObject = component.beginCreate(engine->rootContext());
     if (!qmlObject) {
-        std::cerr << "Failed to create " << url.toString().toStdString() << "\n";
+        std::cerr << "Failed to create " << component.url().toString().toStdString() << "\n";
         for (const QQmlError& e : component.errors()) std::cerr << e.toString().toStdString() << "\n";
         ownsObject = false;
         return;
@@ -31,8 +42,13 @@ QmlController::QmlController(QQmlApplicationEngine* engine_, const QUrl& url, QQ
     ownsObject = ownsObject_;
     if (parentItem) {
         qmlObject->setParent(parentItem);
-        if (auto* item = qobject_cast<QQuickItem*>(qmlObject)) item->setParentItem(parentItem);
-        qmlObject->setProperty("transientParent", QVariant::fromValue(parentItem));
+        // Only windows have a transient parent; on an item the write would
+        // only add a dynamic property.
+        if (auto* item = qobject_cast<QQuickItem*>(qmlObject)) {
+            item->setParentItem(parentItem);
+        } else {
+            qmlObject->setProperty("transientParent", QVariant::fromValue(parentItem));
+        }
     }
     component.completeCreate();
 }
@@ -42,9 +58,16 @@ QmlController::QmlController(QObject* existingObject, QQmlApplicationEngine* eng
 
 QmlController::~QmlController() { DeleteQmlObject(); }
 
-int QmlController::GetX() const { return qmlObject->property("x").toInt(); }
+// Items are read directly (the label passes of the timeline read thousands
+// per zoom step), rounded as a QVariant's toInt rounds.
+int QmlController::GetX() const {
+    if (auto* item = qobject_cast<QQuickItem*>(qmlObject)) return static_cast<int>(qRound64(item->x()));
+    return qmlObject->property("x").toInt();
+}
 
 int QmlController::GetRight() const {
+    if (auto* item = qobject_cast<QQuickItem*>(qmlObject))
+        return static_cast<int>(qRound64(item->x())) + static_cast<int>(qRound64(item->width()));
     return qmlObject->property("x").toInt() + qmlObject->property("width").toInt();
 }
 

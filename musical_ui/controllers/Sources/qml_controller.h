@@ -26,6 +26,10 @@ public:
     // unless it is a window) and is made transient for the parent's window.
     QmlController(QQmlApplicationEngine* engine, const QUrl& url, QQuickItem* parentItem, bool ownsObject,
                   const QVariantMap& initialProperties);
+    // Makes the object from a component that many controllers share (see
+    // SharedComponent); otherwise as the constructor above.
+    QmlController(QQmlApplicationEngine* engine, QQmlComponent& component, QQuickItem* parentItem, bool ownsObject,
+                  const QVariantMap& initialProperties);
     // Wraps an existing object, which the controller never deletes.
     QmlController(QObject* existingObject, QQmlApplicationEngine* engine);
     ~QmlController() override;
@@ -47,6 +51,10 @@ signals:
 
 public slots:
     void Closing_(QQuickCloseEvent* event);
+
+private:
+    void Create(QQmlComponent& component, QQuickItem* parentItem, bool ownsObject,
+                const QVariantMap& initialProperties);
 
 protected:
     QQmlApplicationEngine* engine = nullptr;

@@ -1,10 +1,13 @@
 #include "musical_ui/controllers/Sources/zarn_event_controller.h"
 
 #include <QDebug>
+#include <QQmlApplicationEngine>
 #include <QUrl>
 #include <map>
+#include <utility>
 
 #include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/shared_component.h"
 
 namespace zarn::qt {
 
@@ -18,6 +21,11 @@ const std::map<int, QString>& RegionColors() {
     };
     return colors;
 }
+QVariantMap GlyphProperties(int x, const QString& glyphPath, bool enableOsc) {
+    QVariantMap properties{{QStringLiteral("basePosition"), x}, {QStringLiteral("enableOsc"), enableOsc}};
+    if (!glyphPath.isEmpty()) properties.insert(QStringLiteral("glyphPath"), QUrl(glyphPath));
+    return properties;
+}
 }  // namespace
 
 QString RegionColor(int colorKey) {
@@ -25,10 +33,21 @@ QString RegionColor(int colorKey) {
     return found == RegionColors().end() ? QStringLiteral("#cccccc") : found->second;
 }
 
+namespace {
+QVariantMap WithEditable(QVariantMap properties, bool editable) {
+    properties.insert(QStringLiteral("editable"), editable);
+    return properties;
+}
+}  // namespace
+
 ZarnEventController::ZarnEventController(const cmn::ZarnEvent* event_, bool editable_,
-                                         QQmlApplicationEngine* engine_, const QString& url, QQuickItem* parent)
-    : QmlController(engine_, QUrl(url), parent, true, {}), event(event_), viewUrl(url) {
-    SetEditable(editable_);
+                                         QQmlApplicationEngine* engine_, const QString& url, QQuickItem* parent,
+                                         QVariantMap initialProperties)
+    : QmlController(engine_, SharedComponent(engine_, QUrl(url)), parent, true,
+                    WithEditable(std::move(initialProperties), editable_)),
+      event(event_),
+      editable(editable_),
+      viewUrl(url) {
     ConnectView(SIGNAL(clicked()), SLOT(Clicked_()));
 }
 
@@ -74,29 +93,28 @@ void ZarnEventController::Dragged_(int start, int end, bool adjustLeft, bool adj
 
 TimeRegionController::TimeRegionController(const cmn::ZarnEvent* event, bool editable, int x, int width,
                                            int colorKey_, QQmlApplicationEngine* engine, QQuickItem* parent)
-    : ZarnEventController(event, editable, engine, kViewFolder + "TimeRegion.qml", parent), colorKey(colorKey_) {
+    : ZarnEventController(event, editable, engine, kViewFolder + "TimeRegion.qml", parent,
+                          {{QStringLiteral("baseWidth"), width}, {QStringLiteral("baseColor"), RegionColor(colorKey_)}}),
+      colorKey(colorKey_) {
     ConnectView(SIGNAL(dragged(int, int, bool, bool)), SLOT(Dragged_(int, int, bool, bool)));
     ConnectView(SIGNAL(doubleClicked()), SLOT(DoubleClicked_()));
     DriveView(SIGNAL(SetBasePosition(int)), SIGNAL(basePositionSet(int)));
     DriveView(SIGNAL(SetViewScale(double)), SIGNAL(viewScaleSet(double)));
-    SetViewProperty("baseWidth", width);
     emit SetBasePosition(x);
-    SetViewProperty("baseColor", RegionColor(colorKey));
 }
 
 TimeLineCaesuraController::TimeLineCaesuraController(const cmn::ZarnEvent* event, bool editable, int x,
                                                      QQmlApplicationEngine* engine, QQuickItem* parent)
-    : ZarnEventController(event, editable, engine, kViewFolder + "TimeLineCaesura.qml", parent) {
+    : ZarnEventController(event, editable, engine, kViewFolder + "TimeLineCaesura.qml", parent,
+                          {{QStringLiteral("basePosition"), x}}) {
     ConnectView(SIGNAL(doubleClicked()), SLOT(DoubleClicked_()));
     ConnectView(SIGNAL(dragged(int, int)), SLOT(Dragged_(int, int)));
-    SetViewProperty("basePosition", x);
 }
 
 TimeLineMarkerController::TimeLineMarkerController(const cmn::ZarnEvent* event, bool editable, const QString& label,
                                                    int x, QQmlApplicationEngine* engine, QQuickItem* parent)
-    : ZarnEventController(event, editable, engine, kViewFolder + "TimeLineMarker.qml", parent) {
-    SetViewProperty("labelText", label);
-    SetViewProperty("basePosition", x);
+    : ZarnEventController(event, editable, engine, kViewFolder + "TimeLineMarker.qml", parent,
+                          {{QStringLiteral("labelText"), label}, {QStringLiteral("basePosition"), x}}) {
     ConnectView(SIGNAL(doubleClicked()), SLOT(DoubleClicked_()));
     ConnectView(SIGNAL(dragged(int, int)), SLOT(Dragged_(int, int)));
 }
@@ -104,12 +122,10 @@ TimeLineMarkerController::TimeLineMarkerController(const cmn::ZarnEvent* event, 
 TimeLineGlyphController::TimeLineGlyphController(const cmn::ZarnEvent* event, bool editable, int x,
                                                  QQmlApplicationEngine* engine, QQuickItem* parent,
                                                  const QString& glyphPath, bool enableOsc)
-    : ZarnEventController(event, editable, engine, kViewFolder + "TimeLineGlyph.qml", parent) {
+    : ZarnEventController(event, editable, engine, kViewFolder + "TimeLineGlyph.qml", parent,
+                          GlyphProperties(x, glyphPath, enableOsc)) {
     ConnectView(SIGNAL(doubleClicked()), SLOT(DoubleClicked_()));
     ConnectView(SIGNAL(dragged(int, int)), SLOT(Dragged_(int, int)));
-    SetViewProperty("basePosition", x);
-    SetViewProperty("enableOsc", enableOsc);
-    if (!glyphPath.isEmpty()) SetViewProperty("glyphPath", glyphPath);
 }
 
 }  // namespace zarn::qt

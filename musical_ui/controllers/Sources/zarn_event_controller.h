@@ -5,6 +5,7 @@
 // are scale-1 pixels (25 ticks each). The event belongs to the player's song
 // log and stays valid only until the timeline's next clear.
 #include <QString>
+#include <QVariantMap>
 
 #include "musical_ui/controllers/Sources/qml_controller.h"
 
@@ -17,8 +18,9 @@ namespace zarn::qt {
 class ZarnEventController : public QmlController {
     Q_OBJECT
 public:
+    // The view starts with the given properties (and the editable flag).
     ZarnEventController(const cmn::ZarnEvent* event, bool editable, QQmlApplicationEngine* engine,
-                        const QString& url, QQuickItem* parent);
+                        const QString& url, QQuickItem* parent, QVariantMap initialProperties = {});
 
     const cmn::ZarnEvent* GetEvent() const { return event; }
     bool IsSelected() const { return selected; }

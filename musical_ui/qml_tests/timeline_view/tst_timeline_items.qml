@@ -153,6 +153,22 @@ TestCase {
         compare(centre.y, 8)
     }
 
+    // The tool tip is made while the pointer is on the diamond and goes when
+    // it leaves; the text shows as plain text.
+    function test_a_hidden_label_shows_its_text_as_a_tool_tip_on_the_diamond() {
+        const marker = createTemporaryObject(markerComponent, row,
+                                             { basePosition: 100, labelText: "<b>Act</b>", visibleLabel: false })
+        const loader = findChild(marker, "toolTipLoader")
+        compare(loader.item, null)
+        const diamond = findChild(marker, "diamondArea")
+        mouseMove(diamond, diamond.width / 2, diamond.height / 2)
+        tryVerify(() => loader.item !== null && loader.item.visible)
+        compare(loader.item.text, "<b>Act</b>")
+        compare(loader.item.contentItem.textFormat, Text.PlainText)
+        mouseMove(testCase, 5, 5)
+        tryCompare(loader, "item", null)
+    }
+
     function test_marker_label_width_and_plain_text() {
         const marker = createTemporaryObject(markerComponent, row, { basePosition: 100, labelText: "<b>Act</b>" })
         const label = findChild(marker, "mainLabel")

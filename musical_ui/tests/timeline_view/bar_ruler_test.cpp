@@ -1,6 +1,9 @@
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 #include <cmath>
 
+#include "musical_ui/controllers/Sources/bars_beats_event_sequence.h"
 #include "musical_ui/controllers/Sources/bars_beats_view_controller.h"
 #include "musical_ui/tests/timeline_view/timeline_fixture.h"
 
@@ -85,6 +88,32 @@ TEST_F(BarRulerTest, TheSameScaleAgainWritesNothing) {
     beat->setProperty("viewScale", 3.0);  // a marker that a write would overwrite
     timeline->ViewScaleChanged_(1.0, false);
     EXPECT_DOUBLE_EQ(beat->property("viewScale").toDouble(), 3.0);
+}
+
+// An edit clears the timeline and rebuilds it: the ruler keeps its lines
+// while the song's bars and length stay, and remakes them from a new index.
+TEST_F(BarRulerTest, ARebuildRemakesTheLinesOnlyForNewBars) {
+    Load(TimelineSong(7680), ChangeLogBuilder("S").Song("1", "One", 480, 7680));
+    ASSERT_EQ(Lines().size(), 17u);
+    QPointer<QObject> first = LineView(0);
+    timeline->ClearItems();
+    timeline->Rebuild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(LineView(0), first.data());
+
+    // Two bars of 3/4 from tick 0: 6 lines and the end bar.
+    TL::TimelineSequence<TL::BarsBeats> records;
+    for (uint32_t beat = 0; beat < 6; ++beat)
+        records.push_back(TL::BarsBeats(beat * 480, std::to_string(beat / 3 + 1), beat % 3 + 1));
+    editModel->barsBeats = std::make_shared<qt::BarsBeatsEventSequence>(records);
+    timeline->ClearItems();
+    timeline->Rebuild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_EQ(Lines().size(), 7u);
+    EXPECT_EQ(LineView(3)->property("barLabel").toString(), "2");
+    EXPECT_EQ(Bars()->property("audioFadeBoxControl").value<QObject*>()->property("z").toInt(), -7);
 }
 
 // Bar lines only (1/4): a bar label shows when it starts more than 20 px

@@ -6,27 +6,35 @@ import QtQuick
 Item {
     id: tick
 
-    property string barLabel: ""
+    // An alias, not a binding: a string binding makes a script string at
+    // every evaluation, and a ruler has thousands of ticks.
+    property alias barLabel: label.text
     property int basePos: 0
     property real viewScale: 1.0
     property bool isBar: true
-    property color barColor: Qt.lighter("#282828", isBar ? 2 : 1.3)
-    property color labelColor: isBar ? "white" : Qt.lighter("#282828", 1.6)
+    // #282828 lightened 2x (bars), 1.3x (beats) and 1.6x (beat labels),
+    // written out: a ruler has thousands of ticks.
+    property color barColor: isBar ? "#505050" : "#343434"
+    property color labelColor: isBar ? "white" : "#404040"
     property int labelRight: label.x + label.implicitWidth
     property alias lineWidth: line.width
     property bool isEndBar: false
     property bool showLabel: true
 
     function fadeInMethod() {
-        fadeOut.stop()
-        fadeIn.start()
+        fade.stop()
+        tick.visible = true
+        line.visible = true
+        fade.to = 1
+        fade.start()
     }
 
     function fadeOutMethod() {
         if (line.opacity === 0)
             return
-        fadeIn.stop()
-        fadeOut.start()
+        fade.stop()
+        fade.to = 0
+        fade.start()
     }
 
     height: parent ? parent.height : 0
@@ -46,34 +54,37 @@ Item {
             objectName: "label"
             x: 3
             y: 10
-            text: tick.barLabel
             textFormat: Text.PlainText
             font.pixelSize: 10
             color: tick.labelColor
             visible: tick.showLabel
         }
 
-        Rectangle {
-            objectName: "endBlock"
-            x: 3
-            width: 3
-            height: tick.height
-            color: tick.barColor
-            visible: tick.isEndBar
+        // Only the song's last tick draws the block: the others make none.
+        Loader {
+            active: tick.isEndBar
+            sourceComponent: Rectangle {
+                objectName: "endBlock"
+                x: 3
+                width: 3
+                height: tick.height
+                color: tick.barColor
+            }
         }
     }
 
-    SequentialAnimation {
-        id: fadeIn
-        PropertyAction { target: tick; property: "visible"; value: true }
-        PropertyAction { target: line; property: "visible"; value: true }
-        NumberAnimation { target: line; property: "opacity"; to: 1; duration: 500 }
-    }
-
-    SequentialAnimation {
-        id: fadeOut
-        NumberAnimation { target: line; property: "opacity"; to: 0; duration: 500 }
-        PropertyAction { target: line; property: "visible"; value: false }
-        PropertyAction { target: tick; property: "visible"; value: false }
+    // One animation for both directions (one object per tick, not eight); a
+    // fade-out that runs to its end hides the tick, a stopped one does not.
+    NumberAnimation {
+        id: fade
+        target: line
+        property: "opacity"
+        duration: 500
+        onFinished: {
+            if (to === 0) {
+                line.visible = false
+                tick.visible = false
+            }
+        }
     }
 }

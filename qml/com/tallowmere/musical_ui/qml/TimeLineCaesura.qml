@@ -26,14 +26,6 @@ Item {
         source: "qrc:/images/caesura.svg"
         fillMode: Image.PreserveAspectFit
         smooth: true
-        sourceSize: Qt.size(img.implicitWidth, img.implicitHeight)
-
-        Image {
-            id: img
-            width: 0
-            height: 0
-            source: "qrc:/images/caesura.svg"
-        }
     }
 
     MouseArea {

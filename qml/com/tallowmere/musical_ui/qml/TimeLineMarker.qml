@@ -87,17 +87,25 @@ Item {
         }
     }
 
-    ZarnToolTip {
-        id: toolTip
-        objectName: "toolTip"
-        text: control.labelText
-        visible: diamondArea.containsMouse
-        y: control.y - 1.1 * height
-        contentItem: Text {
-            text: toolTip.text
-            textFormat: Text.PlainText
-            color: toolTip.zarnTheme.light_text_color
-            font: toolTip.font
+    // Made only while the pointer is on the diamond: a themed tool tip per
+    // label would cost more than the rest of the label.
+    Loader {
+        id: toolTipLoader
+        objectName: "toolTipLoader"
+        active: diamondArea.containsMouse
+        sourceComponent: ZarnToolTip {
+            id: toolTip
+            objectName: "toolTip"
+            parent: control
+            text: control.labelText
+            visible: true
+            y: control.y - 1.1 * height
+            contentItem: Text {
+                text: toolTip.text
+                textFormat: Text.PlainText
+                color: toolTip.zarnTheme.light_text_color
+                font: toolTip.font
+            }
         }
     }
 
