@@ -76,10 +76,6 @@ void MusicalMainController::ConnectEditSignals_() {
     ConnectByName(menu, SIGNAL(DeleteRequested()), edit, SLOT(DeleteRequested()));
 }
 
-bool MusicalMainController::HasUnsavedChanges() const {
-    return editController && editController->GetEditModel()->changeLogNeedsSave;
-}
-
 void MusicalMainController::RefreshEditsForPermission_() {
     if (timelineController) timelineController->ClearItems();
     if (!editController) return;
