@@ -18,6 +18,7 @@
 #include "musical_ui/Sources/web_identity.h"
 #include "musical_ui/controllers/Sources/changelog_manager_controller.h"
 #include "musical_ui/controllers/Sources/dialog_text.h"
+#include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/local_change_logs.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
@@ -104,16 +105,20 @@ void MusicalMainController::ReloadCurrentSong() {
     held->LoadSong(held->GetCurrentSongNumber());
 }
 
+// The edit bar's Save and Share buttons and the log version text follow the
+// flags, so the edit controller is told as well.
 void MusicalMainController::MarkChangeLogSaved() {
     if (!editModel) return;
     editModel->SetChangeLogNeedsSave(false);
     editModel->SetChangeLogNeedsUpload(true);
+    if (editController) editController->MarkChangeLogSaved();
 }
 
 void MusicalMainController::MarkChangeLogShared() {
     if (!editModel) return;
     editModel->SetChangeLogNeedsSave(false);
     editModel->SetChangeLogNeedsUpload(false);
+    if (editController) editController->MarkChangeLogShared();
 }
 
 void MusicalMainController::onSaveButton() {

@@ -260,7 +260,8 @@ private:
     void ConnectEditSignals_();
     // A change of the editing permission rebuilds the timeline's items.
     void RefreshEditsForPermission_();
-    // Shows a song on the timeline; a song it cannot show is an error message.
+    // Shows a song on the timeline and in the edit lists; a song they cannot
+    // show is an error message.
     void LoadTimelineSong_(const std::string& songNumber);
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);

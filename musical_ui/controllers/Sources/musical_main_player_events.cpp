@@ -106,7 +106,6 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
             break;
         case kSongLoaded:
             LoadTimelineSong_(text.toStdString());
-            if (editController) editController->LoadSong(text.toStdString());
             break;
         case kPageNum:
             if (scoreViewController) scoreViewController->SetCurrentPage(value);

@@ -6,6 +6,7 @@
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 
 namespace zarn::qt {
@@ -20,14 +21,21 @@ void MusicalMainController::MakeTimeline_(std::shared_ptr<EditModel> editModel) 
 }
 
 void MusicalMainController::LoadTimelineSong_(const std::string& songNumber) {
-    if (!timelineController) return;
     // A song whose data the timeline cannot index (two bars on one tick)
-    // still plays: the operator is told, and the timeline keeps what it had.
+    // still plays: the operator is told once, and the timeline and the edit
+    // lists keep what they had.
+    std::string failure;
     try {
-        timelineController->LoadSong(songNumber);
-    } catch (const std::exception& failure) {
-        onError(failure.what(), "Error Loading Song");
+        if (timelineController) timelineController->LoadSong(songNumber);
+    } catch (const std::exception& problem) {
+        failure = problem.what();
     }
+    try {
+        if (editController) editController->LoadSong(songNumber);
+    } catch (const std::exception& problem) {
+        if (failure.empty()) failure = problem.what();
+    }
+    if (!failure.empty()) onError(failure, "Error Loading Song");
 }
 
 }  // namespace zarn::qt

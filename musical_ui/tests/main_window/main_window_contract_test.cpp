@@ -241,9 +241,14 @@ TEST_F(MainWindowContract, AnUnknownBarKeepsThePlayheadAndThePopupSaysSo) {
 TEST_F(MainWindowContract, AJumpByTicksWhilePlayingPausesSeeksAndPlays) {
     Open();
     Emit(window, "play");
-    engine.Step(Player(), 60);
-    // The playhead follows the heard tick, which the GUI updater publishes.
+    // The playhead follows the heard tick, which the GUI updater publishes on
+    // its own thread: on a busy machine it lags the clock, so step until it
+    // has passed the second beat rather than a fixed number of clocks.
     const unsigned int first = Player().GetSongStartTickIndex("1");
+    for (int i = 0; i < 200 && Player().GetTickIndex() <= first + 960; ++i) {
+        engine.Step(Player(), 4);
+        Process(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(WaitUntil([&] { return Player().GetTickIndex() > first + 960; }));
     const unsigned int before = SettledTick();
     controller->JumpPlayheadByTicks_(-480);
