@@ -135,7 +135,7 @@ zarn::test::SongDef DenseSong(std::uint32_t length) {
     for (std::uint16_t id = 0; id < 16; ++id) {
         zarn::test::TrackDef track;
         track.id = id;
-        track.name = "T" + std::to_string(id);
+        track.name = std::string("T").append(std::to_string(id));
         for (std::uint32_t tick = 1920; tick + 20 <= length; tick += 20) {
             const auto key = static_cast<std::uint8_t>(40 + (tick / 20 + id) % 40);
             track.events.push_back(zarn::test::NoteOn(tick, key));

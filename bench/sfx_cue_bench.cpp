@@ -49,12 +49,12 @@ void BM_RenderStep(benchmark::State& state) {
     std::vector<CL::Sfx> sfx;
     // Out of order on purpose: the copies are sorted at load.
     for (int i = effects - 1; i >= 0; --i) {
-        sfx.emplace_back(static_cast<std::uint32_t>(i) * (kSongEnd / effects), "e" + std::to_string(i), properties);
+        sfx.emplace_back(static_cast<std::uint32_t>(i) * (kSongEnd / effects), std::string("e").append(std::to_string(i)), properties);
     }
     std::vector<CL::SfxAmbient> ambient;
     for (int i = 0; i < regions; ++i) {
         const std::uint32_t start = static_cast<std::uint32_t>(i) * (kSongEnd / regions);
-        ambient.emplace_back(start, start + kSongEnd / regions / 2, "a" + std::to_string(i), properties);
+        ambient.emplace_back(start, start + kSongEnd / regions / 2, std::string("a").append(std::to_string(i)), properties);
     }
     track.Load(sfx, ambient);
     unsigned int tick = 0;

@@ -23,15 +23,18 @@ constexpr uint32_t kSongLength = kTempoChanges * kTicksBetweenChanges;
 
 const zarn_midi::ShowData& Show() {
     static const zarn_midi::ShowData show = [] {
-        zarn::test::SongDef song;
-        song.number = "1";
-        song.name = "Many tempos";
-        song.ppqn = 480;
-        song.length = kSongLength;
-        for (uint32_t i = 0; i < kTempoChanges; ++i) song.tempos[i * kTicksBetweenChanges] = 400000 + i * 300;
-        zarn::test::SongDef next = song;
-        next.number = "2";
-        return zarn::test::BuildShow("Bench", {song, next});
+        // Each song built whole: GCC 12 at -O3 warns falsely (-Wrestrict) on
+        // assigning a literal to a copied song's number.
+        const auto song = [](const char* number) {
+            zarn::test::SongDef song;
+            song.number = number;
+            song.name = "Many tempos";
+            song.ppqn = 480;
+            song.length = kSongLength;
+            for (uint32_t i = 0; i < kTempoChanges; ++i) song.tempos[i * kTicksBetweenChanges] = 400000 + i * 300;
+            return song;
+        };
+        return zarn::test::BuildShow("Bench", {song("1"), song("2")});
     }();
     return show;
 }

@@ -169,7 +169,14 @@ TEST(DemoShow, ReadsBackAsTheMarkersDescribe) {
 TEST(DemoShow, TheProgramWritesTheSameBytesOnEveryRun) {
     zarn::test::TempDir first;
     zarn::test::TempDir second;
-    const auto [status, out] = RunProgram("\"" + first.path().string() + "/show\"");
+    // Built in place: GCC 12 at -O3 warns falsely (-Wrestrict) on "\"" + std::string.
+    const auto quoted = [](const fs::path& path) {
+        std::string text = path.string();
+        text.insert(text.begin(), '"');
+        text.push_back('"');
+        return text;
+    };
+    const auto [status, out] = RunProgram(quoted(first.path() / "show"));
     ASSERT_EQ(status, 0);
     const auto files = Contents(first.path() / "show");
     EXPECT_EQ(files.size(), 5u);
@@ -180,9 +187,9 @@ TEST(DemoShow, TheProgramWritesTheSameBytesOnEveryRun) {
     ASSERT_EQ(printed.size(), 5u);
     for (const std::string& path : printed) EXPECT_TRUE(fs::is_regular_file(path)) << path;
 
-    ASSERT_EQ(RunProgram("\"" + first.path().string() + "/show\"").first, 0);
+    ASSERT_EQ(RunProgram(quoted(first.path() / "show")).first, 0);
     EXPECT_EQ(Contents(first.path() / "show"), files);
-    ASSERT_EQ(RunProgram("\"" + second.path().string() + "\"").first, 0);
+    ASSERT_EQ(RunProgram(quoted(second.path())).first, 0);
     EXPECT_EQ(Contents(second.path()), files);
 
     EXPECT_EQ(RunProgram("").first, 2);

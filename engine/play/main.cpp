@@ -73,7 +73,7 @@ void ListenToGuiBus(Seen& seen) {
                 case kFading: PrintLine("state: fading"); break;
                 case kStatus: {
                     std::string status = text == nullptr ? "" : text;
-                    if (!status.empty() && value >= 0) status += " " + std::to_string(value);
+                    if (!status.empty() && value >= 0) status.append(" ").append(std::to_string(value));
                     if (status != lastStatus) PrintLine("status: \"" + status + "\"");
                     lastStatus = status;
                     break;

@@ -364,7 +364,7 @@ TEST(ShowDataFile, UnseekableStreamsReadInChunks) {
 TEST(ShowDataFile, WritersRefuseCountsThatDoNotFit) {
     auto manyGroups = std::make_shared<SongData>("1", "One", 480, 1920);
     for (int id = 1; id <= 256; ++id) {
-        manyGroups->GetVoiceData().GetGroups().SetGroup(static_cast<uint8_t>(id % 256), "G" + std::to_string(id), {});
+        manyGroups->GetVoiceData().GetGroups().SetGroup(static_cast<uint8_t>(id % 256), std::string("G").append(std::to_string(id)), {});
     }
     EXPECT_EQ(manyGroups->GetVoiceData().GetGroups().size(), 256u);
 

@@ -130,8 +130,8 @@ TEST_F(ShowDownloadFailureTest, CancelDuringTransfersStillFetchesEveryFile) {
     ServeShowInfo();
     DownloadPlan plan;
     for (int i = 0; i < 20; ++i) {
-        server.Route("GET", "/c" + std::to_string(i), HttpReply::Generated(200, 50, i).Delay(20ms));
-        plan.entries.push_back(Entry("/c" + std::to_string(i), "c" + std::to_string(i), 50));
+        server.Route("GET", std::string("/c").append(std::to_string(i)), HttpReply::Generated(200, 50, i).Delay(20ms));
+        plan.entries.push_back(Entry(std::string("/c").append(std::to_string(i)), std::string("c").append(std::to_string(i)), 50));
     }
     std::atomic<bool> cancel{false};
     std::thread canceller([&] {
@@ -142,7 +142,7 @@ TEST_F(ShowDownloadFailureTest, CancelDuringTransfersStillFetchesEveryFile) {
     EXPECT_FALSE(First(&plan, &cancel));
     output.Stop();
     canceller.join();
-    for (int i = 0; i < 20; ++i) EXPECT_TRUE(fs::exists(fs::path(Folder()) / ("c" + std::to_string(i))));
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(fs::exists(fs::path(Folder()) / (std::string("c").append(std::to_string(i)))));
     EXPECT_EQ(output.Out().find("is now ready"), std::string::npos);
 }
 

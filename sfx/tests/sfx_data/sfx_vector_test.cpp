@@ -157,8 +157,8 @@ TEST(SfxVectorConcurrency, TwoWritersLoseNothing) {
     const std::set<std::string> distinct(ids.begin(), ids.end());
     EXPECT_EQ(distinct.size(), 2u * kPerThread);
     for (int i = 0; i < kPerThread; ++i) {
-        ASSERT_TRUE(distinct.count("a" + std::to_string(i))) << i;
-        ASSERT_TRUE(distinct.count("b" + std::to_string(i))) << i;
+        ASSERT_TRUE(distinct.count(std::string("a").append(std::to_string(i)))) << i;
+        ASSERT_TRUE(distinct.count(std::string("b").append(std::to_string(i)))) << i;
     }
     EXPECT_NE(list.Find("a9999"), SfxVector::kNotFound);
     EXPECT_NE(list.Find("b0"), SfxVector::kNotFound);
