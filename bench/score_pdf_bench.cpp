@@ -7,6 +7,7 @@
 // Export: 100, 1,000 and 10,000 events over 30 songs, to an A4 PDF. Target
 // at 1,000 events: under 5 s. BuildHtml: the HTML alone.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -72,17 +73,22 @@ void BM_UpdateImages(benchmark::State& state) {
     QQmlApplicationEngine engine;
     std::unique_ptr<QQuickItem> item(MakeScoreItem(engine));
     double growthMb = 0;
+    qsizetype pagesRead = 0;
     for (auto _ : state) {
+        // The heap gives back what earlier runs freed, so it cannot hide this
+        // run's growth.
+        malloc_trim(0);
         ResetPeakRss();
         const long before = StatusKilobytes("VmRSS:");
         {
             zarn::qt::ScoreViewController controller(item.get(), nullptr, folder.path(), &engine);
             controller.UpdateImages();
-            benchmark::DoNotOptimize(controller.Images().size());
+            pagesRead = controller.Images().size();
             item->setProperty("imageListModel", QVariant());
         }
         growthMb = std::max(growthMb, static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024);
     }
+    state.counters["pages_read"] = static_cast<double>(pagesRead);
     state.counters["archive_MB"] = archiveMb;
     state.counters["peak_rss_growth_MB"] = growthMb;
     state.counters["growth_per_archive"] = growthMb / archiveMb;

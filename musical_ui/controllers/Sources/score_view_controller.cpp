@@ -36,6 +36,16 @@ QByteArray ReadArchiveFile(const QString& path, std::int64_t limit) {
     return file.readAll();
 }
 
+// Built in one allocation: the pages are large and there may be many.
+QString DataUrlOf(const QByteArray& png) {
+    const QByteArray base64 = png.toBase64();
+    QString url;
+    url.reserve(kDataUrlPrefix.size() + base64.size());
+    url += kDataUrlPrefix;
+    url += QLatin1String(base64);
+    return url;
+}
+
 }  // namespace
 
 ScoreViewController::ScoreViewController(QQuickItem* scoreItem, std::shared_ptr<Interface> player,
@@ -115,6 +125,12 @@ void ScoreViewController::ReadPages() {
             return;
         }
         QByteArray bytes;
+        // The header's size is only a hint, trusted no further than the
+        // archive's own size and the budget left: the data read counts.
+        const la_int64_t expected = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        if (expected > 0 && expected <= archiveBytes.size() && expected <= limits.pageBytes - decodedBytes) {
+            bytes.reserve(static_cast<qsizetype>(expected));
+        }
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
@@ -127,7 +143,7 @@ void ScoreViewController::ReadPages() {
             }
             bytes.append(static_cast<const char*>(block), static_cast<qsizetype>(size));
         }
-        pageList.push_back({PageNumberOf(name), kDataUrlPrefix + QString::fromLatin1(bytes.toBase64())});
+        pageList.push_back({PageNumberOf(name), DataUrlOf(bytes)});
     }
 }
 

@@ -143,6 +143,8 @@ TestCase {
         waitForSlots(view, 1, 0)
         const area = findChild(view, "scorePageArea")
         const slider = findChild(view, "zoomSlider")
+        // The page area keeps inside the view even where the controls are wider.
+        compare(area.width, view.width - 20)
         const pageWidth = area.trimmedContentWidth
         // A portrait page narrower than the area: centred, nothing to scroll.
         verify(pageWidth < area.width)

@@ -277,6 +277,8 @@ Item {
 
             Row {
                 Layout.alignment: Qt.AlignHCenter
+                // A view narrower than the controls keeps its pages inside it.
+                Layout.maximumWidth: parent.width
                 spacing: 10
 
                 FlatButton {
