@@ -1,0 +1,121 @@
+#pragma once
+// The hub of every edit of the current song's change log: wraps the edit
+// panel (EditPanel) and owns its song, marker and event lists and its edit
+// bar; carries the tools', timeline's and menu's edits to the change-log
+// editor, reports failed edits, and after each edit reloads the player's
+// change log and rebuilds, in a fixed order under its edit mutex, what the
+// edit changed: bars and beats, event list, marker list, timeline. It keeps
+// the edit model's selection in step with the lists and the timeline.
+// GUI thread only; the edit mutex is recursive because a selection made under
+// it comes back to this controller through the lists' notifications.
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/Sources/changelog/osc_properties.h"
+#include "core/Sources/changelog/sfx_properties.h"
+#include "core/Sources/changelog/zarn_event.h"
+#include "musical_ui/controllers/Sources/edit_signal_types.h"
+#include "musical_ui/controllers/Sources/event_info_item.h"
+#include "musical_ui/controllers/Sources/marker_info_item.h"
+#include "musical_ui/controllers/Sources/qml_controller.h"
+
+class Interface;
+class QQuickItem;
+
+namespace zarn {
+class ShowManager;
+}
+
+namespace zarn::qt {
+
+class EditModel;
+class EventListController;
+class MarkerListController;
+class SongListController;
+class TimelineController;
+class TimelineEditController;
+
+class EditController : public QmlController {
+    Q_OBJECT
+    Q_PROPERTY(bool enableOsc READ GetEnableOsc CONSTANT)
+public:
+    EditController(QQmlApplicationEngine* engine, std::shared_ptr<ShowManager> showManager,
+                   std::shared_ptr<EditModel> editModel, std::shared_ptr<Interface> player, QQuickItem* editPanel,
+                   TimelineController& timeline, bool oscEnabled);
+    ~EditController() override;
+
+    void LoadSong(const std::string& songNumber);
+    // Empty codes: those of the editor's newest action, or every code when
+    // the history is empty. reloadOnly leaves the save and share flags.
+    void RefreshAfterEdit(std::vector<int> codes, bool reloadOnly);
+    void ReloadChangeLog();
+    void MarkChangeLogEdited();
+    void MarkChangeLogSaved();
+    void MarkChangeLogShared();
+    void UpdateLogVersionText();
+    void ClearEventListSelection();
+    void ClearMarkerListSelection();
+    void SetPassedMarkerTick(uint32_t tick);
+
+    bool GetEnableOsc() const { return enableOsc; }
+    EditModel* GetEditModel() const { return editModel.get(); }
+    SongListController* GetSongList() const { return songList.get(); }
+    MarkerListController* GetMarkerList() const { return markerList.get(); }
+    EventListController* GetEventList() const { return eventList.get(); }
+    TimelineEditController* GetEditBar() const { return editBar.get(); }
+
+signals:
+    void AttaccaStateChanged(std::string songNum, UInt8 status);
+    void EditButtonSignal(cmn::ZarnEvent* zarnEvent);
+    void EventItemChangedSignal(EventInfoItem item);
+    void MarkerItemChangedSignal(MarkerInfoItem item);
+    void UpdateUndoRedoState(bool canUndo, bool canRedo, bool canSave, bool canShare);
+
+public slots:
+    void onZarnMakeEvent(const cmn::ZarnEvent& event);
+    void onZarnMoveEvent(const cmn::ZarnEvent& event, UInt32 startValue, UInt32 endValue, bool adjustLeft = false,
+                         bool adjustRight = false);
+    void onZarnEditEventStartEndValues(const cmn::ZarnEvent& event, UInt32 startValue, UInt32 endValue);
+    void onZarnEditEventStringValues(const cmn::ZarnEvent& event, const std::string& value);
+    void onZarnEditEventIntValues(const cmn::ZarnEvent& event, int value);
+    void onZarnEditEventFloatValues(const cmn::ZarnEvent& event, float value);
+    void EditEventSFXPropertyValues(const cmn::ZarnEvent& event, const CL::SfxProperties& properties);
+    void EditEventOscPropertyValues(const cmn::ZarnEvent& event, const CL::OscProperties& properties);
+    void onZarnEditSelectedExternally(const cmn::ZarnEvent& event);
+    void onZarnMarkerSelectedExternally(const cmn::ZarnEvent& event);
+    void UndoRequested();
+    void RedoRequested();
+    void DeleteRequested();
+    void TriggerAttaccaUpdate();
+    void OnMarkerSelected_(int index);
+    void OnUpdatedSelectedZarnEvent_();
+    void onZarnEditSelectedEvent();
+
+private:
+    QQuickItem* ReadPanelItem(const char* name) const;
+    void RegisterCallbacks();
+    void MakeConnections();
+    void ClearSelection();
+    void UndoOrRedo(bool redo);
+    // The message under "Edit Failed", then a reload that rebuilds what the
+    // failed edit may have cleared, leaving the flags as they are.
+    void ReportFailedEdit(const std::string& message);
+    void SetListIndex(QObject* list, int index);
+
+    std::shared_ptr<ShowManager> showManager;
+    std::shared_ptr<EditModel> editModel;
+    std::shared_ptr<Interface> player;
+    TimelineController& timeline;
+    bool enableOsc = false;
+    std::recursive_mutex editMutex;
+    std::unique_ptr<SongListController> songList;
+    std::unique_ptr<MarkerListController> markerList;
+    std::unique_ptr<EventListController> eventList;
+    std::unique_ptr<TimelineEditController> editBar;
+};
+
+}  // namespace zarn::qt
