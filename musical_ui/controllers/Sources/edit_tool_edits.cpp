@@ -7,10 +7,7 @@
 
 #include "musical_ui/controllers/Sources/edit_tool_controller.h"
 
-#if __has_include("musical_ui/controllers/Sources/edit_controller.h")
 #include "musical_ui/controllers/Sources/edit_controller.h"
-#define ZARN_EDIT_TOOLS_HAVE_EDIT_CONTROLLER 1
-#endif
 
 namespace zarn::qt {
 
@@ -30,7 +27,6 @@ bool Forward(EditController* editController, const char* context, Call&& call) {
 
 }  // namespace
 
-#ifdef ZARN_EDIT_TOOLS_HAVE_EDIT_CONTROLLER
 bool EditToolController::AddEvent(const cmn::ZarnEvent& event) {
     return Forward(editController, "Error adding event:", [&](EditController& c) { c.onZarnMakeEvent(event); });
 }
@@ -67,21 +63,5 @@ bool EditToolController::EditEventOscPropertyValues(const cmn::ZarnEvent& event,
     return Forward(editController, "Error editing event: ",
                    [&](EditController& c) { c.EditEventOscPropertyValues(event, properties); });
 }
-#else
-// Until the edit controller exists, edits are dropped as without one.
-bool EditToolController::AddEvent(const cmn::ZarnEvent&) { return false; }
-bool EditToolController::EditEventStartEndValues(const cmn::ZarnEvent&, const uint32_t&, const uint32_t&) {
-    return false;
-}
-bool EditToolController::EditEventStringValue(const cmn::ZarnEvent&, const std::string&) { return false; }
-bool EditToolController::EditEventIntValue(const cmn::ZarnEvent&, const int&) { return false; }
-bool EditToolController::EditEventFloatValue(const cmn::ZarnEvent&, const float&) { return false; }
-bool EditToolController::EditEventSFXPropertyValues(const cmn::ZarnEvent&, const CL::SfxProperties&) {
-    return false;
-}
-bool EditToolController::EditEventOscPropertyValues(const cmn::ZarnEvent&, const CL::OscProperties&) {
-    return false;
-}
-#endif
 
 }  // namespace zarn::qt

@@ -39,7 +39,6 @@ EditTool {
         anchors.top: parent.top
         anchors.margins: 25
         spacing: 15
-        focus: true
 
         Keys.onReturnPressed: tool.accept()
         Keys.onEscapePressed: tool.close()
