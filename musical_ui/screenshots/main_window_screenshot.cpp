@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     problems << zarn::test::CheckProbes(image, {{"top left", 5, 5, background, 2},
                                                 {"top right", right, 5, background, 2},
                                                 {"bottom left", 5, bottom, background, 2},
-                                                {"bottom right", right, bottom, background, 2}});
+                                                // Left of the event list's scroll bar.
+                                                {"bottom right", right - 40, bottom, background, 2}});
     if (window->title() != QStringLiteral("Kestrun - Demo Show - Demo")) {
         problems << QStringLiteral("title \"%1\"").arg(window->title());
     }

@@ -2,6 +2,7 @@
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
+#include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
 
@@ -105,6 +106,8 @@ MusicalMainController::~MusicalMainController() {
     midiManager.reset();
     audioManager.reset();
     outputPathsManager.reset();
+    // The edit controller holds the timeline by reference: it goes first.
+    DropEdit_();
     timelineController.reset();
     menuController.reset();
     aboutWindowController.reset();
@@ -140,8 +143,6 @@ void MusicalMainController::RegisterPlayerEvents() {
     EventObserver::RegisterStatusVolume(kStatusVolume);
     EventObserver::RegisterMarker(kMarker);
 }
-
-bool MusicalMainController::HasUnsavedChanges() const { return false; }
 
 QString MusicalMainController::GetDataDirectory() const {
     const QDir folder(QDir(paths::UserDataBasePath()).filePath(product->shortName));
@@ -184,6 +185,7 @@ void MusicalMainController::ConnectQmlSignals() {
         ConnectByName(root, SIGNAL(closing(QQuickCloseEvent*)), this, SIGNAL(Closing()));
     }
     ConnectByName(this, SIGNAL(AdminPermissionSet(bool)), root, SIGNAL(setAdminPermission(bool)));
+    ConnectEditSignals_();
 
     if (!menuController) return;
     ResponsiveMenuController* menu = menuController.get();
@@ -220,6 +222,7 @@ void MusicalMainController::ApplyAppSettings() {
 
 void MusicalMainController::SetAdminPermission(bool admin) {
     editingEnabled = admin;
+    RefreshEditsForPermission_();
     emit AdminPermissionSet(admin);
 }
 

@@ -16,6 +16,10 @@
 
 #include "core/Sources/changelog/network_path.h"
 #include "core/Sources/changelog/osc.h"
+#include "core/Sources/changelog/zarn_event.h"
+#include "musical_ui/controllers/Sources/edit_signal_types.h"
+#include "musical_ui/controllers/Sources/event_info_item.h"
+#include "musical_ui/controllers/Sources/marker_info_item.h"
 #include "musical_ui/controllers/Sources/osc_cue_metatype.h"
 #include "musical_ui/controllers/Sources/output_device_list.h"
 #include "musical_ui/controllers/Sources/qml_controller.h"
@@ -44,6 +48,7 @@ class AudioManagerController;
 class MidiManagerController;
 class OutputPathsManagerController;
 class DialogController;
+class EditController;
 class EditModel;
 class OscManagerController;
 class ResponsiveMenuController;
@@ -113,6 +118,8 @@ public:
     std::size_t PendingOscCueCount() const { return pendingOscCues.size(); }
     // The edit state of the loaded show (null without one).
     std::shared_ptr<EditModel> GetEditModel() const { return editModel; }
+    // The edit panel's controller of the loaded show (null without one).
+    EditController* GetEditController() const { return editController.get(); }
 
 signals:
     void PlayStarted();
@@ -183,6 +190,16 @@ public slots:
     void onAddOutputhPath(const CL::OutputPath& path);
     void onRemoveOutputhPath(const CL::OutputPath& path);
 
+    // Edit relays between the timeline, the lists and the edit controller.
+    void onEditButton(cmn::ZarnEvent* event);
+    void onEditDoubleClicked();
+    void onEditValueUpdated();
+    void onZarnEditDragged(const cmn::ZarnEvent* event, int start, int end, bool adjustLeft, bool adjustRight);
+    void onZarnEditSelectedExternally(const cmn::ZarnEvent* event);
+    void onEventItemChanged(EventInfoItem item);
+    void onMarkerItemChanged(MarkerInfoItem item);
+    void onAttaccaStageChanged(std::string songNum, UInt8 state);
+
 private:
     // What outlives the controller in queued calls and fade completions:
     // they reach the controller only while it is set.
@@ -203,6 +220,12 @@ private:
     void ReportingErrors(const char* title, Body&& body);
     // Makes the timeline controller of a show load and announces it.
     void MakeTimeline_(std::shared_ptr<EditModel> editModel);
+    // The edit panel's controller after the timeline's, with its relays.
+    void MakeEdit_(std::shared_ptr<EditModel> editModel);
+    void DropEdit_();
+    void ConnectEditSignals_();
+    // A change of the editing permission rebuilds the timeline's items.
+    void RefreshEditsForPermission_();
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
@@ -252,6 +275,7 @@ private:
     std::unique_ptr<AudioManagerController> audioManager;
     std::unique_ptr<MidiManagerController> midiManager;
     std::shared_ptr<OutputPathsManagerController> outputPathsManager;
+    std::unique_ptr<EditController> editController;
 };
 
 }  // namespace zarn::qt

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 #include "musical_ui/controllers/Sources/player_event_display.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
@@ -104,9 +105,12 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
             break;
         case kSongLoaded:
             if (timelineController) timelineController->LoadSong(text.toStdString());
+            if (editController) editController->LoadSong(text.toStdString());
             break;
-        // The marker list and the score view, which take the marker and page
-        // events, are not built yet.
+        case kMarker:
+            if (editController) editController->SetPassedMarkerTick(static_cast<uint32_t>(value));
+            break;
+        // The score view, which takes the page events, is not built yet.
         default:
             break;
     }

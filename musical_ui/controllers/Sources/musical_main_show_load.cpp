@@ -42,6 +42,7 @@ void MusicalMainController::LoadShow_() {
     showFolder = show->showFolder;
     dataFolder = data.toStdString();
 
+    DropEdit_();
     timelineController.reset();
     editModel.reset();
     outputPathsManager.reset();
@@ -60,6 +61,7 @@ void MusicalMainController::LoadShow_() {
     // log of the current song is selected for editing at every load.
     editModel = std::make_shared<EditModel>(showManager, product->oscFeatureEnabled);
     MakeTimeline_(editModel);
+    MakeEdit_(editModel);
 
     SetRootProperty("title", product->productName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") +
                                  show->customerName);

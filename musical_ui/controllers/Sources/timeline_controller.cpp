@@ -247,6 +247,22 @@ void TimelineController::onEditRegionSelected(const cmn::ZarnEvent* event) {
     emit EditSelectedSignal(event);
 }
 
+void TimelineController::SelectEventItem(const EventInfoItem& row) {
+    ForEachEventItem([this, &row](ZarnEventController* item) {
+        const bool equal = item->GetEvent() && MakeEventInfoItem(*item->GetEvent()) == row;
+        item->SetSelected(equal);
+        if (equal) emit SetViewStart_(static_cast<int>(row.startTick / kTicksPerPixel));
+    });
+}
+
+void TimelineController::SelectMarkerItem(const MarkerInfoItem& row) {
+    for (auto& item : markerItems) {
+        const cmn::ZarnEvent* marker = item->GetEvent();
+        const MarkerInfoItem markerRow = marker ? MakeMarkerInfoItem(*marker) : MarkerInfoItem{};
+        item->SetSelected(marker && markerRow.name == row.name && markerRow.tick == row.tick);
+    }
+}
+
 void TimelineController::onEditRegionDoubleClicked() { emit EditDoubleClickedSignal(); }
 
 void TimelineController::onEditRegionDragged(const cmn::ZarnEvent* event, int start, int end, bool adjustLeft,

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "musical_ui/controllers/Sources/bars_beats_view_controller.h"
+#include "musical_ui/controllers/Sources/event_info_item.h"
+#include "musical_ui/controllers/Sources/marker_info_item.h"
 #include "musical_ui/controllers/Sources/qml_controller.h"
 #include "musical_ui/controllers/Sources/zarn_event_controller.h"
 
@@ -46,6 +48,11 @@ public:
     void Rebuild(bool initializing = false);
     void ClearItems();
     void PauseViewFollowing(int milliseconds);
+    // Selects the items whose event-list row equals the row (all five
+    // fields) and scrolls to them.
+    void SelectEventItem(const EventInfoItem& row);
+    // Selects the markers with the row's name and tick; no scrolling.
+    void SelectMarkerItem(const MarkerInfoItem& row);
 
     // Read access for the views' tests and the edit controller.
     const std::vector<std::unique_ptr<TimeRegionController>>& RegionItems() const { return regionItems; }

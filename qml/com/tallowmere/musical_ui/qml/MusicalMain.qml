@@ -287,32 +287,18 @@ ApplicationWindow {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
 
-                        // Place of the edit panel; the real one replaces it.
-                        Item {
+                        EditPanel {
                             id: editPanel
                             objectName: "editPanel"
                             anchors.fill: parent
-                            property bool showMixer: root.showMixer
-                            property bool oscEnable: root.oscEnable
-                            property bool editingEnabled: root.editingEnabled
-                            property alias mixerControl: mixer
-
-                            signal caesuraButtonPressed()
-                            signal markerButtonPressed()
-                            signal oscButtonPressed()
-                            signal skipButtonPressed()
-                            signal vampButtonPressed()
-                            signal cutButtonPressed()
-                            signal transposeButtonPressed()
-                            signal tempoButtonPressed()
-                            signal repeatButtonPressed()
-                            signal clickButtonPressed()
-
-                            Item {
-                                id: mixer
-                                objectName: "mixer"
-                                anchors.fill: parent
-                            }
+                            showMixer: root.showMixer
+                            oscEnable: root.oscEnable
+                        }
+                        // While the show may not be edited the bar takes no clicks.
+                        Binding {
+                            target: editPanel.editBarControl
+                            property: "enabled"
+                            value: root.editingEnabled
                         }
                     }
                 }

@@ -10,9 +10,13 @@ ToolTip {
     readonly property ZarnTheme zarnTheme: ZarnTheme { id: theme }
 
     text: ""
+    // Text.PlainText for texts from show data or change logs, so that no
+    // markup in them renders.
+    property int textFormat: Text.AutoText
 
     contentItem: Text {
         text: tip.text
+        textFormat: tip.textFormat
         font: theme.default_font
         color: theme.light_text_color
     }

@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import com.tallowmere.zarn_ui
+
+// The playlist of the loaded show: one row per song with its number, its
+// playback state icon and its name. A row click asks for the song; a click on
+// the state icon asks for the next state. The view changes no state itself:
+// the icon follows the model's `status`.
+Item {
+    id: control
+
+    property alias model: listView.model
+    property alias currentIndex: listView.currentIndex
+    readonly property int status_col_size: 60
+    readonly property int song_num_col_width: 45
+    readonly property int itemRowHeight: 25
+    readonly property int headerRowHeight: 35
+
+    signal itemClicked(int index)
+    signal attaccaStateChanged(string song_number)
+
+    ZarnTheme { id: theme }
+
+    function statusImage(status) {
+        if (status === "x") return "qrc:/images/x.svg"
+        if (status === "continue") return "qrc:/images/down.svg"
+        return "qrc:/images/check.svg"
+    }
+
+    function statusToolTip(status) {
+        if (status === "x") return "Skip song"
+        if (status === "continue") return "Auto-play next song (attacca)"
+        return "Play song when cued"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: theme.bevel_width
+        spacing: 0
+
+        Rectangle {
+            id: headerBar
+            Layout.fillWidth: true
+            Layout.preferredHeight: control.headerRowHeight
+            color: theme.default_bg_color
+
+            RowLayout {
+                id: headerRow
+                anchors.fill: parent
+                anchors.leftMargin: 0
+                spacing: 0
+
+                Item {
+                    Layout.preferredWidth: control.song_num_col_width
+                    Layout.fillHeight: true
+                    Text {
+                        anchors.centerIn: parent
+                        text: "#"
+                        color: theme.default_text_header_color
+                        font: theme.default_font
+                    }
+                }
+                Item {
+                    Layout.preferredWidth: control.status_col_size
+                    Layout.fillHeight: true
+                    clip: true
+                    Text {
+                        id: stateHeader
+                        anchors.centerIn: parent
+                        text: "State"
+                        color: theme.default_text_header_color
+                        font: theme.default_font
+                        MouseArea {
+                            id: stateMouseArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            acceptedButtons: Qt.NoButton
+                        }
+                        ZarnToolTip {
+                            text: "Click icons below to change the playback state"
+                            delay: 500
+                            visible: stateMouseArea.containsMouse
+                        }
+                    }
+                }
+                Text {
+                    text: "Song Name"
+                    color: theme.default_text_header_color
+                    font: theme.default_font
+                }
+                Item { Layout.fillWidth: true }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: theme.bevel_width
+            color: theme.bevel_dark_color
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: theme.bevel_width
+            color: theme.bevel_light_color
+        }
+
+        Flickable {
+            id: flickable
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: listView
+                objectName: "songList"
+                anchors.fill: parent
+                clip: true
+                highlightFollowsCurrentItem: false
+                ScrollBar.vertical: CustomScrollBar { policy: ScrollBar.AlwaysOn }
+
+                Rectangle {
+                    anchors.fill: parent
+                    z: -5
+                    color: theme.default_bg_color
+                }
+
+                highlight: Rectangle {
+                    color: theme.default_selected_color
+                    width: listView.currentItem ? listView.currentItem.width : 0
+                    height: listView.currentItem ? listView.currentItem.height : 0
+                    y: listView.currentItem ? listView.currentItem.y : 0
+                    Behavior on y { SmoothedAnimation { duration: 250 } }
+                }
+
+                delegate: Item {
+                    id: rowItem
+                    required property int index
+                    required property var model
+                    readonly property string songNumber: model.song_number !== undefined ? model.song_number : ""
+                    readonly property var status: model.status
+
+                    x: 0
+                    width: ListView.view ? ListView.view.width : 0
+                    height: control.itemRowHeight
+
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            listView.currentIndex = rowItem.index
+                            console.log("index = " + rowItem.index)
+                            control.itemClicked(rowItem.index)
+                        }
+                    }
+
+                    RowLayout {
+                        id: row1
+                        anchors.fill: parent
+                        anchors.leftMargin: 0
+                        spacing: 0
+
+                        Text {
+                            Layout.preferredWidth: control.song_num_col_width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: rowItem.songNumber
+                            textFormat: Text.PlainText
+                            color: "white"
+                            font: theme.default_font
+                        }
+                        Image {
+                            id: statusImage
+                            objectName: "statusImage"
+                            property alias toolTip: toolTipControl
+                            Layout.preferredWidth: control.status_col_size
+                            Layout.preferredHeight: 20
+                            source: control.statusImage(rowItem.status)
+                            sourceSize.width: 20
+                            sourceSize.height: 20
+                            fillMode: Image.PreserveAspectFit
+                            antialiasing: true
+
+                            MouseArea {
+                                id: statusArea
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onClicked: control.attaccaStateChanged(rowItem.songNumber)
+                            }
+                            ZarnToolTip {
+                                id: toolTipControl
+                                delay: 500
+                                text: control.statusToolTip(rowItem.status)
+                                visible: statusArea.containsMouse
+                            }
+                        }
+                        Text {
+                            id: nameField
+                            Layout.fillWidth: true
+                            Layout.rightMargin: 40
+                            text: model.song_name !== undefined ? model.song_name : ""
+                            textFormat: Text.PlainText
+                            color: "white"
+                            font: theme.default_font
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
