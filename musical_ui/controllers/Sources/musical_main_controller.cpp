@@ -3,6 +3,7 @@
 
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/edit_controller.h"
+#include "musical_ui/controllers/Sources/edit_tool_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
 
@@ -186,6 +187,7 @@ void MusicalMainController::ConnectQmlSignals() {
     }
     ConnectByName(this, SIGNAL(AdminPermissionSet(bool)), root, SIGNAL(setAdminPermission(bool)));
     ConnectEditSignals_();
+    ConnectToolSignals_();
 
     if (!menuController) return;
     ResponsiveMenuController* menu = menuController.get();

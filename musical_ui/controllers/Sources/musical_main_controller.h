@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,7 @@ class MidiManagerController;
 class OutputPathsManagerController;
 class DialogController;
 class EditController;
+class EditToolController;
 class EditModel;
 class OscManagerController;
 class ResponsiveMenuController;
@@ -120,6 +122,9 @@ public:
     std::shared_ptr<EditModel> GetEditModel() const { return editModel; }
     // The edit panel's controller of the loaded show (null without one).
     EditController* GetEditController() const { return editController.get(); }
+    // The controller of the open tool window of a kind (by event code), null
+    // while none is open.
+    EditToolController* GetEditTool(unsigned char code) const;
 
 signals:
     void PlayStarted();
@@ -200,6 +205,21 @@ public slots:
     void onMarkerItemChanged(MarkerInfoItem item);
     void onAttaccaStageChanged(std::string songNum, UInt8 state);
 
+    // Edit tools: a tool for a new event at the edit bar's ticks, a tool for
+    // an existing event, and the release of a tool when its window closes.
+    void onCaesuraButton(int tick);
+    void onClickButton(int startTick, int endTick);
+    void onCutButton(int startTick, int endTick);
+    void onMarkerButton(int tick);
+    void onCaesuraEdit(cmn::ZarnEvent* event);
+    void onClickEdit(cmn::ZarnEvent* event);
+    void onCutEdit(cmn::ZarnEvent* event);
+    void onMarkerEdit(cmn::ZarnEvent* event);
+    void onCaesuraToolClosing();
+    void onClickToolClosing();
+    void onCutToolClosing();
+    void onMarkerToolClosing();
+
 private:
     // What outlives the controller in queued calls and fade completions:
     // they reach the controller only while it is set.
@@ -226,6 +246,13 @@ private:
     void ConnectEditSignals_();
     // A change of the editing permission rebuilds the timeline's items.
     void RefreshEditsForPermission_();
+    // Edit tools (musical_main_tools.cpp): the main window's tool requests,
+    // opening a kind's tool for a new or an existing event, releasing it.
+    void ConnectToolSignals_();
+    void OpenNewTool_(unsigned char code, int startTick, int endTick);
+    void OpenToolForEvent_(unsigned char code, cmn::ZarnEvent* event);
+    void CloseTool_(unsigned char code);
+    void ShowClickNotice_();
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
@@ -276,6 +303,9 @@ private:
     std::unique_ptr<MidiManagerController> midiManager;
     std::shared_ptr<OutputPathsManagerController> outputPathsManager;
     std::unique_ptr<EditController> editController;
+    // At most one tool per kind, by event code; they go before the edit
+    // controller they edit through.
+    std::map<unsigned char, std::unique_ptr<EditToolController>> editTools;
 };
 
 }  // namespace zarn::qt
