@@ -219,6 +219,24 @@ public slots:
     void onClickToolClosing();
     void onCutToolClosing();
     void onMarkerToolClosing();
+    void onSkipButton(int startTick, int endTick);
+    void onVampButton(int startTick, int endTick);
+    void onTransposeButton(int startTick, int endTick);
+    void onTempoButton(int startTick, int endTick);
+    void onRepeatButton(int startTick, int endTick);
+    void onOscButton(int startTick);
+    void onSkipEdit(cmn::ZarnEvent* event);
+    void onVampEdit(cmn::ZarnEvent* event);
+    void onTransposeEdit(cmn::ZarnEvent* event);
+    void onTempoEdit(cmn::ZarnEvent* event);
+    void onRepeatEdit(cmn::ZarnEvent* event);
+    void onOscEdit(cmn::ZarnEvent* event);
+    void onSkipToolClosing();
+    void onVampToolClosing();
+    void onTransposeToolClosing();
+    void onTempoToolClosing();
+    void onRepeatToolClosing();
+    void onOscToolClosing();
 
 private:
     // What outlives the controller in queued calls and fade completions:

@@ -15,6 +15,8 @@
 #include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/marker_tool_controller.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/osc_tool_controller.h"
+#include "musical_ui/controllers/Sources/range_tools.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "player_core/Sources/interface/interface.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
@@ -46,6 +48,8 @@ struct ToolKind {
     bool refreshAfterNew = false;
     // A new event of this kind first tells what editing it means.
     bool clickNotice = false;
+    // Used instead of presetEdit where the preset also asks the player.
+    void (*presetEditOnPlayer)(EditToolController&, Interface&, cmn::ZarnEvent*) = nullptr;
 };
 
 template <class Tool>
@@ -54,7 +58,7 @@ std::unique_ptr<EditToolController> Make(QQmlApplicationEngine* engine, std::sha
     return std::make_unique<Tool>(engine, std::move(player), editController, parent);
 }
 
-const std::array<ToolKind, 4> kToolKinds{{
+const std::array<ToolKind, 10> kToolKinds{{
     {'N', "CaesuraTool", SIGNAL(caesuraButtonPressed(int)), SLOT(onCaesuraButton(int)),
      SIGNAL(caesuraToolClosing()), SLOT(onCaesuraToolClosing()), &Make<CaesuraToolController>,
      [](EditToolController& tool, Interface& player, unsigned int tick, unsigned int) {
@@ -93,6 +97,63 @@ const std::array<ToolKind, 4> kToolKinds{{
          static_cast<MarkerToolController&>(tool).onMarkerEdit(event);
      },
      false, false},
+    {'M', "SkipTool", SIGNAL(skipButtonPressed(int, int)), SLOT(onSkipButton(int, int)),
+     SIGNAL(skipToolClosing()), SLOT(onSkipToolClosing()), &Make<SkipToolController>,
+     [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
+         static_cast<SkipToolController&>(tool).onSkipButtonClicked(player.GetBarBeatByTick(start),
+                                                                 player.GetBarBeatByTick(end));
+     },
+     [](EditToolController& tool, cmn::ZarnEvent* event) { static_cast<SkipToolController&>(tool).onSkipEdit(event); },
+     false, false},
+    {'@', "VampTool", SIGNAL(vampButtonPressed(int, int)), SLOT(onVampButton(int, int)),
+     SIGNAL(vampToolClosing()), SLOT(onVampToolClosing()), &Make<VampToolController>,
+     [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
+         static_cast<VampToolController&>(tool).onVampButtonClicked(player.GetBarBeatByTick(start),
+                                                                 player.GetBarBeatByTick(end));
+     },
+     [](EditToolController& tool, cmn::ZarnEvent* event) { static_cast<VampToolController&>(tool).onVampEdit(event); },
+     false, false},
+    {'C', "TransposeTool", SIGNAL(transposeButtonPressed(int, int)), SLOT(onTransposeButton(int, int)),
+     SIGNAL(transposeToolClosing()), SLOT(onTransposeToolClosing()), &Make<TransposeToolController>,
+     [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
+         static_cast<TransposeToolController&>(tool).onTransposeButtonClicked(player.GetBarBeatByTick(start),
+                                                                 player.GetBarBeatByTick(end));
+     },
+     [](EditToolController& tool, cmn::ZarnEvent* event) {
+         static_cast<TransposeToolController&>(tool).onTransposeEdit(event);
+     },
+     false, false},
+    {'D', "TempoTool", SIGNAL(tempoButtonPressed(int, int)), SLOT(onTempoButton(int, int)),
+     SIGNAL(tempoToolClosing()), SLOT(onTempoToolClosing()), &Make<TempoToolController>,
+     [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
+         static_cast<TempoToolController&>(tool).onTempoButtonClicked(player.GetBarBeatByTick(start),
+                                                                 player.GetBarBeatByTick(end));
+     },
+     [](EditToolController& tool, cmn::ZarnEvent* event) {
+         static_cast<TempoToolController&>(tool).onTempoEdit(event);
+     },
+     false, false},
+    {'A', "RepeatTool", SIGNAL(repeatButtonPressed(int, int)), SLOT(onRepeatButton(int, int)),
+     SIGNAL(repeatToolClosing()), SLOT(onRepeatToolClosing()), &Make<RepeatToolController>,
+     [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
+         static_cast<RepeatToolController&>(tool).onRepeatButtonClicked(player.GetBarBeatByTick(start),
+                                                                 player.GetBarBeatByTick(end));
+     },
+     [](EditToolController& tool, cmn::ZarnEvent* event) {
+         static_cast<RepeatToolController&>(tool).onRepeatEdit(event);
+     },
+     false, false},
+    // The cue's shift may not reach before the player's earliest start.
+    {'S', "OscTool", SIGNAL(oscButtonPressed(int)), SLOT(onOscButton(int)), SIGNAL(toolClosing()),
+     SLOT(onOscToolClosing()), &Make<OscToolController>,
+     [](EditToolController& tool, Interface& player, unsigned int tick, unsigned int) {
+         static_cast<OscToolController&>(tool).onToolButtonClicked(player.GetBarBeatByTick(tick),
+                                                                   player.GetMinStartTickIndex());
+     },
+     nullptr, false, false,
+     [](EditToolController& tool, Interface& player, cmn::ZarnEvent* event) {
+         static_cast<OscToolController&>(tool).onToolEdit(event, player.GetMinStartTickIndex());
+     }},
 }};
 
 const ToolKind* FindKind(unsigned char code) {
@@ -155,7 +216,11 @@ void MusicalMainController::OpenToolForEvent_(unsigned char code, cmn::ZarnEvent
             (editTools[code] = kind->make(engine, player, editController.get(), qmlObject)).get();
         previous.reset();
         emit controllerCreated(QString::fromLatin1(kind->name), tool);
-        kind->presetEdit(*tool, event);
+        if (kind->presetEditOnPlayer) {
+            kind->presetEditOnPlayer(*tool, *player, event);
+        } else {
+            kind->presetEdit(*tool, event);
+        }
         tool->ConnectSignals();
         connect(tool, &EditToolController::valuesUpdated, this, &MusicalMainController::onEditValueUpdated);
         ConnectByName(tool, kind->closingSignal, this, kind->closingSlot);
@@ -199,5 +264,23 @@ void MusicalMainController::onCaesuraToolClosing() { CloseTool_('N'); }
 void MusicalMainController::onClickToolClosing() { CloseTool_('L'); }
 void MusicalMainController::onCutToolClosing() { CloseTool_('B'); }
 void MusicalMainController::onMarkerToolClosing() { CloseTool_('E'); }
+void MusicalMainController::onSkipButton(int startTick, int endTick) { OpenNewTool_('M', startTick, endTick); }
+void MusicalMainController::onVampButton(int startTick, int endTick) { OpenNewTool_('@', startTick, endTick); }
+void MusicalMainController::onTransposeButton(int startTick, int endTick) { OpenNewTool_('C', startTick, endTick); }
+void MusicalMainController::onTempoButton(int startTick, int endTick) { OpenNewTool_('D', startTick, endTick); }
+void MusicalMainController::onRepeatButton(int startTick, int endTick) { OpenNewTool_('A', startTick, endTick); }
+void MusicalMainController::onOscButton(int tick) { OpenNewTool_('S', tick, tick); }
+void MusicalMainController::onSkipEdit(cmn::ZarnEvent* event) { OpenToolForEvent_('M', event); }
+void MusicalMainController::onVampEdit(cmn::ZarnEvent* event) { OpenToolForEvent_('@', event); }
+void MusicalMainController::onTransposeEdit(cmn::ZarnEvent* event) { OpenToolForEvent_('C', event); }
+void MusicalMainController::onTempoEdit(cmn::ZarnEvent* event) { OpenToolForEvent_('D', event); }
+void MusicalMainController::onRepeatEdit(cmn::ZarnEvent* event) { OpenToolForEvent_('A', event); }
+void MusicalMainController::onOscEdit(cmn::ZarnEvent* event) { OpenToolForEvent_('S', event); }
+void MusicalMainController::onSkipToolClosing() { CloseTool_('M'); }
+void MusicalMainController::onVampToolClosing() { CloseTool_('@'); }
+void MusicalMainController::onTransposeToolClosing() { CloseTool_('C'); }
+void MusicalMainController::onTempoToolClosing() { CloseTool_('D'); }
+void MusicalMainController::onRepeatToolClosing() { CloseTool_('A'); }
+void MusicalMainController::onOscToolClosing() { CloseTool_('S'); }
 
 }  // namespace zarn::qt
