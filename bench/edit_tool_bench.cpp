@@ -1,10 +1,11 @@
 // The edit tools' costs on the real QML offscreen (software renderer) and the
 // test engine: opening the caesura tool (controller, window from the compiled
 // QML, preset) on a builder song of 400 bars (4/4, ppqn 480) with 50 click
-// regions, and building the bar list from 10,000 bars-and-beats entries.
+// regions, and building the bar list from 10,000 bars-and-beats entries;
+// opening the OSC cue tool on that song with a change log of 50 destinations.
 //
 // Targets: opening the caesura tool median under 50 ms; the bar list from
-// 10,000 entries under 2 ms.
+// 10,000 entries under 2 ms; opening the OSC cue tool median under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,7 +17,9 @@
 
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "musical_ui/controllers/Sources/bar_list_model.h"
+#include "core/Sources/changelog/network_path.h"
 #include "musical_ui/controllers/Sources/caesura_tool_controller.h"
+#include "musical_ui/controllers/Sources/osc_tool_controller.h"
 #include "musical_ui/tests/main_window/test_engine.h"
 #include "tests/support/changelogs/change_log_builder.h"
 #include "tests/support/shows/show_builder.h"
@@ -29,7 +32,7 @@ constexpr uint32_t kBar = 1920;
 
 class ToolBench {
 public:
-    ToolBench(int bars, int clickRegions) {
+    ToolBench(int bars, int clickRegions, int destinations = 0) {
         const uint32_t length = static_cast<uint32_t>(bars) * kBar;
         zarn::test::SongDef song{"1", "One", 480, length};
         zarn::test::TrackDef track;
@@ -43,6 +46,10 @@ public:
         for (int i = 0; i < clickRegions; ++i) {
             const uint32_t at = kBar + stride * static_cast<uint32_t>(i);
             log.Click(at, at + kBar, 4);
+        }
+        for (int i = 1; i <= destinations; ++i) {
+            log.Network(CL::NetworkPath("Destination " + std::to_string(i), "NETWORK" + std::to_string(i),
+                                        "10.0.0." + std::to_string(i), CL::NetworkMode::udp, 53000));
         }
         zarn::test::WriteShowDataFile(show.path(), "S.showdata", zarn::test::BuildShow("S", {song}));
         zarn::test::WriteChangeLogFile(show.path(), "S-1.0.logdata", log.Build());
@@ -74,6 +81,20 @@ void BM_OpenCaesuraTool(benchmark::State& state) {
     }
 }
 
+void BM_OpenOscTool(benchmark::State& state) {
+    ToolBench bench(400, 50, 50);
+    const uint32_t tick = 200 * kBar + 480;
+    for (auto _ : state) {
+        zarn::qt::OscToolController tool(&bench.qml, bench.player, nullptr, nullptr);
+        tool.onToolButtonClicked(bench.player->GetBarBeatByTick(tick), bench.player->GetMinStartTickIndex());
+        tool.ConnectSignals();
+        benchmark::DoNotOptimize(tool.GetQmlObject());
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
 void BM_BarListModel(benchmark::State& state) {
     TL::TimelineSequence<TL::BarsBeats> sequence;
     for (uint32_t i = 0; i < 10000; ++i) {
@@ -86,6 +107,7 @@ void BM_BarListModel(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenCaesuraTool)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenOscTool)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BarListModel)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
