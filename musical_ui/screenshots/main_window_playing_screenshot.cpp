@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
         const QColor background(QStringLiteral("#202020"));
         std::vector<zarn::test::PixelProbe> probes{{"top right", right, 5, background, 2},
                                                    {"bottom left", 5, bottom, background, 2},
-                                                   {"bottom right", right, bottom, background, 2}};
+                                                   // Left of the event list's scroll bar.
+                                                   {"bottom right", right - 40, bottom, background, 2}};
         auto* flowBox = window->findChild<QQuickItem*>(QStringLiteral("flowControl"));
         auto* exitVamp = window->findChild<QQuickItem*>(QStringLiteral("exitVampButton"));
         if (!flowBox || !exitVamp) {

@@ -27,7 +27,13 @@ void ScreenshotHome::WriteDemoShow(const PlayerFactory& product) const {
 bool ProcessEventsUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // As the program's event loop does: views replaced before any loop
+        // ran (a rebuild during the window's construction) go, instead of
+        // staying drawn under their successors.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     return done();
 }
 

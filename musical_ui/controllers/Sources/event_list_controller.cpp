@@ -1,6 +1,7 @@
 #include "musical_ui/controllers/Sources/event_list_controller.h"
 
 #include <QQuickItem>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -19,7 +20,11 @@ EventListController::EventListController(QQuickItem* view_, EditModel* editModel
     model = std::make_unique<EventListModel>(editModel);
     Refresh();
     if (!qmlObject) return;
-    qmlObject->setProperty("model", QVariant::fromValue(model.get()));
+    {
+        const QScopedValueRollback guard(refreshing, true);
+        qmlObject->setProperty("model", QVariant::fromValue(model.get()));
+        qmlObject->setProperty("currentIndex", -1);
+    }
     ConnectByName(qmlObject, SIGNAL(currentItemChanged(int)), this, SLOT(CurrentItemChanged(int)));
     ConnectByName(qmlObject, SIGNAL(editSelectedItem()), this, SLOT(EditSelectedItem_()));
 }
@@ -31,12 +36,14 @@ EventListController::~EventListController() {
 
 void EventListController::Refresh() {
     const QSignalBlocker blocker(this);
+    const QScopedValueRollback guard(refreshing, true);
     const auto& events = editModel->RefreshEvents();
     std::vector<EventInfoItem> rows;
     rows.reserve(events.size());
     for (const auto& event : events) rows.push_back(MakeEventInfoItem(*event));
     if (qmlObject) qmlObject->setProperty("currentIndex", -1);
     model->Reset(std::move(rows));
+    if (qmlObject) qmlObject->setProperty("currentIndex", -1);
 }
 
 void EventListController::SelectEventRow(const cmn::ZarnEvent& event) {
@@ -49,7 +56,7 @@ void EventListController::SelectEventRow(const cmn::ZarnEvent& event) {
 }
 
 void EventListController::CurrentItemChanged(int index) {
-    if (index == -1) return;
+    if (index == -1 || refreshing) return;
     int row = index;
     notify::callbackDispatcher.Notify(notify::names::EVT_CHANGE_LOG_PANEL_SELECTED, &row);
     const auto& rows = model->Rows();

@@ -46,6 +46,9 @@ private:
     EditModel* editModel = nullptr;
     // The view may go first (the window closes before its controllers).
     QPointer<QObject> view;
+    // A view given rows makes its first row current by itself: that is no
+    // choice of the operator's and selects nothing.
+    bool refreshing = false;
 };
 
 }  // namespace zarn::qt

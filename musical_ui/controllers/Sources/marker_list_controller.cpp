@@ -1,6 +1,7 @@
 #include "musical_ui/controllers/Sources/marker_list_controller.h"
 
 #include <QQuickItem>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -19,7 +20,11 @@ MarkerListController::MarkerListController(QQuickItem* view_, EditModel* editMod
     model = std::make_unique<MarkerListModel>();
     Refresh();
     if (!qmlObject) return;
-    qmlObject->setProperty("model", QVariant::fromValue(model.get()));
+    {
+        const QScopedValueRollback guard(refreshing, true);
+        qmlObject->setProperty("model", QVariant::fromValue(model.get()));
+        qmlObject->setProperty("currentIndex", -1);
+    }
     ConnectByName(qmlObject, SIGNAL(currentItemChanged(int)), this, SLOT(CurrentItemChanged_(int)));
 }
 
@@ -29,14 +34,27 @@ MarkerListController::~MarkerListController() {
 
 void MarkerListController::Refresh() {
     const QSignalBlocker blocker(this);
-    const std::vector<MarkerEntry> entries = editModel->RefreshMarkers();
+    const QScopedValueRollback guard(refreshing, true);
+    std::vector<MarkerEntry> entries = editModel->RefreshMarkers();
+    // Row n of the list must be marker entry n of the edit model, which the
+    // selection reads by row: both take the rows' tick order, whatever order
+    // the change log keeps its markers in.
+    std::stable_sort(entries.begin(), entries.end(), [](const MarkerEntry& a, const MarkerEntry& b) {
+        return static_cast<int>(a.marker->abs_time()) < static_cast<int>(b.marker->abs_time());
+    });
+    editModel->markers.clear();
+    editModel->markerRowByTick.clear();
     std::vector<MarkerInfoItem> rows;
     rows.reserve(entries.size());
     for (const MarkerEntry& entry : entries) {
-        rows.push_back({entry.marker->value(), entry.barString, static_cast<int>(entry.marker->abs_time())});
+        const int tick = static_cast<int>(entry.marker->abs_time());
+        editModel->markerRowByTick[tick] = static_cast<int>(editModel->markers.size());
+        editModel->markers.push_back(entry.marker);
+        rows.push_back({entry.marker->value(), entry.barString, tick});
     }
     if (qmlObject) qmlObject->setProperty("currentIndex", -1);
     model->Reset(std::move(rows));
+    if (qmlObject) qmlObject->setProperty("currentIndex", -1);
 }
 
 void MarkerListController::SelectMarkerRow(const cmn::ZarnEvent& event) {
@@ -57,7 +75,7 @@ void MarkerListController::SetPassedIndex(int index) {
 }
 
 void MarkerListController::CurrentItemChanged_(int index) {
-    if (index == -1) return;
+    if (index == -1 || refreshing) return;
     int row = index;
     notify::callbackDispatcher.Notify(notify::names::EVT_MARKER_PANEL_SELECTED, &row);
     const auto& rows = model->Rows();

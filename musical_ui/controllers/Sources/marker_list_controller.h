@@ -51,6 +51,9 @@ private:
     EditModel* editModel = nullptr;
     int passedIndex = -1;
     QPointer<QObject> view;
+    // A view given rows makes its first row current by itself: that is no
+    // choice of the operator's and selects nothing.
+    bool refreshing = false;
 };
 
 }  // namespace zarn::qt

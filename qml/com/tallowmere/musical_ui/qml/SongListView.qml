@@ -192,6 +192,7 @@ Item {
                         }
                         Text {
                             id: nameField
+                            objectName: "nameField"
                             Layout.fillWidth: true
                             Layout.rightMargin: 40
                             text: model.song_name !== undefined ? model.song_name : ""

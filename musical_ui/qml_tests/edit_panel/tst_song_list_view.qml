@@ -1,0 +1,89 @@
+import QtQuick
+import QtTest
+import com.tallowmere.musical_ui
+
+TestCase {
+    id: testCase
+    name: "SongListView"
+    when: windowShown
+    visible: true
+    width: 400
+    height: 300
+
+    ListModel {
+        id: songs
+        ListElement { song_number: "01"; status: "plays"; song_name: "Overture" }
+        ListElement { song_number: "2"; status: "continue"; song_name: "Ballad" }
+        ListElement { song_number: "3"; status: "x"; song_name: "Finale" }
+        ListElement { song_number: "4"; status: "other"; song_name: "A song whose name is far too long for its column" }
+    }
+
+    Component {
+        id: viewComponent
+        SongListView { width: 400; height: 300; model: songs; property var record: [] }
+    }
+
+    function make() {
+        const view = createTemporaryObject(viewComponent, testCase)
+        verify(view)
+        view.itemClicked.connect(function(index) { view.record.push("clicked " + index) })
+        view.attaccaStateChanged.connect(function(number) { view.record.push("state " + number) })
+        waitForItemPolished(view)
+        return view
+    }
+
+    function row(view, index) {
+        const list = findChild(view, "songList")
+        tryVerify(() => list.itemAtIndex(index) !== null, 1000, "row " + index)
+        return list.itemAtIndex(index)
+    }
+
+    function test_state_icon_data() {
+        return [
+            { tag: "plays", row: 0, source: "qrc:/images/check.svg", tip: "Play song when cued" },
+            { tag: "continue", row: 1, source: "qrc:/images/down.svg", tip: "Auto-play next song (attacca)" },
+            { tag: "x", row: 2, source: "qrc:/images/x.svg", tip: "Skip song" },
+            { tag: "anything else", row: 3, source: "qrc:/images/check.svg", tip: "Play song when cued" }
+        ]
+    }
+
+    function test_state_icon(data) {
+        const view = make()
+        const image = findChild(row(view, data.row), "statusImage")
+        compare(image.source, data.source)
+        compare(image.toolTip.text, data.tip)
+        tryCompare(image, "status", Image.Ready)
+    }
+
+    function test_an_icon_click_asks_for_the_next_state_and_leaves_the_current_row() {
+        const view = make()
+        view.currentIndex = 1
+        const image = findChild(row(view, 0), "statusImage")
+        mouseClick(image)
+        compare(view.record, ["state 01"])
+        compare(view.currentIndex, 1)
+        songs.setProperty(0, "status", "continue")
+        compare(image.source, "qrc:/images/down.svg")
+        songs.setProperty(0, "status", "plays")
+    }
+
+    function test_a_row_click_outside_the_picture_selects_the_row() {
+        const view = make()
+        const item = row(view, 2)
+        // The strip above the 20 px picture belongs to the row.
+        mouseClick(item, 70, 1)
+        mouseClick(item, 300, 12)
+        compare(view.record, ["clicked 2", "clicked 2"])
+        compare(view.currentIndex, 2)
+    }
+
+    function test_a_long_name_ends_in_an_ellipsis_on_one_line() {
+        const view = make()
+        const item = row(view, 3)
+        const name = findChild(item, "nameField")
+        verify(name, "name field")
+        verify(name.truncated)
+        compare(name.lineCount, 1)
+        verify(name.mapToItem(item, name.width, 0).x <= item.width - 40)
+    }
+}
