@@ -4,6 +4,7 @@
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/changelog_manager_controller.h"
 #include "musical_ui/controllers/Sources/edit_controller.h"
+#include "musical_ui/controllers/Sources/edit_tool_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
 #include "musical_ui/controllers/Sources/export_manager.h"
@@ -197,6 +198,7 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectChangelogSignals();
     ConnectExport();
     ConnectEditSignals_();
+    ConnectToolSignals_();
 
     if (!menuController) return;
     ResponsiveMenuController* menu = menuController.get();

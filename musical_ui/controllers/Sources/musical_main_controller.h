@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +52,7 @@ class MidiManagerController;
 class OutputPathsManagerController;
 class DialogController;
 class EditController;
+class EditToolController;
 class EditModel;
 class ExportManager;
 class ScoreViewController;
@@ -135,6 +137,9 @@ public:
     static bool TouchFile(const QString& path);
     // The edit panel's controller of the loaded show (null without one).
     EditController* GetEditController() const { return editController.get(); }
+    // The controller of the open tool window of a kind (by event code), null
+    // while none is open.
+    EditToolController* GetEditTool(unsigned char code) const;
 
 signals:
     void PlayStarted();
@@ -231,6 +236,39 @@ public slots:
     void onMarkerItemChanged(MarkerInfoItem item);
     void onAttaccaStageChanged(std::string songNum, UInt8 state);
 
+    // Edit tools: a tool for a new event at the edit bar's ticks, a tool for
+    // an existing event, and the release of a tool when its window closes.
+    void onCaesuraButton(int tick);
+    void onClickButton(int startTick, int endTick);
+    void onCutButton(int startTick, int endTick);
+    void onMarkerButton(int tick);
+    void onCaesuraEdit(cmn::ZarnEvent* event);
+    void onClickEdit(cmn::ZarnEvent* event);
+    void onCutEdit(cmn::ZarnEvent* event);
+    void onMarkerEdit(cmn::ZarnEvent* event);
+    void onCaesuraToolClosing();
+    void onClickToolClosing();
+    void onCutToolClosing();
+    void onMarkerToolClosing();
+    void onSkipButton(int startTick, int endTick);
+    void onVampButton(int startTick, int endTick);
+    void onTransposeButton(int startTick, int endTick);
+    void onTempoButton(int startTick, int endTick);
+    void onRepeatButton(int startTick, int endTick);
+    void onOscButton(int startTick);
+    void onSkipEdit(cmn::ZarnEvent* event);
+    void onVampEdit(cmn::ZarnEvent* event);
+    void onTransposeEdit(cmn::ZarnEvent* event);
+    void onTempoEdit(cmn::ZarnEvent* event);
+    void onRepeatEdit(cmn::ZarnEvent* event);
+    void onOscEdit(cmn::ZarnEvent* event);
+    void onSkipToolClosing();
+    void onVampToolClosing();
+    void onTransposeToolClosing();
+    void onTempoToolClosing();
+    void onRepeatToolClosing();
+    void onOscToolClosing();
+
 private:
     // What outlives the controller in queued calls and fade completions:
     // they reach the controller only while it is set.
@@ -263,6 +301,13 @@ private:
     // Shows a song on the timeline and in the edit lists; a song they cannot
     // show is an error message.
     void LoadTimelineSong_(const std::string& songNumber);
+    // Edit tools (musical_main_tools.cpp): the main window's tool requests,
+    // opening a kind's tool for a new or an existing event, releasing it.
+    void ConnectToolSignals_();
+    void OpenNewTool_(unsigned char code, int startTick, int endTick);
+    void OpenToolForEvent_(unsigned char code, cmn::ZarnEvent* event);
+    void CloseTool_(unsigned char code);
+    void ShowClickNotice_();
     void ApplyAppSettings();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
@@ -328,6 +373,9 @@ private:
     // Kept until the next export.
     std::unique_ptr<ExportManager> exportManager;
     std::unique_ptr<EditController> editController;
+    // At most one tool per kind, by event code; they go before the edit
+    // controller they edit through.
+    std::map<unsigned char, std::unique_ptr<EditToolController>> editTools;
 };
 
 }  // namespace zarn::qt

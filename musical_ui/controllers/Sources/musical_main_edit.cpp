@@ -9,6 +9,7 @@
 #include "musical_ui/controllers/Sources/drag_clamp.h"
 #include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
+#include "musical_ui/controllers/Sources/edit_tool_controller.h"
 #include "musical_ui/controllers/Sources/event_list_controller.h"
 #include "musical_ui/controllers/Sources/marker_list_controller.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
@@ -55,6 +56,8 @@ void MusicalMainController::MakeEdit_(std::shared_ptr<EditModel> model) {
 }
 
 void MusicalMainController::DropEdit_() {
+    // The tools edit through the edit controller.
+    editTools.clear();
     if (!editController) return;
     disconnect(this, nullptr, editController.get(), nullptr);
     editController.reset();
@@ -84,12 +87,6 @@ void MusicalMainController::RefreshEditsForPermission_() {
     } catch (const std::exception& failure) {
         std::cerr << "Refreshing the edit views failed: " << failure.what() << std::endl;
     }
-}
-
-void MusicalMainController::onEditButton(cmn::ZarnEvent* event) {
-    // The edit tools open the event's tool; without them there is nothing
-    // to open.
-    (void)event;
 }
 
 void MusicalMainController::onEditDoubleClicked() {

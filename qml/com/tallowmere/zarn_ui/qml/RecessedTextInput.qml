@@ -68,7 +68,7 @@ Rectangle {
 
         // A click places the cursor after focus arrives, so the selection
         // is made once the press has been handled.
-        onActiveFocusChanged: if (activeFocus) Qt.callLater(() => { if (editor.activeFocus) editor.selectAll() })
+        onActiveFocusChanged: if (activeFocus) Qt.callLater(() => { if (editor && editor.activeFocus) editor.selectAll() })
         onEditingFinished: control.editingFinished()
         onTextEdited: control.textEdited()
 

@@ -1,0 +1,130 @@
+#include "musical_ui/controllers/Sources/click_tool_controller.h"
+
+#include "core/Sources/changelog/click.h"
+#include "musical_ui/controllers/Sources/bar_list_model.h"
+#include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "player_core/Sources/interface/interface.h"
+
+namespace zarn::qt {
+
+namespace {
+const QUrl kClickToolUrl("qrc:/qt/qml/com/tallowmere/musical_ui/qml/ClickTool.qml");
+}  // namespace
+
+ClickToolController::ClickToolController(QQmlApplicationEngine* engine_, std::shared_ptr<Interface> player_,
+                                         EditController* editController_, QObject* parent)
+    : EditToolController(engine_, kClickToolUrl, editController_, std::move(player_), 'L', parent, false) {}
+
+void ClickToolController::ConnectSignals() {
+    if (!qmlObject) return;
+    ConnectByName(qmlObject, SIGNAL(changeClickRequest(QString, int, QString, int, int)), this,
+                  SLOT(onClickChangeRequest(QString, int, QString, int, int)));
+    ConnectByName(qmlObject, SIGNAL(createClickRequest(QString, int, QString, int, int)), this,
+                  SLOT(onClickCreationRequest(QString, int, QString, int, int)));
+    if (QObject* panel = FindChild("barAndBeatPanel")) {
+        ConnectByName(panel, SIGNAL(inBeatInputUpdateRequest(QVariant)), this,
+                      SLOT(onInBeatInputUpdateRequest(QVariant)));
+        ConnectByName(panel, SIGNAL(outBeatInputUpdateRequest(QVariant)), this,
+                      SLOT(onOutBeatInputUpdateRequest(QVariant)));
+    }
+    ConnectByName(qmlObject, SIGNAL(updateAvailableClicks()), this, SLOT(updateClicksModel()));
+    ConnectByName(qmlObject, SIGNAL(clickToolClosing()), this, SLOT(onClickToolClosing()));
+}
+
+ClickToolController::Positions ClickToolController::ChooserPositions() const {
+    Positions positions{-1, -1, -1, -1};
+    const char* names[] = {"inBarInput", "inBeatInput", "outBarInput", "outBeatInput"};
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (QObject* combo = FindChild(names[i])) positions[i] = combo->property("currentIndex").toInt();
+    }
+    return positions;
+}
+
+QList<int> ClickToolController::GetAvailableClicks() const {
+    QObject* inBar = FindChild("inBarInput");
+    QObject* inBeat = FindChild("inBeatInput");
+    QObject* outBar = FindChild("outBarInput");
+    QObject* outBeat = FindChild("outBeatInput");
+    if (!inBar || !inBeat || !outBar || !outBeat) return {};
+    const auto range = RequestRange(inBar->property("displayText").toString(),
+                                    inBeat->property("displayText").toString().toInt(),
+                                    outBar->property("displayText").toString(),
+                                    outBeat->property("displayText").toString().toInt());
+    if (!range) return {};
+    const std::vector<int> values = player->GetClickValues(range->first, range->second);
+    return QList<int>(values.begin(), values.end());
+}
+
+void ClickToolController::updateClicksModel() {
+    const Positions positions = ChooserPositions();
+    if (filledFor == positions) return;
+    filledFor = positions;
+    QVariantList model;
+    for (int value : GetAvailableClicks()) model.append(value);
+    SetWindowProperty("clickCountModel", model);
+    SetWindowProperty("clickCountIndex", 0);
+}
+
+void ClickToolController::SelectClickCount(int value) {
+    const qsizetype position = GetAvailableClicks().indexOf(value);
+    if (position >= 0) SetWindowProperty("clickCountIndex", static_cast<int>(position));
+}
+
+void ClickToolController::onClickButtonClicked(TL::BarsBeats startBarsBeats, TL::BarsBeats endBarsBeats) {
+    if (!qmlObject) return;
+    SetBarInputs(startBarsBeats, endBarsBeats);
+    SetBeatInputs(startBarsBeats, endBarsBeats);
+    updateClicksModel();
+    SetWindowProperty("visible", true);
+}
+
+void ClickToolController::onClickEdit(cmn::ZarnEvent* event) {
+    if (!qmlObject || event == nullptr) return;
+    SetWindowProperty("isEdit", true);
+    const TL::BarsBeats start = player->GetBarBeatByTick(event->start(), false, true);
+    const TL::BarsBeats end = player->GetBarBeatByTick(event->end(), false, true);
+    SetBarInputs(start, end);
+    SetBeatInputs(start, end);
+    updateClicksModel();
+    SelectClickCount(event->int_value());
+    SetWindowProperty("eventId", QString::fromStdString(event->EventId()));
+    SetWindowProperty("visible", true);
+    HoldEditedEvent(*event);
+}
+
+std::optional<std::pair<uint32_t, uint32_t>> ClickToolController::RequestRange(const QString& startBar,
+                                                                                int startBeat,
+                                                                                const QString& endBar,
+                                                                                int endBeat) const {
+    const std::optional<uint32_t> start = RequestTick(startBar, startBeat, Side::In);
+    const std::optional<uint32_t> end = RequestTick(endBar, endBeat, Side::Out);
+    if (!start || !end) return std::nullopt;
+    return std::make_pair(*start, *end);
+}
+
+void ClickToolController::onClickCreationRequest(QString startBar, int startBeat, QString endBar, int endBeat,
+                                                 int count) {
+    const auto range = RequestRange(startBar, startBeat, endBar, endBeat);
+    if (!range) return;
+    const std::string id = WindowProperty("eventId").toString().toStdString();
+    AddEvent(CL::Click(RaisedToSongStart(range->first), range->second, id, count));
+}
+
+void ClickToolController::onClickChangeRequest(QString startBar, int startBeat, QString endBar, int endBeat,
+                                               int count) {
+    if (!editedEvent) return;
+    const auto range = RequestRange(startBar, startBeat, endBar, endBeat);
+    if (!range) return;
+    const uint32_t start = RaisedToSongStart(range->first);
+    EditEventStartEndValues(*editedEvent, start, range->second);
+    // The editor finds the region by comparing it whole: the value edit
+    // names the region as it now stands.
+    editedEvent->start(start);
+    editedEvent->end(range->second);
+    EditEventIntValue(*editedEvent, count);
+    emit valuesUpdated();
+}
+
+void ClickToolController::onClickToolClosing() { emit clickToolClosing(); }
+
+}  // namespace zarn::qt

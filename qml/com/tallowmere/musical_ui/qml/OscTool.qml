@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Layouts
+import com.tallowmere.zarn_ui
+
+// Creates or changes an OSC cue: a command text sent to one of the change
+// log's network destinations at a bar and beat plus a microshift. The text
+// goes as typed and the shift unrounded; nothing here checks either.
+EditTool {
+    id: tool
+
+    property alias strValue: commandInput.text
+    property alias networkModel: networkInput.model
+    property alias networkCurrentIndex: networkInput.currentIndex
+    property alias inShift: panel.inShift
+    property int inShiftMin: 0
+    property alias inShiftMax: panel.inMaxMicroshift
+    property alias inShiftEnabled: panel.inShiftEnabled
+    property alias barAndBeatPanel: panel
+    property alias mainColumn: column
+
+    signal createRequest(string bar, int beat, string text, string networkId, real inShift)
+    signal changeRequest(string bar, int beat, string text, string networkId, real inShift)
+    signal toolClosing()
+
+    // The id of the chosen destination; empty when none is chosen.
+    function chosenNetworkId() {
+        if (networkInput.currentIndex < 0 || networkInput.currentValue === undefined)
+            return ""
+        return String(networkInput.currentValue)
+    }
+
+    function accept() {
+        if (isEdit)
+            changeRequest(panel.inBar, panel.inBeat, commandInput.text, chosenNetworkId(), panel.inShift)
+        else
+            createRequest(panel.inBar, panel.inBeat, commandInput.text, chosenNetworkId(), panel.inShift)
+        close()
+    }
+
+    width: Math.round(panel.comboBoxWidth * 4.5)
+    height: column.implicitHeight + 50
+    title: isEdit ? qsTr("Edit OSC Command") : qsTr("Create OSC Command")
+    flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
+    visible: false
+
+    onWindowClosing: toolClosing()
+
+    ColumnLayout {
+        id: column
+        objectName: "mainColumn"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 25
+        spacing: 15
+
+        Keys.onReturnPressed: tool.accept()
+        Keys.onEscapePressed: tool.close()
+
+        BarAndBeatPanel {
+            id: panel
+            objectName: "barAndBeatPanel"
+            Layout.fillWidth: true
+            hasDuration: false
+            hasMicroshift: true
+            inMinMicroshift: tool.inShiftMin
+            onPressEnter: tool.accept()
+            onInBarInputChanged: tool.inBarChanged()
+            onInBeatInputChanged: tool.inBeatChanged()
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Network")
+            font: tool.theme.default_font
+            color: tool.theme.default_text_color
+        }
+        CustomComboBox {
+            id: networkInput
+            objectName: "networkInput"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 200
+            textRole: "name"
+            valueRole: "networkId"
+            onEnterPressed: tool.accept()
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("OSC Command")
+            font: tool.theme.default_font
+            color: tool.theme.default_text_color
+        }
+        RecessedTextInput {
+            id: commandInput
+            objectName: "commandInput"
+            Layout.fillWidth: true
+            horizontalAlignment: TextInput.AlignLeft
+            field.focus: true
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 5
+
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("Example Commands")
+                font: tool.theme.default_font
+                color: tool.theme.default_text_color
+            }
+            TextEdit {
+                objectName: "exampleCommands"
+                Layout.fillWidth: true
+                horizontalAlignment: TextEdit.AlignHCenter
+                readOnly: true
+                activeFocusOnPress: false
+                wrapMode: TextEdit.WrapAnywhere
+                font.family: "Courier New"
+                font.pixelSize: tool.theme.default_font.pixelSize - 2
+                color: tool.theme.default_text_color
+                text: "/zarn/volume (-#db)\n/zarn/fadeout (#time)\n/zarn/fadeto (-#db) (#time)\n"
+            }
+        }
+        StandardEditButtons {
+            objectName: "editButtons"
+            Layout.alignment: Qt.AlignHCenter
+            onOkayClicked: tool.accept()
+            onCancelClicked: tool.close()
+        }
+        EventIdLabel {
+            objectName: "eventIdLabel"
+            value: tool.eventId
+            visible: false
+        }
+    }
+}
