@@ -52,6 +52,17 @@ struct ToolKind {
     void (*presetEditOnPlayer)(EditToolController&, Interface&, cmn::ZarnEvent*) = nullptr;
 };
 
+// The five range tools preset alike: their named slots only forward to
+// the family's base.
+void PresetNewRange(EditToolController& tool, Interface& player, unsigned int startTick, unsigned int endTick) {
+    static_cast<RangeToolController&>(tool).ButtonPreset(player.GetBarBeatByTick(startTick),
+                                                         player.GetBarBeatByTick(endTick));
+}
+
+void PresetEditRange(EditToolController& tool, cmn::ZarnEvent* event) {
+    static_cast<RangeToolController&>(tool).EditPreset(event);
+}
+
 template <class Tool>
 std::unique_ptr<EditToolController> Make(QQmlApplicationEngine* engine, std::shared_ptr<Interface> player,
                                          EditController* editController, QObject* parent) {
@@ -99,49 +110,23 @@ const std::array<ToolKind, 10> kToolKinds{{
      false, false},
     {'M', "SkipTool", SIGNAL(skipButtonPressed(int, int)), SLOT(onSkipButton(int, int)),
      SIGNAL(skipToolClosing()), SLOT(onSkipToolClosing()), &Make<SkipToolController>,
-     [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
-         static_cast<SkipToolController&>(tool).onSkipButtonClicked(player.GetBarBeatByTick(start),
-                                                                 player.GetBarBeatByTick(end));
-     },
-     [](EditToolController& tool, cmn::ZarnEvent* event) { static_cast<SkipToolController&>(tool).onSkipEdit(event); },
+     &PresetNewRange, &PresetEditRange,
      false, false},
     {'@', "VampTool", SIGNAL(vampButtonPressed(int, int)), SLOT(onVampButton(int, int)),
      SIGNAL(vampToolClosing()), SLOT(onVampToolClosing()), &Make<VampToolController>,
-     [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
-         static_cast<VampToolController&>(tool).onVampButtonClicked(player.GetBarBeatByTick(start),
-                                                                 player.GetBarBeatByTick(end));
-     },
-     [](EditToolController& tool, cmn::ZarnEvent* event) { static_cast<VampToolController&>(tool).onVampEdit(event); },
+     &PresetNewRange, &PresetEditRange,
      false, false},
     {'C', "TransposeTool", SIGNAL(transposeButtonPressed(int, int)), SLOT(onTransposeButton(int, int)),
      SIGNAL(transposeToolClosing()), SLOT(onTransposeToolClosing()), &Make<TransposeToolController>,
-     [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
-         static_cast<TransposeToolController&>(tool).onTransposeButtonClicked(player.GetBarBeatByTick(start),
-                                                                 player.GetBarBeatByTick(end));
-     },
-     [](EditToolController& tool, cmn::ZarnEvent* event) {
-         static_cast<TransposeToolController&>(tool).onTransposeEdit(event);
-     },
+     &PresetNewRange, &PresetEditRange,
      false, false},
     {'D', "TempoTool", SIGNAL(tempoButtonPressed(int, int)), SLOT(onTempoButton(int, int)),
      SIGNAL(tempoToolClosing()), SLOT(onTempoToolClosing()), &Make<TempoToolController>,
-     [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
-         static_cast<TempoToolController&>(tool).onTempoButtonClicked(player.GetBarBeatByTick(start),
-                                                                 player.GetBarBeatByTick(end));
-     },
-     [](EditToolController& tool, cmn::ZarnEvent* event) {
-         static_cast<TempoToolController&>(tool).onTempoEdit(event);
-     },
+     &PresetNewRange, &PresetEditRange,
      false, false},
     {'A', "RepeatTool", SIGNAL(repeatButtonPressed(int, int)), SLOT(onRepeatButton(int, int)),
      SIGNAL(repeatToolClosing()), SLOT(onRepeatToolClosing()), &Make<RepeatToolController>,
-     [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
-         static_cast<RepeatToolController&>(tool).onRepeatButtonClicked(player.GetBarBeatByTick(start),
-                                                                 player.GetBarBeatByTick(end));
-     },
-     [](EditToolController& tool, cmn::ZarnEvent* event) {
-         static_cast<RepeatToolController&>(tool).onRepeatEdit(event);
-     },
+     &PresetNewRange, &PresetEditRange,
      false, false},
     // The cue's shift may not reach before the player's earliest start.
     {'S', "OscTool", SIGNAL(oscButtonPressed(int)), SLOT(onOscButton(int)), SIGNAL(toolClosing()),

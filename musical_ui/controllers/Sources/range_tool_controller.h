@@ -71,12 +71,13 @@ public:
 
     const RangeToolKind& Kind() const { return kind; }
 
-protected:
     // A new event between the two positions (nearest bar and beat of the
     // chosen range); the count keeps the window's default.
     void ButtonPreset(const TL::BarsBeats& start, const TL::BarsBeats& end);
     // An existing event: its range and its value.
     void EditPreset(const cmn::ZarnEvent* event);
+
+protected:
     void CreationRequest(const QVariant& startBar, const QVariant& startBeat, const QVariant& endBar,
                          const QVariant& endBeat, int count);
     // The range edit, then (except the skip) the value edit on the held copy
