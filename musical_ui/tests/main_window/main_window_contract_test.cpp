@@ -240,17 +240,15 @@ TEST_F(MainWindowContract, AnUnknownBarKeepsThePlayheadAndThePopupSaysSo) {
 
 TEST_F(MainWindowContract, AJumpByTicksWhilePlayingPausesSeeksAndPlays) {
     Open();
-    Emit(window, "play");
-    // The playhead follows the heard tick, which the GUI updater publishes on
-    // its own thread: on a busy machine it lags the clock, so step until it
-    // has passed the second beat rather than a fixed number of clocks.
+    // Start three beats into the song: the manual clock then holds the
+    // playhead where the seek put it, so the jump's landing does not depend
+    // on how fast a busy machine publishes the heard tick.
     const unsigned int first = Player().GetSongStartTickIndex("1");
-    for (int i = 0; i < 200 && Player().GetTickIndex() <= first + 960; ++i) {
-        engine.Step(Player(), 4);
-        Process(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(WaitUntil([&] { return Player().GetTickIndex() > first + 960; }));
+    Player().Seek(first + 1440);
+    Emit(window, "play");
+    ASSERT_TRUE(Is(PlayerState::Playing));
     const unsigned int before = SettledTick();
+    ASSERT_GE(before, first + 1440);
     controller->JumpPlayheadByTicks_(-480);
     // Playing again runs the first MIDI clock (20 ticks) at once.
     const auto target = before - 480;
