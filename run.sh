@@ -36,7 +36,13 @@ build() {  # build <targets...>: a quiet configure, then ninja's progress on one
     echo "run.sh: first build: this takes several minutes."
   fi
   scripts/bootstrap.sh
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # A new build folder gets RelWithDebInfo; one that ./test.sh or a developer
+  # configured keeps its settings, so nothing is compiled a second time.
+  if [[ -f build/CMakeCache.txt ]]; then
+    cmake -S . -B build >/dev/null
+  else
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
   if [[ -t 1 ]]; then
     cmake --build build -j "$jobs" --target "$@"        # a terminal: ninja keeps its status on one line
   else

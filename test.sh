@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
-#   pass 1: build/       RelWithDebInfo, everything, ctest
+#   pass 1: build/       Release (-O3) without debug information, everything,
+#           ctest
 #   pass 2: build-clang/ clang, address+undefined sanitizers and libFuzzer
 #           coverage, targets without Qt, -O1: the tests, then every fuzz
 #           target replays its inputs and fuzzes for ZARN_FUZZ_SECONDS (20)
@@ -16,6 +17,13 @@ done
 jobs=${ZARN_JOBS:-$(nproc)}  # ZARN_JOBS limits parallel work on a shared machine
 failed=0
 timings=()
+started=$(date +%s)
+
+# ccache: paths below the checkout are hashed relative to it, and the build
+# folder is left out of the hash (it is in the debug information otherwise),
+# so a second checkout or build folder reuses the objects of the first.
+export CCACHE_BASEDIR=$PWD
+export CCACHE_NOHASHDIR=1
 
 stage() {  # stage <name> <command...>
   local name=$1; shift
@@ -30,7 +38,21 @@ stage() {  # stage <name> <command...>
   fi
 }
 
+# The ten longest compile steps of each build folder this run built, so the
+# next slow header shows.
+slowest_compiles() {
+  local log
+  for log in build/.ninja_log build-*/.ninja_log; do
+    [[ -f "$log" && $(stat -c %Y "$log") -ge $started ]] || continue
+    echo
+    echo "Slowest compile steps in ${log%/.ninja_log}/:"
+    awk -F '\t' 'NR > 1 && $4 ~ /\.(o|gch)$/ { took[$4] = ($2 - $1) / 1000 }
+      END { for (step in took) printf "  %6.1f s  %s\n", took[step], step }' "$log" | sort -rn | head -n 10
+  done
+}
+
 report() {
+  slowest_compiles
   echo
   echo "Stage times:"
   printf '  %s\n' "${timings[@]}"
@@ -39,7 +61,9 @@ report() {
 
 stage bootstrap scripts/bootstrap.sh || report
 
-stage configure cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || report
+# Release, so the optimiser's warnings (-O3) are errors here too; no debug
+# information: tests need none, and it is a fifth of the compile time.
+stage configure cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_DEBUG_INFO=OFF >/dev/null || report
 stage build cmake --build build -j "$jobs" || report
 stage test ctest --test-dir build --output-on-failure -j "$jobs" "${ctest_args[@]}"
 

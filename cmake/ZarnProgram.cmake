@@ -16,3 +16,15 @@ add_subdirectory(kestrun2)
 add_subdirectory(musical_ui)
 add_subdirectory(tests/support/quick)
 add_subdirectory(tests/gallery)
+
+# The modules' generated sources (one per QML document) compile in batches.
+# qmlcachegen's C++ translation of bindings costs seconds per document to
+# compile and, in Qt 6.4, differs from run to run, so no compiler cache can
+# reuse it; bytecode runs the same bindings through the QML engine.
+option(ZARN_QML_NATIVE_CODE "Translate the QML modules' bindings to C++ (else bytecode only)" OFF)
+foreach(module zarn_ui musical_ui kestrun2_ui)
+  zarn_batch_sources(${module})
+  if(NOT ZARN_QML_NATIVE_CODE)
+    set_property(TARGET ${module} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+  endif()
+endforeach()

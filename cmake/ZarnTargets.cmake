@@ -21,9 +21,11 @@ function(zarn_apply_sanitizers)
   endif()
 endfunction()
 
-# Warnings are errors in our own code; outside headers come in as system headers.
+# Every target of our own: warnings are errors (outside headers come in as
+# system headers) and its sources compile in batches (ZarnBuildSpeed).
 function(zarn_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  zarn_batch_sources(${target})
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
     $<BUILD_INTERFACE:${ZARN_EXPORT_DIR}>)
@@ -40,15 +42,11 @@ function(zarn_reused_objects name out)
     return()
   endif()
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  set(objects "")
-  foreach(source IN LISTS ARGN)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    set(object ${ZARN_REUSE_OBJECTS_FROM}/${folder}/CMakeFiles/${name}.dir/${source}.o)
+  zarn_expected_objects(${name} ${ZARN_REUSE_OBJECTS_FROM} "${folder}" objects ${ARGN})
+  foreach(object IN LISTS objects)
     if(NOT EXISTS ${object})
       return()
     endif()
-    list(APPEND objects ${object})
   endforeach()
   set(${out} ${objects} PARENT_SCOPE)
 endfunction()

@@ -1,0 +1,133 @@
+# Build-time settings for every target of the project: compiler cache, linker,
+# debug information and unity builds. Included once, before any target.
+include(CheckLinkerFlag)
+
+# Reuse objects between build folders and worktrees when ccache is there.
+# test.sh sets CCACHE_BASEDIR and CCACHE_NOHASHDIR so that two checkouts
+# share hits.
+find_program(ZARN_CCACHE ccache)
+if(ZARN_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZARN_CCACHE})
+endif()
+
+# __FILE__ relative to the tree. A batch includes its files by absolute path,
+# so __FILE__ (in GoogleTest's TEST, in our exception reports) would name the
+# checkout, and ccache could not reuse the object in a second checkout.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
+# Debug information costs a fifth of the compile time and most of the link
+# time; the test script turns it off, developers and ./run.sh keep it.
+option(ZARN_DEBUG_INFO "Compile with the build type's debug information" ON)
+if(NOT ZARN_DEBUG_INFO)
+  add_compile_options(-g0)
+endif()
+
+# mold, else lld, links the many test programs in a fraction of ld.bfd's time.
+set(ZARN_LINKER "auto" CACHE STRING "Linker for -fuse-ld= (auto: mold, else lld, else the default)")
+if(ZARN_LINKER STREQUAL "auto")
+  foreach(candidate mold lld)
+    check_linker_flag(CXX -fuse-ld=${candidate} ZARN_HAVE_LD_${candidate})
+    if(ZARN_HAVE_LD_${candidate})
+      add_link_options(-fuse-ld=${candidate})
+      break()
+    endif()
+  endforeach()
+elseif(ZARN_LINKER)
+  add_link_options(-fuse-ld=${ZARN_LINKER})
+endif()
+
+# Unity builds: a target's sources compiled in batches, so the headers they
+# share (GoogleTest, Qt, the standard library, our own) are parsed once per
+# batch instead of once per file: a test program compiles in a third of the
+# time. Every target made by our zarn_add_* functions (and the program's own
+# libraries) is batched. A file that defines a file-local name another file
+# of its target defines too goes to ZARN_UNITY_ALONE (compiled alone, not
+# renamed); a new clash shows as a redefinition error naming both files.
+# Turn batching off while editing one file over and over (it recompiles its
+# whole batch).
+option(ZARN_UNITY_BUILD "Compile the sources of each target in batches" ON)
+set(ZARN_UNITY_BATCH_SIZE 8)
+
+set(ZARN_UNITY_ALONE
+  core/Sources/changelog/editor_queries.cpp
+  core/Sources/import/song_log_from_midi.cpp
+  core/Sources/std_midi/midi_packet.cpp
+  core/Sources/std_midi/midi_track.cpp
+  core/tests/midi_import/tracks_test.cpp
+  core/tests/showdata/show_file_test.cpp
+  core/tests/validation/rules_table_test.cpp
+  engine/Sources/kestrun2/qt/sfx_engine_cues.cpp
+  engine/tests/engine/song_change_test.cpp
+  midi/Sources/buffers/silencing.cpp
+  midi/Sources/clocks/standard_midi_clock_impl.cpp
+  midi/Sources/streams/midi_stream.cpp
+  midi/tests/midi_clock/scheduling_test.cpp
+  midi/tests/midi_clock/timer_service_test.cpp
+  midi/tests/midi_input/errors_test.cpp
+  midi/tests/midi_output/injected_test.cpp
+  network_api/tests/download/show_download_test.cpp
+  network_api/tests/web_api2/share_logfiles_test.cpp
+  player_core/tests/flow_control/cues_test.cpp
+  player_core/tests/flow_control/flow_scenarios_test.cpp
+  player_core/tests/flow_control/navigation_test.cpp
+  player_core/tests/flow_control/seek_test.cpp
+  qml/com/tallowmere/zarn_ui/tests/contract/dialogs/input_dialog_controller_test.cpp
+  sfx/tests/sfx_controller/proxy_test.cpp
+  tests/support/http/multipart_form_data.cpp)
+
+# Sources given relative to the current source folder, as given to the target.
+function(zarn_unity_alone source out)
+  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE full)
+  cmake_path(RELATIVE_PATH full BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+  if(relative IN_LIST ZARN_UNITY_ALONE)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(zarn_batch_sources target)
+  if(NOT ZARN_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZARN_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    zarn_unity_alone(${source} alone)
+    if(alone)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# The object files a Ninja build of this tree made for <target>'s sources:
+# one per source, or, where that build batched the target, one per batch of
+# ZARN_UNITY_BATCH_SIZE (in the order of the sources) plus one per file
+# compiled alone. <reused_build> is that build's folder.
+function(zarn_expected_objects target reused_build folder out)
+  load_cache(${reused_build} READ_WITH_PREFIX reused_ ZARN_UNITY_BUILD)
+  set(dir ${reused_build}/${folder}/CMakeFiles/${target}.dir)
+  set(batched OFF)
+  if(reused_ZARN_UNITY_BUILD)
+    set(batched ON)
+  endif()
+  set(objects "")
+  set(in_batches 0)
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    zarn_unity_alone(${source} alone)
+    if(batched AND NOT alone)
+      math(EXPR in_batches "${in_batches} + 1")
+    else()
+      list(APPEND objects ${dir}/${source}.o)
+    endif()
+  endforeach()
+  if(in_batches GREATER 0)
+    math(EXPR last "(${in_batches} - 1) / ${ZARN_UNITY_BATCH_SIZE}")
+    foreach(batch RANGE ${last})
+      list(APPEND objects ${dir}/Unity/unity_${batch}_cxx.cxx.o)
+    endforeach()
+  endif()
+  set(${out} ${objects} PARENT_SCOPE)
+endfunction()
