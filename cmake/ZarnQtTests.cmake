@@ -10,7 +10,8 @@
 #   zarn_add_qml_gtest(<name> LABEL <label> SOURCES ... [LIBS ...])
 #       A GoogleTest program with a QApplication (offscreen, software, Basic)
 #       that can load the real QML; a QML warning fails the running test unless
-#       a zarn::test::AllowQtWarnings scope expects it.
+#       a zarn::test::AllowQtWarnings scope expects it. ctest runs the program
+#       once, all its tests in one process.
 #   zarn_add_qml_gtest_folders(<dir> <prefix> [LIBS ...])
 #       One zarn_add_qml_gtest per sub-folder of <dir>, labelled by its name.
 #   zarn_add_screenshot_test(NAME <name> LABEL <label> COMMAND <program> [args...])
@@ -56,9 +57,9 @@ function(zarn_add_qml_gtest name)
   zarn_strict(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarn_test_quick GTest::gtest GTest::gmock Threads::Threads)
   zarn_link_qml_modules(${name})
-  gtest_discover_tests(${name} NO_PRETTY_TYPES NO_PRETTY_VALUES
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120 ENVIRONMENT "${ZARN_QUICK_TEST_ENVIRONMENT}")
+  # Starting Qt and the QML modules costs more than most GUI tests take: a
+  # process per test spent nine tenths of the time starting.
+  zarn_register_gtest(${name} LABEL "${ARG_LABEL}" ENVIRONMENT ${ZARN_QUICK_TEST_ENVIRONMENT})
 endfunction()
 
 function(zarn_add_qml_gtest_folders dir prefix)

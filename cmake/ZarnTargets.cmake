@@ -82,9 +82,27 @@ function(zarn_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   zarn_strict(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name} NO_PRETTY_TYPES NO_PRETTY_VALUES
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120)
+  zarn_register_gtest(${name} LABEL "${ARG_LABEL}")
+endfunction()
+
+# Programs whose tests each need a process of their own: they count on state
+# that starts with the process (the sound-effect ids start at 0).
+set(ZARN_TESTS_PROCESS_EACH sfx_sfx_controller_tests)
+
+# ctest runs a GoogleTest program once, all its tests in one process: under
+# the sanitizers starting a process costs more than most tests take. A failure
+# names its test in the output; run one test with --gtest_filter. The programs
+# of ZARN_TESTS_PROCESS_EACH get a ctest test per GoogleTest test instead.
+function(zarn_register_gtest name)
+  cmake_parse_arguments(ARG "" "LABEL" "ENVIRONMENT" ${ARGN})
+  if(name IN_LIST ZARN_TESTS_PROCESS_EACH)
+    gtest_discover_tests(${name} NO_PRETTY_TYPES NO_PRETTY_VALUES
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120 ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 900 ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
 endfunction()
 
 # Every sub-folder of <dir> is one test program labelled by the folder's name:

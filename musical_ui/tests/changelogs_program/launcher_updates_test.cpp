@@ -81,7 +81,18 @@ protected:
                                                 : "(no dialog)";
     }
 
+    // Ends the test's QCoreApplication::exec() with `code` after `time`
+    // unless the program ended it first. The timer dies with the test: a
+    // stray exit would end every event loop of the tests that run after this
+    // one in the same process.
+    void ExitUnlessEndedWithin(std::chrono::milliseconds time, int code) {
+        exitGuard.setSingleShot(true);
+        QObject::connect(&exitGuard, &QTimer::timeout, [code] { QCoreApplication::exit(code); });
+        exitGuard.start(time);
+    }
+
     std::atomic<int> playersMade{0};
+    QTimer exitGuard;
 };
 
 TEST_F(LauncherTest, WithoutTheServiceTheMainWindowOpensAtOnce) {
@@ -270,7 +281,7 @@ TEST_P(CloseTest, UnsavedEditsAreOfferedForSaving) {
             QTest::keyClick(prompt, Qt::Key_Escape);
         }
     });
-    QTimer::singleShot(2500, [] { QCoreApplication::exit(7); });
+    ExitUnlessEndedWithin(std::chrono::milliseconds(2500), 7);
 
     EXPECT_EQ(QCoreApplication::exec(), GetParam().exitCode);
     if (GetParam().breakSave) fs::remove(fs::path(ShowFolder()) / (prefix + "1.1.logdata"));
@@ -294,7 +305,7 @@ TEST_F(LauncherTest, ClosingWithoutEditsEndsAtOnce) {
     PointAtRefusedPort();
     auto launcher = Launch();
     QTimer::singleShot(0, [&] { qobject_cast<QQuickWindow*>(launcher->GetMainController()->GetQmlObject())->close(); });
-    QTimer::singleShot(2500, [] { QCoreApplication::exit(7); });
+    ExitUnlessEndedWithin(std::chrono::milliseconds(2500), 7);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(launcher->GetSavePrompt(), nullptr);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QQmlApplicationEngine>
 #include <QVariant>
@@ -44,6 +46,9 @@ protected:
     }
     ~MainWindowFixture() override {
         controller.reset();
+        // The window goes by deleteLater: deleted now, while its QML engine
+        // lives, not by the next test's event loop after the engine is gone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         paths::SetBasePathsForTesting(QString(), QString());
     }
 
