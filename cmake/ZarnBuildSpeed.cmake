@@ -38,15 +38,16 @@ endif()
 
 # Unity builds: a target's sources compiled in batches, so the headers they
 # share (GoogleTest, Qt, the standard library, our own) are parsed once per
-# batch instead of once per file: a test program compiles in a third of the
-# time. Every target made by our zarn_add_* functions (and the program's own
-# libraries) is batched. A file that defines a file-local name another file
-# of its target defines too goes to ZARN_UNITY_ALONE (compiled alone, not
-# renamed); a new clash shows as a redefinition error naming both files.
-# Turn batching off while editing one file over and over (it recompiles its
-# whole batch).
+# batch instead of once per file. Every target of ours (zarn_strict) and the
+# QML modules' generated sources are batched. Batches of 32 rather than
+# CMake's 8: the libraries compiled in 0.58 of the time, and a build has
+# targets enough to keep every core busy. A file that defines a file-local
+# name another file of its target defines too goes to ZARN_UNITY_ALONE
+# (compiled alone, not renamed); a new clash shows as a redefinition error
+# naming both files. Turn batching off while editing one file over and over
+# (it recompiles its whole batch).
 option(ZARN_UNITY_BUILD "Compile the sources of each target in batches" ON)
-set(ZARN_UNITY_BATCH_SIZE 8)
+set(ZARN_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per batch of a unity build")
 
 set(ZARN_UNITY_ALONE
   core/Sources/changelog/editor_queries.cpp
@@ -60,11 +61,14 @@ set(ZARN_UNITY_ALONE
   engine/tests/engine/song_change_test.cpp
   midi/Sources/buffers/silencing.cpp
   midi/Sources/clocks/standard_midi_clock_impl.cpp
+  midi/Sources/output/midi_output.cpp
   midi/Sources/streams/midi_stream.cpp
   midi/tests/midi_clock/scheduling_test.cpp
   midi/tests/midi_clock/timer_service_test.cpp
   midi/tests/midi_input/errors_test.cpp
   midi/tests/midi_output/injected_test.cpp
+  musical_ui/controllers/Sources/changelog_manager_controller.cpp
+  musical_ui/controllers/Sources/output_paths_manager_controller.cpp
   network_api/tests/download/show_download_test.cpp
   network_api/tests/web_api2/share_logfiles_test.cpp
   player_core/tests/flow_control/cues_test.cpp
@@ -102,10 +106,10 @@ endfunction()
 
 # The object files a Ninja build of this tree made for <target>'s sources:
 # one per source, or, where that build batched the target, one per batch of
-# ZARN_UNITY_BATCH_SIZE (in the order of the sources) plus one per file
-# compiled alone. <reused_build> is that build's folder.
+# that build's ZARN_UNITY_BATCH_SIZE (in the order of the sources) plus one
+# per file compiled alone. <reused_build> is that build's folder.
 function(zarn_expected_objects target reused_build folder out)
-  load_cache(${reused_build} READ_WITH_PREFIX reused_ ZARN_UNITY_BUILD)
+  load_cache(${reused_build} READ_WITH_PREFIX reused_ ZARN_UNITY_BUILD ZARN_UNITY_BATCH_SIZE)
   set(dir ${reused_build}/${folder}/CMakeFiles/${target}.dir)
   set(batched OFF)
   if(reused_ZARN_UNITY_BUILD)
@@ -124,7 +128,7 @@ function(zarn_expected_objects target reused_build folder out)
     endif()
   endforeach()
   if(in_batches GREATER 0)
-    math(EXPR last "(${in_batches} - 1) / ${ZARN_UNITY_BATCH_SIZE}")
+    math(EXPR last "(${in_batches} - 1) / ${reused_ZARN_UNITY_BATCH_SIZE}")
     foreach(batch RANGE ${last})
       list(APPEND objects ${dir}/Unity/unity_${batch}_cxx.cxx.o)
     endforeach()

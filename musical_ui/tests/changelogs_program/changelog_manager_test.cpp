@@ -227,22 +227,34 @@ TEST_F(ManagerTest, AnUnsafeServerNameIsRefused) {
 // The window closed while the server list is still being fetched: the
 // manager outlives the call that fetches it and goes afterwards.
 TEST_F(ManagerTest, ClosingDuringTheServerRequestWaitsForIt) {
+    constexpr std::chrono::milliseconds kReplyDelay(400);
     server.Route("POST", "/getavailablelogs",
-                 HttpReply::Bytes(200, R"({"result":{"available_logs":[]}})").Delay(std::chrono::milliseconds(400)));
+                 HttpReply::Bytes(200, R"({"result":{"available_logs":[]}})").Delay(kReplyDelay));
     Open();
     bool destroyedWhileFetching = false;
     bool destroyed = false;
-    QTimer::singleShot(150, [&] {
+    // Closes once the request has reached the server (its reply is held back
+    // 400 ms), however long the window took to open.
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (server.Requests().empty()) return;
+        closer.stop();
         qt::ChangelogManagerController* manager = controller->GetChangelogManager();
         ASSERT_NE(manager, nullptr);
         QObject::connect(manager, &QObject::destroyed, [&] {
             destroyed = true;
-            // Still inside the request while its reply is not out.
+            // Still inside the request while its reply is not out: the reply
+            // leaves the server once the delay after its arrival is over (the
+            // server thread stamps it sent a moment later, so the stamp
+            // cannot tell).
             const auto requests = server.Requests();
-            destroyedWhileFetching = requests.empty() || requests.back().finished == HttpRequestRecord::TimePoint{};
+            destroyedWhileFetching =
+                requests.empty() || std::chrono::steady_clock::now() < requests.back().received + kReplyDelay;
         });
         qobject_cast<QQuickWindow*>(manager->GetQmlObject())->close();
     });
+    closer.start();
     controller->ShowChangelogManager_();
     EXPECT_FALSE(destroyedWhileFetching);
     EXPECT_TRUE(WaitUntil([&] { return destroyed; }));
