@@ -79,6 +79,14 @@ set(ZARN_UNITY_ALONE
   sfx/tests/sfx_controller/proxy_test.cpp
   tests/support/http/multipart_form_data.cpp)
 
+# Test programs compile at -O1 in the optimised build types: their speed is
+# not what a test measures, and -O3 made their objects, half of a cold
+# build, take half as long again. The libraries and the program under test
+# keep the build type's level; benchmarks too.
+function(zarn_test_optimisation target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+endfunction()
+
 # Sources given relative to the current source folder, as given to the target.
 function(zarn_unity_alone source out)
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE full)

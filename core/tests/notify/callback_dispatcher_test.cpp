@@ -51,7 +51,12 @@ TEST(CallbackDispatcher, TheDatumReachesEveryCallback) {
 TEST(CallbackDispatcher, ACallbackAddedTwiceRunsTwiceUntilItsTargetIsRemoved) {
     CallbackDispatcher bus;
     Calls calls;
-    int a = 0, b = 0, unknown = 0;
+    // One array: targets are called in address order, and only an array
+    // fixes the order of their addresses.
+    int targets[3] = {};
+    int& a = targets[0];
+    int& b = targets[1];
+    int& unknown = targets[2];
     bus.AddCallback(&a, "go", calls.Tag(1));
     bus.AddCallback(&a, "go", calls.Tag(1));
     bus.AddCallback(&a, "stop", calls.Tag(3));
@@ -74,7 +79,9 @@ TEST(CallbackDispatcher, ACallbackAddedTwiceRunsTwiceUntilItsTargetIsRemoved) {
 TEST(CallbackDispatcher, AThrowingCallbackLeavesNotifyAndTheBusStaysUsable) {
     CallbackDispatcher bus;
     Calls calls;
-    int a = 0, b = 0;
+    int targets[2] = {};  // a before b: targets are called in address order
+    int& a = targets[0];
+    int& b = targets[1];
     bus.AddCallback(&a, "go", [](void*) { throw std::runtime_error("boom"); });
     bus.AddCallback(&b, "go", calls.Tag(2));
     EXPECT_THROW(bus.Notify("go", nullptr), std::runtime_error);
