@@ -83,8 +83,18 @@ set(ZARN_UNITY_ALONE
 # not what a test measures, and -O3 made their objects, half of a cold
 # build, take half as long again. The libraries and the program under test
 # keep the build type's level; benchmarks too.
+# In the sanitizer pass they compile at -O0 and without libFuzzer's coverage
+# hooks (only the libraries are fuzzed): sanitized -O1 code with coverage made
+# a test object take three times as long, and the sanitizers check -O0 code
+# just as well.
 function(zarn_test_optimisation target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  if(NOT ZARN_SANITIZE STREQUAL "OFF")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(ZARN_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # Sources given relative to the current source folder, as given to the target.
