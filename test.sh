@@ -3,7 +3,8 @@
 #   pass 1: build/       Release (-O3) without debug information, everything,
 #           ctest
 #   pass 2: build-clang/ clang, address+undefined sanitizers and libFuzzer
-#           coverage, targets without Qt, -O1: the tests, then every fuzz
+#           coverage, targets without Qt, libraries at -O1 (test programs
+#           at -O0, without coverage): the tests, then every fuzz
 #           target replays its inputs and fuzzes for ZARN_FUZZ_SECONDS (20)
 # ./test.sh [--no-sanitize] [ctest args...]
 set -uo pipefail
