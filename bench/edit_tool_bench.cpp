@@ -8,39 +8,36 @@
 // 10,000 entries under 2 ms; opening the OSC cue tool median under 50 ms.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <memory>
 #include <string>
 
-#include "engine/Sources/kestrun2/ke2_audio_interface.h"
-#include "musical_ui/controllers/Sources/bar_list_model.h"
+#include "bench/support/bench_show.h"
+#include "bench/support/quick_bench.h"
 #include "core/Sources/changelog/network_path.h"
+#include "musical_ui/controllers/Sources/bar_list_model.h"
 #include "musical_ui/controllers/Sources/caesura_tool_controller.h"
 #include "musical_ui/controllers/Sources/osc_tool_controller.h"
-#include "musical_ui/tests/main_window/test_engine.h"
-#include "tests/support/changelogs/change_log_builder.h"
-#include "tests/support/shows/show_builder.h"
-#include "tests/support/shows/show_folder.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr uint32_t kBar = 1920;
+using zarn::bench::kBar;
 
-class ToolBench {
+// The song's beat starts in bar 2, where the first click region is.
+class ToolBench : public zarn::bench::BenchShow {
 public:
-    ToolBench(int bars, int clickRegions, int destinations = 0) {
-        const uint32_t length = static_cast<uint32_t>(bars) * kBar;
-        zarn::test::SongDef song{"1", "One", 480, length};
-        zarn::test::TrackDef track;
-        track.name = "Beat";
-        track.events = {zarn::test::NoteOn(kBar, 60), zarn::test::NoteOff(kBar + 240, 60)};
-        song.tracks = {track};
-        zarn::test::ChangeLogBuilder log("S");
-        log.Song("1", "One", 480, length);
+    ToolBench(int bars, int clickRegions, int destinations = 0)
+        : BenchShow(zarn::bench::BeatSong(bars, kBar), ToolLog(bars, clickRegions, destinations)) {
+        player->LoadSong("1");
+        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+
+    QQmlApplicationEngine qml;
+
+private:
+    static zarn::test::ChangeLogBuilder ToolLog(int bars, int clickRegions, int destinations) {
+        zarn::test::ChangeLogBuilder log = zarn::bench::SongLog(bars);
         // Eighth-note clicks over one bar in every few bars.
         const uint32_t stride = static_cast<uint32_t>(bars / clickRegions) * kBar;
         for (int i = 0; i < clickRegions; ++i) {
@@ -51,19 +48,8 @@ public:
             log.Network(CL::NetworkPath("Destination " + std::to_string(i), "NETWORK" + std::to_string(i),
                                         "10.0.0." + std::to_string(i), CL::NetworkMode::udp, 53000));
         }
-        zarn::test::WriteShowDataFile(show.path(), "S.showdata", zarn::test::BuildShow("S", {song}));
-        zarn::test::WriteChangeLogFile(show.path(), "S-1.0.logdata", log.Build());
-        player = std::make_shared<zarn::Ke2AudioInterface>(show.path().string(), data.path().string(), nullptr,
-                                                           engine.Environment());
-        player->LoadSong("1");
-        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        return log;
     }
-
-    zarn::test::TestEngine engine;
-    zarn::test::TempDir show;
-    zarn::test::TempDir data;
-    std::shared_ptr<zarn::Ke2AudioInterface> player;
-    QQmlApplicationEngine qml;
 };
 
 void BM_OpenCaesuraTool(benchmark::State& state) {
@@ -112,13 +98,4 @@ BENCHMARK(BM_BarListModel)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repor
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zarn::bench::RunQuickBenchmarks(argc, argv); }

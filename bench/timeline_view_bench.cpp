@@ -8,57 +8,30 @@
 // playhead ≤ 50 µs; 1000 bars ≤ 2.7 × the 400-bar times.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <memory>
 #include <string>
 
-#include "engine/Sources/kestrun2/ke2_audio_interface.h"
+#include "bench/support/bench_show.h"
+#include "bench/support/quick_bench.h"
 #include "musical_ui/controllers/Sources/bars_beats_event_sequence.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
-#include "musical_ui/tests/main_window/test_engine.h"
-#include "tests/support/changelogs/change_log_builder.h"
-#include "tests/support/shows/show_builder.h"
-#include "tests/support/shows/show_folder.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr uint32_t kBar = 1920;
+using zarn::bench::Settle;
 
-// A show of one song with `bars` bars and `events` events spread over it:
-// vamps, markers, caesuras and cuts in turn, each inside its own stretch.
-class TimelineBench {
+// The timeline panel on a song of `bars` bars with `events` events spread
+// over it.
+class TimelineBench : public zarn::bench::BenchShow {
 public:
-    TimelineBench(int bars, int events) {
-        const uint32_t length = static_cast<uint32_t>(bars) * kBar;
-        zarn::test::SongDef song{"1", "One", 480, length};
-        zarn::test::TrackDef track;
-        track.name = "Beat";
-        track.events = {zarn::test::NoteOn(0, 60), zarn::test::NoteOff(240, 60)};
-        song.tracks = {track};
-        zarn::test::ChangeLogBuilder log("S");
-        log.Song("1", "One", 480, length);
-        const uint32_t stride = length / static_cast<uint32_t>(events + 1);
-        for (int i = 0; i < events; ++i) {
-            const uint32_t at = stride * static_cast<uint32_t>(i + 1);
-            switch (i % 4) {
-                case 0: log.Vamp(at, at + stride / 2); break;
-                case 1: log.Marker(at, "Marker " + std::to_string(i)); break;
-                case 2: log.Caesura(at); break;
-                default: log.Cut(at, at + stride / 2); break;
-            }
-        }
-        zarn::test::WriteShowDataFile(show.path(), "S.showdata", zarn::test::BuildShow("S", {song}));
-        zarn::test::WriteChangeLogFile(show.path(), "S-1.0.logdata", log.Build());
-        player = std::make_shared<zarn::Ke2AudioInterface>(show.path().string(), data.path().string(), nullptr,
-                                                     engine.Environment());
+    TimelineBench(int bars, int events)
+        : BenchShow(zarn::bench::BeatSong(bars), zarn::bench::SpreadEventsLog(bars, events)) {
         manager = std::make_shared<zarn::ShowManager>(player);
         editModel = std::make_shared<zarn::qt::EditModel>(manager, true);
         qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -76,10 +49,6 @@ public:
         panel.reset();
     }
 
-    zarn::test::TestEngine engine;
-    zarn::test::TempDir show;
-    zarn::test::TempDir data;
-    std::shared_ptr<zarn::Ke2AudioInterface> player;
     std::shared_ptr<zarn::ShowManager> manager;
     std::shared_ptr<zarn::qt::EditModel> editModel;
     QQmlApplicationEngine qml;
@@ -88,9 +57,6 @@ public:
     QQuickItem* view = nullptr;
     std::unique_ptr<zarn::qt::TimelineController> timeline;
 };
-
-// The deferred deletions of the replaced item views belong to the cost.
-void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 void BM_LoadSong(benchmark::State& state) {
     TimelineBench bench(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -151,13 +117,4 @@ BENCHMARK(BM_NearestPosition)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zarn::bench::RunQuickBenchmarks(argc, argv); }

@@ -69,6 +69,14 @@ std::unique_ptr<EditToolController> Make(QQmlApplicationEngine* engine, std::sha
     return std::make_unique<Tool>(engine, std::move(player), editController, parent);
 }
 
+// A range tool's row: only its code, names and class set it apart.
+template <class Tool>
+ToolKind RangeToolRow(unsigned char code, const char* name, const char* buttonSignal, const char* buttonSlot,
+                      const char* closingSignal, const char* closingSlot) {
+    return {code, name, buttonSignal, buttonSlot, closingSignal, closingSlot, &Make<Tool>,
+            &PresetNewRange, &PresetEditRange, false, false};
+}
+
 const std::array<ToolKind, 10> kToolKinds{{
     {'N', "CaesuraTool", SIGNAL(caesuraButtonPressed(int)), SLOT(onCaesuraButton(int)),
      SIGNAL(caesuraToolClosing()), SLOT(onCaesuraToolClosing()), &Make<CaesuraToolController>,
@@ -108,26 +116,16 @@ const std::array<ToolKind, 10> kToolKinds{{
          static_cast<MarkerToolController&>(tool).onMarkerEdit(event);
      },
      false, false},
-    {'M', "SkipTool", SIGNAL(skipButtonPressed(int, int)), SLOT(onSkipButton(int, int)),
-     SIGNAL(skipToolClosing()), SLOT(onSkipToolClosing()), &Make<SkipToolController>,
-     &PresetNewRange, &PresetEditRange,
-     false, false},
-    {'@', "VampTool", SIGNAL(vampButtonPressed(int, int)), SLOT(onVampButton(int, int)),
-     SIGNAL(vampToolClosing()), SLOT(onVampToolClosing()), &Make<VampToolController>,
-     &PresetNewRange, &PresetEditRange,
-     false, false},
-    {'C', "TransposeTool", SIGNAL(transposeButtonPressed(int, int)), SLOT(onTransposeButton(int, int)),
-     SIGNAL(transposeToolClosing()), SLOT(onTransposeToolClosing()), &Make<TransposeToolController>,
-     &PresetNewRange, &PresetEditRange,
-     false, false},
-    {'D', "TempoTool", SIGNAL(tempoButtonPressed(int, int)), SLOT(onTempoButton(int, int)),
-     SIGNAL(tempoToolClosing()), SLOT(onTempoToolClosing()), &Make<TempoToolController>,
-     &PresetNewRange, &PresetEditRange,
-     false, false},
-    {'A', "RepeatTool", SIGNAL(repeatButtonPressed(int, int)), SLOT(onRepeatButton(int, int)),
-     SIGNAL(repeatToolClosing()), SLOT(onRepeatToolClosing()), &Make<RepeatToolController>,
-     &PresetNewRange, &PresetEditRange,
-     false, false},
+    RangeToolRow<SkipToolController>('M', "SkipTool", SIGNAL(skipButtonPressed(int, int)),
+        SLOT(onSkipButton(int, int)), SIGNAL(skipToolClosing()), SLOT(onSkipToolClosing())),
+    RangeToolRow<VampToolController>('@', "VampTool", SIGNAL(vampButtonPressed(int, int)),
+        SLOT(onVampButton(int, int)), SIGNAL(vampToolClosing()), SLOT(onVampToolClosing())),
+    RangeToolRow<TransposeToolController>('C', "TransposeTool", SIGNAL(transposeButtonPressed(int, int)),
+        SLOT(onTransposeButton(int, int)), SIGNAL(transposeToolClosing()), SLOT(onTransposeToolClosing())),
+    RangeToolRow<TempoToolController>('D', "TempoTool", SIGNAL(tempoButtonPressed(int, int)),
+        SLOT(onTempoButton(int, int)), SIGNAL(tempoToolClosing()), SLOT(onTempoToolClosing())),
+    RangeToolRow<RepeatToolController>('A', "RepeatTool", SIGNAL(repeatButtonPressed(int, int)),
+        SLOT(onRepeatButton(int, int)), SIGNAL(repeatToolClosing()), SLOT(onRepeatToolClosing())),
     // The cue's shift may not reach before the player's earliest start.
     {'S', "OscTool", SIGNAL(oscButtonPressed(int)), SLOT(onOscButton(int)), SIGNAL(toolClosing()),
      SLOT(onOscToolClosing()), &Make<OscToolController>,
