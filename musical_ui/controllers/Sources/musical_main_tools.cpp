@@ -71,7 +71,7 @@ std::unique_ptr<EditToolController> Make(QQmlApplicationEngine* engine, std::sha
 
 // A range tool's row: only its code, names and class set it apart.
 template <class Tool>
-ToolKind RangeToolRow(unsigned char code, const char* name, const char* buttonSignal, const char* buttonSlot,
+constexpr ToolKind RangeToolRow(unsigned char code, const char* name, const char* buttonSignal, const char* buttonSlot,
                       const char* closingSignal, const char* closingSlot) {
     return {code, name, buttonSignal, buttonSlot, closingSignal, closingSlot, &Make<Tool>,
             &PresetNewRange, &PresetEditRange, false, false};
