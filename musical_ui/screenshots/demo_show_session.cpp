@@ -1,0 +1,32 @@
+#include "musical_ui/screenshots/demo_show_session.h"
+
+#include "musical_ui/controllers/Sources/edit_tool_controller.h"
+#include "zarn_paths/paths.h"
+
+namespace zarn::test {
+
+DemoShowSession::DemoShowSession(int& argc, char** argv) : app_(argc, argv) {
+    home_.WriteDemoShow(product_);
+    // Where the QML modules linked into the program are found.
+    engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+DemoShowSession::~DemoShowSession() {
+    // The main window closes while the folders still point into the home.
+    controller_.reset();
+    zarn::paths::SetBasePathsForTesting(QString(), QString());
+}
+
+zarn::qt::MusicalMainController& DemoShowSession::OpenMainWindow() {
+    controller_ = std::make_unique<zarn::qt::MusicalMainController>(&engine_, &product_);
+    return *controller_;
+}
+
+QQuickWindow* DemoShowSession::MainWindow() const { return controller_ ? WindowOf(controller_.get()) : nullptr; }
+
+QQuickWindow* DemoShowSession::VisibleToolWindow(unsigned char code) const {
+    QQuickWindow* window = controller_ ? WindowOf(controller_->GetEditTool(code)) : nullptr;
+    return window && window->isVisible() ? window : nullptr;
+}
+
+}  // namespace zarn::test
