@@ -24,15 +24,8 @@ int main(int argc, char** argv) {
     // The pointer away from the buttons, so none is drawn hovered.
     QCursor::setPos(0, 0);
     // What the Caesura button sends with the playhead on bar 3.
-    if (!QMetaObject::invokeMethod(controller.GetQmlObject(), "caesuraButtonPressed", Q_ARG(int, 5760))) {
-        std::fprintf(stderr, "caesura_tool_screenshot: the main window has no caesuraButtonPressed(int)\n");
-        return 1;
-    }
-    QQuickWindow* window = session.VisibleToolWindow('N');
-    if (!window) {
-        std::fprintf(stderr, "caesura_tool_screenshot: no caesura tool window\n");
-        return 1;
-    }
+    QQuickWindow* window = session.PressEditButton("caesuraButtonPressed", 5760, 'N');
+    if (!window) return 1;
     auto* ok = window->findChild<QQuickItem*>(QStringLiteral("okButton"));
     auto* slider = window->findChild<QQuickItem*>(QStringLiteral("inMicroshiftSlider"));
     if (!ok || !slider) {

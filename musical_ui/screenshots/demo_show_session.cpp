@@ -1,5 +1,7 @@
 #include "musical_ui/screenshots/demo_show_session.h"
 
+#include <cstdio>
+
 #include "musical_ui/controllers/Sources/edit_tool_controller.h"
 #include "zarn_paths/paths.h"
 
@@ -27,6 +29,26 @@ QQuickWindow* DemoShowSession::MainWindow() const { return controller_ ? WindowO
 QQuickWindow* DemoShowSession::VisibleToolWindow(unsigned char code) const {
     QQuickWindow* window = controller_ ? WindowOf(controller_->GetEditTool(code)) : nullptr;
     return window && window->isVisible() ? window : nullptr;
+}
+
+QQuickWindow* DemoShowSession::OpenMainWindowWithPlayer() {
+    QQuickWindow* window = WindowOf(&OpenMainWindow());
+    if (!window || !controller_->GetPlayer()) {
+        std::fprintf(stderr, "%s: no main window or no player\n", qPrintable(QCoreApplication::applicationName()));
+        return nullptr;
+    }
+    return window;
+}
+
+QQuickWindow* DemoShowSession::PressEditButton(const char* button, int tick, unsigned char code) {
+    const QByteArray program = QCoreApplication::applicationName().toLocal8Bit();
+    if (!controller_ || !QMetaObject::invokeMethod(controller_->GetQmlObject(), button, Q_ARG(int, tick))) {
+        std::fprintf(stderr, "%s: the main window has no %s(int)\n", program.constData(), button);
+        return nullptr;
+    }
+    QQuickWindow* window = VisibleToolWindow(code);
+    if (!window) std::fprintf(stderr, "%s: %s(int) showed no tool window\n", program.constData(), button);
+    return window;
 }
 
 }  // namespace zarn::test

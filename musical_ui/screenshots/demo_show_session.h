@@ -4,6 +4,7 @@
 // engine, then the main window on that show.
 #include <QApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <memory>
 
 #include "kestrun2/Sources/kestrun_player_factory.h"
@@ -28,8 +29,16 @@ public:
     // session ends, and goes before the engine and the product it uses.
     zarn::qt::MusicalMainController& OpenMainWindow();
     QQuickWindow* MainWindow() const;
+    // OpenMainWindow() for the programs that play: the main window, or null
+    // after a line on stderr when it or its player is missing.
+    QQuickWindow* OpenMainWindowWithPlayer();
+
     // The window of the main window's edit tool `code`, if it is shown.
     QQuickWindow* VisibleToolWindow(unsigned char code) const;
+    // Presses an edit button of the open main window as its QML does, with
+    // the playhead at `tick`, and returns the tool window `code` it shows;
+    // null after a line on stderr when there is no such button or window.
+    QQuickWindow* PressEditButton(const char* button, int tick, unsigned char code);
 
 private:
     ScreenshotHome home_;

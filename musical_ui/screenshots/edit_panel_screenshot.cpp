@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/screenshots/demo_show_session.h"
 #include "tests/support/quick/pixel_probes.h"
 
@@ -44,12 +43,8 @@ int main(int argc, char** argv) {
     }
     zarn::test::DemoShowSession session(argc, argv);
     QStringList problems;
-    zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
-    QQuickWindow* window = session.MainWindow();
-    if (!window || !controller.GetPlayer()) {
-        std::fprintf(stderr, "edit_panel_screenshot: no main window or no player\n");
-        return 1;
-    }
+    QQuickWindow* window = session.OpenMainWindowWithPlayer();
+    if (!window) return 1;
     auto* songs = window->findChild<QQuickItem*>(QStringLiteral("songList"), Qt::FindChildrenRecursively);
     auto* songList = songs ? songs->findChild<QQuickItem*>(QStringLiteral("songList")) : nullptr;
     auto* events = window->findChild<QQuickItem*>(QStringLiteral("eventList"));

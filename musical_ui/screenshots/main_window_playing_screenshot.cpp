@@ -7,7 +7,6 @@
 #include <QQuickWindow>
 #include <cstdio>
 
-#include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/screenshots/demo_show_session.h"
 #include "player_core/Sources/interface/interface.h"
 #include "tests/support/quick/pixel_probes.h"
@@ -34,12 +33,8 @@ int main(int argc, char** argv) {
     }
     zarn::test::DemoShowSession session(argc, argv);
     QStringList problems;
-    zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
-    QQuickWindow* window = session.MainWindow();
-    if (!window || !controller.GetPlayer()) {
-        std::fprintf(stderr, "main_window_playing_screenshot: no main window or no player\n");
-        return 1;
-    }
+    QQuickWindow* window = session.OpenMainWindowWithPlayer();
+    if (!window) return 1;
     zarn::test::ProcessEventsUntil([] { return false; }, 500);
     // As the window does: a bar before the first vamp, then Play.
     QMetaObject::invokeMethod(window, "jumpToBar", Q_ARG(QString, QStringLiteral("2")));

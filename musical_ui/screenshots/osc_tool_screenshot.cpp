@@ -24,15 +24,8 @@ int main(int argc, char** argv) {
     zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
     QCursor::setPos(0, 0);
     // What the OSC button sends with the playhead on bar 3.
-    if (!QMetaObject::invokeMethod(controller.GetQmlObject(), "oscButtonPressed", Q_ARG(int, 5760))) {
-        std::fprintf(stderr, "osc_tool_screenshot: the main window has no oscButtonPressed(int)\n");
-        return 1;
-    }
-    QQuickWindow* window = session.VisibleToolWindow('S');
-    if (!window) {
-        std::fprintf(stderr, "osc_tool_screenshot: no OSC tool window\n");
-        return 1;
-    }
+    QQuickWindow* window = session.PressEditButton("oscButtonPressed", 5760, 'S');
+    if (!window) return 1;
     auto* ok = window->findChild<QQuickItem*>(QStringLiteral("okButton"));
     auto* command = window->findChild<QQuickItem*>(QStringLiteral("commandInput"));
     auto* network = window->findChild<QQuickItem*>(QStringLiteral("networkInput"));

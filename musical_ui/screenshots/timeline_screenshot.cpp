@@ -6,7 +6,6 @@
 #include <QQuickWindow>
 #include <cstdio>
 
-#include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/screenshots/demo_show_session.h"
 #include "player_core/Sources/interface/interface.h"
 #include "tests/support/quick/pixel_probes.h"
@@ -35,12 +34,8 @@ int main(int argc, char** argv) {
     }
     zarn::test::DemoShowSession session(argc, argv);
     QStringList problems;
-    zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
-    QQuickWindow* window = session.MainWindow();
-    if (!window || !controller.GetPlayer()) {
-        std::fprintf(stderr, "timeline_screenshot: no main window or no player\n");
-        return 1;
-    }
+    QQuickWindow* window = session.OpenMainWindowWithPlayer();
+    if (!window) return 1;
     auto* timeline = window->property("timelineControl").value<QQuickItem*>();
     auto* edits = timeline ? timeline->property("editsBar").value<QQuickItem*>() : nullptr;
     if (!zarn::test::ProcessEventsUntil([&] { return edits && !edits->childItems().isEmpty(); }, 5000)) {
