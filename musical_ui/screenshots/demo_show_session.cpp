@@ -24,7 +24,7 @@ zarn::qt::MusicalMainController& DemoShowSession::OpenMainWindow() {
     return *controller_;
 }
 
-QQuickWindow* DemoShowSession::MainWindow() const { return controller_ ? WindowOf(controller_.get()) : nullptr; }
+QQuickWindow* DemoShowSession::MainWindow() const { return WindowOf(controller_.get()); }
 
 QQuickWindow* DemoShowSession::VisibleToolWindow(unsigned char code) const {
     QQuickWindow* window = controller_ ? WindowOf(controller_->GetEditTool(code)) : nullptr;
