@@ -2,7 +2,6 @@
 // while the fake service drips a file into a show folder, and the change-log
 // manager of the main window on the demo show with its local row selected,
 // under X. Each picture is checked at its bar and panel or its selected row.
-#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,22 +15,19 @@
 #include "musical_ui/controllers/Sources/changelog_manager_controller.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/show_downloader_controller.h"
-#include "musical_ui/screenshots/screenshot_home.h"
+#include "musical_ui/screenshots/demo_show_session.h"
 #include "tests/support/http/fake_http_server.h"
 #include "tests/support/http/scoped_service_endpoints.h"
 #include "tests/support/quick/pixel_probes.h"
 #include "tests/support/temp_dir.h"
-#include "zarn_paths/paths.h"
 
 namespace {
 
 using zarn::test::HttpReply;
 
 QStringList Save(QQuickWindow* window, const char* path, const std::vector<zarn::test::PixelProbe>& probes) {
-    const QImage image = window->grabWindow();
-    if (image.isNull() || !image.save(QString::fromLocal8Bit(path), "PNG")) {
-        return {QStringLiteral("cannot grab or write %1").arg(path)};
-    }
+    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(path));
+    if (image.isNull()) return {QStringLiteral("cannot grab or write %1").arg(path)};
     const QImage scaled = image.scaled(window->size());
     QStringList problems = zarn::test::CheckProbes(scaled, probes);
     std::printf("%s: %d x %d, %s\n", path, image.width(), image.height(), problems.isEmpty() ? "ok" : "FAILED");
@@ -85,7 +81,7 @@ QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpSe
     zarn::test::ProcessEventsUntil([] { return false; }, 500);
     controller.ShowChangelogManager_();
     zarn::qt::ChangelogManagerController* manager = controller.GetChangelogManager();
-    auto* window = manager ? qobject_cast<QQuickWindow*>(manager->GetQmlObject()) : nullptr;
+    QQuickWindow* window = zarn::test::WindowOf(manager);
     if (!window) return {QStringLiteral("no change-log manager window")};
     auto* local = window->findChild<QObject*>(QStringLiteral("localList"));
     if (!local) return {QStringLiteral("no local list")};
@@ -107,19 +103,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: changelogs_screenshot <download png> <manager png>\n");
         return 2;
     }
-    zarn::test::ScreenshotHome home;
-    QApplication app(argc, argv);
-    zarn::qt::KestrunPlayerFactory product;
-    home.WriteDemoShow(product);
+    zarn::test::DemoShowSession session(argc, argv);
     zarn::test::FakeHttpServer server;
     zarn::test::ScopedServiceEndpoints endpoints(server.Origin());
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QStringList problems;
-    problems << DownloadPicture(engine, server, argv[1]);
-    problems << ManagerPicture(engine, server, argv[2]);
-    for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
-    zarn::paths::SetBasePathsForTesting(QString(), QString());
-    return problems.isEmpty() ? 0 : 1;
+    problems << DownloadPicture(session.engine(), server, argv[1]);
+    problems << ManagerPicture(session.engine(), server, argv[2]);
+    return zarn::test::ReportProblems(problems);
 }

@@ -3,18 +3,13 @@
 // loaded, song 1's markers and events. It checks a few pixels: the playlist's
 // current-row highlight, song 2's attacca arrow, the first vamp row's icon,
 // and that this product shows no Mixer tab.
-#include <QApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
 #include <cstdlib>
 
-#include "kestrun2/Sources/kestrun_player_factory.h"
-#include "musical_ui/controllers/Sources/musical_main_controller.h"
-#include "musical_ui/screenshots/screenshot_home.h"
+#include "musical_ui/screenshots/demo_show_session.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "zarn_paths/paths.h"
 
 namespace {
 
@@ -46,57 +41,39 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: edit_panel_screenshot <png>\n");
         return 2;
     }
-    zarn::test::ScreenshotHome home;
-    QApplication app(argc, argv);
-    zarn::qt::KestrunPlayerFactory product;
-    home.WriteDemoShow(product);
-
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    zarn::test::DemoShowSession session(argc, argv);
     QStringList problems;
-    {
-        zarn::qt::MusicalMainController controller(&engine, &product);
-        auto* window = qobject_cast<QQuickWindow*>(controller.GetQmlObject());
-        if (!window || !controller.GetPlayer()) {
-            std::fprintf(stderr, "edit_panel_screenshot: no main window or no player\n");
-            return 1;
-        }
-        auto* songs = window->findChild<QQuickItem*>(QStringLiteral("songList"), Qt::FindChildrenRecursively);
-        auto* songList = songs ? songs->findChild<QQuickItem*>(QStringLiteral("songList")) : nullptr;
-        auto* events = window->findChild<QQuickItem*>(QStringLiteral("eventList"));
-        auto* eventList = events ? events->findChild<QQuickItem*>(QStringLiteral("eventList")) : nullptr;
-        if (!zarn::test::ProcessEventsUntil([&] { return ListRow(songList, 1) && ListRow(eventList, 0); }, 5000)) {
-            std::fprintf(stderr, "edit_panel_screenshot: the lists show no rows\n");
-            return 1;
-        }
-        // The current row's highlight glides there in 250 ms.
-        zarn::test::ProcessEventsUntil([] { return false; }, 800);
-        const QImage image = window->grabWindow();
-        if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "edit_panel_screenshot: cannot grab or write %s\n", argv[1]);
-            return 1;
-        }
-
-        std::vector<zarn::test::PixelProbe> probes;
-        const QRect firstSong = zarn::test::SceneRect(ListRow(songList, 0));
-        // Right of the short name, left of the scroll bar.
-        probes.push_back({"playlist row 0 highlight", firstSong.right() - 30, firstSong.center().y(),
-                          QColor(54, 54, 54), 2});
-        auto* vampIcon = ListRow(eventList, 0)->findChild<QQuickItem*>(QStringLiteral("icon"));
-        const QRect vampRect = zarn::test::SceneRect(vampIcon);
-        probes.push_back({"first vamp row icon", vampRect.center().x(), vampRect.center().y(),
-                          QColor(QStringLiteral("#00BFFF")), 8});
-        problems << zarn::test::CheckProbes(image, probes);
-
-        auto* arrow = ListRow(songList, 1)->findChild<QQuickItem*>(QStringLiteral("statusImage"));
-        if (!arrow || !RectHolds(image, zarn::test::SceneRect(arrow), QColor(QStringLiteral("#26a5de")), 12))
-            problems << QStringLiteral("song 2's state icon shows no #26a5de");
-        auto* mixerTab = window->findChild<QQuickItem*>(QStringLiteral("mixerTab"));
-        if (!mixerTab || mixerTab->isVisible()) problems << QStringLiteral("a Mixer tab is shown");
-        std::printf("%s: %d x %d\n", argv[1], image.width(), image.height());
+    QQuickWindow* window = session.OpenMainWindowWithPlayer();
+    if (!window) return 1;
+    auto* songs = window->findChild<QQuickItem*>(QStringLiteral("songList"), Qt::FindChildrenRecursively);
+    auto* songList = songs ? songs->findChild<QQuickItem*>(QStringLiteral("songList")) : nullptr;
+    auto* events = window->findChild<QQuickItem*>(QStringLiteral("eventList"));
+    auto* eventList = events ? events->findChild<QQuickItem*>(QStringLiteral("eventList")) : nullptr;
+    if (!zarn::test::ProcessEventsUntil([&] { return ListRow(songList, 1) && ListRow(eventList, 0); }, 5000)) {
+        std::fprintf(stderr, "edit_panel_screenshot: the lists show no rows\n");
+        return 1;
     }
-    for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
-    std::printf("%s\n", problems.isEmpty() ? "ok" : "FAILED");
-    zarn::paths::SetBasePathsForTesting(QString(), QString());
-    return problems.isEmpty() ? 0 : 1;
+    // The current row's highlight glides there in 250 ms.
+    zarn::test::ProcessEventsUntil([] { return false; }, 800);
+    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    if (image.isNull()) return 1;
+
+    std::vector<zarn::test::PixelProbe> probes;
+    const QRect firstSong = zarn::test::SceneRect(ListRow(songList, 0));
+    // Right of the short name, left of the scroll bar.
+    probes.push_back({"playlist row 0 highlight", firstSong.right() - 30, firstSong.center().y(),
+                      QColor(54, 54, 54), 2});
+    auto* vampIcon = ListRow(eventList, 0)->findChild<QQuickItem*>(QStringLiteral("icon"));
+    const QRect vampRect = zarn::test::SceneRect(vampIcon);
+    probes.push_back({"first vamp row icon", vampRect.center().x(), vampRect.center().y(),
+                      QColor(QStringLiteral("#00BFFF")), 8});
+    problems << zarn::test::CheckProbes(image, probes);
+
+    auto* arrow = ListRow(songList, 1)->findChild<QQuickItem*>(QStringLiteral("statusImage"));
+    if (!arrow || !RectHolds(image, zarn::test::SceneRect(arrow), QColor(QStringLiteral("#26a5de")), 12))
+        problems << QStringLiteral("song 2's state icon shows no #26a5de");
+    auto* mixerTab = window->findChild<QQuickItem*>(QStringLiteral("mixerTab"));
+    if (!mixerTab || mixerTab->isVisible()) problems << QStringLiteral("a Mixer tab is shown");
+    std::printf("%s: %d x %d\n", argv[1], image.width(), image.height());
+    return zarn::test::ReportVerdict(problems);
 }

@@ -3,23 +3,13 @@
 // plays until the banner reads "Vamp", saves the screenshot and checks a few
 // pixels: the window's background, the flow-control box in the vamp's colour
 // and the lit Exit Vamp button.
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <cstdio>
-#include <filesystem>
 
-#include "demo/Sources/demo_show.h"
-#include "kestrun2/Sources/kestrun_player_factory.h"
-#include "musical_ui/Sources/current_show.h"
-#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/screenshots/demo_show_session.h"
 #include "player_core/Sources/interface/interface.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "musical_ui/screenshots/screenshot_home.h"
-#include "zarn_paths/paths.h"
 
 namespace {
 
@@ -41,63 +31,45 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: main_window_playing_screenshot <png>\n");
         return 2;
     }
-    zarn::test::ScreenshotHome home;
-    QApplication app(argc, argv);
-    zarn::qt::KestrunPlayerFactory product;
-    home.WriteDemoShow(product);
-
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    zarn::test::DemoShowSession session(argc, argv);
     QStringList problems;
-    {
-        zarn::qt::MusicalMainController controller(&engine, &product);
-        auto* window = qobject_cast<QQuickWindow*>(controller.GetQmlObject());
-        if (!window || !controller.GetPlayer()) {
-            std::fprintf(stderr, "main_window_playing_screenshot: no main window or no player\n");
-            return 1;
-        }
-        zarn::test::ProcessEventsUntil([] { return false; }, 500);
-        // As the window does: a bar before the first vamp, then Play.
-        QMetaObject::invokeMethod(window, "jumpToBar", Q_ARG(QString, QStringLiteral("2")));
-        QMetaObject::invokeMethod(window, "play");
-        if (!zarn::test::ProcessEventsUntil([&] { return window->property("flowControlLabel").toString() == "Vamp"; }, 10000)) {
-            problems << QStringLiteral("the banner never read \"Vamp\" (it reads \"%1\")")
-                            .arg(window->property("flowControlLabel").toString());
-        }
-        // The glow's animation and the next frames.
-        zarn::test::ProcessEventsUntil([] { return false; }, 800);
-        const QImage image = window->grabWindow();
-        if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "main_window_playing_screenshot: cannot grab or write %s\n", argv[1]);
-            return 1;
-        }
-        const int right = image.width() - 6;
-        const int bottom = image.height() - 6;
-        const QColor background(QStringLiteral("#202020"));
-        std::vector<zarn::test::PixelProbe> probes{{"top right", right, 5, background, 2},
-                                                   {"bottom left", 5, bottom, background, 2},
-                                                   // Left of the event list's scroll bar.
-                                                   {"bottom right", right - 40, bottom, background, 2}};
-        auto* flowBox = window->findChild<QQuickItem*>(QStringLiteral("flowControl"));
-        auto* exitVamp = window->findChild<QQuickItem*>(QStringLiteral("exitVampButton"));
-        if (!flowBox || !exitVamp) {
-            problems << QStringLiteral("the window has no flowControl or exitVampButton");
-        } else {
-            const QRect box = zarn::test::SceneRect(flowBox);
-            // Inside the box's left margin, clear of its text and corners: the
-            // vamp's blue #00BFFF at 0.7 over the banner's #191919.
-            probes.push_back({"flow-control box", box.left() + 2, box.center().y(), QColor(8, 141, 186), 16});
-            if (!HasBlueGlow(image, zarn::test::SceneRect(exitVamp))) problems << QStringLiteral("Exit Vamp is not lit");
-            if (zarn::test::SceneRect(exitVamp).center().x() >= box.left()) {
-                problems << QStringLiteral("Exit Vamp is not left of the banner");
-            }
-        }
-        problems << zarn::test::CheckProbes(image, probes);
-        QMetaObject::invokeMethod(window, "stop");
-        std::printf("%s: %d x %d\n", argv[1], image.width(), image.height());
+    QQuickWindow* window = session.OpenMainWindowWithPlayer();
+    if (!window) return 1;
+    zarn::test::ProcessEventsUntil([] { return false; }, 500);
+    // As the window does: a bar before the first vamp, then Play.
+    QMetaObject::invokeMethod(window, "jumpToBar", Q_ARG(QString, QStringLiteral("2")));
+    QMetaObject::invokeMethod(window, "play");
+    if (!zarn::test::ProcessEventsUntil([&] { return window->property("flowControlLabel").toString() == "Vamp"; }, 10000)) {
+        problems << QStringLiteral("the banner never read \"Vamp\" (it reads \"%1\")")
+                        .arg(window->property("flowControlLabel").toString());
     }
-    for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
-    std::printf("%s\n", problems.isEmpty() ? "ok" : "FAILED");
-    zarn::paths::SetBasePathsForTesting(QString(), QString());
-    return problems.isEmpty() ? 0 : 1;
+    // The glow's animation and the next frames.
+    zarn::test::ProcessEventsUntil([] { return false; }, 800);
+    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    if (image.isNull()) return 1;
+    const int right = image.width() - 6;
+    const int bottom = image.height() - 6;
+    const QColor background(QStringLiteral("#202020"));
+    std::vector<zarn::test::PixelProbe> probes{{"top right", right, 5, background, 2},
+                                               {"bottom left", 5, bottom, background, 2},
+                                               // Left of the event list's scroll bar.
+                                               {"bottom right", right - 40, bottom, background, 2}};
+    auto* flowBox = window->findChild<QQuickItem*>(QStringLiteral("flowControl"));
+    auto* exitVamp = window->findChild<QQuickItem*>(QStringLiteral("exitVampButton"));
+    if (!flowBox || !exitVamp) {
+        problems << QStringLiteral("the window has no flowControl or exitVampButton");
+    } else {
+        const QRect box = zarn::test::SceneRect(flowBox);
+        // Inside the box's left margin, clear of its text and corners: the
+        // vamp's blue #00BFFF at 0.7 over the banner's #191919.
+        probes.push_back({"flow-control box", box.left() + 2, box.center().y(), QColor(8, 141, 186), 16});
+        if (!HasBlueGlow(image, zarn::test::SceneRect(exitVamp))) problems << QStringLiteral("Exit Vamp is not lit");
+        if (zarn::test::SceneRect(exitVamp).center().x() >= box.left()) {
+            problems << QStringLiteral("Exit Vamp is not left of the banner");
+        }
+    }
+    problems << zarn::test::CheckProbes(image, probes);
+    QMetaObject::invokeMethod(window, "stop");
+    std::printf("%s: %d x %d\n", argv[1], image.width(), image.height());
+    return zarn::test::ReportVerdict(problems);
 }

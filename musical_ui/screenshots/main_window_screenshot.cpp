@@ -3,21 +3,12 @@
 // checks its size and the window's colour near the corners. It also prints
 // the time from its start to the window's first frame, without the time it
 // spends writing the demo show.
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <cstdio>
-#include <filesystem>
 
-#include "demo/Sources/demo_show.h"
-#include "kestrun2/Sources/kestrun_player_factory.h"
-#include "musical_ui/Sources/current_show.h"
-#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/screenshots/demo_show_session.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "musical_ui/screenshots/screenshot_home.h"
-#include "zarn_paths/paths.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -26,16 +17,11 @@ int main(int argc, char** argv) {
     }
     QElapsedTimer sinceStart;
     sinceStart.start();
-    zarn::test::ScreenshotHome home;
-    QApplication app(argc, argv);
-    zarn::qt::KestrunPlayerFactory product;
-    home.WriteDemoShow(product);
+    zarn::test::DemoShowSession session(argc, argv);
     const qint64 setupMs = sinceStart.elapsed();
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    zarn::qt::MusicalMainController controller(&engine, &product);
-    auto* window = qobject_cast<QQuickWindow*>(controller.GetQmlObject());
+    session.OpenMainWindow();
+    QQuickWindow* window = session.MainWindow();
     if (!window) {
         std::fprintf(stderr, "main_window_screenshot: no main window\n");
         return 1;
@@ -47,11 +33,8 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QImage image = window->grabWindow();
-    if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "main_window_screenshot: cannot grab or write %s\n", argv[1]);
-        return 1;
-    }
+    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    if (image.isNull()) return 1;
 
     QStringList problems;
     if (image.width() < 1366 || image.height() < 768) {
@@ -70,8 +53,7 @@ int main(int argc, char** argv) {
     }
     std::printf("first frame %lld ms after start (demo show set-up of %lld ms not counted)\n",
                 static_cast<long long>(firstFrameMs), static_cast<long long>(setupMs));
-    for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
+    const int status = zarn::test::ReportProblems(problems);
     std::printf("%s: %d x %d, %s\n", argv[1], image.width(), image.height(), problems.isEmpty() ? "ok" : "FAILED");
-    zarn::paths::SetBasePathsForTesting(QString(), QString());
-    return problems.isEmpty() ? 0 : 1;
+    return status;
 }

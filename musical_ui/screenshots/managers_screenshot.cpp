@@ -3,26 +3,18 @@
 // manager shows Play learned and Pause learning; the output paths show two
 // paths, the first current. Each picture is checked at its lamps or its
 // current row.
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <cstdio>
-#include <filesystem>
 
-#include "demo/Sources/demo_show.h"
-#include "kestrun2/Sources/kestrun_player_factory.h"
-#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/midi_manager_command_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
+#include "musical_ui/screenshots/demo_show_session.h"
 #include "player_core/Sources/interface/interface.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "musical_ui/screenshots/screenshot_home.h"
-#include "zarn_paths/paths.h"
 
 namespace {
 
@@ -38,10 +30,8 @@ QPoint CentreOf(QQuickItem* item) {
 }
 
 QStringList Save(QQuickWindow* window, const char* path, const std::vector<zarn::test::PixelProbe>& probes) {
-    const QImage image = window->grabWindow();
-    if (image.isNull() || !image.save(QString::fromLocal8Bit(path), "PNG")) {
-        return {QStringLiteral("cannot grab or write %1").arg(path)};
-    }
+    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(path));
+    if (image.isNull()) return {QStringLiteral("cannot grab or write %1").arg(path)};
     // The grab is in device pixels; the probes are in the window's.
     const QImage scaled = image.scaled(window->size());
     QStringList problems = zarn::test::CheckProbes(scaled, probes);
@@ -55,7 +45,7 @@ QStringList MidiManagerPicture(zarn::qt::MusicalMainController& controller, cons
     player->LearnMidiCommand(3);
     controller.ShowMidiManager_();
     zarn::qt::MidiManagerController* manager = controller.GetMidiManager();
-    auto* window = manager ? qobject_cast<QQuickWindow*>(manager->GetQmlObject()) : nullptr;
+    QQuickWindow* window = zarn::test::WindowOf(manager);
     if (!window) return {QStringLiteral("no MIDI manager window")};
     Settle(1500);
     std::vector<zarn::test::PixelProbe> probes;
@@ -74,7 +64,7 @@ QStringList MidiManagerPicture(zarn::qt::MusicalMainController& controller, cons
 
 QStringList OutputPathsPicture(zarn::qt::MusicalMainController& controller, const char* path) {
     zarn::qt::OutputPathsManagerController* manager = controller.GetOutputPathsManager();
-    auto* window = manager ? qobject_cast<QQuickWindow*>(manager->GetQmlObject()) : nullptr;
+    QQuickWindow* window = zarn::test::WindowOf(manager);
     if (!window) return {QStringLiteral("no output paths window")};
     manager->onPathCreationRequest(QStringLiteral("Stage Left"), QStringLiteral("(default)"));
     manager->onPathCreationRequest(QStringLiteral("Stage Right"), QStringLiteral("(default)"));
@@ -95,22 +85,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: managers_screenshot <midi png> <output paths png>\n");
         return 2;
     }
-    zarn::test::ScreenshotHome home;
-    QApplication app(argc, argv);
-    zarn::qt::KestrunPlayerFactory product;
-    product.performanceEssentialsEnabled = false;
-    home.WriteDemoShow(product);
-
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    zarn::test::DemoShowSession session(argc, argv);
+    session.product().performanceEssentialsEnabled = false;
     QStringList problems;
-    {
-        zarn::qt::MusicalMainController controller(&engine, &product);
-        Settle(500);
-        problems << MidiManagerPicture(controller, argv[1]);
-        problems << OutputPathsPicture(controller, argv[2]);
-    }
-    for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
-    zarn::paths::SetBasePathsForTesting(QString(), QString());
-    return problems.isEmpty() ? 0 : 1;
+    zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
+    Settle(500);
+    problems << MidiManagerPicture(controller, argv[1]);
+    problems << OutputPathsPicture(controller, argv[2]);
+    return zarn::test::ReportProblems(problems);
 }

@@ -2,106 +2,85 @@
 // window on the demo show, as a user sees it under X: incoming OSC allowed,
 // the first network destination current. Checks the ticked box, the current
 // row and the OK button.
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <cstdio>
 #include <filesystem>
 
-#include "demo/Sources/demo_show.h"
-#include "kestrun2/Sources/kestrun_player_factory.h"
-#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
+#include "musical_ui/screenshots/demo_show_session.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "musical_ui/screenshots/screenshot_home.h"
 #include "zarn_osc/Sources/osc_settings.h"
-#include "zarn_paths/paths.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: osc_manager_screenshot <png>\n");
         return 2;
     }
-    zarn::test::ScreenshotHome home;
-    QApplication app(argc, argv);
-    zarn::qt::KestrunPlayerFactory product;
-    product.performanceEssentialsEnabled = false;
-    home.WriteDemoShow(product);
-    const std::string data = product.GetDataDirectoryPath();
+    zarn::test::DemoShowSession session(argc, argv);
+    session.product().performanceEssentialsEnabled = false;
+    const std::string data = session.product().GetDataDirectoryPath();
     // Off in the file, so the screenshot opens no port; the box is ticked below.
     zarn::osc::OscSettings(false, 55037).Write((std::filesystem::path(data) / "osc_settings.zarn").string());
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QStringList problems;
-    {
-        zarn::qt::MusicalMainController controller(&engine, &product);
-        controller.ShowOscManager_();
-        auto* manager = controller.GetOscManager();
-        auto* window = manager ? qobject_cast<QQuickWindow*>(manager->GetQmlObject()) : nullptr;
-        if (!window) {
-            std::fprintf(stderr, "osc_manager_screenshot: no OSC manager window\n");
-            return 1;
-        }
-        // What the operator does first: allow incoming OSC, pick a destination.
-        window->setProperty("oscEnabled", true);
-        auto* list = window->findChild<QQuickItem*>(QStringLiteral("networkList"));
-        auto* box = window->findChild<QQuickItem*>(QStringLiteral("oscEnabledBox"));
-        auto* ok = window->findChild<QQuickItem*>(QStringLiteral("okButton"));
-        if (!list || !box || !ok) {
-            std::fprintf(stderr, "osc_manager_screenshot: the window lacks networkList, oscEnabledBox or okButton\n");
-            return 1;
-        }
-        list->setProperty("currentIndex", 0);
-        zarn::test::ProcessEventsUntil([] { return false; }, 800);
-        const QImage image = window->grabWindow();
-        if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "osc_manager_screenshot: cannot grab or write %s\n", argv[1]);
-            return 1;
-        }
-        const qreal scale = image.devicePixelRatio();
-        const auto at = [scale](int x, int y) { return QPoint(int(x * scale), int(y * scale)); };
-        const QRect boxRect = zarn::test::SceneRect(box);
-        const QRect listRect = zarn::test::SceneRect(list);
-        const QRect okRect = zarn::test::SceneRect(ok);
-        // Inside the ticked square, left of its tick; the current row between
-        // its two texts (clear of the scroll bar); the OK button's fill beside its label.
-        const QPoint checked = at(boxRect.left() + 4, boxRect.top() + boxRect.height() / 2 - 6);
-        const QPoint row = at(listRect.left() + listRect.width() * 2 / 5, listRect.top() + 15);
-        const QPoint okFill = at(okRect.left() + 4, okRect.center().y());
-        std::vector<zarn::test::PixelProbe> probes{
-            {"checked box", checked.x(), checked.y(), QColor(QStringLiteral("#4682b4")), 6},
-            {"current row", row.x(), row.y(), QColor(QStringLiteral("#363636")), 6},
-            {"OK fill", okFill.x(), okFill.y(), QColor(QStringLiteral("#26a5de")), 6}};
-        problems << zarn::test::CheckProbes(image, probes);
-        std::printf("%s: %d x %d\n", argv[1], image.width(), image.height());
+    zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
+    controller.ShowOscManager_();
+    auto* manager = controller.GetOscManager();
+    QQuickWindow* window = zarn::test::WindowOf(manager);
+    if (!window) {
+        std::fprintf(stderr, "osc_manager_screenshot: no OSC manager window\n");
+        return 1;
+    }
+    // What the operator does first: allow incoming OSC, pick a destination.
+    window->setProperty("oscEnabled", true);
+    auto* list = window->findChild<QQuickItem*>(QStringLiteral("networkList"));
+    auto* box = window->findChild<QQuickItem*>(QStringLiteral("oscEnabledBox"));
+    auto* ok = window->findChild<QQuickItem*>(QStringLiteral("okButton"));
+    if (!list || !box || !ok) {
+        std::fprintf(stderr, "osc_manager_screenshot: the window lacks networkList, oscEnabledBox or okButton\n");
+        return 1;
+    }
+    list->setProperty("currentIndex", 0);
+    zarn::test::ProcessEventsUntil([] { return false; }, 800);
+    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    if (image.isNull()) return 1;
+    const qreal scale = image.devicePixelRatio();
+    const auto at = [scale](int x, int y) { return QPoint(int(x * scale), int(y * scale)); };
+    const QRect boxRect = zarn::test::SceneRect(box);
+    const QRect listRect = zarn::test::SceneRect(list);
+    const QRect okRect = zarn::test::SceneRect(ok);
+    // Inside the ticked square, left of its tick; the current row between
+    // its two texts (clear of the scroll bar); the OK button's fill beside its label.
+    const QPoint checked = at(boxRect.left() + 4, boxRect.top() + boxRect.height() / 2 - 6);
+    const QPoint row = at(listRect.left() + listRect.width() * 2 / 5, listRect.top() + 15);
+    const QPoint okFill = at(okRect.left() + 4, okRect.center().y());
+    std::vector<zarn::test::PixelProbe> probes{
+        {"checked box", checked.x(), checked.y(), QColor(QStringLiteral("#4682b4")), 6},
+        {"current row", row.x(), row.y(), QColor(QStringLiteral("#363636")), 6},
+        {"OK fill", okFill.x(), okFill.y(), QColor(QStringLiteral("#26a5de")), 6}};
+    problems << zarn::test::CheckProbes(image, probes);
+    std::printf("%s: %d x %d\n", argv[1], image.width(), image.height());
 
-        // Beside it: the destination window as Edit opens it for that row.
-        QMetaObject::invokeMethod(window, "editSelected");
-        auto* editWindow = qvariant_cast<QQuickWindow*>(window->property("networkEditWindow"));
-        if (!editWindow || !editWindow->isVisible()) {
-            problems << QStringLiteral("Edit opened no destination window");
-        } else {
-            zarn::test::ProcessEventsUntil([] { return false; }, 500);
-            QString editPath = QString::fromLocal8Bit(argv[1]);
-            editPath.replace(QStringLiteral("osc-manager"), QStringLiteral("network-edit"));
-            const QImage edit = editWindow->grabWindow();
-            if (edit.isNull() || !edit.save(editPath, "PNG")) problems << QStringLiteral("cannot write ") + editPath;
-            auto* editOk = editWindow->findChild<QQuickItem*>(QStringLiteral("editOkButton"));
-            if (editOk) {
-                const QRect r = zarn::test::SceneRect(editOk);
-                const QPoint p = at(r.left() + 4, r.center().y());
-                problems << zarn::test::CheckProbes(
-                    edit, {{"edit OK fill", p.x(), p.y(), QColor(QStringLiteral("#26a5de")), 6}});
-            }
+    // Beside it: the destination window as Edit opens it for that row.
+    QMetaObject::invokeMethod(window, "editSelected");
+    auto* editWindow = qvariant_cast<QQuickWindow*>(window->property("networkEditWindow"));
+    if (!editWindow || !editWindow->isVisible()) {
+        problems << QStringLiteral("Edit opened no destination window");
+    } else {
+        zarn::test::ProcessEventsUntil([] { return false; }, 500);
+        QString editPath = QString::fromLocal8Bit(argv[1]);
+        editPath.replace(QStringLiteral("osc-manager"), QStringLiteral("network-edit"));
+        const QImage edit = zarn::test::SaveScreenshot(editWindow, editPath);
+        if (edit.isNull()) problems << QStringLiteral("cannot write ") + editPath;
+        auto* editOk = editWindow->findChild<QQuickItem*>(QStringLiteral("editOkButton"));
+        if (editOk) {
+            const QRect r = zarn::test::SceneRect(editOk);
+            const QPoint p = at(r.left() + 4, r.center().y());
+            problems << zarn::test::CheckProbes(
+                edit, {{"edit OK fill", p.x(), p.y(), QColor(QStringLiteral("#26a5de")), 6}});
         }
     }
-    for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
-    std::printf("%s\n", problems.isEmpty() ? "ok" : "FAILED");
-    zarn::paths::SetBasePathsForTesting(QString(), QString());
-    return problems.isEmpty() ? 0 : 1;
+    return zarn::test::ReportVerdict(problems);
 }

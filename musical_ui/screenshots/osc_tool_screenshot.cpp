@@ -3,106 +3,70 @@
 // the first one ("QLab") chosen. Checks the window's background, the OK
 // button's fill beside its label and the command field's interior. Beside it
 // the Create Vamp window as the Vamp button opens it.
-#include <QApplication>
 #include <QCursor>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
 
-#include "kestrun2/Sources/kestrun_player_factory.h"
 #include "musical_ui/controllers/Sources/edit_tool_controller.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
-#include "musical_ui/screenshots/screenshot_home.h"
+#include "musical_ui/screenshots/demo_show_session.h"
 #include "tests/support/quick/pixel_probes.h"
-#include "zarn_paths/paths.h"
-
-namespace {
-
-QQuickWindow* ToolWindow(zarn::qt::MusicalMainController& controller, unsigned char code) {
-    auto* tool = controller.GetEditTool(code);
-    auto* window = tool ? qobject_cast<QQuickWindow*>(tool->GetQmlObject()) : nullptr;
-    return window && window->isVisible() ? window : nullptr;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: osc_tool_screenshot <png>\n");
         return 2;
     }
-    zarn::test::ScreenshotHome home;
-    QApplication app(argc, argv);
-    zarn::qt::KestrunPlayerFactory product;
-    product.performanceEssentialsEnabled = false;
-    home.WriteDemoShow(product);
-
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    zarn::test::DemoShowSession session(argc, argv);
+    session.product().performanceEssentialsEnabled = false;
     QStringList problems;
-    {
-        zarn::qt::MusicalMainController controller(&engine, &product);
-        QCursor::setPos(0, 0);
-        // What the OSC button sends with the playhead on bar 3.
-        if (!QMetaObject::invokeMethod(controller.GetQmlObject(), "oscButtonPressed", Q_ARG(int, 5760))) {
-            std::fprintf(stderr, "osc_tool_screenshot: the main window has no oscButtonPressed(int)\n");
-            return 1;
-        }
-        QQuickWindow* window = ToolWindow(controller, 'S');
-        if (!window) {
-            std::fprintf(stderr, "osc_tool_screenshot: no OSC tool window\n");
-            return 1;
-        }
-        auto* ok = window->findChild<QQuickItem*>(QStringLiteral("okButton"));
-        auto* command = window->findChild<QQuickItem*>(QStringLiteral("commandInput"));
-        auto* network = window->findChild<QQuickItem*>(QStringLiteral("networkInput"));
-        if (!ok || !command || !network) {
-            std::fprintf(stderr, "osc_tool_screenshot: the window lacks okButton, commandInput or networkInput\n");
-            return 1;
-        }
-        zarn::test::ProcessEventsUntil([] { return false; }, 800);
-        const QImage image = window->grabWindow();
-        if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "osc_tool_screenshot: cannot grab or write %s\n", argv[1]);
-            return 1;
-        }
-        const qreal scale = image.devicePixelRatio();
-        const auto at = [scale](int x, int y) { return QPoint(int(x * scale), int(y * scale)); };
-        const QRect okRect = zarn::test::SceneRect(ok);
-        const QRect commandRect = zarn::test::SceneRect(command);
-        // A corner of the window; the OK fill left of its label; the empty
-        // command field's right half, clear of its frame.
-        const QPoint corner = at(4, window->height() - 4);
-        const QPoint okFill = at(okRect.left() + 4, okRect.center().y());
-        const QPoint field = at(commandRect.left() + commandRect.width() * 3 / 4, commandRect.center().y());
-        problems << zarn::test::CheckProbes(
-            image, {{"background", corner.x(), corner.y(), QColor(QStringLiteral("#202020")), 4},
-                    {"OK fill", okFill.x(), okFill.y(), QColor(QStringLiteral("#26a5de")), 6},
-                    {"command field", field.x(), field.y(), QColor(QStringLiteral("#282828")), 4}});
-        const QString chosen = network->property("displayText").toString();
-        const int destinations = network->property("count").toInt();
-        std::printf("%s: %d x %d, title %s, %d destinations, chosen %s\n", argv[1], image.width(), image.height(),
-                    qPrintable(window->title()), destinations, qPrintable(chosen));
-        if (window->title() != QStringLiteral("Create OSC Command")) problems << "title " + window->title();
-        if (destinations != 2 || chosen != QStringLiteral("QLab")) problems << "destinations chosen: " + chosen;
-
-        // Beside it: the vamp tool for bar 3 to bar 4.
-        QMetaObject::invokeMethod(window, "close");
-        QMetaObject::invokeMethod(controller.GetQmlObject(), "vampButtonPressed", Q_ARG(int, 5760), Q_ARG(int, 7680));
-        QQuickWindow* vamp = ToolWindow(controller, '@');
-        if (!vamp) {
-            problems << QStringLiteral("no vamp tool window");
-        } else {
-            zarn::test::ProcessEventsUntil([] { return false; }, 300);
-            QString vampPath = QString::fromLocal8Bit(argv[1]);
-            vampPath.replace(QStringLiteral("osc-tool"), QStringLiteral("vamp-tool"));
-            const QImage shot = vamp->grabWindow();
-            if (shot.isNull() || !shot.save(vampPath, "PNG")) problems << QStringLiteral("cannot write ") + vampPath;
-        }
+    zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
+    QCursor::setPos(0, 0);
+    // What the OSC button sends with the playhead on bar 3.
+    QQuickWindow* window = session.PressEditButton("oscButtonPressed", 5760, 'S');
+    if (!window) return 1;
+    auto* ok = window->findChild<QQuickItem*>(QStringLiteral("okButton"));
+    auto* command = window->findChild<QQuickItem*>(QStringLiteral("commandInput"));
+    auto* network = window->findChild<QQuickItem*>(QStringLiteral("networkInput"));
+    if (!ok || !command || !network) {
+        std::fprintf(stderr, "osc_tool_screenshot: the window lacks okButton, commandInput or networkInput\n");
+        return 1;
     }
-    for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
-    std::printf("%s\n", problems.isEmpty() ? "ok" : "FAILED");
-    zarn::paths::SetBasePathsForTesting(QString(), QString());
-    return problems.isEmpty() ? 0 : 1;
+    zarn::test::ProcessEventsUntil([] { return false; }, 800);
+    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    if (image.isNull()) return 1;
+    const qreal scale = image.devicePixelRatio();
+    const auto at = [scale](int x, int y) { return QPoint(int(x * scale), int(y * scale)); };
+    const QRect okRect = zarn::test::SceneRect(ok);
+    const QRect commandRect = zarn::test::SceneRect(command);
+    // A corner of the window; the OK fill left of its label; the empty
+    // command field's right half, clear of its frame.
+    const QPoint corner = at(4, window->height() - 4);
+    const QPoint okFill = at(okRect.left() + 4, okRect.center().y());
+    const QPoint field = at(commandRect.left() + commandRect.width() * 3 / 4, commandRect.center().y());
+    problems << zarn::test::CheckProbes(
+        image, {{"background", corner.x(), corner.y(), QColor(QStringLiteral("#202020")), 4},
+                {"OK fill", okFill.x(), okFill.y(), QColor(QStringLiteral("#26a5de")), 6},
+                {"command field", field.x(), field.y(), QColor(QStringLiteral("#282828")), 4}});
+    const QString chosen = network->property("displayText").toString();
+    const int destinations = network->property("count").toInt();
+    std::printf("%s: %d x %d, title %s, %d destinations, chosen %s\n", argv[1], image.width(), image.height(),
+                qPrintable(window->title()), destinations, qPrintable(chosen));
+    if (window->title() != QStringLiteral("Create OSC Command")) problems << "title " + window->title();
+    if (destinations != 2 || chosen != QStringLiteral("QLab")) problems << "destinations chosen: " + chosen;
+
+    // Beside it: the vamp tool for bar 3 to bar 4.
+    QMetaObject::invokeMethod(window, "close");
+    QMetaObject::invokeMethod(controller.GetQmlObject(), "vampButtonPressed", Q_ARG(int, 5760), Q_ARG(int, 7680));
+    QQuickWindow* vamp = session.VisibleToolWindow('@');
+    if (!vamp) {
+        problems << QStringLiteral("no vamp tool window");
+    } else {
+        zarn::test::ProcessEventsUntil([] { return false; }, 300);
+        QString vampPath = QString::fromLocal8Bit(argv[1]);
+        vampPath.replace(QStringLiteral("osc-tool"), QStringLiteral("vamp-tool"));
+        if (zarn::test::SaveScreenshot(vamp, vampPath).isNull()) problems << QStringLiteral("cannot write ") + vampPath;
+    }
+    return zarn::test::ReportVerdict(problems);
 }

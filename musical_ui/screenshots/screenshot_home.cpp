@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <cstdio>
 #include <filesystem>
 
 #include "demo/Sources/demo_show.h"
@@ -40,6 +41,27 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int ms) {
 QRect SceneRect(QQuickItem* item) {
     const QPointF topLeft = item->mapToScene(QPointF(0, 0));
     return QRectF(topLeft, QSizeF(item->width(), item->height())).toAlignedRect();
+}
+
+QImage SaveScreenshot(QQuickWindow* window, const QString& path) {
+    const QImage image = window->grabWindow();
+    if (image.isNull() || !image.save(path, "PNG")) {
+        std::fprintf(stderr, "%s: cannot grab or write %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(path));
+        return {};
+    }
+    return image;
+}
+
+int ReportProblems(const QStringList& problems) {
+    for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
+    return problems.isEmpty() ? 0 : 1;
+}
+
+int ReportVerdict(const QStringList& problems) {
+    const int status = ReportProblems(problems);
+    std::printf("%s\n", problems.isEmpty() ? "ok" : "FAILED");
+    return status;
 }
 
 }  // namespace zarn::test

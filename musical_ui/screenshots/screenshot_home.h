@@ -1,7 +1,11 @@
 #pragma once
 // What the program's screenshot programs share: a temporary home that holds
-// the demo show as the current show, and waiting with the event loop running.
+// the demo show as the current show, waiting with the event loop running,
+// saving a window's picture and reporting what the checks found.
+#include <QImage>
+#include <QQuickWindow>
 #include <QRect>
+#include <QStringList>
 #include <functional>
 
 #include "tests/support/temp_dir.h"
@@ -31,5 +35,20 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int ms);
 
 // The item's rectangle in its window's pixels.
 QRect SceneRect(QQuickItem* item);
+
+// The window a controller shows; null without a controller or a window.
+template <class Controller>
+QQuickWindow* WindowOf(const Controller* controller) {
+    return controller ? qobject_cast<QQuickWindow*>(controller->GetQmlObject()) : nullptr;
+}
+
+// Grabs the window and writes it to `path` as a PNG. A null image when
+// either fails, after a line on stderr that names the program and the file.
+QImage SaveScreenshot(QQuickWindow* window, const QString& path);
+
+// Prints each problem as a FAIL line on stderr; the program's exit status.
+int ReportProblems(const QStringList& problems);
+// The same, then "ok" or "FAILED" on stdout.
+int ReportVerdict(const QStringList& problems);
 
 }  // namespace zarn::test
