@@ -39,6 +39,10 @@ stage() {  # stage <name> <command...>
   fi
 }
 
+# A stage whose output only matters when it fails (cmake prints its errors on
+# stderr); the stage's own "==>" line still shows.
+quietly() { "$@" >/dev/null; }
+
 # The ten longest compile steps of each build folder this run built, so the
 # next slow header shows.
 slowest_compiles() {
@@ -64,16 +68,16 @@ stage bootstrap scripts/bootstrap.sh || report
 
 # Release, so the optimiser's warnings (-O3) are errors here too; no debug
 # information: tests need none, and it is a fifth of the compile time.
-stage configure cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_DEBUG_INFO=OFF >/dev/null || report
+stage configure quietly cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_DEBUG_INFO=OFF || report
 stage build cmake --build build -j "$jobs" || report
 stage test ctest --test-dir build --output-on-failure -j "$jobs" "${ctest_args[@]}"
 
 if ((sanitize)); then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  stage configure-clang cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  stage configure-clang quietly cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DZARN_SANITIZE=ON -DZARN_FUZZ=ON \
-    -DZARN_WITH_QT=OFF -DZARN_WITH_BENCH=OFF >/dev/null || report
+    -DZARN_WITH_QT=OFF -DZARN_WITH_BENCH=OFF || report
   stage build-clang cmake --build build-clang -j "$jobs" || report
   stage test-clang ctest --test-dir build-clang --output-on-failure -j "$jobs" "${ctest_args[@]}"
   stage fuzz-replay env ZARN_JOBS="$jobs" fuzz/run_fuzzers.sh replay build-clang
