@@ -32,22 +32,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "caesura_tool_screenshot: the window lacks okButton or inMicroshiftSlider\n");
         return 1;
     }
-    zarn::test::ProcessEventsUntil([] { return false; }, 800);
-    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    const zarn::test::WindowPicture picture = zarn::test::SettleAndSave(window, QString::fromLocal8Bit(argv[1]));
+    const QImage& image = picture.image;
     if (image.isNull()) return 1;
-    const qreal scale = image.devicePixelRatio();
-    const auto at = [scale](int x, int y) { return QPoint(int(x * scale), int(y * scale)); };
-    const QRect okRect = zarn::test::SceneRect(ok);
+    // The slider's track right of its handle (the shift starts at 0, on the left).
     const QRect sliderRect = zarn::test::SceneRect(slider);
-    // A corner of the window; the OK fill left of its label; the slider's
-    // track right of its handle (the shift starts at 0, on the left).
-    const QPoint corner = at(4, window->height() - 4);
-    const QPoint okFill = at(okRect.left() + 4, okRect.center().y());
-    const QPoint track = at(sliderRect.right() - 12, sliderRect.center().y());
-    problems << zarn::test::CheckProbes(
-        image, {{"background", corner.x(), corner.y(), QColor(QStringLiteral("#202020")), 4},
-                {"OK fill", okFill.x(), okFill.y(), QColor(QStringLiteral("#26a5de")), 6},
-                {"slider track", track.x(), track.y(), QColor(QStringLiteral("#555555")), 8}});
+    const QPoint track = picture.At(sliderRect.right() - 12, sliderRect.center().y());
+    std::vector<zarn::test::PixelProbe> probes = zarn::test::ToolWindowProbes(picture, window, ok);
+    probes.push_back({"slider track", track.x(), track.y(), QColor(QStringLiteral("#555555")), 8});
+    problems << zarn::test::CheckProbes(image, probes);
     std::printf("%s: %d x %d, title %s\n", argv[1], image.width(), image.height(), qPrintable(window->title()));
     if (window->title() != QStringLiteral("Create Caesura")) problems << "title " + window->title();
 

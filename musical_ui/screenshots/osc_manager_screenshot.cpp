@@ -43,11 +43,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     list->setProperty("currentIndex", 0);
-    zarn::test::ProcessEventsUntil([] { return false; }, 800);
-    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    const zarn::test::WindowPicture picture = zarn::test::SettleAndSave(window, QString::fromLocal8Bit(argv[1]));
+    const QImage& image = picture.image;
     if (image.isNull()) return 1;
-    const qreal scale = image.devicePixelRatio();
-    const auto at = [scale](int x, int y) { return QPoint(int(x * scale), int(y * scale)); };
+    const auto at = [&picture](int x, int y) { return picture.At(x, y); };
     const QRect boxRect = zarn::test::SceneRect(box);
     const QRect listRect = zarn::test::SceneRect(list);
     const QRect okRect = zarn::test::SceneRect(ok);

@@ -33,22 +33,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "osc_tool_screenshot: the window lacks okButton, commandInput or networkInput\n");
         return 1;
     }
-    zarn::test::ProcessEventsUntil([] { return false; }, 800);
-    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    const zarn::test::WindowPicture picture = zarn::test::SettleAndSave(window, QString::fromLocal8Bit(argv[1]));
+    const QImage& image = picture.image;
     if (image.isNull()) return 1;
-    const qreal scale = image.devicePixelRatio();
-    const auto at = [scale](int x, int y) { return QPoint(int(x * scale), int(y * scale)); };
-    const QRect okRect = zarn::test::SceneRect(ok);
+    // The empty command field's right half, clear of its frame.
     const QRect commandRect = zarn::test::SceneRect(command);
-    // A corner of the window; the OK fill left of its label; the empty
-    // command field's right half, clear of its frame.
-    const QPoint corner = at(4, window->height() - 4);
-    const QPoint okFill = at(okRect.left() + 4, okRect.center().y());
-    const QPoint field = at(commandRect.left() + commandRect.width() * 3 / 4, commandRect.center().y());
-    problems << zarn::test::CheckProbes(
-        image, {{"background", corner.x(), corner.y(), QColor(QStringLiteral("#202020")), 4},
-                {"OK fill", okFill.x(), okFill.y(), QColor(QStringLiteral("#26a5de")), 6},
-                {"command field", field.x(), field.y(), QColor(QStringLiteral("#282828")), 4}});
+    const QPoint field = picture.At(commandRect.left() + commandRect.width() * 3 / 4, commandRect.center().y());
+    std::vector<zarn::test::PixelProbe> probes = zarn::test::ToolWindowProbes(picture, window, ok);
+    probes.push_back({"command field", field.x(), field.y(), QColor(QStringLiteral("#282828")), 4});
+    problems << zarn::test::CheckProbes(image, probes);
     const QString chosen = network->property("displayText").toString();
     const int destinations = network->property("count").toInt();
     std::printf("%s: %d x %d, title %s, %d destinations, chosen %s\n", argv[1], image.width(), image.height(),

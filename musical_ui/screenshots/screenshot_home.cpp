@@ -53,6 +53,24 @@ QImage SaveScreenshot(QQuickWindow* window, const QString& path) {
     return image;
 }
 
+QPoint WindowPicture::At(int x, int y) const {
+    const qreal scale = image.devicePixelRatio();
+    return QPoint(int(x * scale), int(y * scale));
+}
+
+WindowPicture SettleAndSave(QQuickWindow* window, const QString& path, int settleMs) {
+    ProcessEventsUntil([] { return false; }, settleMs);
+    return {SaveScreenshot(window, path)};
+}
+
+std::vector<PixelProbe> ToolWindowProbes(const WindowPicture& picture, QQuickWindow* window, QQuickItem* ok) {
+    const QRect okRect = SceneRect(ok);
+    const QPoint corner = picture.At(4, window->height() - 4);
+    const QPoint okFill = picture.At(okRect.left() + 4, okRect.center().y());
+    return {{"background", corner.x(), corner.y(), QColor(QStringLiteral("#202020")), 4},
+            {"OK fill", okFill.x(), okFill.y(), QColor(QStringLiteral("#26a5de")), 6}};
+}
+
 int ReportProblems(const QStringList& problems) {
     for (const QString& problem : problems) std::fprintf(stderr, "FAIL %s\n", qPrintable(problem));
     return problems.isEmpty() ? 0 : 1;

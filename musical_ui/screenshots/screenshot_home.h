@@ -7,7 +7,9 @@
 #include <QRect>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
+#include "tests/support/quick/pixel_probes.h"
 #include "tests/support/temp_dir.h"
 
 class QQuickItem;
@@ -45,6 +47,21 @@ QQuickWindow* WindowOf(const Controller* controller) {
 // Grabs the window and writes it to `path` as a PNG. A null image when
 // either fails, after a line on stderr that names the program and the file.
 QImage SaveScreenshot(QQuickWindow* window, const QString& path);
+
+// A settled window's saved picture, and where a point of the window's scene
+// lies in it (the picture is in device pixels).
+struct WindowPicture {
+    QImage image;
+    QPoint At(int x, int y) const;
+};
+
+// Lets the window settle for `settleMs` (animations, late bindings), then
+// saves it as SaveScreenshot does; a null image when that fails.
+WindowPicture SettleAndSave(QQuickWindow* window, const QString& path, int settleMs = 800);
+
+// The probes every tool window passes: its background at a bottom corner and
+// the OK button's fill left of its label.
+std::vector<PixelProbe> ToolWindowProbes(const WindowPicture& picture, QQuickWindow* window, QQuickItem* ok);
 
 // Prints each problem as a FAIL line on stderr; the program's exit status.
 int ReportProblems(const QStringList& problems);
