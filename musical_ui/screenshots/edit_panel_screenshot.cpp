@@ -54,8 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The current row's highlight glides there in 250 ms.
-    zarn::test::ProcessEventsUntil([] { return false; }, 800);
-    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    const QImage image = zarn::test::SettleAndSave(window, QString::fromLocal8Bit(argv[1])).image;
     if (image.isNull()) return 1;
 
     std::vector<zarn::test::PixelProbe> probes;

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
                         .arg(window->property("flowControlLabel").toString());
     }
     // The glow's animation and the next frames.
-    zarn::test::ProcessEventsUntil([] { return false; }, 800);
-    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    const QImage image = zarn::test::SettleAndSave(window, QString::fromLocal8Bit(argv[1])).image;
     if (image.isNull()) return 1;
     const int right = image.width() - 6;
     const int bottom = image.height() - 6;

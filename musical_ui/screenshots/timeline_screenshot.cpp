@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
         problems << QStringLiteral("the playhead did not move while playing");
     }
     QMetaObject::invokeMethod(window, "stop");
-    zarn::test::ProcessEventsUntil([] { return false; }, 800);
-    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[1]));
+    const QImage image = zarn::test::SettleAndSave(window, QString::fromLocal8Bit(argv[1])).image;
     if (image.isNull()) return 1;
     std::vector<zarn::test::PixelProbe> probes;
     auto* labels = window->findChild<QQuickItem*>(QStringLiteral("barLeft"));
