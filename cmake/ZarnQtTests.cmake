@@ -36,11 +36,17 @@ endfunction()
 function(zarn_add_quick_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL;QML_DIR" "LIBS" ${ARGN})
   get_filename_component(qml_dir ${ARG_QML_DIR} ABSOLUTE)
-  add_executable(${ARG_NAME} ${ZARN_TEST_QUICK_DIR}/quick_test_main.cpp)
+  set(runner ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_runner.cpp)
+  file(CONFIGURE OUTPUT ${runner} @ONLY CONTENT [[
+// Written by zarn_add_quick_test: which runner this is and where its documents are.
+#include "tests/support/quick/quick_test_runner.h"
+
+const char* const zarn::test::kQuickTestName = R"zarn(@ARG_NAME@)zarn";
+const char* const zarn::test::kQuickTestDir = R"zarn(@qml_dir@)zarn";
+]])
+  add_executable(${ARG_NAME} ${runner})
   zarn_strict(${ARG_NAME})
-  target_compile_definitions(${ARG_NAME} PRIVATE
-    ZARN_QUICK_TEST_NAME="${ARG_NAME}" ZARN_QUICK_TEST_DIR="${qml_dir}")
-  target_link_libraries(${ARG_NAME} PRIVATE zarn_test_quick Qt6::QuickTest ${ARG_LIBS})
+  target_link_libraries(${ARG_NAME} PRIVATE zarn_quick_test_main ${ARG_LIBS})
   zarn_link_qml_modules(${ARG_NAME})
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   # Inside a test function Qt Test reports a warning as a QWARN line; outside
