@@ -79,15 +79,43 @@ set(ZARN_UNITY_ALONE
   sfx/tests/sfx_controller/proxy_test.cpp
   tests/support/http/multipart_form_data.cpp)
 
-# Test programs compile at -O1 in the optimised build types: their speed is
-# not what a test measures, and -O3 made their objects, half of a cold
-# build, take half as long again. The libraries and the program under test
-# keep the build type's level; benchmarks too.
+# Test programs compile at -O0 with clang where the build's compiler is GCC
+# and clang is installed (the sanitizer pass needs it anyway): clang at -O0
+# compiles a GoogleTest batch with the Qt Quick headers in half the time GCC
+# takes at any level, and a test's speed is not what it measures. The
+# libraries, the program and the benchmarks keep the build's compiler and
+# level: they are what ships. Both compilers follow the Itanium C++ ABI and
+# link libstdc++, so the test objects link with the GCC-built libraries and
+# Qt as any clang-built program does. ZARN_TEST_CXX_COMPILER empty: test
+# programs use the build's compiler, at -O1 in the optimised build types
+# (-O3 made their objects, half of a cold build, take half as long again).
 # In the sanitizer pass they compile at -O0 and without libFuzzer's coverage
 # hooks (only the libraries are fuzzed): sanitized -O1 code with coverage made
 # a test object take three times as long, and the sanitizers check -O0 code
 # just as well.
+set(zarn_default_test_compiler "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(ZARN_CLANGXX NAMES clang++)
+  if(ZARN_CLANGXX)
+    set(zarn_default_test_compiler ${ZARN_CLANGXX})
+  endif()
+endif()
+set(ZARN_TEST_CXX_COMPILER "${zarn_default_test_compiler}" CACHE STRING
+  "Compiler of the test programs (empty: the build's compiler)")
+
 function(zarn_test_optimisation target)
+  if(ZARN_TEST_CXX_COMPILER)
+    # A launcher runs the test compiler in place of the build's one; ccache
+    # still caches its objects.
+    set(cache -)
+    if(ZARN_CCACHE)
+      set(cache ${ZARN_CCACHE})
+    endif()
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${PROJECT_SOURCE_DIR}/cmake/compile_with.sh;${ZARN_TEST_CXX_COMPILER};${cache}")
+    target_compile_options(${target} PRIVATE -O0)
+    return()
+  endif()
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   if(NOT ZARN_SANITIZE STREQUAL "OFF")
     target_compile_options(${target} PRIVATE -O0)

@@ -146,7 +146,7 @@ TEST_F(SfxEngineCuesTest, AmbientRegionStartsAndStopsItsEffect) {
     EXPECT_FALSE(AllDone()) << "B stopped inside its region";
     PlayTo(4200);
     // The ambient fade-out ends in the player's own faded stop.
-    EXPECT_TRUE(WaitFor([this] { return AllDone(); })) << "B never stopped";
+    EXPECT_TRUE(WaitFor([] { return AllDone(); })) << "B never stopped";
     EXPECT_EQ(Output().SinksStarted(), 1);
 }
 

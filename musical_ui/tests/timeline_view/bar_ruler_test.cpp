@@ -129,7 +129,7 @@ TEST_F(BarRulerTest, BarLabelsNeedTwentyOnePixelsOfRoom) {
         SCOPED_TRACE(gap);
         view->setProperty("viewScale", static_cast<double>(width + gap) / step);
         ASSERT_EQ(LineView(1)->property("x").toInt() - (LineView(0)->property("x").toInt() + width), gap);
-        EXPECT_TRUE(WaitUntil([&] { return LineView(1)->property("visible").toBool() == shown; },
+        EXPECT_TRUE(WaitUntil([&, shown = shown] { return LineView(1)->property("visible").toBool() == shown; },
                               std::chrono::seconds(2)));
         EXPECT_TRUE(LineView(0)->property("visible").toBool());
     }

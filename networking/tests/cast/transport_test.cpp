@@ -77,7 +77,7 @@ TEST(CastTransport, NothingWorksBeforeConnect) {
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
         TestClient client("127.0.0.1", 9, kTimeoutMs);
-        ExpectThrowWithText<std::runtime_error>([&] { operation(client); }, "Socket not connected");
+        ExpectThrowWithText<std::runtime_error>([&, &operation = operation] { operation(client); }, "Socket not connected");
         EXPECT_NO_THROW(client.Close());
     }
 }

@@ -106,7 +106,7 @@ private:
             {"version", "\"1.1\""}};
         for (const auto& [key, json] : overrides_) {
             const auto found =
-                std::find_if(members.begin(), members.end(), [&](const auto& member) { return member.first == key; });
+                std::find_if(members.begin(), members.end(), [&key = key](const auto& member) { return member.first == key; });
             if (found == members.end()) {
                 members.emplace_back(key, json);
             } else {
