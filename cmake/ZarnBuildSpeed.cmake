@@ -79,7 +79,7 @@ set(ZARN_UNITY_ALONE
   sfx/tests/sfx_controller/proxy_test.cpp
   tests/support/http/multipart_form_data.cpp)
 
-# Test programs compile at -O0 with clang where the build's compiler is GCC
+# Test code (the test and screenshot programs) compiles at -O0 with clang where the build's compiler is GCC
 # and clang is installed (the sanitizer pass needs it anyway): clang at -O0
 # compiles a GoogleTest batch with the Qt Quick headers in half the time GCC
 # takes at any level, and a test's speed is not what it measures. The
@@ -103,7 +103,7 @@ endif()
 set(ZARN_TEST_CXX_COMPILER "${zarn_default_test_compiler}" CACHE STRING
   "Compiler of the test programs (empty: the build's compiler)")
 
-function(zarn_test_optimisation target)
+function(zarn_compile_as_test_code target)
   if(ZARN_TEST_CXX_COMPILER)
     # A launcher runs the test compiler in place of the build's one; ccache
     # still caches its objects.
