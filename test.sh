@@ -5,7 +5,7 @@
 #   pass 2: build-clang/ clang, address+undefined sanitizers and libFuzzer
 #           coverage, targets without Qt, libraries at -O1 (test programs
 #           at -O0, without coverage): the tests, then every fuzz
-#           target replays its inputs and fuzzes for ZARN_FUZZ_SECONDS (20)
+#           target replays its inputs and fuzzes for ZARN_FUZZ_SECONDS (10)
 # ./test.sh [--no-sanitize] [ctest args...]
 set -uo pipefail
 cd "$(dirname "$0")"

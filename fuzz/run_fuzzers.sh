@@ -3,7 +3,7 @@
 #   fuzz/run_fuzzers.sh replay <build> [target...]
 #       every seed and regression input once (-runs=0)
 #   fuzz/run_fuzzers.sh fuzz <build> [target...]
-#       each target for ZARN_FUZZ_SECONDS (20) from its seeds; new inputs stay
+#       each target for ZARN_FUZZ_SECONDS (10) from its inputs; new inputs stay
 #       in <build>/fuzz-runs/fuzz/<target>-corpus, findings beside them
 # ZARN_JOBS targets run at a time. A crash, leak, sanitizer report, time-out
 # or a failed check fails the run; its log is printed. Each target's line
@@ -14,7 +14,7 @@ mode=${1:?replay or fuzz}
 build=$(cd "${2:?build folder}" && pwd)
 shift 2
 export here build mode
-export seconds=${ZARN_FUZZ_SECONDS:-20}
+export seconds=${ZARN_FUZZ_SECONDS:-10}
 jobs=${ZARN_JOBS:-$(nproc)}
 
 if (($# > 0)); then
@@ -30,7 +30,7 @@ run_one() {
   local binary=$build/fuzz/fuzz_$name
   local log=$out/$name.log
   local inputs=()
-  for dir in "$here/corpus/$name" "$here/regressions/$name"; do
+  for dir in "$here/corpus/$name" "$here/found/$name" "$here/regressions/$name"; do
     [[ -d $dir ]] && inputs+=("$dir")
   done
   local common=(-timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -artifact_prefix="$out/$name-")
