@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
-#   pass 1: build/       Release (-O3) without debug information, everything,
-#           ctest
-#   pass 2: build-clang/ clang, address+undefined sanitizers and libFuzzer
+#   pass 1: build/       Release (-O3) without debug information, everything
+#           (test programs with clang at -O0 where it is installed), ctest
+#   pass 2: build-clang/ (built while pass 1's tests run, at the lowest
+#           priority) clang, address+undefined sanitizers and libFuzzer
 #           coverage, targets without Qt, libraries at -O1 (test programs
 #           at -O0, without coverage): the tests, then every fuzz
 #           target replays its inputs and fuzzes for ZARN_FUZZ_SECONDS (10)
@@ -61,6 +62,7 @@ report() {
   echo
   echo "Stage times:"
   printf '  %s\n' "${timings[@]}"
+  echo "  whole run: $(($(date +%s) - started)) s"
   exit $failed
 }
 
@@ -70,15 +72,45 @@ stage bootstrap scripts/bootstrap.sh || report
 # information: tests need none, and it is a fifth of the compile time.
 stage configure quietly cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_DEBUG_INFO=OFF || report
 stage build cmake --build build -j "$jobs" || report
+
+build_clang() {
+  stage configure-clang quietly cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DZARN_SANITIZE=ON -DZARN_FUZZ=ON \
+    -DZARN_WITH_QT=OFF -DZARN_WITH_BENCH=OFF &&
+    stage build-clang cmake --build build-clang -j "$jobs"
+}
+
+# The plain tests mostly wait on Qt's event loop and timers and leave much of
+# the processors idle, so the sanitizer pass builds meanwhile, at the lowest
+# priority: the tests keep the processors whenever they want them. Its output
+# and stage times follow the tests'.
+if ((sanitize)); then
+  clang_log=build/clang-build.log
+  (
+    renice -n 19 -p "$BASHPID" >/dev/null
+    timings=()
+    build_clang
+    status=$?
+    printf '%s\n' "${timings[@]}" >"$clang_log.stages"
+    exit $status
+  ) >"$clang_log" 2>&1 &
+  clang_build=$!
+fi
+
 stage test ctest --test-dir build --output-on-failure -j "$jobs" "${ctest_args[@]}"
 
 if ((sanitize)); then
+  wait "$clang_build"
+  clang_status=$?
+  cat "$clang_log"
+  mapfile -t clang_timings <"$clang_log.stages"
+  timings+=("${clang_timings[@]/%/ (alongside the tests)}")
+  if ((clang_status != 0)); then
+    failed=1
+    report
+  fi
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  stage configure-clang quietly cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DZARN_SANITIZE=ON -DZARN_FUZZ=ON \
-    -DZARN_WITH_QT=OFF -DZARN_WITH_BENCH=OFF || report
-  stage build-clang cmake --build build-clang -j "$jobs" || report
   stage test-clang ctest --test-dir build-clang --output-on-failure -j "$jobs" "${ctest_args[@]}"
   stage fuzz-replay env ZARN_JOBS="$jobs" fuzz/run_fuzzers.sh replay build-clang
   stage fuzz-run env ZARN_JOBS="$jobs" fuzz/run_fuzzers.sh fuzz build-clang
