@@ -12,6 +12,7 @@
 #include "core/Sources/common/number_parse.h"
 #include "kit/exceptions.h"
 #include "kit/format.h"
+#include "kit/json_parse.h"
 #include "kit/rapidjson.h"
 
 namespace CL {
@@ -280,14 +281,13 @@ ChangeLogJsonInputAdapter::~ChangeLogJsonInputAdapter() = default;
 void ChangeLogJsonInputAdapter::Read(std::istream& in, bool full) {
     const std::string text = ReadRest(in);
     rapidjson::Document document;
-    // Iterative: a deeply nested text cannot exhaust the call stack. Full
-    // precision: the default parse can land one step beyond the double the
-    // writer wrote, and ±FLT_MAX then fails the range check of its own save.
-    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (document.HasParseError()) {
+    // Numbers correctly rounded: the default parse can land one step beyond
+    // the double the writer wrote, and ±FLT_MAX then fails the range check of
+    // its own save.
+    const rapidjson::ParseResult parsed = kit::ParseJson(text, document);
+    if (parsed.IsError()) {
         throw std::runtime_error(kit::format("JSON Changelog is not valid JSON: %s (at offset %zu)",
-                                             rapidjson::GetParseError_En(document.GetParseError()),
-                                             document.GetErrorOffset()));
+                                             rapidjson::GetParseError_En(parsed.Code()), parsed.Offset()));
     }
     if (!document.IsObject()) throw std::runtime_error("JSON Changelog is not an object");
 

@@ -14,6 +14,7 @@
 
 #include "core/Sources/changelog/change_log.h"
 #include "kit/format.h"
+#include "kit/json_parse.h"
 #include "kit/rapidjson.h"
 
 namespace fs = std::filesystem;
@@ -99,11 +100,11 @@ std::string ReadDefinitionFile(const std::string& label, const std::string& path
 SfxProperties LoadSfxPropertiesFromJson(const std::string& label, const std::string& path) {
     const std::string text = ReadDefinitionFile(label, path);
     rapidjson::Document document;
-    // Iterative: a deeply nested file cannot exhaust the call stack.
-    // Full precision, so a value written as ±FLT_MAX reads back within range.
-    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (document.HasParseError()) {
-        const rapidjson::ParseErrorCode code = document.GetParseError();
+    // Numbers correctly rounded, so a value written as ±FLT_MAX reads back
+    // within range.
+    const rapidjson::ParseResult parsed = kit::ParseJson(text, document);
+    if (parsed.IsError()) {
+        const rapidjson::ParseErrorCode code = parsed.Code();
         throw std::runtime_error("The SFX identified as " + label + " has a parse error: " +
                                  std::to_string(static_cast<int>(code)) + " " + rapidjson::GetParseError_En(code));
     }

@@ -33,6 +33,15 @@ std::string Edited(const Edit& edit) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+std::string RefusalOf(const std::string& text) {
+    try {
+        FromJson(text);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "(read)";
+}
+
 rapidjson::Value& Song(rapidjson::Document& d) {
     // Song "2" comes first in number order, "12A" second.
     return d["song_logs"][1];
@@ -188,6 +197,23 @@ TEST(JsonReadTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
     log.DeserializeJson(in, false);
     EXPECT_EQ(log.GetFileVersion(), cmn::FileVersion(6, 0));
     EXPECT_THROW(FromJson(std::string(200000, '[')), std::runtime_error);
+}
+
+// Numbers of these shapes once crashed the parse: inside a document they are
+// read, as a whole text they are a clear error, and one beyond a double's
+// range names its offset.
+TEST(JsonReadTest, LongNumbersAreReadOrRefusedClearly) {
+    const std::string longNumbers[] = {"566363636666." + std::string(115, '3') + "e-389",
+                                       "0." + std::string(351, '0') + "9160759492035360994"};
+    for (const std::string& number : longNumbers) {
+        CL::ChangeLog log;
+        std::istringstream in("{\"version\": \"6.0\", \"x\": " + number + "}");
+        log.DeserializeJson(in, false);
+        EXPECT_EQ(log.GetFileVersion(), cmn::FileVersion(6, 0));
+        EXPECT_EQ(RefusalOf(number), "JSON Changelog is not an object");
+    }
+    EXPECT_EQ(RefusalOf("{\"version\": 1e400}"),
+              "JSON Changelog is not valid JSON: Number too big to be stored in double. (at offset 12)");
 }
 
 TEST(JsonReadTest, LicenseIdMustBeExactIdText) {

@@ -91,8 +91,28 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FadeOutNegative", R"({"effect_id": "e", "fade_out": -1})",
                     "The SFX identified as L has an invalid fade_out."},
         FailureCase{"FadeOutHuge", R"({"effect_id": "e", "fade_out": 18446744073709551615})",
-                    "The SFX identified as L has an invalid fade_out."}),
+                    "The SFX identified as L has an invalid fade_out."},
+        FailureCase{"VolumeBeyondDouble", R"({"effect_id": "e", "volume": 1e400})",
+                    "The SFX identified as L has a parse error: 13 Number too big to be stored in double."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// Numbers of these shapes once crashed the parse: now they read as the zero
+// they round to, and as a whole file they are a clear error.
+TEST(SfxDefinitionTest, LongNumbersBelowTheDoubleRangeReadAsZero) {
+    const std::string longZeroRun = "0." + std::string(351, '0') + "9160759492035360994";
+    const std::string longMantissa = "566363636666." + std::string(115, '3') + "e-389";
+    zarn::test::TempDir folder;
+    const CL::SfxProperties p =
+        Load(folder, R"({"effect_id": "e", "volume": )" + longZeroRun + R"(, "pan": )" + longMantissa + "}");
+    EXPECT_EQ(p.volume(), 0.0f);
+    EXPECT_EQ(p.pan(), 0.0f);
+    try {
+        Load(folder, longZeroRun);
+        FAIL() << "read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "The SFX identified as L has an invalid root.");
+    }
+}
 
 TEST(SfxDefinitionTest, MissingFileNamesPathAndLabel) {
     zarn::test::TempDir folder;
