@@ -79,7 +79,8 @@ set(ZARN_UNITY_ALONE
   sfx/tests/sfx_controller/proxy_test.cpp
   tests/support/http/multipart_form_data.cpp)
 
-# Test code (the test and screenshot programs) compiles at -O0 with clang where the build's compiler is GCC
+# Test code (the test and screenshot programs, and the test helpers no
+# benchmark links) compiles at -O0 with clang where the build's compiler is GCC
 # and clang is installed (the sanitizer pass needs it anyway): clang at -O0
 # compiles a GoogleTest batch with the Qt Quick headers in half the time GCC
 # takes at any level, and a test's speed is not what it measures. The
