@@ -104,16 +104,40 @@ endif()
 set(ZARN_TEST_CXX_COMPILER "${zarn_default_test_compiler}" CACHE STRING
   "Compiler of the test programs (empty: the build's compiler)")
 
-function(zarn_compile_as_test_code target)
-  if(ZARN_TEST_CXX_COMPILER)
+# Test code compiled with clang also shares precompiled headers: the standard
+# library and GoogleTest (zarn_test_pch), and with them the Qt Quick, QML and
+# Qt Test headers for the GUI tests (zarn_test_pch_qt, tests/support/pch/).
+# A GoogleTest batch with the Qt Quick headers compiled in three quarters of
+# the time. Clang refuses a header precompiled with other language options,
+# so all test code compiles position-independent, as Qt's users must anyway.
+# GCC's precompiled headers load slower than they save here; with GCC as the
+# test compiler there are none.
+set(zarn_default_test_pch OFF)
+if(ZARN_TEST_CXX_COMPILER MATCHES "clang" OR (NOT ZARN_TEST_CXX_COMPILER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  set(zarn_default_test_pch ON)
+endif()
+option(ZARN_TEST_PCH "Precompile the outside headers of test code (clang only)" ${zarn_default_test_pch})
+
+# The compiler, level and flags of test code, without the precompiled headers.
+function(zarn_test_compiler target)
+  if(ZARN_TEST_CXX_COMPILER OR ZARN_TEST_PCH)
     # A launcher runs the test compiler in place of the build's one; ccache
-    # still caches its objects.
+    # still caches its objects, also those using a precompiled header.
     set(cache -)
     if(ZARN_CCACHE)
       set(cache ${ZARN_CCACHE})
     endif()
+    set(compiler ${ZARN_TEST_CXX_COMPILER})
+    if(NOT compiler)
+      set(compiler ${CMAKE_CXX_COMPILER})
+    endif()
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "${PROJECT_SOURCE_DIR}/cmake/compile_with.sh;${ZARN_TEST_CXX_COMPILER};${cache}")
+      "${PROJECT_SOURCE_DIR}/cmake/compile_with.sh;${compiler};${cache}")
+  endif()
+  if(ZARN_TEST_PCH)
+    target_compile_options(${target} PRIVATE -fPIC)
+  endif()
+  if(ZARN_TEST_CXX_COMPILER)
     target_compile_options(${target} PRIVATE -O0)
     return()
   endif()
@@ -123,6 +147,20 @@ function(zarn_compile_as_test_code target)
   endif()
   if(ZARN_FUZZ)
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
+# zarn_compile_as_test_code(<target> [QT]): QT for the GUI tests' code, which
+# includes Qt Quick and Qt Test.
+function(zarn_compile_as_test_code target)
+  cmake_parse_arguments(ARG "QT" "" "" ${ARGN})
+  zarn_test_compiler(${target})
+  if(ZARN_TEST_PCH)
+    if(ARG_QT)
+      target_precompile_headers(${target} REUSE_FROM zarn_test_pch_qt)
+    else()
+      target_precompile_headers(${target} REUSE_FROM zarn_test_pch)
+    endif()
   endif()
 endfunction()
 

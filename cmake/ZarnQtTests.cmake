@@ -61,7 +61,7 @@ function(zarn_add_qml_gtest name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ZARN_TEST_QUICK_DIR}/qml_gtest_main.cpp)
   zarn_strict(${name})
-  zarn_compile_as_test_code(${name})
+  zarn_compile_as_test_code(${name} QT)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarn_test_quick GTest::gtest GTest::gmock Threads::Threads)
   zarn_link_qml_modules(${name})
   # Starting Qt and the QML modules costs more than most GUI tests take: a

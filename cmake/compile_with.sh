@@ -1,12 +1,37 @@
 #!/bin/sh
-# Compiler launcher that swaps the compiler CMake chose for another one.
+# Compiler launcher of test code: runs another compiler than the one CMake
+# chose, and lets ccache cache objects that use a precompiled header.
 #   compile_with.sh <compiler> <ccache, or - for none> <CMake's compiler> <arguments...>
 # CMake gives a target's launcher the command line of the build's compiler;
 # the arguments stay, only the compiler changes.
 compiler=$1
 cache=$2
 shift 3
+
+# Precompiling a header: clang would load the header's previous build, found
+# next to it, instead of replacing it, so the old one goes first. Without
+# its timestamp in it, the same headers precompile to the same file, and
+# ccache keeps the objects that use it.
+for argument in "$@"; do
+  if [ "$previous" = "-x" ] && [ "$argument" = "c++-header" ]; then
+    header_build=1
+  fi
+  if [ "$previous" = "-o" ]; then
+    output=$argument
+  fi
+  previous=$argument
+done
+if [ -n "$header_build" ]; then
+  rm -f "$output"
+  case "$compiler" in
+    *clang*) set -- "$@" -Xclang -fno-pch-timestamp -fpch-instantiate-templates ;;
+  esac
+fi
+
 if [ "$cache" != "-" ]; then
+  # A precompiled header's macros and timestamps are its own: ccache cannot
+  # see into it and must be told so, or it compiles without caching.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime"
   exec "$cache" "$compiler" "$@"
 fi
 exec "$compiler" "$@"
