@@ -25,8 +25,15 @@
 
 set(ZARN_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
 file(MAKE_DIRECTORY ${ZARN_SCREENSHOT_DIR})
+# Every GUI test builds a whole window and tears it down again. With glibc's
+# defaults the large blocks of each (frame images, QML heaps) come from fresh
+# pages each time, and a page fault is dear on a virtual machine; served from
+# the heap they are reused, and the GUI tests took a seventh less processor
+# time. Only the allocator's speed changes.
+set(ZARN_GUI_TEST_MALLOC
+  GLIBC_TUNABLES=glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=268435456:glibc.malloc.top_pad=67108864)
 set(ZARN_QUICK_TEST_ENVIRONMENT
-  QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic)
+  QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic ${ZARN_GUI_TEST_MALLOC})
 set(ZARN_TEST_QUICK_DIR ${PROJECT_SOURCE_DIR}/tests/support/quick)
 
 function(zarn_link_qml_modules target)
@@ -85,7 +92,7 @@ function(zarn_add_screenshot_test)
   # One X server at a time: xvfb-run -a picks its display number racily.
   set_tests_properties(${ARG_NAME} PROPERTIES
     LABELS "${ARG_LABEL}" TIMEOUT 180 RESOURCE_LOCK xvfb
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1;QT_QUICK_CONTROLS_STYLE=Basic"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1;QT_QUICK_CONTROLS_STYLE=Basic;${ZARN_GUI_TEST_MALLOC}"
     ENVIRONMENT_MODIFICATION "QT_QUICK_BACKEND=unset:;WAYLAND_DISPLAY=unset:")
 endfunction()
 
