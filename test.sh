@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
 #   pass 1: build/       Release (-O3) without debug information, everything
-#           (test programs with clang at -O0 where it is installed), ctest
+#           (test programs with clang at -O0 and precompiled headers where
+#           it is installed), ctest
 #   pass 2: build-clang/ (built while pass 1's tests run, at the lowest
 #           priority) clang, address+undefined sanitizers and libFuzzer
 #           coverage, targets without Qt, libraries at -O1 (test programs
