@@ -110,6 +110,10 @@ public:
     bool CanUndo();
     bool CanRedo();
     bool CanUndoAnySong() const;
+    // Each song's place in its undo history, songs without undoable actions
+    // left out: equal positions mean the logs are as they were, so undoing
+    // back to the saved position is being saved again.
+    std::map<std::string, std::uint64_t> GetHistoryPosition() const;
     // The newest undo action of the selected song and the codes it touched
     // (GetAffectedCodes); "There are no actions to undo." when there is none.
     HistoryAction GetEditedEvents();

@@ -3,6 +3,8 @@
 // begins an action, records its items and commits it once; committing clears
 // the redo stack, so a redo is possible only right after undos. There is no
 // limit on the number of actions. Not exported: it is defined here whole.
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <utility>
 
@@ -25,7 +27,9 @@ public:
     // stack; the current action keeps its items until the next BeginAction.
     void CommitAction() {
         undoActions_.push_back(currentAction_);
+        undoIds_.push_back(NextActionId());
         redoActions_.clear();
+        redoIds_.clear();
     }
 
     // The newest action of each stack; CL::EditorHistoryNoActionError
@@ -33,8 +37,20 @@ public:
     const HistoryAction& PeekUndo() const { return Newest(undoActions_, kNoUndo); }
     const HistoryAction& PeekRedo() const { return Newest(redoActions_, kNoRedo); }
     // The newest action, moved to the other stack.
-    HistoryAction PopUndo() { return MoveNewest(undoActions_, redoActions_, kNoUndo); }
-    HistoryAction PopRedo() { return MoveNewest(redoActions_, undoActions_, kNoRedo); }
+    HistoryAction PopUndo() {
+        HistoryAction action = MoveNewest(undoActions_, redoActions_, kNoUndo);
+        MoveNewestId(undoIds_, redoIds_);
+        return action;
+    }
+    HistoryAction PopRedo() {
+        HistoryAction action = MoveNewest(redoActions_, undoActions_, kNoRedo);
+        MoveNewestId(redoIds_, undoIds_);
+        return action;
+    }
+    // Where the song's log stands in its history: the id of the newest action
+    // undo would take back, 0 before any. An id is never given twice in the
+    // process, so equal positions mean equal logs.
+    std::uint64_t Position() const { return undoIds_.empty() ? 0 : undoIds_.back(); }
 
     bool CanUndo() const { return !undoActions_.empty(); }
     bool CanRedo() const { return !redoActions_.empty(); }
@@ -57,9 +73,21 @@ private:
         return to.back();
     }
 
+    static std::uint64_t NextActionId() {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
+    }
+    static void MoveNewestId(std::deque<std::uint64_t>& from, std::deque<std::uint64_t>& to) {
+        to.push_back(from.back());
+        from.pop_back();
+    }
+
     HistoryAction currentAction_;
     std::deque<HistoryAction> undoActions_;
     std::deque<HistoryAction> redoActions_;
+    // The actions' ids, in step with the two stacks.
+    std::deque<std::uint64_t> undoIds_;
+    std::deque<std::uint64_t> redoIds_;
 };
 
 }  // namespace CL

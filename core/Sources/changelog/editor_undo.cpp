@@ -71,6 +71,14 @@ bool Editor::CanUndoAnySong() const {
     return false;
 }
 
+std::map<std::string, std::uint64_t> Editor::GetHistoryPosition() const {
+    std::map<std::string, std::uint64_t> position;
+    for (const auto& [song, history] : histories_) {
+        if (history.Position() != 0) position.emplace(song, history.Position());
+    }
+    return position;
+}
+
 HistoryAction Editor::GetEditedEvents() { return GetActiveHistory().PeekUndo(); }
 
 std::vector<int> Editor::GetEditedCodes() { return GetAffectedCodes(GetEditedEvents()); }

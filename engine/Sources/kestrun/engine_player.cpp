@@ -277,6 +277,10 @@ void EnginePlayer::OnClockIsActive() {
 void EnginePlayer::SetHeard_(unsigned int tick) {
     heardTick_.store(tick);
     heardChanged_.store(true);
+    // Every change of position or song ends here. While nothing plays the
+    // updater rests, so the window would keep showing the old place: one
+    // update carries the new one at once, as the clock would while playing.
+    EnsureGuiIsCurrent();
 }
 
 bool EnginePlayer::ReadHeardTick(unsigned int* tick) {
@@ -503,8 +507,9 @@ void EnginePlayer::LoadSong_(const std::string& songNumber) {
     }
     fader_.Set(1.0);
     SetPlayerState(PlayerState::Stopped);
-    SetHeard_(flow_.GetTickIndex());
+    // The window takes the new song before its position and values.
     notify::guiDispatcher.SendSongLoaded(actual);
+    SetHeard_(flow_.GetTickIndex());
 }
 
 std::string EnginePlayer::Neighbour_(int direction) {

@@ -165,7 +165,7 @@ void EditController::RefreshAfterEdit(std::vector<int> codes, bool reloadOnly) {
 
 void EditController::ReloadChangeLog() {
     player->LoadNewChangeLog();
-    editModel->SetChangeLogNeedsSave(true);
+    editModel->NoteHistoryEdit();
     editModel->SetChangeLogNeedsUpload(true);
 }
 

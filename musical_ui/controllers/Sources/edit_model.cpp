@@ -23,6 +23,8 @@ EditModel::EditModel(std::shared_ptr<ShowManager> showManager_, bool oscEnabled_
     // minor number. So a minor number other than 0 is a version not shared.
     CL::Editor* editor = showManager->PauseAndGetEditor();
     SetChangeLogNeedsUpload(editor && editor->GetVersion().GetMinorVersion() != 0);
+    // The log as loaded is the saved one.
+    savedHistoryPosition_ = lastHistoryPosition_ = CurrentHistoryPosition();
     // A show whose first song cannot be indexed (two bars on one tick) still
     // opens: the song has no index, and the timeline reports the failure when
     // it shows the song.
@@ -45,6 +47,24 @@ unsigned int EditModel::GetSongAudioEndTick() {
 }
 
 void EditModel::SetChangeLogNeedsSave(bool value) {
+    unrecordedEdits_ = value;
+    if (!value) savedHistoryPosition_ = lastHistoryPosition_ = CurrentHistoryPosition();
+    AnnounceNeedsSave(value);
+}
+
+void EditModel::NoteHistoryEdit() {
+    const HistoryPosition position = CurrentHistoryPosition();
+    if (position == lastHistoryPosition_) unrecordedEdits_ = true;
+    lastHistoryPosition_ = position;
+    AnnounceNeedsSave(unrecordedEdits_ || position != savedHistoryPosition_);
+}
+
+EditModel::HistoryPosition EditModel::CurrentHistoryPosition() const {
+    const CL::Editor* editor = showManager ? showManager->GetEditor() : nullptr;
+    return editor ? editor->GetHistoryPosition() : HistoryPosition();
+}
+
+void EditModel::AnnounceNeedsSave(bool value) {
     changeLogNeedsSave = value;
     bool announced = value;
     notify::callbackDispatcher.Notify(notify::names::editModelChangeLogNeedsSave, &announced);

@@ -6,6 +6,8 @@
 // directly; every writer of a flag or of the selection sends the matching
 // notification on notify::callbackDispatcher right after the assignment.
 // GUI thread only.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -47,9 +49,15 @@ public:
     // the selection.
     void DeleteSelectedEvent();
 
-    // Assign and announce, for the flags' writers.
+    // Assign and announce, for the flags' writers. Needing no save marks the
+    // editor's undo position as the saved one; needing one is an edit that
+    // no undo takes back (attacca, OSC peers), so it stays unsaved until the
+    // next save.
     void SetChangeLogNeedsSave(bool value);
     void SetChangeLogNeedsUpload(bool value);
+    // After an edit, undo or redo through the editor's history: saved exactly
+    // when the history stands where it stood at the last save.
+    void NoteHistoryEdit();
 
     std::shared_ptr<ShowManager> showManager;
     const cmn::ZarnEvent* selectedEvent = nullptr;
@@ -63,8 +71,18 @@ public:
     std::shared_ptr<BarsBeatsEventSequence> barsBeats;
 
 private:
+    using HistoryPosition = std::map<std::string, std::uint64_t>;
+    HistoryPosition CurrentHistoryPosition() const;
+    void AnnounceNeedsSave(bool value);
+
     bool IsHiddenOsc(const cmn::ZarnEvent& event) const;
     void AnnounceSelection();
+
+    HistoryPosition savedHistoryPosition_;
+    // Where the history stood after the last edit seen: an edit that leaves
+    // it there was not recorded.
+    HistoryPosition lastHistoryPosition_;
+    bool unrecordedEdits_ = false;
 };
 
 }  // namespace zarn::qt

@@ -20,7 +20,9 @@ Player::Player(const std::string& /*name*/) {
 Player::~Player() { notify::callbackDispatcher.RemoveCallbacksForTarget(this); }
 
 void Player::EnsureGuiIsCurrent() {
-    if (!IsPlaying()) gui::GetGuiUpdate().UpdateOnce();
+    // The updater rests while nothing plays; a wake-up of its thread would
+    // race the caller's own notices (song loaded, stopped).
+    if (!IsPlaying()) gui::GetGuiUpdate().UpdateAll();
 }
 
 void Player::Fade(std::function<void()> /*done*/, float /*seconds*/) {

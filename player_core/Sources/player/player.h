@@ -37,7 +37,9 @@ public:
 
     // Virtual operations in slot order; pure ones are the engine's.
 
-    // While not playing, has the GUI show the current position once.
+    // While not playing, sends the GUI every value of the current position,
+    // song and status once, on the calling thread: the window has them before
+    // the call returns, in order with what the caller sent before.
     virtual void EnsureGuiIsCurrent();
     // Seconds of playback.
     virtual double GetElapsedTime() = 0;
