@@ -421,6 +421,9 @@ void EnginePlayer::Play() {
 void EnginePlayer::Pause(bool /*flag*/) {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
+    // Nothing to hold: a stopped player stays stopped (every edit pauses
+    // first, and a show just loaded must not look paused).
+    if (IsStopped()) return;
     const bool wasRunning = running_.load();
     Disarm_();
     SilenceAllPorts_();

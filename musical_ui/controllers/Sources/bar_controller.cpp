@@ -70,11 +70,14 @@ void BarController::FadeOut() {
 }
 
 void BarController::MakeVisible(bool visible, bool immediate) {
-    if (immediate) {
+    if (immediate && visible && faded) {
+        // A fade left the line transparent (a rebuild keeps lines while the
+        // bars stay): shown at once it is drawn as a new line would be.
+        InvokeQmlFunction(qmlObject, "showAtOnce");
+        shown = Shown::Yes;
+    } else if (immediate) {
         SetVisible(visible);
-        // Shown at once after a fade, the line may still be transparent: the
-        // next fade-in must run.
-        shown = visible ? (faded ? Shown::Unknown : Shown::Yes) : Shown::No;
+        shown = visible ? Shown::Yes : Shown::No;
     } else if (visible) {
         FadeIn();
     } else {

@@ -77,7 +77,7 @@ TestCase {
             { tag: "no list, double, index 3", pages: null, twoUp: true, index: 3, left: 0, right: 0,
               counter: "No Score", previous: 2, next: null },
             { tag: "empty list", pages: 0, twoUp: false, index: 0, left: 0, right: 0,
-              counter: "Page 1 of 0", previous: 1, next: 0 }
+              counter: "No Score", previous: 1, next: 0 }
         ]
     }
 

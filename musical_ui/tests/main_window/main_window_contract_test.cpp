@@ -152,6 +152,22 @@ TEST_F(MainWindowContract, APlayerStateSignalSetsTheTransportButtons) {
     EXPECT_FALSE(fade->property("enabled").toBool());
 }
 
+// Nothing is lit that cannot be pressed: a show just loaded (whose edit
+// model asks for a pause) and an edit while stopped leave the player stopped.
+TEST_F(MainWindowContract, AfterALoadThePauseButtonIsNeitherLitNorEnabled) {
+    Open();
+    ASSERT_TRUE(DrainBus());
+    QObject* pause = Child("pauseButton");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(Is(PlayerState::Stopped));
+    EXPECT_FALSE(pause->property("enabled").toBool());
+    EXPECT_FALSE(pause->property("toggled").toBool());
+    Player().Pause(false);
+    ASSERT_TRUE(DrainBus());
+    EXPECT_TRUE(Is(PlayerState::Stopped));
+    EXPECT_FALSE(pause->property("toggled").toBool());
+}
+
 TEST_F(MainWindowContract, ASecondWiringAddsNoConnection) {
     Open();
     controller->ConnectQmlSignals();

@@ -1,4 +1,6 @@
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 #include <cmath>
@@ -80,6 +82,37 @@ TEST_F(BarRulerTest, BeatLinesFadeOutBelowFullZoomAndBackIn) {
     EXPECT_TRUE(beat->property("visible").toBool());  // the fade in shows it at once
     QObject* line = beat->findChild<QObject*>("line");
     EXPECT_TRUE(WaitUntil([&] { return line->property("opacity").toDouble() == 1.0; }, std::chrono::seconds(2)));
+}
+
+// An edit while zoomed out keeps the ruler's lines: the beat lines whose
+// labels fit are drawn again at once, not left transparent by the zoom's
+// fade-out until the next zoom.
+TEST_F(BarRulerTest, ARebuildAtZoomOutDrawsTheBeatLinesWhoseLabelsFit) {
+    Load(TimelineSong(7680), ChangeLogBuilder("S").Song("1", "One", 480, 7680));
+    view->setProperty("viewScale", 0.8);
+    QObject* beat = LineView(1);
+    ASSERT_TRUE(WaitUntil([&] { return !beat->property("visible").toBool(); }, std::chrono::seconds(2)));
+    QPointer<QObject> kept = beat;
+    timeline->ClearItems();
+    timeline->Rebuild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(LineView(1), kept.data()) << "the lines are kept";
+
+    const QImage shot = window->grabWindow();
+    int drawn = 0;
+    for (size_t i = 0; i < Lines().size(); ++i) {
+        QObject* tick = LineView(i);
+        if (Lines()[i]->IsBar() || !tick->property("visible").toBool() || !tick->property("showLabel").toBool())
+            continue;
+        auto* line = tick->findChild<QQuickItem*>("line");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->opacity(), 1.0) << i;
+        const QPoint at = line->mapToScene(QPointF(0, line->height() - 4)).toPoint();
+        if (!shot.rect().contains(at)) continue;
+        EXPECT_EQ(shot.pixelColor(at), tick->property("barColor").value<QColor>()) << "beat line " << i;
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(BarRulerTest, TheSameScaleAgainWritesNothing) {

@@ -352,7 +352,9 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 color: "white"
                 font: theme.default_font
-                text: root.hasList() ? "Page " + (root.currentIndex + 1) + " of " + root.imageList.length : "No Score"
+                // A score without pages has no page to count.
+                text: root.hasList() && root.imageList.length > 0
+                      ? "Page " + (root.currentIndex + 1) + " of " + root.imageList.length : "No Score"
             }
         }
     }

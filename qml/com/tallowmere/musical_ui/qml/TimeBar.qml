@@ -29,6 +29,15 @@ Item {
         fade.start()
     }
 
+    // Shown without a fade: a line a fade-out left transparent is opaque
+    // again, as a line made now would be.
+    function showAtOnce() {
+        fade.stop()
+        line.opacity = 1
+        line.visible = true
+        tick.visible = true
+    }
+
     function fadeOutMethod() {
         if (line.opacity === 0)
             return
