@@ -1,25 +1,12 @@
 #include "musical_ui/controllers/Sources/event_info_item.h"
 
-#include <cmath>
 #include <iostream>
 
 #include "core/Sources/changelog/zarn_event.h"
+#include "musical_ui/controllers/Sources/value_texts.h"
 
 namespace zarn::qt {
 namespace {
-
-QString CountText(int count) {
-    return count == 0 ? QStringLiteral("\u221E") : QString::number(count) + QLatin1Char('x');
-}
-
-QString TransposeText(int semitones) {
-    return semitones >= 0 ? QLatin1Char('+') + QString::number(semitones) : QString::number(semitones);
-}
-
-QString PercentText(float scale) {
-    // std::lround rounds halves away from zero.
-    return QString::number(std::lround(static_cast<double>(scale) * 100.0)) + QLatin1Char('%');
-}
 
 QString CaesuraText(uint32_t versionTarget) {
     if (versionTarget == 1) return QStringLiteral("P|L Only");
@@ -33,9 +20,11 @@ QString ValueText(const cmn::ZarnEvent& event) {
         case 'A':
             return CountText(event.int_value());
         case 'C':
-            return TransposeText(event.int_value());
+            return TranspositionText(event.int_value());
         case 'D':
-            return PercentText(event.float_value());
+            return TempoScaleText(static_cast<double>(event.float_value()));
+        case 'L':
+            return ClickText(QString::fromStdString(event.value()).toInt());
         case 'S':
             return OscDescription(event.osc_properties().Message());
         case 'Q':

@@ -16,6 +16,7 @@
 #include "core/Sources/changelog/zarn_event.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
 #include "musical_ui/controllers/Sources/svg_inline_object.h"
+#include "musical_ui/controllers/Sources/value_texts.h"
 #include "player_core/Sources/interface/interface.h"
 
 namespace zarn::qt {
@@ -222,14 +223,13 @@ QString ExportManager::ValueCell(const cmn::ZarnEvent& event) {
         case '@':
             return event.int_value() == 0 ? QString(QChar(0x221E)) : QString::number(event.int_value());
         case 'A':
-            return QStringLiteral("%1x").arg(QString::number(event.int_value()));
+            return CountText(event.int_value());
         case 'C':
-            return event.int_value() < 0 ? QString::number(event.int_value())
-                                         : QStringLiteral("+%1").arg(QString::number(event.int_value()));
-        case 'D': {
-            const float percent = event.float_value() * 100.0f;
-            return QStringLiteral("%1%").arg(QString::number(static_cast<double>(percent), 'g', QLocale::FloatingPointShortest));
-        }
+            return TranspositionText(event.int_value());
+        case 'D':
+            // As the event list and the banner show it: 105%, never the
+            // float's 104.99999237060547%.
+            return TempoScaleText(static_cast<double>(event.float_value()));
         case 'E':
             return Escaped(event.value());
         case 'L':

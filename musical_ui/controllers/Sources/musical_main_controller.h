@@ -124,6 +124,8 @@ public:
     std::size_t PendingOscCueCount() const { return pendingOscCues.size(); }
     // The edit state of the loaded show (null without one).
     std::shared_ptr<EditModel> GetEditModel() const { return editModel; }
+    // The last PDF export's report builder, for tests; null before one.
+    ExportManager* GetExportManager() const { return exportManager.get(); }
     // The score view of the loaded show (null without one).
     ScoreViewController* GetScoreView() const { return scoreViewController.get(); }
 
@@ -347,6 +349,8 @@ private:
     bool editingEnabled = false;
     std::shared_ptr<AppSettings> appSettings;
     QString showName;
+    // The current show's customer, as the title names it.
+    QString customerName;
     QString exportBaseName;
 
     // OSC.

@@ -8,6 +8,7 @@
 #include "musical_ui/controllers/Sources/player_event_display.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/controllers/Sources/score_view_controller.h"
+#include "musical_ui/controllers/Sources/value_texts.h"
 
 namespace zarn::qt {
 
@@ -66,7 +67,7 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
             SetRootProperty("meter", text);
             break;
         case kTransposition:
-            SetRootProperty("transpose", QString::number(value));
+            SetRootProperty("transpose", TranspositionText(value));
             break;
         case kTempoScale:
             SetRootProperty("tempoScale", text);

@@ -37,15 +37,18 @@ void MusicalMainController::ExportChangelogRequested_(QUrl path) {
     try {
         exportManager.reset();
         if (!player) throw std::runtime_error("No show is loaded.");
-        QString customerName;
+        QString logCustomer;
         QString showCopyId;
         {
             ActiveChangeLogShared log;
-            customerName = QString::fromStdString(log.Get().GetCustomerName());
+            logCustomer = QString::fromStdString(log.Get().GetCustomerName());
             showCopyId = QString::fromStdString(log.Get().GetLicenseId().uuid_string());
         }
+        // A log made without a customer (the demo's) reports the customer the
+        // window's title names.
         exportManager = std::make_unique<ExportManager>(showManager, player, oscSettings.oscListenPort, showName, path,
-                                                        product->productName, customerName, showCopyId);
+                                                        product->productName,
+                                                        logCustomer.isEmpty() ? customerName : logCustomer, showCopyId);
         exportManager->Export();
     } catch (const std::exception& error) {
         onError(std::string(error.what()) + "\n" + path.toLocalFile().toStdString(), "Export Failed");

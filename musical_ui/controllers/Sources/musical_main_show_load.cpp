@@ -40,6 +40,7 @@ void MusicalMainController::LoadShow_() {
     if (!show) return;
     exportBaseName = baseName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") + show->customerName;
     showName = show->showName;
+    customerName = show->customerName;
     SetRootProperty("exportBaseName", exportBaseName);
     showFolder = show->showFolder;
     dataFolder = data.toStdString();

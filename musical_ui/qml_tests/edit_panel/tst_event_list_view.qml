@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import com.tallowmere.musical_ui
+import com.tallowmere.zarn_ui
 
 TestCase {
     id: testCase
@@ -16,6 +17,15 @@ TestCase {
         ListElement { inbeat: "0004|01"; out: "-"; type: "OSC"; count: "\u25B6 thunder" }
         ListElement { inbeat: "0005|01"; out: "0006|01"; type: "Cut"; count: "" }
         ListElement { inbeat: "0007|01"; out: "-"; type: "Caesura"; count: "" }
+        ListElement { inbeat: "0008|01"; out: "0009|01"; type: "TempoScale"; count: "105%" }
+    }
+
+    ZarnTheme { id: theme }
+
+    TextMetrics {
+        id: longestType
+        font: theme.default_font
+        text: "TempoScale"
     }
 
     Component {
@@ -49,7 +59,9 @@ TestCase {
         view.width = 402
         waitForItemPolished(view)
         compare(view.headerBarWidth, 370)
-        const expected = [25, 81, 81, 70, 111]
+        // Type takes what its longest kind needs from Value.
+        const typeWidth = Math.max(70, Math.ceil(longestType.width) + 4)
+        const expected = [25, 81, 81, typeWidth, 111 - (typeWidth - 70)]
         for (let i = 0; i < 5; ++i)
             tryCompare(findChild(view, "header" + i), "width", expected[i], 1000, "header " + i)
         const first = row(view, 0)
@@ -59,6 +71,13 @@ TestCase {
         const header = findChild(view, "header1")
         const cell = findChild(first, "inText")
         compare(cell.mapToItem(view, 0, 0).x - header.mapToItem(view, 0, 0).x, 10)
+    }
+
+    function test_the_longest_kind_is_not_elided() {
+        const view = make()
+        const type = findChild(row(view, 4), "typeText")
+        compare(type.text, "TempoScale")
+        verify(!type.truncated)
     }
 
     function test_clicks_report_the_row_twice_when_it_changes() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Sources/changelog/caesura.h"
+#include "core/Sources/changelog/click.h"
 #include "core/Sources/changelog/cut.h"
 #include "core/Sources/changelog/marker.h"
 #include "core/Sources/changelog/osc.h"
@@ -54,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"tempoQuarterUp", std::make_shared<CL::TempoScale>(0, 960, "", 1.25), QStringLiteral("125%")},
         ValueCase{"tempoRoundsHalfAway", std::make_shared<CL::TempoScale>(0, 960, "", 1.05), QStringLiteral("105%")},
         ValueCase{"cutEmpty", std::make_shared<CL::Cut>(0, 960, "", 0), QString()},
+        ValueCase{"clickEighths", std::make_shared<CL::Click>(0, 960, "", 4), QStringLiteral("1/8")},
+        ValueCase{"clickDottedQuarters", std::make_shared<CL::Click>(0, 960, "", 12), QStringLiteral("3/8")},
         ValueCase{"caesuraEveryProduct", std::make_shared<CL::Caesura>(480, "", 0), QString()},
         ValueCase{"caesuraSibling", std::make_shared<CL::Caesura>(480, "", 1), QStringLiteral("P|L Only")},
         ValueCase{"caesuraThisProduct", std::make_shared<CL::Caesura>(480, "", 2), QStringLiteral("K|N Only")},

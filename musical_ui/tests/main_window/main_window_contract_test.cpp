@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "musical_ui/controllers/Sources/export_manager.h"
 #include "musical_ui/controllers/Sources/responsive_menu_controller.h"
 #include "musical_ui/tests/main_window/main_window_fixture.h"
 
@@ -97,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"flowControlLabel", ""}, {"flowControlValue", ""}, {"flowControlBackgroundColor", QColor("#333")}}},
         EventCase{"bar_beat", [] { bus.SendBarBeat("0012|03"); }, {{"measure", "0012"}, {"beat", "03"}}},
         EventCase{"transposition", [] { bus.SendTransposition(-2); }, {{"transpose", "-2"}}},
+        // Signed as the event list and the report write it.
+        EventCase{"transposition_up", [] { bus.SendTransposition(2); }, {{"transpose", "+2"}}},
         EventCase{"volume", [] { bus.SendVolume(0.5f); }, {{"volumeLevelPercent", 0.5}}},
         EventCase{"trimmed_texts",
                   [] {
@@ -166,6 +169,17 @@ TEST_F(MainWindowContract, AfterALoadThePauseButtonIsNeitherLitNorEnabled) {
     ASSERT_TRUE(DrainBus());
     EXPECT_TRUE(Is(PlayerState::Stopped));
     EXPECT_FALSE(pause->property("toggled").toBool());
+}
+
+// The demo's change log names no customer: the report names the one the
+// title shows.
+TEST_F(MainWindowContract, TheReportNamesTheCustomerOfTheTitle) {
+    Open();
+    const QString pdf = QString::fromStdString(home.file("report.pdf"));
+    Emit(window, "exportChangelogClicked", "QUrl", QUrl::fromLocalFile(pdf));
+    ASSERT_NE(controller->GetExportManager(), nullptr);
+    EXPECT_TRUE(controller->GetExportManager()->BuildHtml().contains(
+        "<td class='k'>Customer Name     </td><td class='v'>Demo</td>"));
 }
 
 TEST_F(MainWindowContract, ASecondWiringAddsNoConnection) {

@@ -63,8 +63,10 @@ public:
     // the values come from the action itself. What a transport call sends is
     // on the bus when it returns; only the song end and the fade end, which
     // other threads finish, may need a moment more.
-    void ExpectShown(const Banner& banner) {
-        ASSERT_TRUE(DrainBus());
+    void ExpectShown(const Banner& banner, bool finishedElsewhere = false) {
+        // The updater's thread may still be finishing the last played update:
+        // a drain marker could be overwritten, so those cases only wait.
+        if (!finishedElsewhere) ASSERT_TRUE(DrainBus());
         EXPECT_TRUE(WaitUntil([&] { return Shows(banner); }, std::chrono::seconds(5))) << Shown();
         const unsigned int tick = Player().GetTickIndex();
         EXPECT_TRUE(WaitUntil([&] { return std::abs(PlayheadPosition() - PlayheadPositionOf(tick)) < 1; },
@@ -113,6 +115,8 @@ struct StoppedCase {
     std::function<void(StoppedDisplayTest&)> before;
     std::function<void(StoppedDisplayTest&)> action;
     Banner expected;
+    // Finished by the engine's or the fader's thread, after playing.
+    bool finishedElsewhere = false;
 };
 
 void PrintTo(const StoppedCase& c, std::ostream* out) { *out << c.name; }
@@ -127,7 +131,7 @@ TEST_P(StoppedDisplay, TheBannerAndThePlayheadFollowAtOnce) {
     }
     GetParam().action(*this);
     ASSERT_FALSE(Player().GetIsPlaying());
-    ExpectShown(GetParam().expected);
+    ExpectShown(GetParam().expected, GetParam().finishedElsewhere);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoppedCase{"previous_song", [](StoppedDisplayTest& t) { t.Player().LoadSong("3"); },
                     [](StoppedDisplayTest& t) { t.Emit(t.Window(), "prevSong"); }, kBalladStart},
         StoppedCase{"playlist_click", nullptr, [](StoppedDisplayTest& t) { t.ClickSong(1); }, kBalladStart},
-        StoppedCase{"song_end", nullptr, [](StoppedDisplayTest& t) { t.PlayToTheEnd(18720); }, kBalladStart},
-        StoppedCase{"fade_end", nullptr, [](StoppedDisplayTest& t) { t.FadeToTheNextSong(); }, kBalladStart},
+        StoppedCase{"song_end", nullptr, [](StoppedDisplayTest& t) { t.PlayToTheEnd(18720); }, kBalladStart, true},
+        StoppedCase{"fade_end", nullptr, [](StoppedDisplayTest& t) { t.FadeToTheNextSong(); }, kBalladStart, true},
         StoppedCase{"jump_to_bar_number", nullptr, [](StoppedDisplayTest& t) { t.JumpToBar("3"); },
                     {"Overture", "D Major", "120.00", "4/4", "0003", "01"}},
         StoppedCase{"jump_to_bar_name", nullptr, [](StoppedDisplayTest& t) { t.JumpToBar("5A"); }, kOvertureBar5},

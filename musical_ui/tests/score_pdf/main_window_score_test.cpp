@@ -91,7 +91,7 @@ TEST_F(MainWindowScore, WithoutAScoreTheViewCountsNoPages) {
     Open();
     ASSERT_NE(controller->GetScoreView(), nullptr);
     EXPECT_TRUE(Score()->property("imageListModel").toStringList().isEmpty());
-    EXPECT_EQ(Score()->findChild<QObject*>("pageCounter")->property("text").toString(), "Page 1 of 0");
+    EXPECT_EQ(Score()->findChild<QObject*>("pageCounter")->property("text").toString(), "No Score");
 }
 
 TEST_F(MainWindowScore, TheWindowsExportRequestWritesTheDemoShowsReport) {

@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TransposeNone", [](auto& l) { l.Transpose(1920, 3840, 0); }, "+0"},
         ValueCase{"TransposeDown", [](auto& l) { l.Transpose(1920, 3840, -2); }, "-2"},
         ValueCase{"TempoSlower", [](auto& l) { l.TempoScale(1920, 3840, 0.95); }, "95%"},
-        ValueCase{"TempoFaster", [](auto& l) { l.TempoScale(1920, 3840, 1.05); }, "104.99999237060547%"},
+        // As the event list and the banner show it, not the float's
+        // 104.99999237060547%.
+        ValueCase{"TempoFaster", [](auto& l) { l.TempoScale(1920, 3840, 1.05); }, "105%"},
         ValueCase{"CaesuraEverywhere", [](auto& l) { l.Caesura(1920, 0); }, ""},
         ValueCase{"CaesuraSibling", [](auto& l) { l.Caesura(1920, 1); }, "P|L only"},
         ValueCase{"CaesuraThisProduct", [](auto& l) { l.Caesura(1920, 2); }, "K|T only"},

@@ -44,8 +44,22 @@ Item {
         return Object.prototype.hasOwnProperty.call(icons, type) ? icons[type] : ""
     }
 
+    // The Type column is at least as wide as its longest kind ("TempoScale"),
+    // taken from the Value column.
     function columnWidth(i) {
-        return Math.floor(headerWidths[i] * headerBarWidth)
+        const share = Math.floor(headerWidths[i] * headerBarWidth)
+        const typeWidth = Math.max(Math.floor(headerWidths[3] * headerBarWidth), Math.ceil(longestType.width) + 4)
+        if (i === 3)
+            return typeWidth
+        if (i === 4)
+            return Math.max(0, share - (typeWidth - Math.floor(headerWidths[3] * headerBarWidth)))
+        return share
+    }
+
+    TextMetrics {
+        id: longestType
+        font: theme.default_font
+        text: "TempoScale"
     }
 
     ColumnLayout {
@@ -193,7 +207,7 @@ Item {
                         }
                         Text {
                             objectName: "valueText"
-                            Layout.preferredWidth: control.headerWidths[4] * control.headerBarWidth
+                            Layout.preferredWidth: control.columnWidth(4)
                             Layout.alignment: Qt.AlignVCenter
                             text: rowItem.model.count !== undefined ? rowItem.model.count : ""
                             textFormat: Text.PlainText
