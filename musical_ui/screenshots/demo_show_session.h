@@ -29,6 +29,8 @@ public:
     // session ends, and goes before the engine and the product it uses.
     zarn::qt::MusicalMainController& OpenMainWindow();
     QQuickWindow* MainWindow() const;
+    // The open main window's controller; null before OpenMainWindow().
+    zarn::qt::MusicalMainController* Controller() const { return controller_.get(); }
     // OpenMainWindow() for the programs that play: the main window, or null
     // after a line on stderr when it or its player is missing.
     QQuickWindow* OpenMainWindowWithPlayer();

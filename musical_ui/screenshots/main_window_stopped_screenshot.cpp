@@ -1,0 +1,94 @@
+// main_window_stopped_screenshot <next-song png> <bar-5 png>: the main window
+// on the demo show while nothing plays, as a user sees it under X, after Next
+// Song and then after Jump to Bar 5. Each shot checks that the banner names
+// the player's song and bar and that the playhead line is drawn where the
+// player stands.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <cmath>
+#include <cstdio>
+
+#include "musical_ui/screenshots/demo_show_session.h"
+#include "player_core/Sources/interface/interface.h"
+#include "tests/support/quick/pixel_probes.h"
+
+namespace {
+
+struct Expected {
+    QString title;
+    QString key;
+    QString meter;
+    QString measure;
+};
+
+QStringList CheckBanner(QQuickWindow* window, const Expected& expected) {
+    QStringList problems;
+    const auto check = [&](const char* property, const QString& wanted, bool part) {
+        const QString shown = window->property(property).toString();
+        if (part ? !shown.contains(wanted) : shown != wanted) {
+            problems << QStringLiteral("the banner's %1 reads \"%2\", not \"%3\"")
+                            .arg(QLatin1String(property), shown, wanted);
+        }
+    };
+    check("songTitle", expected.title, true);
+    check("key", expected.key, false);
+    check("meter", expected.meter, false);
+    check("measure", expected.measure, false);
+    return problems;
+}
+
+// Shows the window, saves it and checks the banner and the playhead: its line
+// must be drawn in its own blue at the x of the player's tick.
+QStringList Shoot(QQuickWindow* window, Interface& player, const QString& path, const Expected& expected) {
+    QStringList problems = CheckBanner(window, expected);
+    const QImage image = zarn::test::SettleAndSave(window, path).image;
+    if (image.isNull()) return problems << QStringLiteral("no screenshot of %1").arg(path);
+    auto* line = window->findChild<QQuickItem*>(QStringLiteral("playheadLine"));
+    auto* timeline = qvariant_cast<QQuickItem*>(window->property("timelineControl"));
+    if (!line || !timeline) return problems << QStringLiteral("the window has no playheadLine or timelineControl");
+    const QRect drawn = zarn::test::SceneRect(line);
+    // The playhead's own x, at scale 1 and the view's scroll, is the tick's.
+    const double wanted = (static_cast<double>(player.GetTickIndex()) - 8) / 25;
+    const double basePos = line->parentItem()->property("basePos").toDouble();
+    if (std::abs(basePos - wanted) >= 1) {
+        problems << QStringLiteral("the playhead stands at %1, the player at tick %2 (%3)")
+                        .arg(basePos)
+                        .arg(player.GetTickIndex())
+                        .arg(wanted);
+    }
+    const QRect area = zarn::test::SceneRect(timeline);
+    if (!area.contains(drawn.center())) {
+        problems << QStringLiteral("the playhead line is outside the timeline");
+    } else {
+        problems << zarn::test::CheckProbes(
+            image, {{QStringLiteral("playhead line"), drawn.left(), drawn.center().y(), QColor("#26A5DE"), 40}});
+    }
+    std::printf("%s: %d x %d\n", qPrintable(path), image.width(), image.height());
+    return problems;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: main_window_stopped_screenshot <next-song png> <bar-5 png>\n");
+        return 2;
+    }
+    zarn::test::DemoShowSession session(argc, argv);
+    QQuickWindow* window = session.OpenMainWindowWithPlayer();
+    if (!window) return 1;
+    Interface& player = *session.Controller()->GetPlayer();
+    zarn::test::ProcessEventsUntil([] { return false; }, 500);
+    QStringList problems;
+
+    QMetaObject::invokeMethod(window, "nextSong");
+    zarn::test::ProcessEventsUntil([&] { return window->property("songTitle").toString().contains("Ballad"); }, 5000);
+    problems << Shoot(window, player, QString::fromLocal8Bit(argv[1]), {"2 Ballad", "Bb Major", "3/4", "0001"});
+
+    QMetaObject::invokeMethod(window, "jumpToBar", Q_ARG(QString, QStringLiteral("5")));
+    zarn::test::ProcessEventsUntil([&] { return window->property("measure").toString() == "0005"; }, 5000);
+    problems << Shoot(window, player, QString::fromLocal8Bit(argv[2]), {"2 Ballad", "Bb Major", "3/4", "0005"});
+
+    if (player.GetIsPlaying()) problems << QStringLiteral("the player plays");
+    return zarn::test::ReportVerdict(problems);
+}
