@@ -159,6 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Overture", "D Major", "120.00", "4/4", "0004", "01"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A seek into a skip lights Advance and says why: the status comes with the
+// position, not with the next clock.
+TEST_F(StoppedDisplayTest, ASeekIntoASkipShowsTheSkipBesideTheLitAdvance) {
+    OpenStopped();
+    Emit(window, "nextSong");
+    JumpToBar("6");
+    ASSERT_TRUE(DrainBus());
+    EXPECT_TRUE(Property("highlightContinueButton").toBool());
+    EXPECT_EQ(Property("flowControlLabel").toString(), "Skip");
+    JumpToBar("5");
+    ASSERT_TRUE(DrainBus());
+    EXPECT_FALSE(Property("highlightContinueButton").toBool());
+    EXPECT_EQ(Property("flowControlLabel").toString(), "");
+}
+
 // The edit tools preset from the playhead: after a click on bar 7 a new
 // marker lands in bar 7.
 TEST_F(StoppedDisplayTest, TheMarkerToolOpensOnTheBarClickedWhileStopped) {
