@@ -258,7 +258,7 @@ Item {
             id: helpMenu
             objectName: "helpMenu"
             title: "Help"
-            contentWidth: 280
+            minimumContentWidth: 280
             contentData: [aboutAction, performanceEssentialsAction, supportCenterAction]
         }
     }
