@@ -15,7 +15,10 @@ FittedWindow {
     property int rowHeight: 50
     readonly property int preferredHeight: content.implicitHeight + 32
     readonly property var columnTitles: ["Command", "MIDI Status", "Channel", "Note", "Learn", "Status"]
-    readonly property var columnWidths: [125, 150, 75, 75, 100, 40].map(w => Math.round(w * theme.font_scale))
+    // The design's widths at the font scale, wider where a title needs it;
+    // the rows take the same widths.
+    readonly property var columnWidths: [125, 150, 75, 75, 100, 40].map(
+        (w, i) => Math.max(Math.round(w * theme.font_scale), Math.ceil(headerMetrics.advanceWidth(columnTitles[i])) + 4))
 
     signal sourceSelected(int sourceIndex)
 
@@ -114,6 +117,12 @@ FittedWindow {
                 anchors.right: parent.right
                 anchors.margins: 10
                 spacing: 0
+                onChildrenChanged: {
+                    for (const row of children) {
+                        if (row.defaultColumnWidths)
+                            row.columnWidths = Qt.binding(() => window.columnWidths)
+                    }
+                }
             }
         }
 

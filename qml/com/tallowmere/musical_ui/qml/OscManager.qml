@@ -194,6 +194,8 @@ FittedWindow {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 200
                     rowHeight: Math.max(30, Math.round(30 * theme.font_scale))
+                    // The columns share what the spacer and the scroll bar leave.
+                    colWidths: [(width - leftSpacerWidth - 20) * 0.45, (width - leftSpacerWidth - 20) * 0.55]
                     // With no current row (an empty list), a new row becomes current.
                     onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
                 }
