@@ -143,7 +143,32 @@ private:
         if (!logo || logo->property("status").toInt() != 1 /* Image.Ready */) {
             problems << QStringLiteral("About shows no product logo");
         }
+        problems << Acknowledgements(about);
         QMetaObject::invokeMethod(popup, "close");
+        ProcessEventsUntil([] { return false; }, 300);
+        return problems;
+    }
+
+    // Asked for from the About popup: a window of its own, kept in front of
+    // the main window.
+    QStringList Acknowledgements(QObject* about) {
+        QMetaObject::invokeMethod(about, "acknowledgementsClicked");
+        QQuickWindow* window = nullptr;
+        ProcessEventsUntil(
+            [&window] {
+                for (QWindow* top : QGuiApplication::topLevelWindows()) {
+                    auto* quick = qobject_cast<QQuickWindow*>(top);
+                    if (quick && quick->isVisible() && quick->property("acknowledgementText").isValid()) window = quick;
+                }
+                return window != nullptr;
+            },
+            2000);
+        const QString label = QStringLiteral("acknowledgements") + suffix;
+        if (!window) return {label + QStringLiteral(": did not open")};
+        ProcessEventsUntil([] { return false; }, 800);
+        QStringList problems = Check(window, label);
+        if (window->transientParent() != main) problems << label + QStringLiteral(": not transient for the main window");
+        window->close();
         ProcessEventsUntil([] { return false; }, 300);
         return problems;
     }

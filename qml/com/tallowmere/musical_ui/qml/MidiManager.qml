@@ -118,8 +118,9 @@ FittedWindow {
                 anchors.margins: 10
                 spacing: 0
                 onChildrenChanged: {
-                    for (const row of children) {
-                        if (row.defaultColumnWidths)
+                    for (let i = 0; i < children.length; ++i) {
+                        const row = children[i]
+                        if (row && row.defaultColumnWidths !== undefined)
                             row.columnWidths = Qt.binding(() => window.columnWidths)
                     }
                 }

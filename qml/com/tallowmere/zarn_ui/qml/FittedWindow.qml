@@ -67,22 +67,34 @@ Window {
     onFitHeightChanged: fit()
     Component.onCompleted: fit()
 
-    Flickable {
-        id: scroller
-        objectName: "fittedScrollArea"
+    // Holds the window's keyboard focus, so Escape arrives here also when no
+    // control has the focus.
+    FocusScope {
+        id: keyScope
         anchors.fill: parent
-        contentWidth: Math.max(width, window.wantedWidth)
-        contentHeight: Math.max(height, window.wantedHeight)
-        boundsBehavior: Flickable.StopAtBounds
-        interactive: contentHeight > height || contentWidth > width
-        clip: true
-        ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
-        ScrollBar.horizontal: ScrollBar { policy: scroller.contentWidth > scroller.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+        focus: true
 
         Keys.onEscapePressed: {
             window.escapePressed()
             if (window.escapeCloses)
                 window.close()
+        }
+
+        Flickable {
+            id: scroller
+            objectName: "fittedScrollArea"
+            anchors.fill: parent
+            contentWidth: Math.max(width, window.wantedWidth)
+            contentHeight: Math.max(height, window.wantedHeight)
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height || contentWidth > width
+            clip: true
+            ScrollBar.vertical: ScrollBar {
+                policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+            ScrollBar.horizontal: ScrollBar {
+                policy: scroller.contentWidth > scroller.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
         }
     }
 
