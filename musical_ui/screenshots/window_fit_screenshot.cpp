@@ -19,6 +19,7 @@
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
 #include "musical_ui/screenshots/demo_show_session.h"
 #include "musical_ui/screenshots/window_fit.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 #include "zarn_osc/Sources/osc_settings.h"
 
 namespace {
@@ -48,6 +49,13 @@ public:
             return WindowOf(controller.GetOutputPathsManager());
         });
         problems << OscWindows();
+        problems << Window("message", [&] {
+            controller.onError("The change log \"Demo Show 2.3.zarnlog\" could not be read: the file ends before "
+                               "its last song. The edits of the last save are kept.",
+                               "Event Log Failed to Load");
+            auto* dialog = controller.GetMessageDialog();
+            return dialog ? qobject_cast<QQuickWindow*>(dialog->GetQmlObject()) : nullptr;
+        });
         problems << Menus();
         problems << About();
         return problems;

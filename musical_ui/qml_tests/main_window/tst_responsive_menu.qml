@@ -230,6 +230,9 @@ TestCase {
         const entry = submenu.itemAt(data.item)
         compare(entry.text, data.text)
         compare(findChild(entry, "menuItemShortcut").text, data.shown)
+        // The menu is as wide as its entries: no text is cut.
+        verify(!findChild(entry, "menuItemText").truncated, data.text + " is cut")
+        verify(entry.implicitWidth <= entry.width + 1, data.text + " is wider than its menu")
         menu.menu.close()
         tryCompare(menu.menu, "visible", false)
     }
