@@ -63,6 +63,9 @@ MusicalApp::MusicalApp(int& argc, char** argv, std::unique_ptr<PlayerFactory> fa
         auto guarded = std::make_unique<GuardedApplication>(argc, argv);
         GuardedApplication* app = guarded.get();
         application = std::move(guarded);
+        // Window titles and the platform's task list name the product, not
+        // the executable.
+        QGuiApplication::setApplicationDisplayName(QString::fromStdString(productName));
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         connect(engine.get(), &QQmlEngine::quit, engine.get(), [] { QCoreApplication::quit(); },

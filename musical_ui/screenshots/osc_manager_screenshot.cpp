@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
     }
     // What the operator does first: allow incoming OSC, pick a destination.
     window->setProperty("oscEnabled", true);
-    auto* list = window->findChild<QQuickItem*>(QStringLiteral("networkList"));
-    auto* box = window->findChild<QQuickItem*>(QStringLiteral("oscEnabledBox"));
-    auto* ok = window->findChild<QQuickItem*>(QStringLiteral("okButton"));
+    auto* list = zarn::test::ItemIn(window, QStringLiteral("networkList"));
+    auto* box = zarn::test::ItemIn(window, QStringLiteral("oscEnabledBox"));
+    auto* ok = zarn::test::ItemIn(window, QStringLiteral("okButton"));
     if (!list || !box || !ok) {
         std::fprintf(stderr, "osc_manager_screenshot: the window lacks networkList, oscEnabledBox or okButton\n");
         return 1;
@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
         editPath.replace(QStringLiteral("osc-manager"), QStringLiteral("network-edit"));
         const QImage edit = zarn::test::SaveScreenshot(editWindow, editPath);
         if (edit.isNull()) problems << QStringLiteral("cannot write ") + editPath;
-        auto* editOk = editWindow->findChild<QQuickItem*>(QStringLiteral("editOkButton"));
-        if (editOk) {
+        auto* editOk = zarn::test::ItemIn(editWindow, QStringLiteral("okButton"));
+        if (!editOk) {
+            problems << QStringLiteral("the destination window has no OK button");
+        } else {
             const QRect r = zarn::test::SceneRect(editOk);
             const QPoint p = at(r.left() + 4, r.center().y());
             problems << zarn::test::CheckProbes(

@@ -38,6 +38,13 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int ms) {
     return done();
 }
 
+QQuickItem* ItemIn(QQuickWindow* window, const QString& name) {
+    for (QQuickItem* item : window->findChildren<QQuickItem*>(name)) {
+        if (item->window() == window) return item;
+    }
+    return nullptr;
+}
+
 QRect SceneRect(QQuickItem* item) {
     const QPointF topLeft = item->mapToScene(QPointF(0, 0));
     return QRectF(topLeft, QSizeF(item->width(), item->height())).toAlignedRect();

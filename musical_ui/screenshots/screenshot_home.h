@@ -35,6 +35,10 @@ private:
 // Runs the event loop until `done` holds or `ms` have passed; returns `done()`.
 bool ProcessEventsUntil(const std::function<bool()>& done, int ms);
 
+// The item named `name` that shows in `window` itself (a child window may
+// hold items of the same name); null when there is none.
+QQuickItem* ItemIn(QQuickWindow* window, const QString& name);
+
 // The item's rectangle in its window's pixels.
 QRect SceneRect(QQuickItem* item);
 

@@ -5,6 +5,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWindow>
 #include <iostream>
 #include <stdexcept>
 
@@ -42,15 +43,26 @@ void QmlController::Create(QQmlComponent& component, QQuickItem* parentItem, boo
     ownsObject = ownsObject_;
     if (parentItem) {
         qmlObject->setParent(parentItem);
-        // Only windows have a transient parent; on an item the write would
-        // only add a dynamic property.
         if (auto* item = qobject_cast<QQuickItem*>(qmlObject)) {
             item->setParentItem(parentItem);
         } else {
-            qmlObject->setProperty("transientParent", QVariant::fromValue(parentItem));
+            FollowParentWindow(parentItem);
         }
     }
     component.completeCreate();
+}
+
+// A window's transient parent is a window: the item's own window, which Qt
+// would not derive from the item itself.
+void QmlController::FollowParentWindow(QQuickItem* parentItem) {
+    auto* window = qobject_cast<QWindow*>(qmlObject);
+    if (!window) return;
+    const QPointer<QWindow> guarded(window);
+    const auto follow = [guarded](QQuickWindow* parentWindow) {
+        if (guarded && parentWindow && parentWindow != guarded) guarded->setTransientParent(parentWindow);
+    };
+    follow(parentItem->window());
+    connect(parentItem, &QQuickItem::windowChanged, window, follow);
 }
 
 QmlController::QmlController(QObject* existingObject, QQmlApplicationEngine* engine_)

@@ -5,6 +5,7 @@
 // their QML talk only by names; users are told things through the signals
 // information and error.
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
 #include <string>
@@ -23,7 +24,8 @@ public:
     // Loads the document at url. A document that is missing or broken writes
     // its errors to standard error and leaves the controller without object.
     // With a parent item, the object becomes its child (its visual child too
-    // unless it is a window) and is made transient for the parent's window.
+    // unless it is a window); a window is made transient for the parent
+    // item's window, also when the item reaches a window only later.
     QmlController(QQmlApplicationEngine* engine, const QUrl& url, QQuickItem* parentItem, bool ownsObject,
                   const QVariantMap& initialProperties);
     // Makes the object from a component that many controllers share (see
@@ -34,7 +36,7 @@ public:
     QmlController(QObject* existingObject, QQmlApplicationEngine* engine);
     ~QmlController() override;
 
-    QObject* GetQmlObject() const { return qmlObject; }
+    QObject* GetQmlObject() const { return qmlObject.data(); }
     int GetX() const;
     int GetRight() const;
     void SetZ(int z);
@@ -55,10 +57,13 @@ public slots:
 private:
     void Create(QQmlComponent& component, QQuickItem* parentItem, bool ownsObject,
                 const QVariantMap& initialProperties);
+    void FollowParentWindow(QQuickItem* parentItem);
 
 protected:
     QQmlApplicationEngine* engine = nullptr;
-    QObject* qmlObject = nullptr;
+    // Guarded: an owned window that is a child of its parent item goes when
+    // that item goes first, and must not be deleted a second time here.
+    QPointer<QObject> qmlObject;
     bool ownsObject = true;
 };
 

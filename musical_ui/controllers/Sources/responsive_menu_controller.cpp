@@ -36,28 +36,80 @@ const Relay kRelays[] = {
     {SIGNAL(selectAll()), SIGNAL(selectAllRequested())},
 };
 
+// The native menu bar's signals, forwarded as their menu counterparts are.
+const Relay kMenuBarRelays[] = {
+    {SIGNAL(getLatestLogClicked()), SIGNAL(getLatestChangelogClicked())},
+    {SIGNAL(viewPastLogsClicked()), SIGNAL(ViewPastLogsRequested())},
+    {SIGNAL(exportChangelogClicked(QUrl)), SIGNAL(ExportChangelogClicked(QUrl))},
+    {SIGNAL(saveClicked()), SIGNAL(saveRequested())},
+    {SIGNAL(shareClicked()), SIGNAL(shareRequested())},
+    {SIGNAL(undoClicked()), SIGNAL(UndoRequested())},
+    {SIGNAL(redoClicked()), SIGNAL(RedoRequested())},
+    {SIGNAL(deleteClicked()), SIGNAL(DeleteRequested())},
+    {SIGNAL(selectAllClicked()), SIGNAL(selectAllRequested())},
+    {SIGNAL(playPauseClicked()), SIGNAL(PlayPauseRequested())},
+    {SIGNAL(stopClicked()), SIGNAL(StopRequested())},
+    {SIGNAL(continuePlayClicked()), SIGNAL(ContinuePlayRequested())},
+    {SIGNAL(jumpToBarClicked()), SIGNAL(JumpToBarStartRequested())},
+    {SIGNAL(prevMarkerClicked()), SIGNAL(SeekPrevMarkerRequested())},
+    {SIGNAL(nextMarkerClicked()), SIGNAL(SeekNextMarkerRequested())},
+    {SIGNAL(prevBarClicked()), SIGNAL(SeekPrevBarRequested())},
+    {SIGNAL(nextBarClicked()), SIGNAL(SeekNextBarRequested())},
+    {SIGNAL(zoomInClicked()), SIGNAL(ZoomInRequested())},
+    {SIGNAL(zoomOutClicked()), SIGNAL(ZoomOutRequested())},
+    {SIGNAL(audioManagerClicked()), SIGNAL(audioManagerClicked())},
+    {SIGNAL(midiCommandsClicked()), SIGNAL(midiCommandsClicked())},
+    {SIGNAL(oscManagerClicked()), SIGNAL(oscManagerClicked())},
+    {SIGNAL(performanceEssentialsClicked()), SIGNAL(performanceEssentialsClicked())},
+};
+
 }  // namespace
 
-ResponsiveMenuController::ResponsiveMenuController(bool showAudioManager, QString appName_, QQuickItem* menuItem,
-                                                   QQmlApplicationEngine* engine_, bool oscEnabled,
-                                                   bool showPerformanceEssentials)
-    : QmlController(menuItem, engine_), appName(std::move(appName_)) {
+ResponsiveMenuController::ResponsiveMenuController(bool showAudioManager_, QString appName_, QQuickItem* menuItem,
+                                                   QQmlApplicationEngine* engine_, bool oscEnabled_,
+                                                   bool showPerformanceEssentials_)
+    : QmlController(menuItem, engine_),
+      appName(std::move(appName_)),
+      showAudioManager(showAudioManager_),
+      oscEnabled(oscEnabled_),
+      showPerformanceEssentials(showPerformanceEssentials_) {
     if (!qmlObject) return;
-    qmlObject->setProperty("showAudioManager", showAudioManager);
-    qmlObject->setProperty("oscEnabled", oscEnabled);
-    qmlObject->setProperty("showPerformanceEssentials", showPerformanceEssentials);
-    qmlObject->setProperty("appName", appName);
-
+    ApplySwitches(qmlObject);
     ConnectByName(qmlObject, SIGNAL(aboutClicked()), this, SLOT(AboutClicked_()));
     for (const Relay& relay : kRelays) ConnectByName(qmlObject, relay.menuSignal, this, relay.ownSignal);
 }
 
-void ResponsiveMenuController::UpdateUndoRedoState(bool canUndo, bool canRedo, bool canSave, bool canShare) {
-    if (!qmlObject) return;
-    qmlObject->setProperty("canUndo", canUndo);
-    qmlObject->setProperty("canRedo", canRedo);
-    qmlObject->setProperty("canSave", canSave);
-    qmlObject->setProperty("canShare", canShare);
+void ResponsiveMenuController::DriveMenuBar(QObject* bar) {
+    if (!bar || bar == menuBar) return;
+    if (menuBar) disconnect(menuBar, nullptr, this, nullptr);
+    menuBar = bar;
+    ApplySwitches(bar);
+    ApplyEditState(bar);
+    ConnectByName(bar, SIGNAL(aboutClicked()), this, SLOT(AboutClicked_()));
+    for (const Relay& relay : kMenuBarRelays) ConnectByName(bar, relay.menuSignal, this, relay.ownSignal);
+}
+
+void ResponsiveMenuController::ApplySwitches(QObject* target) const {
+    target->setProperty("showAudioManager", showAudioManager);
+    target->setProperty("oscEnabled", oscEnabled);
+    target->setProperty("showPerformanceEssentials", showPerformanceEssentials);
+    target->setProperty("appName", appName);
+}
+
+void ResponsiveMenuController::ApplyEditState(QObject* target) const {
+    target->setProperty("canUndo", canUndo);
+    target->setProperty("canRedo", canRedo);
+    target->setProperty("canSave", canSave);
+    target->setProperty("canShare", canShare);
+}
+
+void ResponsiveMenuController::UpdateUndoRedoState(bool canUndo_, bool canRedo_, bool canSave_, bool canShare_) {
+    canUndo = canUndo_;
+    canRedo = canRedo_;
+    canSave = canSave_;
+    canShare = canShare_;
+    if (qmlObject) ApplyEditState(qmlObject);
+    if (menuBar) ApplyEditState(menuBar);
 }
 
 void ResponsiveMenuController::AboutClicked_() {

@@ -4,6 +4,7 @@
 // and name to the menu, re-emits the menu's requests as its own signals for
 // the main window controller, opens the about popup and keeps the undo, redo,
 // save and share entries enabled or disabled.
+#include <QPointer>
 #include <QString>
 
 #include "musical_ui/controllers/Sources/qml_controller.h"
@@ -18,6 +19,11 @@ public:
     ResponsiveMenuController(bool showAudioManager, QString appName, QQuickItem* menuItem,
                              QQmlApplicationEngine* engine, bool oscEnabled, bool showPerformanceEssentials);
 
+    // Drives a native menu bar (ZarnMenuBar) beside the menu: the same
+    // switches, name and edit state, its requests forwarded as the menu's.
+    // The bar stays its owner's.
+    void DriveMenuBar(QObject* menuBar);
+
 signals:
     void midiCommandsClicked();
     void oscManagerClicked();
@@ -31,7 +37,7 @@ signals:
     void PlayPauseRequested();
     void StopRequested();
     void ContinuePlayRequested();
-    // The next four are never emitted here: the menu opens the jump-to-bar
+    // The next four come only from a menu bar: the menu opens the jump-to-bar
     // popup itself, and its change-log entries reach the main window.
     void JumpToBarStartRequested();
     void SeekNextMarkerRequested();
@@ -52,7 +58,18 @@ public slots:
     void AboutClicked_();
 
 private:
+    void ApplySwitches(QObject* target) const;
+    void ApplyEditState(QObject* target) const;
+
     QString appName;
+    bool showAudioManager = false;
+    bool oscEnabled = false;
+    bool showPerformanceEssentials = false;
+    bool canUndo = false;
+    bool canRedo = false;
+    bool canSave = false;
+    bool canShare = false;
+    QPointer<QObject> menuBar;
 };
 
 }  // namespace zarn::qt

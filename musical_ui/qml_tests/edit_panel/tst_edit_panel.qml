@@ -76,6 +76,25 @@ TestCase {
                 "Send an OSC command.<br><i>Unavailable in Parlune.</i>")
     }
 
+    function test_the_osc_button_shows_one_tool_tip_data() {
+        return [
+            { tag: "on", oscEnable: true },
+            { tag: "off", oscEnable: false }
+        ]
+    }
+
+    function test_the_osc_button_shows_one_tool_tip(data) {
+        const panel = make({ oscEnable: data.oscEnable })
+        const osc = findChild(panel.editBarControl, "oscButton")
+        const tips = [osc.toolTip, findChild(panel.editBarControl, "oscUnavailableTip")]
+        const shown = () => tips.filter(tip => tip.visible).length
+        mouseMove(osc, osc.width / 2, osc.height / 2)
+        tryVerify(() => shown() === 1, 2000, "one tip shows")
+        wait(700)
+        compare(shown(), 1)
+        compare(tips[0].visible, data.oscEnable)
+    }
+
     function test_the_six_edit_buttons_start_disabled() {
         const bar = make().editBarControl
         for (const alias of ["editButtonControl", "deleteButtonControl", "undoButtonControl",

@@ -140,12 +140,17 @@ TestCase {
         const topLeft = ui.popup.contentItem.mapToItem(testCase, 0, 0)
         compare(topLeft.x, 300)
         compare(topLeft.y, 220)
-        compare(ui.popup.width, 280)
-        compare(ui.popup.height, 50)
+        // 280 x 50 at the least, and everything inside at the fonts in use.
+        verify(ui.popup.width >= 280)
+        verify(ui.popup.height >= 50)
         verify(ui.popup.modal)
         const prompt = findChild(ui.jump, "prompt")
         compare(prompt.text, "Enter Bar Number")
         verify(prompt.visible)
+        verify(prompt.x + prompt.implicitWidth <= ui.field.width, "the prompt is cut")
+        const ok = findChild(ui.jump, "okButton")
+        verify(ok.x + ok.width <= ui.popup.width)
+        verify(ok.implicitWidth <= ok.width)
         ui.field.text = "1"
         verify(!prompt.visible)
     }

@@ -230,6 +230,9 @@ TestCase {
         const entry = submenu.itemAt(data.item)
         compare(entry.text, data.text)
         compare(findChild(entry, "menuItemShortcut").text, data.shown)
+        // The menu is as wide as its entries: no text is cut.
+        verify(!findChild(entry, "menuItemText").truncated, data.text + " is cut")
+        verify(entry.implicitWidth <= entry.width + 1, data.text + " is wider than its menu")
         menu.menu.close()
         tryCompare(menu.menu, "visible", false)
     }
@@ -237,7 +240,11 @@ TestCase {
     function test_export_dialog_proposes_the_base_name() {
         const menu = createMenu()
         const dialog = menu.exportDialog
-        const documents = String(Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation))
+        // The Documents folder, or home on a machine without one (both cases:
+        // the main window's ExportFolder tests).
+        const paths = Platform.StandardPaths
+        const hasDocuments = String(paths.locate(paths.DocumentsLocation, ".", paths.LocateDirectory)) !== ""
+        const documents = String(paths.writableLocation(hasDocuments ? paths.DocumentsLocation : paths.HomeLocation))
         compare(dialog.title, "Export Event Log")
         compare(dialog.fileMode, Platform.FileDialog.SaveFile)
         compare(dialog.nameFilters, ["PDF files (*.pdf)", "All files (*)"])

@@ -6,6 +6,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <memory>
 #include <stdexcept>
 
 #include "musical_ui/controllers/Sources/qml_controller.h"
@@ -17,6 +18,7 @@ namespace {
 using ::testing::HasSubstr;
 
 const QUrl kFixture = QUrl::fromLocalFile(QStringLiteral(APP_SHELL_TEST_DIR "/initial_properties_fixture.qml"));
+const QUrl kWindowFixture = QUrl::fromLocalFile(QStringLiteral(APP_SHELL_TEST_DIR "/window_fixture.qml"));
 
 void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -84,6 +86,41 @@ TEST(QmlController, AnItemWithAParentItemBecomesItsVisualChild) {
     item->setWidth(25);
     EXPECT_EQ(controller.GetX(), 10);
     EXPECT_EQ(controller.GetRight(), 35);
+}
+
+// The transient parent is the parent item's window, also one the item
+// reaches only after the window was loaded.
+TEST(QmlController, AWindowWithAParentItemIsTransientForThatItemsWindow) {
+    QQmlApplicationEngine engine;
+    QQuickWindow first;
+    QQuickWindow second;
+    QQuickItem parent;
+    parent.setParentItem(first.contentItem());
+    QmlController controller(&engine, kWindowFixture, &parent, true, {});
+    auto* window = qobject_cast<QWindow*>(controller.GetQmlObject());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->transientParent(), &first);
+    EXPECT_EQ(window->parent(), nullptr);
+    parent.setParentItem(second.contentItem());
+    EXPECT_EQ(window->transientParent(), &second);
+    parent.setParentItem(nullptr);
+}
+
+// An owned window is the parent item's child: when the item goes first the
+// window goes with it, and the controller neither keeps nor deletes it again.
+TEST(QmlController, AParentThatGoesFirstLeavesTheControllerEmpty) {
+    QQmlApplicationEngine engine;
+    QQuickWindow host;
+    auto parent = std::make_unique<QQuickItem>();
+    parent->setParentItem(host.contentItem());
+    QmlController controller(&engine, kWindowFixture, parent.get(), true, {});
+    QPointer<QObject> window = controller.GetQmlObject();
+    ASSERT_FALSE(window.isNull());
+    parent.reset();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(controller.GetQmlObject(), nullptr);
+    controller.DeleteQmlObject();
+    RunDeferredDeletes();
 }
 
 }  // namespace

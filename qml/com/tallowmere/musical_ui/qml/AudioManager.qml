@@ -6,7 +6,7 @@ import com.tallowmere.musical_ui
 // The audio output window. Its controller fills the device list and the
 // hidden volume slider and reads them back when okay() arrives; the window
 // never closes itself on OK.
-Window {
+FittedWindow {
     id: window
 
     property alias outputDeviceModel: deviceSelector.model
@@ -19,12 +19,9 @@ Window {
     title: qsTr("Audio Manager")
     modality: Qt.ApplicationModal
     flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
-    width: 360
-    height: content.implicitHeight + 32
-    minimumWidth: 360
-    maximumWidth: 360
-    minimumHeight: height
-    maximumHeight: height
+    // 360 wide at the least, as tall as the content; Escape is Cancel.
+    content: content
+    minimumFitWidth: 360
     color: theme.default_bg_color
     visible: false
 
@@ -32,10 +29,6 @@ Window {
 
     ColumnLayout {
         id: content
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 16
         spacing: 16
 
         Text {
@@ -47,6 +40,7 @@ Window {
         Rectangle {
             objectName: "devicePanel"
             Layout.fillWidth: true
+            Layout.preferredWidth: grid.implicitWidth + 32
             Layout.preferredHeight: grid.implicitHeight + 32
             radius: 3
             color: Qt.lighter(theme.default_bg_color, 1.25)
@@ -70,6 +64,7 @@ Window {
                     id: deviceSelector
                     objectName: "deviceSelector"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: Math.round(240 * theme.font_scale)
                     onEnterPressed: window.okay()
                 }
 
@@ -77,6 +72,8 @@ Window {
                 Text {
                     objectName: "deviceWarning"
                     Layout.fillWidth: true
+                    // Wraps to the width the rest of the window gives it.
+                    Layout.preferredWidth: Math.round(240 * theme.font_scale)
                     text: "• Bluetooth devices are not supported\n"
                           + "• Adding or removing an audio device while the application is running may cause stability issues"
                     wrapMode: Text.WordWrap

@@ -25,6 +25,11 @@ Window {
     visible: false
 
     ZarnTheme { id: theme }
+    // Escape closes, as Cancel or Close does in every dialog.
+    Shortcut {
+        sequence: "Esc"
+        onActivated: window.close()
+    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -49,8 +49,9 @@ Item {
         modal: true
         x: 300
         y: 220
-        width: 280
-        height: 50
+        // 280 x 50 at the least; wider when the prompt and the buttons need it.
+        width: Math.max(280, okButton.x + okButton.width + 10)
+        height: Math.max(50, field.height + 10, cancelButton.implicitHeight + 10)
         padding: 0
 
         background: Rectangle {
@@ -68,8 +69,8 @@ Item {
             id: field
             objectName: "barField"
             x: 10
-            width: 120
-            height: 40
+            width: Math.max(120, prompt.x + prompt.implicitWidth + 10)
+            height: Math.max(40, implicitHeight)
             anchors.verticalCenter: parent.verticalCenter
             verticalAlignment: TextInput.AlignVCenter
             color: theme.light_text_color
@@ -100,7 +101,7 @@ Item {
             anchors.left: field.right
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            width: 60
+            width: Math.max(60, implicitWidth)
             text: "Cancel"
             onClicked: control.exit()
         }
@@ -111,7 +112,7 @@ Item {
             anchors.left: cancelButton.right
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            width: 60
+            width: Math.max(60, implicitWidth)
             text: "OK"
             onClicked: {
                 control.submit()

@@ -5,7 +5,7 @@ import com.tallowmere.musical_ui
 
 // The MIDI manager window: the MIDI source with its lamp, and the command
 // grid whose rows the controllers place in `commandColumnObject`.
-Window {
+FittedWindow {
     id: window
 
     property alias sourceModel: sourceList.model
@@ -15,7 +15,10 @@ Window {
     property int rowHeight: 50
     readonly property int preferredHeight: content.implicitHeight + 32
     readonly property var columnTitles: ["Command", "MIDI Status", "Channel", "Note", "Learn", "Status"]
-    readonly property var columnWidths: [125, 150, 75, 75, 100, 40]
+    // The design's widths at the font scale, wider where a title needs it;
+    // the rows take the same widths.
+    readonly property var columnWidths: [125, 150, 75, 75, 100, 40].map(
+        (w, i) => Math.max(Math.round(w * theme.font_scale), Math.ceil(headerMetrics.advanceWidth(columnTitles[i])) + 4))
 
     signal sourceSelected(int sourceIndex)
 
@@ -24,12 +27,9 @@ Window {
     title: qsTr("MIDI Manager")
     modality: Qt.ApplicationModal
     flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
-    width: 660
-    minimumWidth: 660
-    maximumWidth: 660
-    height: preferredHeight
-    minimumHeight: height
-    maximumHeight: height
+    // 660 wide at the least; wider and taller as the rows and fonts need.
+    content: content
+    minimumFitWidth: 660
     color: theme.default_bg_color
     visible: false
 
@@ -39,10 +39,6 @@ Window {
 
     ColumnLayout {
         id: content
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.margins: 16
         spacing: 16
 
         Rectangle {
@@ -67,7 +63,7 @@ Window {
                 CustomComboBox {
                     id: sourceList
                     objectName: "sourceList"
-                    Layout.preferredWidth: 250
+                    Layout.preferredWidth: Math.round(250 * theme.font_scale)
                     Component.onCompleted: currentIndex = window.sourceIndex
                     onCurrentIndexChanged: if (currentIndex >= 0) window.sourceIndex = currentIndex
                     onActivated: (index) => window.sourceSelected(index)
@@ -83,6 +79,7 @@ Window {
         Rectangle {
             objectName: "commandPanel"
             Layout.fillWidth: true
+            Layout.preferredWidth: Math.max(header.implicitWidth, commandColumn.implicitWidth) + 20
             Layout.preferredHeight: header.height + 20 + commandColumn.implicitHeight + 20
             color: Qt.lighter(theme.default_bg_color, 1.25)
 
@@ -120,6 +117,13 @@ Window {
                 anchors.right: parent.right
                 anchors.margins: 10
                 spacing: 0
+                onChildrenChanged: {
+                    for (let i = 0; i < children.length; ++i) {
+                        const row = children[i]
+                        if (row && row.defaultColumnWidths !== undefined)
+                            row.columnWidths = Qt.binding(() => window.columnWidths)
+                    }
+                }
             }
         }
 

@@ -19,7 +19,7 @@ Item {
     property bool enabledCommand: true
     property bool initializing: true
     property var columnWidths
-    readonly property var defaultColumnWidths: [125, 150, 75, 75, 100, 40]
+    readonly property var defaultColumnWidths: [125, 150, 75, 75, 100, 40].map(w => Math.round(w * theme.font_scale))
 
     signal learnClicked()
     signal midiStatusChanged(int newStatus)
@@ -48,8 +48,8 @@ Item {
     }
 
     implicitWidth: cells.implicitWidth
-    implicitHeight: 35
-    height: 35
+    implicitHeight: Math.max(35, cells.implicitHeight)
+    height: implicitHeight
 
     ZarnTheme { id: theme }
 

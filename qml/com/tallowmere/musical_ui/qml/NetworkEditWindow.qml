@@ -1,114 +1,120 @@
 import QtQuick
 import QtQuick.Window
+import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import com.tallowmere.zarn_ui
 
-// Creates or edits one OSC network destination. The mode chooser offers only
-// "udp" (cues always go by UDP), but the mode it was opened with is handed
-// back unchanged unless the operator picks one.
-Window {
+// Creates or edits one OSC network destination. OK sends one request
+// (createRequest, or changeRequest with the preset networkId) and closes;
+// Cancel, Escape and the close button only close. Every close says
+// toolClosing(). The Mode box offers UDP alone and is not read: `mode`
+// goes back as it was preset.
+FittedWindow {
     id: control
 
-    property bool editing: false
-    property alias displayName: nameField.text
+    property bool isEdit: false
+    property alias networkName: nameField.text
     property alias ipAddress: ipField.text
-    property alias portString: portField.text
+    property int port: 5501
     property string mode: "udp"
     property string networkId: ""
-    property int rowIndex: -1
 
-    signal confirmed(string ip, int port, string mode, string name)
+    signal createRequest(string ip, int port, string mode, string name)
+    signal changeRequest(string ip, int port, string mode, string networkName, string networkId)
+    signal toolClosing()
 
-    // New destinations start from the same defaults every time.
-    function openNew() {
-        editing = false
-        displayName = "New Network Destination"
-        ipAddress = "127.0.0.1"
-        portString = "8000"
-        mode = "udp"
-        networkId = ""
-        rowIndex = -1
-        show()
-        nameField.forceActiveFocus()
+    // The port text as a script number made a 32-bit integer: blanks
+    // around it are ignored, hex and exponents count, anything else is 0,
+    // fractions are cut and large values wrap.
+    function portFromText(text) {
+        return Number(text) | 0
     }
 
-    function openEdit(index, ip, port, modeText, name, id) {
-        editing = true
-        rowIndex = index
-        ipAddress = ip
-        portString = String(port)
-        mode = modeText
-        displayName = name
-        networkId = id
-        show()
-        nameField.forceActiveFocus()
-    }
-
-    // A port that is no number counts as 0; "7.9" is port 7.
-    function portValue() {
-        const port = parseInt(portField.text, 10)
-        return isNaN(port) ? 0 : port
-    }
-
-    function accept() {
-        control.confirmed(ipAddress, portValue(), mode, displayName)
+    function confirm() {
+        // A key that reaches two handlers still sends one request.
+        if (!visible)
+            return
+        const port = portFromText(portField.text)
+        if (isEdit)
+            control.changeRequest(ipField.text, port, mode, nameField.text, networkId)
+        else
+            control.createRequest(ipField.text, port, mode, nameField.text)
         control.close()
     }
 
-    ZarnTheme { id: theme }
+    // Each preset shows, also when it equals the last one.
+    onPortChanged: portField.text = String(port)
+    function showPort() {
+        portField.text = String(port)
+    }
 
-    title: editing ? "Edit Network Destination" : "Create Network Destination"
+    title: isEdit ? "Edit Network Destination" : "Create Network Destination"
     visible: false
     modality: Qt.ApplicationModal
-    flags: Qt.Dialog
-    width: 470
-    height: 220
+    flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
+    fixedSize: false
+    content: column
     color: theme.default_bg_color
 
-    Column {
-        anchors.fill: parent
-        anchors.margins: 15
-        spacing: 10
-        // Escape from anything in the window is Cancel.
-        Keys.onEscapePressed: control.close()
+    onVisibleChanged: if (visible) {
+        showPort()
+        nameField.forceActiveFocus()
+    }
+    onClosing: control.toolClosing()
 
-        Grid {
+    ZarnTheme { id: theme }
+
+    ColumnLayout {
+        id: column
+        spacing: 16
+
+        GridLayout {
             columns: 2
-            rowSpacing: 8
-            columnSpacing: 10
-            verticalItemAlignment: Grid.AlignVCenter
+            rowSpacing: 16
+            columnSpacing: 16
 
             Text { text: "Display Name"; font: theme.default_font; color: theme.default_text_color }
-            RecessedTextInput { id: nameField; objectName: "nameField"; width: 240; implicitHeight: 26 }
+            RecessedTextInput {
+                id: nameField
+                objectName: "nameField"
+                text: "Network"
+                Layout.preferredWidth: Math.round(200 * theme.font_scale)
+                Keys.onReturnPressed: control.confirm()
+            }
             Text { text: "Destination IP Address"; font: theme.default_font; color: theme.default_text_color }
-            RecessedTextInput { id: ipField; objectName: "ipField"; width: 240; implicitHeight: 26 }
+            RecessedTextInput {
+                id: ipField
+                objectName: "ipField"
+                text: "127.0.0.1"
+                Layout.preferredWidth: Math.round(125 * theme.font_scale)
+                Keys.onReturnPressed: control.confirm()
+            }
             Text { text: "Port"; font: theme.default_font; color: theme.default_text_color }
-            RecessedTextInput { id: portField; objectName: "portField"; width: 100; implicitHeight: 26 }
+            RecessedTextInput {
+                id: portField
+                objectName: "portField"
+                text: "5501"
+                Layout.preferredWidth: Math.round(60 * theme.font_scale)
+                Keys.onReturnPressed: control.confirm()
+            }
             Text { text: "Mode"; font: theme.default_font; color: theme.default_text_color }
             CustomComboBox {
+                id: modeBox
                 objectName: "modeBox"
-                width: 100
-                model: ["udp"]
-                onActivated: (index) => control.mode = model[index]
+                Layout.preferredWidth: Math.round(100 * theme.font_scale)
+                textRole: "text"
+                valueRole: "value"
+                model: [{ text: "UDP", value: "udp" }]
+                onEnterPressed: control.confirm()
             }
         }
 
-        Row {
-            anchors.right: parent.right
-            spacing: 10
-            FlatButton {
-                objectName: "editCancelButton"
-                text: "Cancel"
-                isCancel: true
-                onClicked: control.close()
-            }
-            FlatButton {
-                objectName: "editOkButton"
-                text: "OK"
-                isDefault: true
-                onClicked: control.accept()
-                Keys.onReturnPressed: control.accept()
-            }
+        StandardEditButtons {
+            id: buttons
+            objectName: "editButtons"
+            Layout.fillWidth: true
+            onOkayClicked: control.confirm()
+            onCancelClicked: control.close()
         }
     }
 }

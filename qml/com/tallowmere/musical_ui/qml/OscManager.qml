@@ -1,15 +1,16 @@
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import QtQuick.Dialogs
 import com.tallowmere.zarn_ui
 import com.tallowmere.musical_ui
 
 // The OSC manager: whether incoming OSC is obeyed and on which UDP port, the
-// QLab patch export and the network destinations of outgoing cues. OK (or
-// Return on a focused button) emits okay(); Cancel, Escape and the close
-// button only hide the window.
-Window {
+// QLab patch export and the network destinations of outgoing cues. OK and
+// Return emit okay(); Cancel, Escape and the close button only close the
+// window. The destinations change in the working list alone until OK.
+FittedWindow {
     id: control
 
     property alias oscListenPortString: portField.text
@@ -17,15 +18,16 @@ Window {
     property alias networkModel: networkList.model
     property string qlabExportDefaultName: ""
     property string defaultQLabLocation: ""
+    property int rowHeight: 35
     property alias networkEditWindow: editWindow
     property alias qlabFolderDialog: folderDialog
+    readonly property bool hasCurrentRow: networkList.currentIndex >= 0 && networkList.currentIndex < networkList.count
 
     signal okay()
     signal exportQLab(string exportFolder)
     signal createNetwork(string ip, int port, string mode, string name)
     signal editNetwork(int index, string ip, int port, string mode, string name, string networkId)
-    // Declared for peers; the Delete button removes the row itself.
-    signal deleteNetwork(int index)
+    signal deleteButton()
 
     // The folder the export's dialog chose, as URL text.
     function exportToFolder(folderUrl) {
@@ -33,16 +35,25 @@ Window {
     }
 
     function newNetwork() {
-        editWindow.openNew()
+        editWindow.networkName = "New Network Destination"
+        editWindow.ipAddress = "127.0.0.1"
+        editWindow.port = 8000
+        editWindow.mode = "udp"
+        editWindow.isEdit = false
+        editWindow.visible = true
     }
 
     function editSelected() {
         const row = networkList.currentIndex
-        if (!networkModel || row < 0 || row >= networkList.count)
+        if (!networkModel || !hasCurrentRow)
             return
-        editWindow.openEdit(row, networkModel.dataStr(row, "ipAddress"), networkModel.dataStr(row, "port"),
-                            networkModel.dataStr(row, "mode"), networkModel.dataStr(row, "name"),
-                            networkModel.dataStr(row, "networkId"))
+        editWindow.ipAddress = networkModel.dataStr(row, "ipAddress")
+        editWindow.port = networkModel.dataStr(row, "port")
+        editWindow.mode = networkModel.dataStr(row, "mode")
+        editWindow.networkName = networkModel.dataStr(row, "name")
+        editWindow.networkId = networkModel.dataStr(row, "networkId")
+        editWindow.isEdit = true
+        editWindow.visible = true
     }
 
     // The row after the deleted one becomes current (the last when it was last).
@@ -54,28 +65,27 @@ Window {
         networkList.currentIndex = Math.min(row, networkList.count - 1)
     }
 
+    onDeleteButton: deleteSelected()
+    onVisibleChanged: if (visible) content.forceActiveFocus()
+
     ZarnTheme { id: theme }
 
     title: "OSC Manager"
     visible: false
     modality: Qt.ApplicationModal
-    flags: Qt.Dialog
-    width: 560
-    height: 470
-    minimumWidth: 480
-    minimumHeight: 420
+    flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
+    // 550 wide at the least, as tall as the content; not resizable.
+    content: content
+    minimumFitWidth: 550
     color: theme.default_bg_color
 
     NetworkEditWindow {
         id: editWindow
         objectName: "networkEditWindow"
         transientParent: control
-        onConfirmed: (ip, port, mode, name) => {
-            if (editing)
-                control.editNetwork(rowIndex, ip, port, mode, name, networkId)
-            else
-                control.createNetwork(ip, port, mode, name)
-        }
+        onCreateRequest: (ip, port, mode, name) => control.createNetwork(ip, port, mode, name)
+        onChangeRequest: (ip, port, mode, name, networkId) =>
+                         control.editNetwork(networkList.currentIndex, ip, port, mode, name, networkId)
     }
 
     FolderDialog {
@@ -86,14 +96,14 @@ Window {
         onAccepted: control.exportToFolder(selectedFolder)
     }
 
-    Column {
+    ColumnLayout {
         id: content
-        anchors.fill: parent
-        anchors.margins: 15
-        spacing: 10
-        // Escape from anything in the window is Cancel.
+        objectName: "contentColumn"
+        spacing: 8
+        focus: true
+        // Return from anything in the window is OK, Escape is Cancel; no
+        // control here uses either key (keypad Enter is not Return).
         Keys.onEscapePressed: control.close()
-        // Return on any focused button but Cancel is OK; keypad Enter is not.
         Keys.onReturnPressed: control.okay()
 
         Text {
@@ -101,44 +111,60 @@ Window {
             font: theme.heavy_label
             color: theme.light_text_color
         }
-        CustomCheckbox {
-            id: enabledBox
-            objectName: "oscEnabledBox"
-            checkboxTextStr: "Allow incoming OSC connections"
-        }
-        Row {
-            spacing: 10
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "OSC Listening Port:"
-                font: theme.default_font
-                color: theme.default_text_color
-            }
-            RecessedTextInput {
-                id: portField
-                objectName: "portField"
-                width: 90
-                implicitHeight: 26
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "(UDP)"
-                font: theme.small_font
-                color: theme.dim_text_color
-            }
-        }
-        Row {
-            spacing: 10
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Export QLab OSC Patch File"
-                font: theme.default_font
-                color: theme.default_text_color
-            }
-            FlatButton {
-                objectName: "exportButton"
-                text: "Export"
-                onClicked: folderDialog.open()
+        Rectangle {
+            objectName: "settingsPanel"
+            Layout.fillWidth: true
+            Layout.preferredWidth: settingsColumn.implicitWidth + 32
+            Layout.preferredHeight: settingsColumn.implicitHeight + 32
+            color: Qt.lighter(theme.default_bg_color, 1.25)
+
+            ColumnLayout {
+                id: settingsColumn
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 15
+
+                CustomCheckbox {
+                    id: enabledBox
+                    objectName: "oscEnabledBox"
+                    checkboxTextStr: "Allow incoming OSC connections"
+                }
+                Row {
+                    spacing: 10
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "OSC Listening Port:"
+                        font: theme.default_font
+                        color: theme.default_text_color
+                    }
+                    RecessedTextInput {
+                        id: portField
+                        objectName: "portField"
+                        width: Math.round(75 * theme.font_scale)
+                        backgroundColor: theme.light_background_color
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "(UDP)"
+                        font: theme.default_font
+                        color: theme.default_text_color
+                    }
+                }
+                Row {
+                    spacing: 10
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Export QLab OSC Patch File"
+                        font: theme.default_font
+                        color: theme.default_text_color
+                    }
+                    FlatButton {
+                        objectName: "exportButton"
+                        text: "Export"
+                        onClicked: folderDialog.open()
+                    }
+                }
             }
         }
 
@@ -147,30 +173,62 @@ Window {
             font: theme.heavy_label
             color: theme.light_text_color
         }
-        CustomTwoColumnListView {
-            id: networkList
-            objectName: "networkList"
-            width: content.width
-            height: content.height - y - buttons.height - 2 * content.spacing - editButtons.height
+        Rectangle {
+            objectName: "networkPanel"
+            Layout.fillWidth: true
+            Layout.preferredWidth: networkColumn.implicitWidth + 32
+            Layout.preferredHeight: networkColumn.implicitHeight + 32
+            color: Qt.lighter(theme.default_bg_color, 1.25)
+            clip: true
+
+            ColumnLayout {
+                id: networkColumn
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 15
+
+                CustomTwoColumnListView {
+                    id: networkList
+                    objectName: "networkList"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 200
+                    rowHeight: Math.max(30, Math.round(30 * theme.font_scale))
+                    // The columns share what the spacer and the scroll bar leave.
+                    colWidths: [(width - leftSpacerWidth - 20) * 0.45, (width - leftSpacerWidth - 20) * 0.55]
+                    // With no current row (an empty list), a new row becomes current.
+                    onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
+                }
+                Row {
+                    id: editButtons
+                    objectName: "editButtonRow"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredHeight: Math.max(control.rowHeight, implicitHeight)
+                    spacing: 10
+                    FlatButton { objectName: "newButton"; text: "New Network"; onClicked: control.newNetwork() }
+                    FlatButton {
+                        objectName: "editButton"; text: "Edit"
+                        enabled: control.hasCurrentRow
+                        onClicked: control.editSelected()
+                    }
+                    FlatButton {
+                        objectName: "deleteButton"; text: "Delete"
+                        enabled: control.hasCurrentRow
+                        onClicked: control.deleteButton()
+                    }
+                }
+            }
         }
-        Row {
-            id: editButtons
-            spacing: 10
-            FlatButton { objectName: "newButton"; text: "New Network"; onClicked: control.newNetwork() }
-            FlatButton { objectName: "editButton"; text: "Edit"; onClicked: control.editSelected() }
-            FlatButton { objectName: "deleteButton"; text: "Delete"; onClicked: control.deleteSelected() }
-        }
-        Row {
+        RowLayout {
             id: buttons
-            anchors.right: parent.right
+            objectName: "okCancelRow"
+            Layout.alignment: Qt.AlignRight
             spacing: 10
             FlatButton {
                 objectName: "cancelButton"
                 text: "Cancel"
                 isCancel: true
                 onClicked: control.close()
-                // Return on Cancel is no OK.
-                Keys.onReturnPressed: (event) => event.accepted = true
             }
             FlatButton {
                 objectName: "okButton"
@@ -179,5 +237,6 @@ Window {
                 onClicked: control.okay()
             }
         }
+        Item { Layout.fillHeight: true }
     }
 }

@@ -52,6 +52,11 @@ Window {
     visible: false
 
     ZarnTheme { id: theme }
+    // Escape closes, as Cancel or Close does in every dialog.
+    Shortcut {
+        sequence: "Esc"
+        onActivated: window.closeWindow()
+    }
 
     OutputPathTool {
         id: tool

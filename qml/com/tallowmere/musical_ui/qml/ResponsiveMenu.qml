@@ -83,6 +83,16 @@ Item {
         return text.replace(/cmd/gi, "Ctrl")
     }
 
+    // The Documents folder, or the home folder where there is none: a file
+    // dialog told to start in a missing folder starts in the working folder
+    // and drops the proposed name.
+    function exportFolder() {
+        const paths = Platform.StandardPaths
+        const documents = paths.writableLocation(paths.DocumentsLocation)
+        const found = paths.locate(paths.DocumentsLocation, ".", paths.LocateDirectory)
+        return String(found) !== "" ? documents : paths.writableLocation(paths.HomeLocation)
+    }
+
     function quit() {
         if (rootWindow && typeof rootWindow.close === "function")
             rootWindow.close()
@@ -258,7 +268,7 @@ Item {
             id: helpMenu
             objectName: "helpMenu"
             title: "Help"
-            contentWidth: 280
+            minimumContentWidth: 280
             contentData: [aboutAction, performanceEssentialsAction, supportCenterAction]
         }
     }
@@ -269,7 +279,7 @@ Item {
         title: "Export Event Log"
         fileMode: Platform.FileDialog.SaveFile
         nameFilters: ["PDF files (*.pdf)", "All files (*)"]
-        folder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+        folder: control.exportFolder()
         currentFile: folder + "/" + control.baseExportName + ".pdf"
         onAccepted: control.exportChangelogClicked(file)
     }

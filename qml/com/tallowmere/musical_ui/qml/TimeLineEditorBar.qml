@@ -126,7 +126,9 @@ Item {
                 text: "OSC"
                 imageSource: "qrc:/images/lan.svg"
                 enabled: control.enableOsc
-                toolTip.text: "Send an OSC command"
+                // Off, the wrapper's tip alone shows: a disabled button
+                // still reports hovered in Qt 6.4.
+                toolTip.text: control.enableOsc ? "Send an OSC command" : ""
                 onClicked: control.oscButton()
             }
             HoverHandler { id: oscHover }

@@ -13,6 +13,11 @@ Window {
     property alias acknowledgementText: textArea.text
 
     ZarnTheme { id: theme }
+    // Escape closes, as Cancel or Close does in every dialog.
+    Shortcut {
+        sequence: "Esc"
+        onActivated: root.close()
+    }
 
     width: 640
     height: 480

@@ -9,6 +9,20 @@ Menu {
     id: menu
 
     property string backgroundColor: theme.lighter_bg_color_popup
+    // The least width of the entries; the menu grows to its widest entry at
+    // the fonts in use, so no text is cut.
+    property real minimumContentWidth: 200
+    readonly property real widestEntry: {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const entry = itemAt(i)
+            if (entry)
+                widest = Math.max(widest, entry.implicitWidth)
+        }
+        return widest
+    }
+
+    contentWidth: Math.max(minimumContentWidth, widestEntry)
     readonly property ZarnTheme zarnTheme: ZarnTheme { id: theme }
 
     // Tokens replaced in the upper-cased shortcut text, in this order.
@@ -81,6 +95,7 @@ Menu {
             Text {
                 objectName: "menuItemShortcut"
                 visible: menuItem.subMenu === null
+                Layout.leftMargin: text === "" ? 0 : 20
                 text: menuItem.action ? menu.formatShortCutAsNativeString(menuItem.action.shortcut) : ""
                 font.pixelSize: theme.default_font.pixelSize
                 color: Qt.darker(theme.light_text_color, 2.5)

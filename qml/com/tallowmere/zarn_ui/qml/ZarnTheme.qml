@@ -12,13 +12,17 @@ QtObject {
     readonly property color tab_selected_text_color: Qt.rgba(1, 1, 1, 1)
     readonly property color hyperlink_text_color: Qt.rgba(0, 168 / 255, 228 / 255, 1)
 
-    // Fonts, all in the application's default family
-    readonly property font default_font: Qt.font({ family: Qt.application.font.family, pixelSize: 14 })
-    readonly property font small_font: Qt.font({ family: Qt.application.font.family, pixelSize: 11 })
-    readonly property font heavy_label: Qt.font({ family: Qt.application.font.family, pixelSize: 14, bold: true })
-    readonly property font default_mobile_font: Qt.font({ family: Qt.application.font.family, pixelSize: 19 })
-    readonly property font heavy_mobile_font: Qt.font({ family: Qt.application.font.family, pixelSize: 19, bold: true })
-    readonly property font mobile_label_font: Qt.font({ family: Qt.application.font.family, pixelSize: 25 })
+    // Fonts, all in the application's default family. An application font
+    // set in pixels (the desktop's text scaling, or a test) scales every
+    // font: 12 pixels is 100 %.
+    readonly property real font_scale: Qt.application.font.pixelSize > 0
+                                       ? Math.max(1, Qt.application.font.pixelSize / 12) : 1
+    readonly property font default_font: Qt.font({ family: Qt.application.font.family, pixelSize: Math.round(14 * font_scale) })
+    readonly property font small_font: Qt.font({ family: Qt.application.font.family, pixelSize: Math.round(11 * font_scale) })
+    readonly property font heavy_label: Qt.font({ family: Qt.application.font.family, pixelSize: Math.round(14 * font_scale), bold: true })
+    readonly property font default_mobile_font: Qt.font({ family: Qt.application.font.family, pixelSize: Math.round(19 * font_scale) })
+    readonly property font heavy_mobile_font: Qt.font({ family: Qt.application.font.family, pixelSize: Math.round(19 * font_scale), bold: true })
+    readonly property font mobile_label_font: Qt.font({ family: Qt.application.font.family, pixelSize: Math.round(25 * font_scale) })
 
     // Backgrounds; a factor below 1 given to Qt.lighter darkens
     readonly property color default_bg_color: Qt.lighter(Qt.rgba(40 / 255, 40 / 255, 40 / 255, 1), 0.8)

@@ -109,6 +109,20 @@ TEST_F(AboutTest, ClosingTheAcknowledgementsLeavesThePopupOpen) {
     EXPECT_TRUE(Popup()->property("visible").toBool());
 }
 
+// Made from the About item, the window is transient for the item's window,
+// so it stays in front of it; Escape closes it as Close does.
+TEST_F(AboutTest, TheAcknowledgementsStayInFrontAndEscapeClosesThem) {
+    auto controller = MakeController();
+    ClickAcknowledgements();
+    ASSERT_EQ(AcknowledgementsWindows().size(), 1);
+    QQuickWindow* window = AcknowledgementsWindows().first();
+    EXPECT_EQ(window->transientParent(), mainWindow.get());
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!window->isVisible());
+}
+
 TEST_F(AboutTest, DeletingTheControllerRemovesItsWindowButNotTheAboutItem) {
     auto controller = MakeController();
     ClickAcknowledgements();

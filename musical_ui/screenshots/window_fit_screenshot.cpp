@@ -1,0 +1,220 @@
+// window_fit_screenshot <png prefix> [<font scale %>]: the managers, the
+// application menu and the About window of the main window on the demo show,
+// under a window manager as on a desktop, at 100 % (or the given) font size. Each window is
+// checked by geometry: every control and text lies inside its window, no
+// text is cut short, a window sized by its content got that size. Writes
+// <prefix>_<window>_<scale>.png.
+#include <QFont>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "musical_ui/controllers/Sources/audio_manager_controller.h"
+#include "musical_ui/controllers/Sources/midi_manager_controller.h"
+#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/osc_manager_controller.h"
+#include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
+#include "musical_ui/screenshots/demo_show_session.h"
+#include "musical_ui/screenshots/window_fit.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
+#include "zarn_osc/Sources/osc_settings.h"
+
+namespace {
+
+using zarn::test::CheckFits;
+using zarn::test::ProcessEventsUntil;
+using zarn::test::WindowOf;
+
+class Shots {
+public:
+    Shots(QString prefix, zarn::qt::MusicalMainController& controller, QQuickWindow* main)
+        : prefix(std::move(prefix)), controller(controller), main(main) {}
+
+    QStringList Run(int scale) {
+        suffix = QStringLiteral("_%1").arg(scale);
+        QStringList problems;
+        problems << Window("audio_manager", [&] {
+            controller.ShowAudioManager_();
+            return WindowOf(controller.GetAudioManager());
+        });
+        problems << Window("midi_manager", [&] {
+            controller.ShowMidiManager_();
+            return WindowOf(controller.GetMidiManager());
+        });
+        problems << Window("output_paths", [&] {
+            controller.ShowOutputPaths_();
+            return WindowOf(controller.GetOutputPathsManager());
+        });
+        problems << OscWindows();
+        problems << Window("message", [&] {
+            controller.onError("The change log \"Demo Show 2.3.zarnlog\" could not be read: the file ends before "
+                               "its last song. The edits of the last save are kept.",
+                               "Event Log Failed to Load");
+            auto* dialog = controller.GetMessageDialog();
+            return dialog ? qobject_cast<QQuickWindow*>(dialog->GetQmlObject()) : nullptr;
+        });
+        problems << Menus();
+        problems << About();
+        return problems;
+    }
+
+private:
+    // Shows, checks, saves and closes one window.
+    template <class Open>
+    QStringList Window(const char* name, Open open) {
+        QQuickWindow* window = open();
+        const QString label = QString::fromLatin1(name) + suffix;
+        if (!window) return {label + QStringLiteral(": did not open")};
+        ProcessEventsUntil([] { return false; }, 1000);
+        QStringList problems = Check(window, label);
+        window->close();
+        ProcessEventsUntil([] { return false; }, 200);
+        return problems;
+    }
+
+    QStringList Check(QQuickWindow* window, const QString& label, QQuickItem* root = nullptr) {
+        QStringList problems = CheckFits(window, label, root);
+        const QString path = prefix + QStringLiteral("_") + label + QStringLiteral(".png");
+        if (zarn::test::SaveScreenshot(window, path).isNull()) problems << QStringLiteral("cannot write ") + path;
+        std::printf("%s: %d x %d, %s\n", qPrintable(path), window->width(), window->height(),
+                    problems.isEmpty() ? "fits" : "DOES NOT FIT");
+        return problems;
+    }
+
+    QStringList OscWindows() {
+        controller.ShowOscManager_();
+        QQuickWindow* window = WindowOf(controller.GetOscManager());
+        const QString label = QStringLiteral("osc_manager") + suffix;
+        if (!window) return {label + QStringLiteral(": did not open")};
+        ProcessEventsUntil([] { return false; }, 1000);
+        QStringList problems = Check(window, label);
+        QMetaObject::invokeMethod(window, "newNetwork");
+        auto* edit = qvariant_cast<QQuickWindow*>(window->property("networkEditWindow"));
+        if (!edit || !ProcessEventsUntil([edit] { return edit->isVisible(); }, 2000)) {
+            problems << QStringLiteral("New Network opened no destination window");
+        } else {
+            ProcessEventsUntil([] { return false; }, 1000);
+            problems << Check(edit, QStringLiteral("network_edit") + suffix);
+            edit->close();
+        }
+        window->close();
+        ProcessEventsUntil([] { return false; }, 200);
+        return problems;
+    }
+
+    // The menu and each submenu open in the main window; the list of a
+    // menu is a scrolling view, so its rows are checked as the root.
+    QStringList Menus() {
+        auto* menuItem = qvariant_cast<QQuickItem*>(main->property("menu"));
+        QObject* menu = menuItem ? qvariant_cast<QObject*>(menuItem->property("menu")) : nullptr;
+        if (!menu) return {QStringLiteral("no application menu")};
+        QStringList problems;
+        QMetaObject::invokeMethod(menu, "open");
+        ProcessEventsUntil([] { return false; }, 500);
+        problems << CheckMenu(menu, QStringLiteral("menu"));
+        for (const char* name : {"fileMenu", "editMenu", "playerMenu", "viewMenu", "toolsMenu", "helpMenu"}) {
+            QObject* submenu = menuItem->findChild<QObject*>(QLatin1String(name));
+            if (!submenu) {
+                problems << QStringLiteral("no ") + name;
+                continue;
+            }
+            QMetaObject::invokeMethod(submenu, "open");
+            ProcessEventsUntil([] { return false; }, 400);
+            problems << CheckMenu(submenu, QString::fromLatin1(name));
+            QMetaObject::invokeMethod(submenu, "close");
+        }
+        QMetaObject::invokeMethod(menu, "close");
+        ProcessEventsUntil([] { return false; }, 300);
+        return problems;
+    }
+
+    QStringList CheckMenu(QObject* menu, const QString& name) {
+        auto* list = qvariant_cast<QQuickItem*>(menu->property("contentItem"));
+        auto* rows = list ? qvariant_cast<QQuickItem*>(list->property("contentItem")) : nullptr;
+        if (!rows) return {name + QStringLiteral(": no rows")};
+        return Check(main, name + suffix, rows);
+    }
+
+    QStringList About() {
+        QObject* about = qvariant_cast<QObject*>(main->property("aboutWindow"));
+        if (!about) return {QStringLiteral("no About window")};
+        QMetaObject::invokeMethod(about, "open");
+        ProcessEventsUntil([] { return false; }, 800);
+        QObject* popup = about->findChild<QObject*>(QStringLiteral("aboutPopup"));
+        auto* content = popup ? qvariant_cast<QQuickItem*>(popup->property("contentItem")) : nullptr;
+        if (!content) return {QStringLiteral("About has no content")};
+        QStringList problems = Check(main, QStringLiteral("about") + suffix, content);
+        auto* logo = about->findChild<QQuickItem*>(QStringLiteral("logo"));
+        if (!logo || logo->property("status").toInt() != 1 /* Image.Ready */) {
+            problems << QStringLiteral("About shows no product logo");
+        }
+        problems << Acknowledgements(about);
+        QMetaObject::invokeMethod(popup, "close");
+        ProcessEventsUntil([] { return false; }, 300);
+        return problems;
+    }
+
+    // Asked for from the About popup: a window of its own, kept in front of
+    // the main window.
+    QStringList Acknowledgements(QObject* about) {
+        QMetaObject::invokeMethod(about, "acknowledgementsClicked");
+        QQuickWindow* window = nullptr;
+        ProcessEventsUntil(
+            [&window] {
+                for (QWindow* top : QGuiApplication::topLevelWindows()) {
+                    auto* quick = qobject_cast<QQuickWindow*>(top);
+                    if (quick && quick->isVisible() && quick->property("acknowledgementText").isValid()) window = quick;
+                }
+                return window != nullptr;
+            },
+            2000);
+        const QString label = QStringLiteral("acknowledgements") + suffix;
+        if (!window) return {label + QStringLiteral(": did not open")};
+        ProcessEventsUntil([] { return false; }, 800);
+        QStringList problems = Check(window, label);
+        if (window->transientParent() != main) problems << label + QStringLiteral(": not transient for the main window");
+        window->close();
+        ProcessEventsUntil([] { return false; }, 300);
+        return problems;
+    }
+
+    QString prefix;
+    QString suffix;
+    zarn::qt::MusicalMainController& controller;
+    QQuickWindow* main;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: window_fit_screenshot <png prefix> [<font scale %%>]\n");
+        return 2;
+    }
+    const int scale = argc == 3 ? std::atoi(argv[2]) : 100;
+    if (scale < 50 || scale > 400) {
+        std::fprintf(stderr, "window_fit_screenshot: a font scale from 50 to 400 %%, not %s\n", argv[2]);
+        return 2;
+    }
+    zarn::test::DemoShowSession session(argc, argv);
+    session.product().performanceEssentialsEnabled = false;
+    // Off in the file, so no port opens.
+    const std::string data = session.product().GetDataDirectoryPath();
+    zarn::osc::OscSettings(false, 55037).Write((std::filesystem::path(data) / "osc_settings.zarn").string());
+    // The desktop's text scaling: an application font in pixels, 12 at 100 %,
+    // set before any window reads it.
+    if (scale != 100) {
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(12 * scale / 100);
+        QGuiApplication::setFont(font);
+    }
+    zarn::test::WindowManager windowManager;
+
+    zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
+    ProcessEventsUntil([] { return false; }, 500);
+    Shots shots(QString::fromLocal8Bit(argv[1]), controller, session.MainWindow());
+    return zarn::test::ReportVerdict(shots.Run(scale));
+}
