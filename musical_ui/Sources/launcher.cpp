@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "core/Sources/changelog/change_log_exceptions.h"
 #include "core/Sources/common/file_io.h"
@@ -38,7 +39,8 @@ Launcher::Launcher(QQmlApplicationEngine* engine_, std::unique_ptr<PlayerFactory
 
     // Without a current show there is nothing to check.
     ApplyServiceKeys(dataFolder);
-    const std::optional<CurrentShow> show = ReadCurrentShow(dataFolder);
+    startReading = ReadCurrentShowWithReason(dataFolder);
+    const std::optional<CurrentShow> show = startReading->show;
     DownloadPlan plan;
     WebIdentity identity;
     if (show) {
@@ -141,7 +143,8 @@ void Launcher::LaunchKeMainController() {
         disconnect(window, nullptr, this, nullptr);
         window->deleteLater();
     }
-    mainController = std::make_unique<MusicalMainController>(engine, factory.get());
+    mainController =
+        std::make_unique<MusicalMainController>(engine, factory.get(), std::exchange(startReading, std::nullopt));
     connect(mainController.get(), SIGNAL(Closing()), this, SLOT(ClosingSaveQuery()));
     connect(mainController.get(), SIGNAL(SaveCompleted()), this, SLOT(CloseAfterSave()));
     // A failed save keeps the program running with its edits.

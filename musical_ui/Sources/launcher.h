@@ -8,8 +8,10 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/web_identity.h"
 #include "network_api/Sources/download_plan.h"
 
@@ -86,6 +88,8 @@ private:
     std::unique_ptr<PlayerFactory> factory;
     QQmlApplicationEngine* engine = nullptr;
     bool launchPending = false;
+    // The current show as the start read it, handed to the main window.
+    std::optional<CurrentShowReading> startReading;
 };
 
 }  // namespace zarn::qt
