@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QQuickItem>
+#include <QWindow>
 #include <atomic>
 #include <filesystem>
 #include <iostream>
@@ -153,6 +154,18 @@ void Launcher::LaunchKeMainController() {
 }
 
 void Launcher::CloseApp() { QCoreApplication::exit(0); }
+
+void Launcher::RaiseWindow() {
+    QObject* front = mainController ? mainController->GetQmlObject()
+                                    : (downloadWindow ? downloadWindow->GetQmlObject() : nullptr);
+    auto* window = qobject_cast<QWindow*>(front);
+    std::cout << "Window raised for a second start" << std::endl;
+    if (!window) return;
+    if (window->windowState() & Qt::WindowMinimized) window->showNormal();
+    else window->show();
+    window->raise();
+    window->requestActivate();
+}
 
 void Launcher::ClosingSaveQuery() {
     if (!mainController || !mainController->HasUnsavedChanges() || !mainController->IsEditingEnabled()) {

@@ -62,6 +62,9 @@ public slots:
     void LaunchKeMainController();
     // Ends the event loop with exit code 0.
     void CloseApp();
+    // Brings the program's window (the download window while it is up) to
+    // the front: a second start asked for it.
+    void RaiseWindow();
     void ClosingSaveQuery();
     void CloseAfterSave();
     void NegateClose();
