@@ -81,6 +81,9 @@ private slots:
 
 private:
     void StartMainWindow();
+    // The update check with the download window up and waiting meanwhile;
+    // the window stays only when there is something to fetch.
+    DownloadPlan CheckWithWaitingWindow(const WebIdentity& identity, const std::string& showFolder);
 
     std::unique_ptr<InputDialogController> savePrompt;
     bool closing = false;

@@ -237,6 +237,7 @@ void MusicalMainController::ApplyAppSettings() {
     } catch (const std::exception& error) {
         onError(error.what(), "Error Setting Audio");
     }
+    ShowOutputState_(false);
 }
 
 void MusicalMainController::SetAdminPermission(bool admin) {

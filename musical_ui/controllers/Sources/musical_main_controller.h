@@ -337,6 +337,9 @@ private:
     void CloseTool_(unsigned char code);
     void ShowClickNotice_();
     void ApplyAppSettings();
+    // Shows in the window (and the Audio Manager) whether the music plays
+    // silently; after the operator's own choice a silent output is an error.
+    void ShowOutputState_(bool afterRetry);
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
     // Runs a slot's body; a std::exception is shown as a playback error.

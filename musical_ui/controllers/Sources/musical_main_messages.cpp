@@ -1,7 +1,6 @@
 // The window's message box: one message on screen at a time, the others
 // waiting their turn. A message never replaces one the operator has not
 // seen; errors go before the notices still waiting.
-#include <QMetaObject>
 #include <algorithm>
 #include <iostream>
 
@@ -43,7 +42,8 @@ void MusicalMainController::ShowNextMessage_() {
     while (!MessageOnScreen() && !waitingMessages.empty()) {
         MessageMaker make = std::move(waitingMessages.front().make);
         waitingMessages.pop_front();
-        messageDialog.reset();
+        // The dismissed dialog may be inside its own close: it goes later.
+        if (messageDialog) messageDialog.release()->deleteLater();
         messageDialog = make();
         if (QObject* window = messageDialog->GetQmlObject()) {
             connect(window, SIGNAL(visibleChanged(bool)), this, SLOT(MessageVisibleChanged_(bool)));
@@ -57,8 +57,7 @@ void MusicalMainController::ShowNextMessage_() {
 }
 
 void MusicalMainController::MessageVisibleChanged_(bool visible) {
-    // The dialog is still inside its own close: the next one comes after.
-    if (!visible) QMetaObject::invokeMethod(this, &MusicalMainController::ShowNextMessage_, Qt::QueuedConnection);
+    if (!visible) ShowNextMessage_();
 }
 
 }  // namespace zarn::qt

@@ -91,6 +91,7 @@ void MusicalMainController::LoadShow_() {
     MakeScoreView_();
     UpdateEditingEnabled();
     ReportSkippedChangeLogs_();
+    ShowOutputState_(false);
     LoadAndDisplayAlbumArtwork_();
     // The banner shows the first song's title, position, key and tempo before
     // anything plays: the player sends them only as they change.

@@ -55,9 +55,10 @@ void Interface::LoadNewestReadableChangeLog_(const std::string& showDirectory) {
             skippedChangeLogs_.push_back({it->second, zarn::facade::ChangeLogReadFailureInWords(path, error)});
         }
     }
-    std::string message = "None of the change logs in the show folder can be read:";
-    for (const SkippedChangeLog& skipped : skippedChangeLogs_) {
-        message += "\n\"" + skipped.fileName + "\": " + skipped.reason;
+    // One line: the console player prints it as its only line.
+    std::string message = "None of the change logs in the show folder can be read: ";
+    for (std::size_t i = 0; i < skippedChangeLogs_.size(); ++i) {
+        message += (i ? "; \"" : "\"") + skippedChangeLogs_[i].fileName + "\": " + skippedChangeLogs_[i].reason;
     }
     throw NoChangeLog(message);
 }
