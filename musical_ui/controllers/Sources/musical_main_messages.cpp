@@ -8,12 +8,21 @@
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 namespace zarn::qt {
+namespace {
+
+constexpr std::size_t kLongMessage = 160;
+
+}  // namespace
 
 void MusicalMainController::ShowMessage(const std::string& message, const std::string& title, int kind) {
     // The console keeps a record of what the operator is told.
     (kind == 2 ? std::cout : std::cerr) << title << ": " << message << std::endl;
-    EnqueueMessage_(kind == 0, [this, message, title, kind] {
-        return std::make_unique<DialogController>(message, title, kind, qmlObject, engine);
+    // A long report (file names, several reasons) gets the wider window, so a
+    // long file name stays on one line.
+    const bool wide = message.size() > kLongMessage;
+    EnqueueMessage_(kind == 0, [this, message, title, kind, wide] {
+        return std::make_unique<DialogController>(message, title, kind, qmlObject, engine, nullptr, false,
+                                                  std::string(), false, wide, false, "Acknowledge");
     });
 }
 
