@@ -36,6 +36,10 @@ CurrentShowReading ReadCurrentShowWithReason(const std::string& dataFolder) {
         reading.problem = std::move(problem);
         return reading;
     };
+    const QFileInfo data(QString::fromStdString(dataFolder));
+    if (data.isDir() && (!data.isReadable() || !data.isExecutable())) {
+        return refuse("the data folder \"" + dataFolder + "\" cannot be read (permission denied)");
+    }
     if (!QFileInfo::exists(path)) {
         reading.fileMissing = true;
         return refuse("\"" + path.toStdString() + "\" does not exist");

@@ -99,7 +99,7 @@ TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
     }
 }
 
-TEST_F(DamagedInput, AnUnreadableShowFolderIsSaidInTheWindow) {
+TEST_F(DamagedInput, AnUnreadableShowOrDataFolderIsSaidInTheWindow) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     PutDemoShow();
     fs::permissions(ShowFolder(), fs::perms::none);
@@ -110,6 +110,15 @@ TEST_F(DamagedInput, AnUnreadableShowFolderIsSaidInTheWindow) {
     EXPECT_THAT(output, HasSubstr("Permission denied"));
     EXPECT_EQ(Close(program, output), 0) << output;
     fs::permissions(ShowFolder(), fs::perms::owner_all);
+
+    fs::permissions(DataFolder(), fs::perms::owner_write);
+    QProcess again;
+    Start(again);
+    std::string said;
+    EXPECT_TRUE(WaitForOutput(again, said, "Message shown: Show Not Loaded")) << said;
+    EXPECT_THAT(said, HasSubstr("cannot be read (permission denied)"));
+    EXPECT_EQ(Close(again, said), 0) << said;
+    fs::permissions(DataFolder(), fs::perms::owner_all);
 }
 
 // An error raised while the window starts is seen before the welcome notice,
