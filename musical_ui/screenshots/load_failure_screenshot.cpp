@@ -1,7 +1,8 @@
-// load_failure_screenshot <window png> <dialog png>: the main window on the
-// demo show whose newest change log is damaged, on an output that plays
-// nothing: the older log is loaded, the dialog names the skipped file, and the
-// red line under the banner says the music plays silently.
+// load_failure_screenshot <window png> <dialog png> <audio png>: the main
+// window on the demo show whose newest change log is damaged, on an output
+// that plays nothing: the older log is loaded, the dialog names the skipped
+// file, the red line under the banner and the Audio Manager say the music
+// plays silently.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
@@ -10,11 +11,12 @@
 
 #include "engine/Sources/kestrun/engine_sink.h"
 #include "musical_ui/screenshots/demo_show_session.h"
+#include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: load_failure_screenshot <window png> <dialog png>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: load_failure_screenshot <window png> <dialog png> <audio png>\n");
         return 2;
     }
     zarn::test::DemoShowSession session(argc, argv);
@@ -45,6 +47,13 @@ int main(int argc, char** argv) {
         const QRect line = zarn::test::SceneRect(notice);
         const QPoint left = main.At(line.left() + 3, line.center().y());
         problems << zarn::test::CheckProbes(main.image, {{"silent line", left.x(), left.y(), QColor("#8b1a1a"), 8}});
+    }
+    controller.ShowAudioManager_();
+    QQuickWindow* audio = zarn::test::WindowOf(controller.GetAudioManager());
+    if (!audio || audio->property("silentOutputReason").toString().isEmpty()) {
+        problems << QStringLiteral("the Audio Manager does not say the output is silent");
+    } else if (zarn::test::SettleAndSave(audio, QString::fromLocal8Bit(argv[3])).image.isNull()) {
+        return 1;
     }
     return zarn::test::ReportVerdict(problems);
 }
