@@ -99,6 +99,11 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
 }
 
 MusicalMainController::~MusicalMainController() {
+    // No waiting message comes up while the window goes.
+    waitingMessages.clear();
+    if (QObject* shown = messageDialog ? messageDialog->GetQmlObject() : nullptr) {
+        disconnect(shown, nullptr, this, nullptr);
+    }
     if (playerOscCallback) playerOscCallback->ResetPlayer();
     {
         std::lock_guard lock(guard->mutex);
