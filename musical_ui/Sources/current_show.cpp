@@ -28,30 +28,44 @@ std::optional<std::string> ShowFolderOf(const std::string& dataFolder, const std
 
 }  // namespace
 
-std::optional<CurrentShow> ReadCurrentShow(const std::string& dataFolder) {
+CurrentShowReading ReadCurrentShowWithReason(const std::string& dataFolder) {
     const QString path = SettingsPath(dataFolder);
+    CurrentShowReading reading;
+    const auto refuse = [&reading](std::string problem) {
+        std::cerr << "No current show: " << problem << std::endl;
+        reading.problem = std::move(problem);
+        return reading;
+    };
+    const QFileInfo data(QString::fromStdString(dataFolder));
+    if (data.isDir() && (!data.isReadable() || !data.isExecutable())) {
+        return refuse("the data folder \"" + dataFolder + "\" cannot be read (permission denied)");
+    }
     if (!QFileInfo::exists(path)) {
-        std::cerr << "No current show: " << path.toStdString() << " does not exist" << std::endl;
-        return std::nullopt;
+        reading.fileMissing = true;
+        return refuse("\"" + path.toStdString() + "\" does not exist");
     }
     QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError) {
-        std::cerr << "No current show: " << path.toStdString() << " cannot be read" << std::endl;
-        return std::nullopt;
+    if (settings.status() != QSettings::NoError || !QFileInfo(path).isReadable()) {
+        return refuse("\"" + path.toStdString() + "\" cannot be read");
     }
     settings.beginGroup(QStringLiteral("CurrentShow"));
     CurrentShow show;
     show.folderName = settings.value(QStringLiteral("folderName")).toString().toStdString();
     const std::optional<std::string> folder = ShowFolderOf(dataFolder, show.folderName);
     if (!folder) {
-        std::cerr << "No current show: folderName \"" << show.folderName << "\" in " << path.toStdString()
-                  << " is not a folder name" << std::endl;
-        return std::nullopt;
+        if (show.folderName.empty()) return refuse("\"" + path.toStdString() + "\" names no show folder (folderName)");
+        return refuse("the show folder name \"" + show.folderName + "\" in \"" + path.toStdString() +
+                      "\" is refused: it must be one plain folder name inside the data folder, without \"/\" or \"..\"");
     }
     show.showFolder = *folder;
     show.showName = settings.value(QStringLiteral("showName"), QString::fromStdString(show.folderName)).toString();
     show.customerName = settings.value(QStringLiteral("customerName"), QString()).toString();
-    return show;
+    reading.show = std::move(show);
+    return reading;
+}
+
+std::optional<CurrentShow> ReadCurrentShow(const std::string& dataFolder) {
+    return ReadCurrentShowWithReason(dataFolder).show;
 }
 
 bool WriteCurrentShow(const std::string& dataFolder, const std::string& folderName, const QString& showName,

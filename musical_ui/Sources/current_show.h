@@ -19,9 +19,19 @@ struct CurrentShow {
     std::string showFolder;
 };
 
+// What reading the current show found: the show, or why there is none.
+struct CurrentShowReading {
+    std::optional<CurrentShow> show;
+    // In words, naming the file; empty with a show.
+    std::string problem;
+    // The file is not there at all (a fresh data folder), rather than refused.
+    bool fileMissing = false;
+};
+
 // The current show of a data folder. A missing file, a missing folder name,
 // or one that is not a single plain component inside the data folder gives
 // none, with one line on standard error saying why.
+CurrentShowReading ReadCurrentShowWithReason(const std::string& dataFolder);
 std::optional<CurrentShow> ReadCurrentShow(const std::string& dataFolder);
 
 // Writes the file (atomically); false when it could not be written.

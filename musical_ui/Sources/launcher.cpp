@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QQuickItem>
+#include <QWindow>
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "core/Sources/changelog/change_log_exceptions.h"
 #include "core/Sources/common/file_io.h"
@@ -14,6 +16,7 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/show_downloader_controller.h"
 #include "network_api/Sources/network_api_interface.h"
+#include "network_api/Sources/reply_wait.h"
 #include "network_api/Sources/service_endpoints.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 #include "qml/com/tallowmere/zarn_ui/input_dialog_controller.h"
@@ -38,16 +41,15 @@ Launcher::Launcher(QQmlApplicationEngine* engine_, std::unique_ptr<PlayerFactory
 
     // Without a current show there is nothing to check.
     ApplyServiceKeys(dataFolder);
-    const std::optional<CurrentShow> show = ReadCurrentShow(dataFolder);
+    startReading = ReadCurrentShowWithReason(dataFolder);
+    const std::optional<CurrentShow> show = startReading->show;
     DownloadPlan plan;
     WebIdentity identity;
     if (show) {
         identity = ReadWebIdentity(dataFolder, &*show, factory->productType);
-        plan = CheckForShowUpdates(identity, show->showFolder);
+        plan = CheckWithWaitingWindow(identity, show->showFolder);
     }
     if (!plan.entries.empty()) {
-        downloadWindow.reset();
-        downloadWindow = std::make_unique<ShowDownloaderController>(engine, nullptr, nullptr, factory->productType);
         ShowDownloaderController* window = downloadWindow.get();
         connect(window, &ShowDownloaderController::downloadComplete, this, &Launcher::DownloadWindowDone_,
                 Qt::QueuedConnection);
@@ -91,6 +93,37 @@ DownloadPlan Launcher::CheckForShowUpdates(const WebIdentity& identity, const st
     }
     if (!result.value) return {};
     return ValidateDownloadPlan(GetDownloadPlan(*result.value), showFolder);
+}
+
+DownloadPlan Launcher::CheckWithWaitingWindow(const WebIdentity& identity, const std::string& showFolder) {
+    // A slow service must not leave the operator with nothing on screen: the
+    // download window is up at once, waiting, and Cancel skips the check.
+    downloadWindow = std::make_unique<ShowDownloaderController>(engine, nullptr, nullptr, factory->productType);
+    ShowDownloaderController* window = downloadWindow.get();
+    // On screen now, not once the wait below gets round to it.
+    if (QObject* shown = window->GetQmlObject()) QCoreApplication::sendPostedEvents(shown, QEvent::MetaCall);
+    window->SetStatus("Checking the service for updates of the show. Cancel skips the check.");
+    bool skipped = false;
+    const auto skip = [&skipped] {
+        skipped = true;
+        networking::AbortWaitingReplies();
+    };
+    const QMetaObject::Connection cancelled = connect(window, &ShowDownloaderController::Cancelled, this, skip);
+    const QMetaObject::Connection closed = connect(window, &ShowDownloaderController::Closing, this, skip);
+    DownloadPlan plan = CheckForShowUpdates(identity, showFolder);
+    disconnect(cancelled);
+    disconnect(closed);
+    if (skipped) {
+        std::cerr << "The update check was skipped; the show opens on the files that are there" << std::endl;
+        plan = {};
+    }
+    if (plan.entries.empty()) {
+        // Nothing to fetch: the waiting window goes now, its object once
+        // this call is over.
+        if (QObject* shown = window->GetQmlObject()) shown->setProperty("visible", false);
+        downloadWindow.release()->deleteLater();
+    }
+    return plan;
 }
 
 QString Launcher::BuildUpdateMessage(const DownloadPlan& plan) {
@@ -141,7 +174,8 @@ void Launcher::LaunchKeMainController() {
         disconnect(window, nullptr, this, nullptr);
         window->deleteLater();
     }
-    mainController = std::make_unique<MusicalMainController>(engine, factory.get());
+    mainController =
+        std::make_unique<MusicalMainController>(engine, factory.get(), std::exchange(startReading, std::nullopt));
     connect(mainController.get(), SIGNAL(Closing()), this, SLOT(ClosingSaveQuery()));
     connect(mainController.get(), SIGNAL(SaveCompleted()), this, SLOT(CloseAfterSave()));
     // A failed save keeps the program running with its edits.
@@ -150,6 +184,18 @@ void Launcher::LaunchKeMainController() {
 }
 
 void Launcher::CloseApp() { QCoreApplication::exit(0); }
+
+void Launcher::RaiseWindow() {
+    QObject* front = mainController ? mainController->GetQmlObject()
+                                    : (downloadWindow ? downloadWindow->GetQmlObject() : nullptr);
+    auto* window = qobject_cast<QWindow*>(front);
+    std::cout << "Window raised for a second start" << std::endl;
+    if (!window) return;
+    if (window->windowState() & Qt::WindowMinimized) window->showNormal();
+    else window->show();
+    window->raise();
+    window->requestActivate();
+}
 
 void Launcher::ClosingSaveQuery() {
     if (!mainController || !mainController->HasUnsavedChanges() || !mainController->IsEditingEnabled()) {

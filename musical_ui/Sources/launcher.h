@@ -8,8 +8,10 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/web_identity.h"
 #include "network_api/Sources/download_plan.h"
 
@@ -60,6 +62,9 @@ public slots:
     void LaunchKeMainController();
     // Ends the event loop with exit code 0.
     void CloseApp();
+    // Brings the program's window (the download window while it is up) to
+    // the front: a second start asked for it.
+    void RaiseWindow();
     void ClosingSaveQuery();
     void CloseAfterSave();
     void NegateClose();
@@ -76,6 +81,9 @@ private slots:
 
 private:
     void StartMainWindow();
+    // The update check with the download window up and waiting meanwhile;
+    // the window stays only when there is something to fetch.
+    DownloadPlan CheckWithWaitingWindow(const WebIdentity& identity, const std::string& showFolder);
 
     std::unique_ptr<InputDialogController> savePrompt;
     bool closing = false;
@@ -86,6 +94,8 @@ private:
     std::unique_ptr<PlayerFactory> factory;
     QQmlApplicationEngine* engine = nullptr;
     bool launchPending = false;
+    // The current show as the start read it, handed to the main window.
+    std::optional<CurrentShowReading> startReading;
 };
 
 }  // namespace zarn::qt

@@ -15,7 +15,9 @@
 #include "musical_ui/Sources/guarded_application.h"
 #include "musical_ui/Sources/launcher.h"
 #include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/Sources/single_instance.h"
 #include "musical_ui/Sources/termination_signals.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 namespace zarn::qt {
 namespace {
@@ -70,20 +72,54 @@ MusicalApp::MusicalApp(int& argc, char** argv, std::unique_ptr<PlayerFactory> fa
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         connect(engine.get(), &QQmlEngine::quit, engine.get(), [] { QCoreApplication::quit(); },
                 Qt::DirectConnection);
-        launcher = std::make_unique<Launcher>(engine.get(), std::move(factory), nullptr);
         // The first SIGINT or SIGTERM asks to close like the window's close
         // button; a second one closes without asking.
         terminationSignals = std::make_unique<TerminationSignalNotifier>();
-        connect(terminationSignals.get(), &TerminationSignalNotifier::requested, launcher.get(), [this](int count) {
-            if (count == 1) launcher->ClosingSaveQuery();
+        connect(terminationSignals.get(), &TerminationSignalNotifier::requested, this, [this](int count) {
+            if (!launcher) QCoreApplication::exit(0);
+            else if (count == 1) launcher->ClosingSaveQuery();
             else launcher->CloseApp();
         });
+        // A second copy on the same data folder would overwrite the first
+        // one's saves: it brings the first window forward instead.
+        singleInstance = std::make_unique<SingleInstance>(dataFolder);
+        switch (singleInstance->ClaimDataFolder()) {
+            case SingleInstance::Claim::First:
+                break;
+            case SingleInstance::Claim::RaisedOther:
+                std::cout << productName << " is already running on this data folder: its window was brought to the "
+                          << "front." << std::endl;
+                return;
+            case SingleInstance::Claim::OtherSilent:
+                ShowAlreadyRunning(productName, dataFolder);
+                return;
+        }
+        launcher = std::make_unique<Launcher>(engine.get(), std::move(factory), nullptr);
+        connect(singleInstance.get(), &SingleInstance::raiseRequested, launcher.get(), &Launcher::RaiseWindow);
         QApplication::exec();
         app->RethrowPendingException();
     } catch (const std::exception& exception) {
         WriteCrashLog(dataFolder, productName, versionLabel, exception);
         crashLogWritten = true;
     }
+}
+
+void MusicalApp::ShowAlreadyRunning(const std::string& productName, const std::string& dataFolder) {
+    const std::string title = productName + " is already running";
+    std::cerr << title << " on the data folder " << dataFolder << " and did not answer" << std::endl;
+    DialogController dialog(title + " on the data folder \"" + dataFolder +
+                                "\", but it did not answer. Close the other copy, or wait until it has started, "
+                                "then try again.",
+                            title, 0, nullptr, engine.get());
+    QObject* window = dialog.GetQmlObject();
+    if (!window || !window->property("visible").toBool()) return;
+    std::cout << "Message shown: " << title << std::endl;
+    connect(window, SIGNAL(visibleChanged(bool)), this, SLOT(QuitWhenHidden_(bool)));
+    QApplication::exec();
+}
+
+void MusicalApp::QuitWhenHidden_(bool visible) {
+    if (!visible) QCoreApplication::exit(0);
 }
 
 MusicalApp::~MusicalApp() = default;

@@ -5,6 +5,7 @@
 // writes the crash log when a std::exception escapes any of that.
 #include <QObject>
 #include <memory>
+#include <string>
 
 class QApplication;
 class QQmlApplicationEngine;
@@ -17,6 +18,7 @@ class TerminationSignalNotifier;
 namespace zarn::qt {
 
 class Launcher;
+class SingleInstance;
 
 class MusicalApp : public QObject {
     Q_OBJECT
@@ -33,11 +35,19 @@ public:
     // so the switch changes nothing else.
     static bool HasConsoleSwitch(int argc, const char* const* argv);
 
+private slots:
+    void QuitWhenHidden_(bool visible);
+
 private:
+    // Another copy holds the data folder and did not answer: says so and
+    // waits for OK.
+    void ShowAlreadyRunning(const std::string& productName, const std::string& dataFolder);
+
     std::unique_ptr<QApplication> application;
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<Launcher> launcher;
     std::unique_ptr<TerminationSignalNotifier> terminationSignals;
+    std::unique_ptr<SingleInstance> singleInstance;
     bool crashLogWritten = false;
 };
 

@@ -79,7 +79,8 @@ WebIdentity ReadWebIdentity(const std::string& dataFolder, const CurrentShow* sh
         identity.customerName = show->customerName.toStdString();
     }
     const std::filesystem::path file = FileOf(dataFolder);
-    if (!std::filesystem::exists(file)) return identity;
+    std::error_code unreadable;
+    if (!std::filesystem::exists(file, unreadable)) return identity;
     QSettings settings(QString::fromStdString(file.string()), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("CurrentShow"));
     const char* const webKeys[] = {"accountHash", "editorCode", "showCopyId", "portalBearerToken",
@@ -99,7 +100,8 @@ WebIdentity ReadWebIdentity(const std::string& dataFolder, const CurrentShow* sh
 void ApplyServiceKeys(const std::string& dataFolder) {
     using networking::ServiceEndpoints;
     const std::filesystem::path file = FileOf(dataFolder);
-    if (!std::filesystem::exists(file)) return;
+    std::error_code unreadable;
+    if (!std::filesystem::exists(file, unreadable)) return;
     QSettings settings(QString::fromStdString(file.string()), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Service"));
     if (settings.childKeys().isEmpty() || !IsPrivate(file)) return;

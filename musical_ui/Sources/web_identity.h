@@ -32,6 +32,8 @@ struct WebIdentity {
 
     // Sharing and fetching go through the second web API when a token is set.
     bool UsingPortal() const { return !portalBearerToken.empty(); }
+    // The show has an identity on one of the two web APIs at all.
+    bool LinkedToService() const { return UsingPortal() || accountHash.size() > 0; }
 };
 
 // The identity of the data folder's current show (empty credentials without

@@ -2,13 +2,18 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace zarn::networking {
 
 namespace {
 
 std::atomic<int64_t> idleTimeoutOverrideMs{0};
+
+// The replies being waited for on this thread, innermost last.
+thread_local std::vector<QNetworkReply*> waitingReplies;
 
 }  // namespace
 
@@ -40,8 +45,21 @@ ReplyWait WaitForReply(QNetworkReply& reply, std::chrono::milliseconds idleTimeo
     });
     idle.start(idleTimeout);
     // The reply may have finished between the test above and the connections.
-    if (!reply.isFinished()) loop.exec();
+    if (!reply.isFinished()) {
+        waitingReplies.push_back(&reply);
+        loop.exec();
+        std::erase(waitingReplies, &reply);
+    }
     return timedOut ? ReplyWait::TimedOut : ReplyWait::Finished;
+}
+
+void AbortWaitingReplies() {
+    // abort() finishes the reply, which ends its wait; a copy, as the waits
+    // unwind while it runs.
+    const std::vector<QNetworkReply*> replies = waitingReplies;
+    for (QNetworkReply* reply : replies) {
+        if (std::find(waitingReplies.begin(), waitingReplies.end(), reply) != waitingReplies.end()) reply->abort();
+    }
 }
 
 bool IsTransportFailure(const QNetworkReply& reply) {

@@ -26,6 +26,10 @@ enum class ReplyWait { Finished, TimedOut };
 // events of the thread keep being dispatched meanwhile.
 ZARN_NETWORKING_HTTP_API ReplyWait WaitForReply(QNetworkReply& reply, std::chrono::milliseconds idleTimeout);
 
+// Aborts every reply that a WaitForReply on this thread is waiting for (the
+// operator skipped the wait); each ends as a transport failure.
+ZARN_NETWORKING_HTTP_API void AbortWaitingReplies();
+
 // A transport failure: no reply, or a connection, TLS or proxy error, even
 // when a status line had arrived before the body broke off.
 ZARN_NETWORKING_HTTP_API bool IsTransportFailure(const QNetworkReply& reply);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "kit/cout_buffer.h"
 #include "midi/Sources/alsa/alsa_out_sink.h"
@@ -83,6 +86,34 @@ public:
     void SetGain(float) override {}
 };
 
+std::mutex& SilenceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& Silence() {
+    static std::string reason;
+    return reason;
+}
+
+void SetSilence(std::string reason) {
+    std::lock_guard lock(SilenceMutex());
+    Silence() = std::move(reason);
+}
+
+// A sink that sounds: the silence, if any, is over once it is open.
+template <typename Open>
+std::unique_ptr<midi_platform::SynthSink> Sounding(Open open) {
+    auto sink = open();
+    SetSilence({});
+    return sink;
+}
+
+std::unique_ptr<midi_platform::SynthSink> OpenChosenSilence() {
+    SetSilence("The output \"loopback\" is chosen, which plays nothing.");
+    return OpenSilentSink();
+}
+
 bool HasAlsaSequencer() {
     struct stat info {};
     return ::stat("/dev/snd/seq", &info) == 0;
@@ -96,14 +127,16 @@ std::unique_ptr<midi_platform::SynthSink> OpenAlsaOut() {
 
 // FluidSynth live, else ALSA "ZARN Out", else silence; says once why.
 std::unique_ptr<midi_platform::SynthSink> OpenAutomatic() {
+    std::string why;
     try {
-        return midi_platform::FluidSynthSink::OpenLive();
+        return Sounding([] { return midi_platform::FluidSynthSink::OpenLive(); });
     } catch (const std::exception& error) {
         kit::CoutBuffer() << "WARNING: FluidSynth cannot play (" << error.what() << ")" << kit::endl;
+        why = error.what();
     }
     if (HasAlsaSequencer()) {
         try {
-            auto sink = OpenAlsaOut();
+            auto sink = Sounding(&OpenAlsaOut);
             kit::CoutBuffer() << "WARNING: playing to the ALSA sequencer port \"ZARN Out\"" << kit::endl;
             return sink;
         } catch (const std::exception& error) {
@@ -111,6 +144,7 @@ std::unique_ptr<midi_platform::SynthSink> OpenAutomatic() {
         }
     }
     kit::CoutBuffer() << "WARNING: no audio output; the music plays silently" << kit::endl;
+    SetSilence("No audio output could be opened (" + why + ").");
     return OpenSilentSink();
 }
 
@@ -135,15 +169,24 @@ bool IsPlainDeviceName(const std::string& deviceId) {
 
 midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId) {
     if (deviceId.empty()) return &OpenAutomatic;
-    if (deviceId == "loopback") return &OpenSilentSink;
+    if (deviceId == "loopback") return &OpenChosenSilence;
     if (deviceId == "fluidsynth") {
-        return [] { return std::unique_ptr<midi_platform::SynthSink>(midi_platform::FluidSynthSink::OpenLive()); };
+        return [] {
+            return Sounding([] {
+                return std::unique_ptr<midi_platform::SynthSink>(midi_platform::FluidSynthSink::OpenLive());
+            });
+        };
     }
-    if (deviceId == "alsa") return &OpenAlsaOut;
+    if (deviceId == "alsa") return [] { return Sounding(&OpenAlsaOut); };
     throw std::invalid_argument("Unknown output device \"" + deviceId +
                                 "\": expected loopback, fluidsynth, alsa or none.");
 }
 
 std::unique_ptr<midi_platform::SynthSink> OpenSilentSink() { return std::make_unique<SilentSink>(); }
+
+std::string OutputSilenceReason() {
+    std::lock_guard lock(SilenceMutex());
+    return Silence();
+}
 
 }  // namespace ke2

@@ -54,6 +54,11 @@ ZARN_KESTRUN_API bool IsKnownOutputDevice(const std::string& deviceId);
 // lacks; anything else is no device id at all.
 ZARN_KESTRUN_API bool IsPlainDeviceName(const std::string& deviceId);
 
+// Why the sink opened last plays nothing ("" while it sounds): the automatic
+// choice found no audio device, or "loopback" was chosen. Process-wide: the
+// program shows it while it lasts.
+ZARN_KESTRUN_API std::string OutputSilenceReason();
+
 // An in-process sink that gives every block back at once.
 ZARN_KESTRUN_API std::unique_ptr<midi_platform::SynthSink> OpenSilentSink();
 

@@ -154,7 +154,8 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
         {"WAV in a missing folder", {"{show}", "--sink", "wav:{work}/no_folder/demo.wav"}, 1, true,
          "kestrun_play: the folder of the WAV file \"{work}/no_folder/demo.wav\" does not exist"},
         {"a change log that does not load", {"{work}/corrupt"}, 1, true,
-         "kestrun_play: JSON Changelog is not valid JSON: Invalid value. (at offset 1)"},
+         "kestrun_play: None of the change logs in the show folder can be read: \"show-1.0.logdata\": it is neither a "
+         "binary change log (starting with \"ZARNCHLG\") nor a valid JSON change log: Invalid value. (at offset 1)"},
         {"a song asked of show data that does not load", {"{work}/corrupt", "--song", "1"}, 1, true,
          "kestrun_play: the show data \"{work}/corrupt/show.showdata\" does not load: Not a valid ZARN file."},
     };

@@ -106,3 +106,26 @@ INSTANTIATE_TEST_SUITE_P(Engine, OutputDevice, ::testing::ValuesIn(DeviceCases()
 
 }  // namespace
 }  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// What the program shows while the music plays silently: the reason of the
+// sink opened last, empty once a sink that sounds is open.
+TEST(OutputSilence, TheSinkOpenedLastSaysWhetherTheMusicSounds) {
+    ke2::OutputDeviceFactory("loopback")();
+    EXPECT_EQ(ke2::OutputSilenceReason(), "The output \"loopback\" is chosen, which plays nothing.");
+
+    zarn::test::OutputCapture output;
+    ke2::OutputDeviceFactory("")();
+    output.Stop();
+    const std::string reason = ke2::OutputSilenceReason();
+    if (output.Out().find("the music plays silently") != std::string::npos) {
+        EXPECT_EQ(reason.rfind("No audio output could be opened (", 0), 0u) << reason;
+    } else {
+        EXPECT_EQ(reason, "") << "a sink that sounds ends the silence";
+    }
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -71,8 +71,16 @@ void MusicalMainController::ConnectChangelogSignals() {
 }
 
 WebIdentity MusicalMainController::CurrentWebIdentity() const {
-    const std::optional<CurrentShow> show = ReadCurrentShow(dataFolder);
-    return ReadWebIdentity(dataFolder, show ? &*show : nullptr, product->productType);
+    return ReadWebIdentity(dataFolder, currentShow ? &*currentShow : nullptr, product->productType);
+}
+
+bool MusicalMainController::RefuseUnlinkedShow_(const WebIdentity& identity) {
+    if (identity.LinkedToService()) return false;
+    onError("This show is not linked to the service: \"current_show.zarn\" in the data folder carries no service "
+            "identity for it (accountHash, or portalBearerToken for the portal). Nothing was sent or fetched; Save "
+            "still keeps your edits on this computer.",
+            "Show Not Linked");
+    return true;
 }
 
 bool MusicalMainController::UsingPortal() { return CurrentWebIdentity().UsingPortal(); }
@@ -151,6 +159,10 @@ void MusicalMainController::onSaveButton() {
 }
 
 void MusicalMainController::onSaveAndUploadButton() {
+    if (RefuseUnlinkedShow_(CurrentWebIdentity())) {
+        emit SaveFailed();
+        return;
+    }
     if (UsingPortal()) {
         onSaveAndUploadPortalButton();
         return;
@@ -208,6 +220,7 @@ void MusicalMainController::onSaveAndUploadPortalButton() {
 void MusicalMainController::GetLatestLogPortal_() { std::cout << "Placeholder for Get Latest Log.\n" << std::flush; }
 
 void MusicalMainController::GetLatestLogClicked_() {
+    if (RefuseUnlinkedShow_(CurrentWebIdentity())) return;
     if (UsingPortal()) {
         GetLatestLogPortal_();
         return;

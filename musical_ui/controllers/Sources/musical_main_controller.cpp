@@ -47,7 +47,13 @@ QVariantMap InitialProperties(const PlayerFactory& product) {
 }  // namespace
 
 MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, PlayerFactory* product_)
-    : QmlController(engine_, kMainWindowUrl, nullptr, true, InitialProperties(*product_)), product(product_) {
+    : MusicalMainController(engine_, product_, std::nullopt) {}
+
+MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, PlayerFactory* product_,
+                                             std::optional<CurrentShowReading> reading)
+    : QmlController(engine_, kMainWindowUrl, nullptr, true, InitialProperties(*product_)),
+      product(product_),
+      firstReading(std::move(reading)) {
     guard->controller = this;
     notify::EventObserver::SetCallbackFunc(&MusicalMainController::PlayerEventCallback, this);
     RegisterPlayerEvents();
@@ -93,6 +99,11 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
 }
 
 MusicalMainController::~MusicalMainController() {
+    // No waiting message comes up while the window goes.
+    waitingMessages.clear();
+    if (QObject* shown = messageDialog ? messageDialog->GetQmlObject() : nullptr) {
+        disconnect(shown, nullptr, this, nullptr);
+    }
     if (playerOscCallback) playerOscCallback->ResetPlayer();
     {
         std::lock_guard lock(guard->mutex);
@@ -231,26 +242,13 @@ void MusicalMainController::ApplyAppSettings() {
     } catch (const std::exception& error) {
         onError(error.what(), "Error Setting Audio");
     }
+    ShowOutputState_(false);
 }
 
 void MusicalMainController::SetAdminPermission(bool admin) {
     editingEnabled = admin;
     RefreshEditsForPermission_();
     emit AdminPermissionSet(admin);
-}
-
-void MusicalMainController::ShowMessage(const std::string& message, const std::string& title, int kind) {
-    // The console keeps a record of what the operator was told.
-    (kind == 2 ? std::cout : std::cerr) << title << ": " << message << std::endl;
-    messageDialog.reset();
-    messageDialog = std::make_unique<DialogController>(message, title, kind, qmlObject, engine);
-    emit controllerCreated(QStringLiteral("Dialog"), messageDialog.get());
-}
-
-void MusicalMainController::onError(std::string message, std::string title) { ShowMessage(message, title, 0); }
-
-void MusicalMainController::onInformation(std::string message, std::string title) {
-    ShowMessage(message, title, 2);
 }
 
 }  // namespace zarn::qt

@@ -8,16 +8,19 @@
 #include <QUrl>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Sources/changelog/network_path.h"
 #include "core/Sources/changelog/osc.h"
 #include "core/Sources/changelog/zarn_event.h"
+#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/edit_signal_types.h"
 #include "musical_ui/controllers/Sources/event_info_item.h"
 #include "musical_ui/controllers/Sources/marker_info_item.h"
@@ -64,6 +67,10 @@ class MusicalMainController : public QmlController {
     Q_OBJECT
 public:
     MusicalMainController(QQmlApplicationEngine* engine, PlayerFactory* product);
+    // With the current show as the launcher read it: the first load takes it
+    // instead of reading the file again.
+    MusicalMainController(QQmlApplicationEngine* engine, PlayerFactory* product,
+                          std::optional<CurrentShowReading> reading);
     // Nothing reaches the controller from the first line on: the player's
     // event callback is detached (a running call is waited out) and the
     // queued events and fade completions still on their way are dropped.
@@ -84,8 +91,11 @@ public:
     // The message box on screen (null when none was shown).
     DialogController* GetMessageDialog() const { return messageDialog.get(); }
 
-    // Kind 0 error, 1 warning, 2 information.
+    // Kind 0 error, 1 warning, 2 information. Shown at once when no message
+    // is on screen; otherwise it waits, errors before the other messages.
     void ShowMessage(const std::string& message, const std::string& title, int kind);
+    // Messages waiting for the one on screen to be dismissed.
+    std::size_t WaitingMessageCount() const { return waitingMessages.size(); }
     // The welcome notice of the performance essentials (products that have it).
     void ShowPerformanceEssentials(bool fromMenu);
     // The status banner's lamps (each lit for 500 ms by the banner).
@@ -271,7 +281,20 @@ public slots:
     void onRepeatToolClosing();
     void onOscToolClosing();
 
+private slots:
+    // The message on screen went away: the next waiting one follows.
+    void ShowNextMessage_();
+    void MessageVisibleChanged_(bool visible);
+
 private:
+    using MessageMaker = std::function<std::unique_ptr<DialogController>()>;
+    struct WaitingMessage {
+        bool isError = false;
+        MessageMaker make;
+    };
+    bool MessageOnScreen() const;
+    void EnqueueMessage_(bool isError, MessageMaker make);
+
     // What outlives the controller in queued calls and fade completions:
     // they reach the controller only while it is set.
     struct Guard {
@@ -285,6 +308,11 @@ private:
     void RegisterPlayerEvents();
     void UpdateEditingEnabled();
     void LoadAndDisplayAlbumArtwork_();
+    // The show load's own reports: why there is no show, why the show did
+    // not open, and which change logs were passed over.
+    void ReportNoCurrentShow_(const CurrentShowReading& reading);
+    void ReportShowNotLoaded_(const CurrentShow& show, const std::exception& error);
+    void ReportSkippedChangeLogs_();
     void MakeOutputPathsManager();
     // Runs a manager slot's body; a std::exception is shown under the title.
     template <typename Body>
@@ -311,6 +339,9 @@ private:
     void CloseTool_(unsigned char code);
     void ShowClickNotice_();
     void ApplyAppSettings();
+    // Shows in the window (and the Audio Manager) whether the music plays
+    // silently; after the operator's own choice a silent output is an error.
+    void ShowOutputState_(bool afterRetry);
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
     // Runs a slot's body; a std::exception is shown as a playback error.
@@ -328,6 +359,9 @@ private:
     // Change-log helpers.
     void ConnectChangelogSignals();
     WebIdentity CurrentWebIdentity() const;
+    // A service action on a show without a service identity: says so and
+    // returns true.
+    bool RefuseUnlinkedShow_(const WebIdentity& identity);
     void ReloadCurrentSong();
     void MarkChangeLogSaved();
     void MarkChangeLogShared();
@@ -339,6 +373,7 @@ private:
     PlayerFactory* product = nullptr;
     // The window's one message box: a new message replaces it.
     std::unique_ptr<DialogController> messageDialog;
+    std::deque<WaitingMessage> waitingMessages;
     std::shared_ptr<Interface> player;
     std::shared_ptr<ShowManager> showManager;
     std::unique_ptr<AboutWindowController> aboutWindowController;
@@ -346,6 +381,11 @@ private:
     std::unique_ptr<TimelineController> timelineController;
     std::string showFolder;
     std::string dataFolder;
+    // The current show as the last load read it (none without one).
+    std::optional<CurrentShow> currentShow;
+    // The launcher's reading, used by the first load instead of reading the
+    // file again.
+    std::optional<CurrentShowReading> firstReading;
     bool editingEnabled = false;
     std::shared_ptr<AppSettings> appSettings;
     QString showName;

@@ -2,6 +2,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "engine/Sources/kestrun/engine_sink.h"
 #include "musical_ui/Sources/app_settings.h"
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
@@ -30,8 +31,25 @@ void MusicalMainController::ShowAudioManager_() {
         connect(audioManager.get(), &QmlController::error, this, &MusicalMainController::onError);
         connect(audioManager.get(), &AudioManagerController::audioSettingsUpdated, this,
                 &MusicalMainController::onAudioSettingsUpdated);
+        ShowOutputState_(false);
         audioManager->SetVisible(true);
     });
+}
+
+void MusicalMainController::ShowOutputState_(bool afterRetry) {
+    const std::string reason = player ? ke2::OutputSilenceReason() : std::string();
+    const QString text = QString::fromStdString(reason);
+    SetRootProperty("silentOutputReason", text);
+    if (QObject* window = audioManager ? audioManager->GetQmlObject() : nullptr) {
+        window->setProperty("silentOutputReason", text);
+    }
+    // The operator chose an output and it still plays nothing: said in the
+    // window, not only in the log.
+    if (afterRetry && !reason.empty()) {
+        onError("The music still plays silently. " + reason +
+                    " Connect an audio device or choose another output in the Audio Manager.",
+                "No Audio Output");
+    }
 }
 
 void MusicalMainController::ShowMidiManager_() {
@@ -66,6 +84,7 @@ void MusicalMainController::onAudioSettingsUpdated() {
         appSettings->SetDefaultOutputDevice(deviceId);
         if (!appSettings->Save()) throw std::runtime_error("The application settings could not be saved.");
     });
+    ShowOutputState_(true);
 }
 
 void MusicalMainController::onAddOutputhPath(const CL::OutputPath& path) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <optional>
+#include <utility>
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/common/file_io.h"
@@ -36,8 +37,16 @@ void MusicalMainController::LoadShow_() {
     MakeDirectoryIfNeeded(data.toStdString());
 
     QString baseName = QStringLiteral("Export - ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const std::optional<CurrentShow> show = ReadCurrentShow(data.toStdString());
-    if (!show) return;
+    // The launcher read the current show for the update check: the first
+    // load takes that reading, so the file is read once.
+    const CurrentShowReading reading =
+        firstReading ? *std::exchange(firstReading, std::nullopt) : ReadCurrentShowWithReason(data.toStdString());
+    const std::optional<CurrentShow>& show = reading.show;
+    if (!show) {
+        ReportNoCurrentShow_(reading);
+        return;
+    }
+    currentShow = show;
     exportBaseName = baseName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") + show->customerName;
     showName = show->showName;
     customerName = show->customerName;
@@ -59,7 +68,16 @@ void MusicalMainController::LoadShow_() {
     // what the operator chose.
     if (!product->oscFeatureEnabled) oscSettings.oscEnabled = false;
     MakePlayerOscCallback();
-    player = product->CreatePlayer(QString::fromStdString(showFolder), playerOscCallback);
+    try {
+        player = product->CreatePlayer(QString::fromStdString(showFolder), playerOscCallback);
+    } catch (const std::exception& error) {
+        // A show whose files do not read is bad input, not a fault of the
+        // program: the window stays, without a show, and says why.
+        player.reset();
+        ReportShowNotLoaded_(*show, error);
+        ConnectQmlSignals();
+        return;
+    }
     if (playerOscCallback) playerOscCallback->SetPlayer(player);
     showManager = std::make_shared<ShowManager>(player);
     // The timeline and edit controllers will share it; made here so the song
@@ -73,6 +91,8 @@ void MusicalMainController::LoadShow_() {
     MakeOutputPathsManager();
     MakeScoreView_();
     UpdateEditingEnabled();
+    ReportSkippedChangeLogs_();
+    ShowOutputState_(false);
     LoadAndDisplayAlbumArtwork_();
     // The banner shows the first song's title, position, key and tempo before
     // anything plays: the player sends them only as they change.

@@ -223,11 +223,11 @@ void MusicalMainController::CloseTool_(unsigned char code) {
 }
 
 void MusicalMainController::ShowClickNotice_() {
-    messageDialog.reset();
-    messageDialog = std::make_unique<DialogController>(
-        kClickNotice, (QStringLiteral("About Click in ") + product->productName).toStdString(), 2, qmlObject, engine,
-        appSettings, true, kClickNoticeKey, false, false, false, "Acknowledge");
-    emit controllerCreated(QStringLiteral("Dialog"), messageDialog.get());
+    const std::string title = (QStringLiteral("About Click in ") + product->productName).toStdString();
+    EnqueueMessage_(false, [this, title] {
+        return std::make_unique<DialogController>(kClickNotice, title, 2, qmlObject, engine, appSettings, true,
+                                                  kClickNoticeKey, false, false, false, "Acknowledge");
+    });
 }
 
 void MusicalMainController::onEditButton(cmn::ZarnEvent* event) {

@@ -210,12 +210,13 @@ void MusicalMainController::ShowPerformanceEssentials(bool fromMenu) {
     // notice off (the box shows while Ctrl or Alt is held); from the menu it
     // is always shown, plainly.
     const bool atStartUp = !fromMenu;
-    messageDialog.reset();
-    messageDialog = std::make_unique<DialogController>(
-        PerformanceEssentialsMessage().toStdString(),
-        (QStringLiteral("Welcome to ") + product->productName).toStdString(), 2, qmlObject, engine, appSettings,
-        false, atStartUp ? kPerformanceEssentialsDialogKey : "", atStartUp, true, atStartUp, kAcknowledgeText);
-    emit controllerCreated(QStringLiteral("Dialog"), messageDialog.get());
+    const std::string title = (QStringLiteral("Welcome to ") + product->productName).toStdString();
+    EnqueueMessage_(false, [this, title, atStartUp] {
+        return std::make_unique<DialogController>(PerformanceEssentialsMessage().toStdString(), title, 2, qmlObject,
+                                                  engine, appSettings, false,
+                                                  atStartUp ? kPerformanceEssentialsDialogKey : "", atStartUp, true,
+                                                  atStartUp, kAcknowledgeText);
+    });
 }
 
 }  // namespace zarn::qt

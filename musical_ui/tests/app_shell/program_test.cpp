@@ -1,54 +1,14 @@
-// The program as a user starts it: a separate process on a data folder of
-// its own (XDG_DATA_HOME), offscreen.
+// The program as a user starts it: the demo show and the current show.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include "musical_ui/tests/app_shell/program_fixture.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "tests/support/temp_dir.h"
-
+namespace program_test {
 namespace {
 
-namespace fs = std::filesystem;
-using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-struct ProgramTest : ::testing::Test {
-    fs::path DataFolder() const { return home.path() / "zarn" / "kestrun"; }
-    fs::path CrashLog() const { return DataFolder() / "zarn_ke_error_log.txt"; }
-
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", QString::fromStdString(home.path().string()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QT_QUICK_BACKEND", "software");
-        return env;
-    }
-
-    int Run(const char* program, QProcess& process, int timeoutMs) {
-        process.setProcessEnvironment(Environment());
-        process.start(QString::fromLatin1(program), {});
-        EXPECT_TRUE(process.waitForStarted()) << program;
-        EXPECT_TRUE(process.waitForFinished(timeoutMs)) << program;
-        return process.exitCode();
-    }
-
-    std::string ReadFile(const fs::path& path) const {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    zarn::test::TempDir home;
-};
 
 TEST_F(ProgramTest, SigtermClosesTheWindowOnTheDemoShowWithExitCodeZero) {
     QProcess setup;
@@ -72,24 +32,6 @@ TEST_F(ProgramTest, SigtermClosesTheWindowOnTheDemoShowWithExitCodeZero) {
     EXPECT_THAT(errors, Not(HasSubstr("qrc:/")));
 }
 
-TEST_F(ProgramTest, ACurrentShowWithoutShowDataEndsInTheCrashLogAndExitCodeOne) {
-    fs::create_directories(DataFolder() / "Empty");
-    std::ofstream(DataFolder() / "current_show.zarn") << "[CurrentShow]\nfolderName=Empty\n";
-    QProcess program;
-    EXPECT_EQ(Run(KESTRUN2_PATH, program, 30000), 1) << program.readAllStandardError().toStdString();
-    ASSERT_TRUE(fs::exists(CrashLog()));
-    const std::string log = ReadFile(CrashLog());
-    EXPECT_THAT(log, ::testing::StartsWith("Tallowmere Error Log\n"));
-    EXPECT_THAT(log, HasSubstr("Application: Kestrun\nVersion: 2.20.0 - \n"));
-    EXPECT_THAT(log, EndsWith("\tException: Cannot locate showdata file\n\n"));
-
-    // A second crash leaves only the second report.
-    QProcess again;
-    EXPECT_EQ(Run(KESTRUN2_PATH, again, 30000), 1);
-    const std::string second = ReadFile(CrashLog());
-    EXPECT_EQ(second.find("Tallowmere Error Log"), second.rfind("Tallowmere Error Log"));
-}
-
 TEST_F(ProgramTest, SetupKeepsAnExistingCurrentShow) {
     fs::create_directories(DataFolder());
     std::ofstream(DataFolder() / "current_show.zarn") << "[CurrentShow]\nfolderName=Mine\n";
@@ -100,3 +42,4 @@ TEST_F(ProgramTest, SetupKeepsAnExistingCurrentShow) {
 }
 
 }  // namespace
+}  // namespace program_test

@@ -97,6 +97,7 @@ TEST_F(ManagerTest, RefusedServerListLeavesItEmpty) {
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
+        DismissDialogs();
         Json("/getavailablelogs", "{}", c.status);
         OutputCapture output;
         OpenManager();
@@ -199,6 +200,7 @@ TEST_F(ManagerTest, ABadServerFileLoadsAndPrunesNothing) {
     const std::string before = Player().GetChangelogFilename();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        DismissDialogs();
         c.serve();
         OpenManager();
         OutputCapture output;

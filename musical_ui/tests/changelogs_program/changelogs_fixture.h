@@ -91,6 +91,16 @@ protected:
 
     QString DialogTitle() const { return DialogProperty("title"); }
     QString DialogText() const { return DialogProperty("text"); }
+    // OK on every message on screen or waiting, so the next one asked for is
+    // the one on screen.
+    void DismissDialogs() {
+        for (int i = 0; controller && i < 100; ++i) {
+            qt::DialogController* dialog = controller->GetMessageDialog();
+            QObject* window = dialog ? dialog->GetQmlObject() : nullptr;
+            if (!window || !window->property("visible").toBool()) return;
+            QMetaObject::invokeMethod(window, "acceptDialog");
+        }
+    }
     QString DialogProperty(const char* name) const {
         qt::DialogController* dialog = controller->GetMessageDialog();
         if (!dialog || !dialog->GetQmlObject()) return QStringLiteral("(no dialog)");

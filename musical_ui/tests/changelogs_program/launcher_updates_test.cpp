@@ -242,6 +242,40 @@ TEST_F(LauncherTest, ASilentServiceDelaysTheStartOnlyBriefly) {
     EXPECT_EQ(qt::Launcher::kUpdateCheckIdleTimeout, std::chrono::seconds(15));
 }
 
+// While the update check waits for the service, its window is up, says what
+// it waits for, and Cancel skips the wait: the main window opens at once.
+TEST_F(LauncherTest, TheUpdateCheckShowsItsWindowAtOnceAndCancelSkipsIt) {
+    server.Route("POST", "/getallshowfiles", HttpReply::Bytes(200, "{}").StallBeforeReply());
+    qt::Launcher::SetUpdateCheckIdleTimeoutForTesting(std::chrono::milliseconds(60000));
+    bool sawWindow = false;
+    std::string status;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->title() != "Downloading Show" || !window->isVisible()) continue;
+            sawWindow = true;
+            status = window->property("downloadStatus").toString().toStdString();
+            poll.stop();
+            QMetaObject::invokeMethod(window, "cancel");
+            return;
+        }
+    });
+    poll.start();
+    OutputCapture output;
+    const auto started = std::chrono::steady_clock::now();
+    auto launcher = Launch();
+    const auto took = std::chrono::steady_clock::now() - started;
+    output.Stop();
+    qt::Launcher::SetUpdateCheckIdleTimeoutForTesting(std::chrono::milliseconds(0));
+    EXPECT_TRUE(sawWindow);
+    EXPECT_THAT(status, HasSubstr("Checking the service for updates of the show"));
+    EXPECT_LT(took, std::chrono::seconds(30)) << "the skip, not the time-out, ended the wait";
+    EXPECT_NE(launcher->GetMainController(), nullptr);
+    EXPECT_EQ(launcher->GetDownloadWindow(), nullptr);
+    EXPECT_THAT(output.Err(), HasSubstr("The update check was skipped"));
+}
+
 struct CloseCase {
     const char* name;
     const char* button;  // clicked in the prompt; null: Escape

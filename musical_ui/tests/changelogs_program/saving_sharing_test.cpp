@@ -74,6 +74,7 @@ TEST_F(SavingTest, AFailedSaveIsShownAndKeepsTheEdits) {
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        DismissDialogs();
         c.breakIt();
         controller->GetEditModel()->SetChangeLogNeedsSave(true);
         QSignalSpy failed(controller.get(), SIGNAL(SaveFailed()));
@@ -136,6 +137,7 @@ TEST_F(SavingTest, ShareFailuresAreShownAndTheProgramGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        DismissDialogs();
         WriteEditorIdentity();
         c.setUp();
         Open();
@@ -170,6 +172,24 @@ TEST_F(SavingTest, LatestLogIsFetchedCheckedAndSelected) {
     EXPECT_THAT(output.Out() + output.Err(), Not(HasSubstr("frag")));
 }
 
+// A show without a service identity is told so, and nothing goes to the
+// service; the edits and the local logs stay as they were.
+TEST_F(SavingTest, ServiceActionsOnAnUnlinkedShowSaySoAndSendNothing) {
+    Open();
+    controller->GetEditModel()->SetChangeLogNeedsSave(true);
+    QSignalSpy failed(controller.get(), SIGNAL(SaveFailed()));
+    controller->onSaveAndUploadButton();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(DialogTitle(), "Show Not Linked");
+    EXPECT_THAT(DialogText().toStdString(), HasSubstr("This show is not linked to the service"));
+    DismissDialogs();
+    controller->GetLatestLogClicked_();
+    EXPECT_EQ(DialogTitle(), "Show Not Linked");
+    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_TRUE(controller->HasUnsavedChanges());
+    EXPECT_THAT(LocalVersions(), ElementsAreArray({"1.0"}));
+}
+
 TEST_F(SavingTest, LatestLogFailuresLoadNothing) {
     struct Case {
         const char* what;
@@ -194,10 +214,12 @@ TEST_F(SavingTest, LatestLogFailuresLoadNothing) {
         {"no network", [] { PointAtRefusedPort(); },
          "Log failed to download. Get Latest Log Version Failed. "},
     };
+    WriteEditorIdentity();
     Open();
     const std::string before = Player().GetChangelogFilename();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        DismissDialogs();
         c.setUp();
         controller->GetLatestLogClicked_();
         EXPECT_EQ(DialogTitle(), "Download Error");
@@ -255,6 +277,7 @@ TEST_F(ChangelogsFixture, MenuEntriesReachTheirSlots) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal);
+        DismissDialogs();
         Emit(Menu(), c.signal);
         EXPECT_TRUE(c.happened());
     }

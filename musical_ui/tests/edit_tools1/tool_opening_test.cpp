@@ -100,6 +100,7 @@ TEST_F(ToolsMainWindowFixture, ClickNoticeShowsUntilDismissedForGood) {
     EXPECT_TRUE(notice->property("visible").toBool());
     EXPECT_EQ(notice->property("title").toString(), "About Click in Kestrun");
     ASSERT_TRUE(QMetaObject::invokeMethod(notice, "checkboxConfirmed"));
+    QMetaObject::invokeMethod(notice, "close");
     QMetaObject::invokeMethod(ToolWindow('L'), "close");
     Settle();
 

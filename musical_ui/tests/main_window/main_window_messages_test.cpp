@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QPointer>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "musical_ui/tests/main_window/main_window_fixture.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
@@ -23,17 +25,31 @@ protected:
     }
 };
 
-TEST_F(MainWindowMessages, ASecondMessageReplacesTheFirst) {
+// No message replaces one the operator has not seen: they wait their turn,
+// errors before the notices, and the next comes once OK was pressed.
+TEST_F(MainWindowMessages, MessagesWaitTheirTurnErrorsFirst) {
     Open();
-    controller->onError("first", "One");
+    controller->onInformation("notice", "Notice");
     QPointer<QObject> first = Dialog();
     ASSERT_FALSE(first.isNull());
-    controller->onInformation("second", "Two");
-    QObject* second = Dialog();
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->property("title").toString(), "Two");
-    EXPECT_EQ(second->property("text").toString(), "second");
-    // The old window goes with deferred deletion.
+    controller->onInformation("later notice", "Later");
+    controller->onError("first error", "Error One");
+    controller->onError("second error", "Error Two");
+    EXPECT_EQ(Dialog(), first.data()) << "the notice on screen stays";
+    EXPECT_EQ(controller->WaitingMessageCount(), 3u);
+
+    std::vector<std::string> seen{Dialog()->property("title").toString().toStdString()};
+    while (controller->WaitingMessageCount() > 0) {
+        QObject* shown = Dialog();
+        ASSERT_TRUE(QMetaObject::invokeMethod(shown, "acceptDialog"));
+        EXPECT_FALSE(shown->property("visible").toBool());
+        QCoreApplication::sendPostedEvents();
+        ASSERT_NE(Dialog(), shown) << "the next message follows OK";
+        EXPECT_TRUE(Dialog()->property("visible").toBool());
+        seen.push_back(Dialog()->property("title").toString().toStdString());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Notice", "Error One", "Error Two", "Later"}));
+    // The dismissed windows go with deferred deletion.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
 }

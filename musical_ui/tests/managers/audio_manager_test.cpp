@@ -7,6 +7,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStringList>
+#include <gmock/gmock.h>
+
+#include "engine/Sources/kestrun/engine_sink.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 #include "musical_ui/tests/managers/managers_fixture.h"
 
@@ -109,6 +113,37 @@ TEST_P(AudioManagerVolume, TheHiddenSliderCarriesThePlayersVolumeThrough) {
 INSTANTIATE_TEST_SUITE_P(Gains, AudioManagerVolume,
                          ::testing::Values(VolumeCase{1.0, 1.0, 1.0}, VolumeCase{0.5011872336, 0.7866278611, 0.5011872336},
                                            VolumeCase{0.0, 0.04076220398, 1e-4}));
+
+}  // namespace
+}  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+// An output that plays nothing is seen in the window while it lasts: the line
+// under the banner, the Audio Manager's own words, and an error when the
+// operator's choice still plays nothing.
+TEST_F(AudioManager, ASilentOutputIsShownInTheWindowAndAFailedRetryIsAnError) {
+    OpenWith({{"A", "alsa"}});
+    // The engine's own choice of "loopback" plays nothing, as the automatic
+    // choice does on a machine without a sound card. (The state is the
+    // process's: it stays for later tests, which only ever see the line.)
+    ke2::OutputDeviceFactory("loopback")();
+    const std::string reason = ke2::OutputSilenceReason();
+    ASSERT_FALSE(reason.empty());
+
+    Emit(Menu(), "audioManagerClicked");
+    EXPECT_EQ(AudioWindow()->property("silentOutputReason").toString().toStdString(), reason);
+    Emit(AudioWindow(), "okay");
+    EXPECT_EQ(window->property("silentOutputReason").toString().toStdString(), reason);
+    QObject* notice = window->findChild<QObject*>("silentOutputNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->property("visible").toBool());
+    ASSERT_NE(controller->GetMessageDialog(), nullptr);
+    EXPECT_EQ(controller->GetMessageDialog()->GetQmlObject()->property("title").toString(), "No Audio Output");
+    EXPECT_THAT(controller->GetMessageDialog()->GetQmlObject()->property("text").toString().toStdString(),
+                ::testing::HasSubstr(reason));
+}
 
 }  // namespace
 }  // namespace zarn::test

@@ -19,6 +19,7 @@
 #include "kit/sleep.h"
 #include "kit/thread_names.h"
 #include "player_core/Sources/gui_update/gui_update.h"
+#include "player_core/Sources/interface/read_failure_text.h"
 #include "player_core/Sources/interface/show_folder_scan.h"
 
 Interface::Interface(const std::string& showDirectory, const std::string& settingsDirectory)
@@ -36,9 +37,30 @@ Interface::Interface(const std::string& showDirectory, const std::string& settin
     if (showDataFilename_.empty()) throw NoShowData("Cannot locate showdata file");
     if (changeLogFilesByVersion_.empty()) throw NoChangeLog("Cannot locate change log file.");
 
-    changelogFilename_ = changeLogFilesByVersion_.rbegin()->second;
-    CreateChangeLog(kit::path::Join(showDirectory, changelogFilename_));
+    LoadNewestReadableChangeLog_(showDirectory);
     RegisterMidiCommands_();
+}
+
+void Interface::LoadNewestReadableChangeLog_(const std::string& showDirectory) {
+    // One damaged newest file must not lock the show out: the next older one
+    // that reads is taken, and the damaged file stays as it is for whoever
+    // looks into it.
+    for (auto it = changeLogFilesByVersion_.rbegin(); it != changeLogFilesByVersion_.rend(); ++it) {
+        const std::string path = kit::path::Join(showDirectory, it->second);
+        try {
+            CreateChangeLog(path);
+            changelogFilename_ = it->second;
+            return;
+        } catch (const std::exception& error) {
+            skippedChangeLogs_.push_back({it->second, zarn::facade::ChangeLogReadFailureInWords(path, error)});
+        }
+    }
+    // One line: the console player prints it as its only line.
+    std::string message = "None of the change logs in the show folder can be read: ";
+    for (std::size_t i = 0; i < skippedChangeLogs_.size(); ++i) {
+        message += (i ? "; \"" : "\"") + skippedChangeLogs_[i].fileName + "\": " + skippedChangeLogs_[i].reason;
+    }
+    throw NoChangeLog(message);
 }
 
 Interface::~Interface() { DetachMidiCommands(); }
@@ -75,7 +97,12 @@ void Interface::DetachMidiCommands() {
 }
 
 void Interface::Initialize() {
-    LoadShowData();
+    try {
+        LoadShowData();
+    } catch (const std::exception& error) {
+        throw ShowDataUnreadable("The show data file \"" + showDataFilename_ +
+                                 "\" cannot be read: " + zarn::facade::ReadFailureInWords(error));
+    }
     RepairChangeLog_();
     LoadChangeLogEditor();
     LoadPageNumbers();

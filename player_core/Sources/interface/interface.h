@@ -77,9 +77,11 @@ public:
     // bindings reconnect their saved source), names the calling thread
     // "Parent", records both folders in `directories`, logs worker-thread
     // exceptions to "zarn.threaderr" in the settings folder, scans the show
-    // folder, makes its newest change log active and registers the eight MIDI
-    // commands. NoShowData "Cannot locate showdata file", NoChangeLog "Cannot
-    // locate change log file." (in that order), or the change log's load error.
+    // folder, makes its newest change log that reads active (the newer ones
+    // that do not read are kept in GetSkippedChangeLogs; no file is touched)
+    // and registers the eight MIDI commands. NoShowData "Cannot locate
+    // showdata file", NoChangeLog "Cannot locate change log file." (in that
+    // order), or NoChangeLog listing every change log and why it did not read.
     Interface(const std::string& showDirectory, const std::string& settingsDirectory);
     Interface(const Interface&) = delete;
     Interface& operator=(const Interface&) = delete;
@@ -121,6 +123,13 @@ public:
     std::string GetTempoScaleWarnings();
     unsigned int GetInvertedLoopEventCount() const { return invertedLoopEventCount_; }
     std::string GetInvertedLoopEventDescription() const { return invertedLoopEventDescription_; }
+    // The change logs newer than the loaded one that did not read, newest
+    // first, each with its reason in words.
+    struct SkippedChangeLog {
+        std::string fileName;
+        std::string reason;
+    };
+    const std::vector<SkippedChangeLog>& GetSkippedChangeLogs() const { return skippedChangeLogs_; }
     std::string GetShowDirectory() const;
     std::string GetShowDataFilename() const { return showDataFilename_; }
     std::string GetScoreFilename() const { return scoreFilename_; }
@@ -312,6 +321,9 @@ private:
     // the version when the save fails.
     std::string SaveRaised_(const std::function<void(cmn::ZARNVersion&)>& raise);
     void RegisterMidiCommands_();
+    // Tries the change logs from the newest down; the first that reads
+    // becomes active.
+    void LoadNewestReadableChangeLog_(const std::string& showDirectory);
 
     // Members in this order: the command bindings refer to the dispatcher,
     // so they are declared after it and destroyed before it.
@@ -330,4 +342,5 @@ private:
     // The click edits the clean-up changed or removed when the active change
     // log was loaded, before the facade's editor was built.
     CL::Editor::ModifiedClickMap loadModifiedClickEdits_;
+    std::vector<SkippedChangeLog> skippedChangeLogs_;
 };

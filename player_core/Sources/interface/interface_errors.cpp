@@ -8,6 +8,8 @@ NoShowData::~NoShowData() = default;
 
 NoChangeLog::NoChangeLog(const std::string& message) : InterfaceError(message) {}
 NoChangeLog::~NoChangeLog() = default;
+ShowDataUnreadable::ShowDataUnreadable(const std::string& message) : InterfaceError(message) {}
+ShowDataUnreadable::~ShowDataUnreadable() = default;
 
 NoBarStr::NoBarStr(const std::string& message) : InterfaceError(message) {}
 NoBarStr::~NoBarStr() = default;

@@ -25,6 +25,14 @@ public:
     ~NoChangeLog() override;
 };
 
+// The show-data file is there but does not read; the message names the file
+// and says why in words.
+class ZARN_PLAYER_CORE_API ShowDataUnreadable : public InterfaceError {
+public:
+    explicit ShowDataUnreadable(const std::string& message);
+    ~ShowDataUnreadable() override;
+};
+
 // For callers; the facade itself never throws it.
 class ZARN_PLAYER_CORE_API NoBarStr : public InterfaceError {
 public:

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,6 +21,11 @@ namespace {
 
 // A change log whose customer name is the file's name, so the loaded one
 // tells which file it came from.
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 CL::ChangeLog NamedLog(const std::string& fileName) {
     zarn::test::ChangeLogBuilder builder("Show", kit::path::basename_no_ext(fileName));
     for (const char* number : {"1", "3", "10"}) builder.Song(number, "S", 480, 7680);
@@ -107,6 +114,87 @@ TEST_F(FacadeTest, AFolderWithoutShowDataOrChangeLogIsRefused) {
             EXPECT_FALSE(c.noShowData);
             EXPECT_EQ(std::string(e.what()), c.message);
         }
+    }
+}
+
+// The newest change log that reads is loaded; every newer one that does
+// not is reported with its reason, and no file is changed.
+TEST_F(FacadeTest, ADamagedNewestChangeLogFallsBackToTheNewestThatReads) {
+    struct Case {
+        const char* name;
+        std::string newest;  // the bytes of .logdata
+        std::string reason;  // part of its reason
+    };
+    const std::string good = [] {
+        zarn::test::TempDir scratch;
+        zarn::test::WriteChangeLogFile(scratch.path(), "x.logdata", NamedLog("x.logdata"));
+        return FileBytes(scratch.file("x.logdata"));
+    }();
+    const Case cases[] = {
+        {"random bytes", std::string("\x01\xff\x7f garbage", 11), "nor a valid JSON change log"},
+        {"truncated JSON", "{\"version\": {\"major\": 2", "nor a valid JSON change log"},
+        {"truncated binary", good.substr(0, good.size() / 2), "not a readable binary change log"},
+        {"empty file", "", "nor a valid JSON change log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zarn::test::TempDir folder;
+        zarn::test::WriteShowDataFile(folder.path(), "Show.showdata", DefaultShow());
+        zarn::test::WriteChangeLogFile(folder.path(), "A-1.0.logdata", NamedLog("A-1.0.logdata"));
+        zarn::test::WriteChangeLogFile(folder.path(), "A-1.5.logdata", NamedLog("A-1.5.logdata"));
+        folder.write("A-2.0.logdata", c.newest);
+        zarn::test::CallLog calls;
+        zarn::test::TestInterface facade(folder.path().string(), settings.path().string(), calls);
+
+        EXPECT_EQ(facade.GetChangelogFilename(), kit::path::Join(folder.path().string(), "A-1.5.logdata"));
+        ASSERT_EQ(facade.GetSkippedChangeLogs().size(), 1u);
+        EXPECT_EQ(facade.GetSkippedChangeLogs()[0].fileName, "A-2.0.logdata");
+        EXPECT_NE(facade.GetSkippedChangeLogs()[0].reason.find(c.reason), std::string::npos)
+            << facade.GetSkippedChangeLogs()[0].reason;
+        EXPECT_EQ(facade.GetSkippedChangeLogs()[0].reason.find("basic_ios"), std::string::npos);
+        EXPECT_EQ(FileBytes(folder.file("A-2.0.logdata")), c.newest);
+        EXPECT_EQ(facade.GetLogMap().size(), 3u);  // the damaged file is still listed
+    }
+}
+
+TEST_F(FacadeTest, NoReadableChangeLogIsRefusedListingEveryFileAndReason) {
+    WriteShow();
+    show.write("A-1.0.logdata", "not a log");
+    show.write("A-2.0.logdata", "ZARNCHLG");
+    try {
+        Open();
+        ADD_FAILURE() << "constructed";
+    } catch (const NoChangeLog& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.find("None of the change logs in the show folder can be read:"), 0u) << message;
+        const auto newest = message.find("\"A-2.0.logdata\": it is not a readable binary change log");
+        const auto older = message.find("\"A-1.0.logdata\": it is neither a binary change log");
+        EXPECT_NE(newest, std::string::npos) << message;
+        EXPECT_NE(older, std::string::npos) << message;
+        EXPECT_LT(newest, older);
+    }
+    EXPECT_EQ(FileBytes(show.file("A-1.0.logdata")), "not a log");
+}
+
+TEST_F(FacadeTest, ShowDataThatDoesNotReadIsRefusedNamingTheFile) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"random bytes", "\x01\x02garbage"},
+        {"the header alone", "ZARNSDAT\x02"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        zarn::test::TempDir folder;
+        folder.write("Show.showdata", bytes);
+        zarn::test::WriteChangeLogFile(folder.path(), "A-1.0.logdata", NamedLog("A-1.0.logdata"));
+        zarn::test::CallLog calls;
+        try {
+            zarn::test::TestInterface facade(folder.path().string(), settings.path().string(), calls);
+            ADD_FAILURE() << "constructed";
+        } catch (const ShowDataUnreadable& e) {
+            EXPECT_EQ(std::string(e.what()).find("The show data file \"Show.showdata\" cannot be read: "), 0u)
+                << e.what();
+        }
+        EXPECT_EQ(FileBytes(folder.file("Show.showdata")), bytes);
     }
 }
 

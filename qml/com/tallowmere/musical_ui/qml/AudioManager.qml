@@ -13,6 +13,9 @@ FittedWindow {
     property alias outputDeviceIndex: deviceSelector.currentIndex
     property alias outputVolume: volumeSlider.value
     readonly property real outputVolumeLinear: volumeSlider.linearGain
+    // What the output really does now when it plays nothing; empty while it
+    // sounds.
+    property string silentOutputReason: ""
 
     signal okay()
 
@@ -35,6 +38,16 @@ FittedWindow {
             text: qsTr("Audio Output")
             font: theme.heavy_label
             color: theme.light_text_color
+        }
+
+        Text {
+            objectName: "outputStateText"
+            visible: window.silentOutputReason !== ""
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            text: "Now: no sound. " + window.silentOutputReason
+            font: theme.default_font
+            color: "#ff6b6b"
         }
 
         Rectangle {

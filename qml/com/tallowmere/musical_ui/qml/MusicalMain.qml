@@ -63,6 +63,9 @@ ApplicationWindow {
     // Cleared while the show data may not be edited (a change log newer than
     // this program reads): no edits, undo, redo, delete, save or share.
     property bool editingEnabled: true
+    // Why the music plays silently (no audio output could be opened); empty
+    // while the output sounds. Shown as a line under the banner.
+    property string silentOutputReason: ""
 
     signal play()
     signal stop()
@@ -263,6 +266,31 @@ ApplicationWindow {
                     smooth: true
                     antialiasing: true
                     mipmap: true
+                }
+            }
+
+            Rectangle {
+                id: silentOutputNotice
+                objectName: "silentOutputNotice"
+                visible: root.silentOutputReason !== ""
+                Layout.fillWidth: true
+                Layout.leftMargin: root.marginSize
+                Layout.rightMargin: root.marginSize
+                Layout.preferredHeight: silentOutputText.implicitHeight + 8
+                color: "#8b1a1a"
+                radius: 3
+
+                Text {
+                    id: silentOutputText
+                    objectName: "silentOutputText"
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    verticalAlignment: Text.AlignVCenter
+                    color: "white"
+                    font.bold: true
+                    elide: Text.ElideRight
+                    text: "NO SOUND: " + root.silentOutputReason + " Choose an output in the Audio Manager."
                 }
             }
 

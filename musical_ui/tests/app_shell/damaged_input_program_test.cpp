@@ -1,0 +1,142 @@
+// Damaged or refused input never locks the operator out: the program opens
+// its window, says in a dialog what is wrong with which file, loads what it
+// can, changes no file and ends with exit code 0 when closed.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QUdpSocket>
+#include <functional>
+
+#include "musical_ui/tests/app_shell/program_fixture.h"
+#include "zarn_osc/Sources/osc_settings.h"
+
+namespace program_test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class DamagedInput : public ProgramTest {
+public:
+    void PointCurrentShowAt(const std::string& folderName) {
+        WriteFile(DataFolder() / "current_show.zarn", "[CurrentShow]\nfolderName=" + folderName + "\n");
+    }
+};
+
+TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
+    struct Case {
+        const char* name;
+        std::function<void(DamagedInput&)> damage;
+        const char* title;
+        std::vector<std::string> texts;
+    };
+    const std::string olderLog = "demo_show-d3e0c1a4-5b6f-4c2e-9a87-0f1e2d3c4b5a-1.0.logdata";
+    const std::string newerLog = "demo_show-d3e0c1a4-5b6f-4c2e-9a87-0f1e2d3c4b5a-1.1.logdata";
+    const Case cases[] = {
+        {"garbage newest change log beside a good older one",
+         [&](DamagedInput& t) { t.WriteFile(t.ShowFolder() / newerLog, std::string("\x7f\x01\xfe garbage", 11)); },
+         "Change Log Skipped",
+         {"Skipped \"" + newerLog + "\": it is neither a binary change log", "Loaded \"" + olderLog + "\""}},
+        {"truncated JSON newest change log",
+         [&](DamagedInput& t) { t.WriteFile(t.ShowFolder() / newerLog, "{\"version\": {\"major\": 1,"); },
+         "Change Log Skipped",
+         {"Skipped \"" + newerLog + "\"", "nor a valid JSON change log", "Loaded \"" + olderLog + "\""}},
+        {"the only change log is garbage",
+         [&](DamagedInput& t) { t.WriteFile(t.DemoLog(), std::string(64, '\x9c')); },
+         "Show Not Loaded",
+         {"None of the change logs in the show folder can be read:", "\"" + olderLog + "\": it is neither"}},
+        {"corrupt show data",
+         [](DamagedInput& t) { t.WriteFile(t.ShowFolder() / "demo_show.showdata", "ZARNSDAT\x01"); },
+         "Show Not Loaded",
+         {"The show data file \"demo_show.showdata\" cannot be read: "}},
+        {"a show folder without show data",
+         [](DamagedInput& t) { fs::remove(t.ShowFolder() / "demo_show.showdata"); },
+         "Show Not Loaded",
+         {"holds no show data file"}},
+        {"the current show names a folder that does not exist",
+         [](DamagedInput& t) { t.PointCurrentShowAt("Gone Show"); },
+         "Show Not Loaded",
+         {"Gone Show\" does not exist."}},
+        {"a folder name that climbs out of the data folder",
+         [](DamagedInput& t) { t.PointCurrentShowAt("../Demo Show"); },
+         "Show Not Loaded",
+         {"the show folder name \"../Demo Show\"", "is refused"}},
+        {"an absolute folder name",
+         [](DamagedInput& t) { t.PointCurrentShowAt("/etc"); },
+         "Show Not Loaded",
+         {"the show folder name \"/etc\"", "is refused"}},
+        {"no current show at all",
+         [](DamagedInput& t) { fs::remove(t.DataFolder() / "current_show.zarn"); },
+         "No Show",
+         {"No show is chosen yet"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DataFolder());
+        PutDemoShow();
+        c.damage(*this);
+        const auto before = FolderDigest(ShowFolder());
+        const std::string currentShowBefore = ReadFile(DataFolder() / "current_show.zarn");
+
+        QProcess program;
+        Start(program);
+        std::string output;
+        // The first message on screen is the one that says why.
+        ASSERT_TRUE(WaitForOutput(program, output, "Message shown: ")) << output;
+        ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
+        EXPECT_THAT(output, HasSubstr(std::string("Message shown: ") + c.title + "\n")) << output;
+        for (const std::string& text : c.texts) EXPECT_THAT(output, HasSubstr(text));
+        EXPECT_THAT(output, Not(HasSubstr("std::")));
+        EXPECT_THAT(output, Not(HasSubstr("basic_ios")));
+        EXPECT_EQ(program.state(), QProcess::Running) << "the window stays";
+
+        EXPECT_EQ(Close(program, output), 0) << output;
+        EXPECT_FALSE(fs::exists(CrashLog())) << output;
+        EXPECT_EQ(FolderDigest(ShowFolder()), before) << "no show file was changed";
+        EXPECT_EQ(ReadFile(DataFolder() / "current_show.zarn"), currentShowBefore);
+    }
+}
+
+TEST_F(DamagedInput, AnUnreadableShowOrDataFolderIsSaidInTheWindow) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    PutDemoShow();
+    fs::permissions(ShowFolder(), fs::perms::none);
+    QProcess program;
+    Start(program);
+    std::string output;
+    EXPECT_TRUE(WaitForOutput(program, output, "Message shown: Show Not Loaded")) << output;
+    EXPECT_THAT(output, HasSubstr("Permission denied"));
+    EXPECT_EQ(Close(program, output), 0) << output;
+    fs::permissions(ShowFolder(), fs::perms::owner_all);
+
+    fs::permissions(DataFolder(), fs::perms::owner_write);
+    QProcess again;
+    Start(again);
+    std::string said;
+    EXPECT_TRUE(WaitForOutput(again, said, "Message shown: Show Not Loaded")) << said;
+    EXPECT_THAT(said, HasSubstr("cannot be read (permission denied)"));
+    EXPECT_EQ(Close(again, said), 0) << said;
+    fs::permissions(DataFolder(), fs::perms::owner_all);
+}
+
+// An error raised while the window starts is seen before the welcome notice,
+// which waits its turn instead of replacing it.
+TEST_F(DamagedInput, ABusyOscPortIsShownBeforeTheWelcomeNotice) {
+    PutDemoShow();
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::Any, 0));
+    zarn::osc::OscSettings(true, holder.localPort()).Write((DataFolder() / "osc_settings.zarn").string());
+    QProcess program;
+    Start(program);
+    std::string output;
+    ASSERT_TRUE(WaitForOutput(program, output, "Message shown: ")) << output;
+    ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
+    EXPECT_THAT(output, HasSubstr("Message shown: OSC Server Error\n")) << output;
+    EXPECT_THAT(output, Not(HasSubstr("Message shown: Welcome")));
+    EXPECT_EQ(Close(program, output), 0) << output;
+}
+
+}  // namespace
+}  // namespace program_test
