@@ -80,8 +80,9 @@ TEST_P(OutputDevice, StoppedAndPlaying) {
                 EXPECT_EQ(CountLines(output.Out(), "WARNING"), 0) << output.Out();
                 break;
             case Outcome::FallsBack:
-                // The automatic choice, as when the settings name it at start.
-                EXPECT_EQ(rig.Player().GetOutputDeviceUid(), "");
+                // The automatic choice plays, as when the settings name it at
+                // start; the operator's choice is kept.
+                EXPECT_EQ(rig.Player().GetOutputDeviceUid(), c.id);
                 EXPECT_EQ(rig.DevicesOpened(), std::vector<std::string>{""});
                 EXPECT_EQ(CountLines(output.Out(), "WARNING"), 1) << output.Out();
                 EXPECT_EQ(CountLines(output.Out(), "\"" + c.id + "\""), 1) << output.Out();

@@ -319,6 +319,11 @@ private:
     std::function<void()> FadeDone(bool gotoNextSong, bool stopAfter);
     // OSC helpers of the show load and the wiring.
     void ReadOscSettings();
+    void PassCueDefaultPort();
+    // Listens as `settings` say; throws when the port cannot be bound, and
+    // then the running server (if any) still listens.
+    void ListenForOsc(const osc::OscSettings& settings);
+    std::unique_ptr<osc::OscServer> MakeOscServer(unsigned short port, const osc::OscSettings& settings);
     void MakePlayerOscCallback();
     void ConnectPlayerOscCallback();
     void ConnectOscMenu();

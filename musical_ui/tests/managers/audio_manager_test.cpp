@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "musical_ui/tests/managers/managers_fixture.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 namespace zarn::test {
 namespace {
@@ -109,6 +110,23 @@ TEST_P(AudioManagerVolume, TheHiddenSliderCarriesThePlayersVolumeThrough) {
 INSTANTIATE_TEST_SUITE_P(Gains, AudioManagerVolume,
                          ::testing::Values(VolumeCase{1.0, 1.0, 1.0}, VolumeCase{0.5011872336, 0.7866278611, 0.5011872336},
                                            VolumeCase{0.0, 0.04076220398, 1e-4}));
+
+TEST_F(AudioManager, AStoredVolumeThePlayerRefusesIsShownAndNotPlayed) {
+    QSettings stored(QString::fromStdString(dataFolder) + "/general_settings.zarn", QSettings::IniFormat);
+    stored.setValue("defaultVolume", 2.0);
+    stored.setValue("defaultOutputDeviceString", "loopback");
+    stored.sync();
+    OpenWith({});
+    EXPECT_EQ(Player().GetVolume(), 1.0);
+    ASSERT_NE(controller->GetMessageDialog(), nullptr);
+    QObject* dialog = controller->GetMessageDialog()->GetQmlObject();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), "Error Setting Audio");
+    const QString text = dialog->property("text").toString();
+    EXPECT_TRUE(text.contains("general_settings.zarn")) << text.toStdString();
+    EXPECT_TRUE(text.contains("The volume 2 cannot be set")) << text.toStdString();
+    EXPECT_TRUE(text.contains("stays at 1")) << text.toStdString();
+}
 
 }  // namespace
 }  // namespace zarn::test

@@ -14,6 +14,9 @@ Window {
 
     property alias oscListenPortString: portField.text
     property alias oscEnabled: enabledBox.checked
+    // Why the typed port cannot be listened on; empty when it can. OK waits
+    // for a usable port.
+    property string portProblem: ""
     property alias networkModel: networkList.model
     property string qlabExportDefaultName: ""
     property string defaultQLabLocation: ""
@@ -126,6 +129,14 @@ Window {
                 font: theme.small_font
                 color: theme.dim_text_color
             }
+            Text {
+                objectName: "portProblemText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.portProblem
+                visible: text !== ""
+                font: theme.small_font
+                color: theme.caesuraColor
+            }
         }
         Row {
             spacing: 10
@@ -176,6 +187,7 @@ Window {
                 objectName: "okButton"
                 text: "OK"
                 isDefault: true
+                enabled: control.portProblem === ""
                 onClicked: control.okay()
             }
         }
