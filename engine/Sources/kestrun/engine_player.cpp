@@ -597,10 +597,19 @@ void EnginePlayer::OnNewChangeLog() {
 
 double EnginePlayer::GetElapsedTime() { return flow_.ConvertTickIndexToSeconds(heardTick_.load()); }
 
+std::vector<zarn_audio::OutputDevice> EnginePlayer::GetOutputDevices() {
+    return environment_.listDevices ? environment_.listDevices() : ListOutputDevices();
+}
+
+bool EnginePlayer::KnowsOutputDevice_(const std::string& deviceId) {
+    if (!environment_.listDevices) return IsKnownOutputDevice(deviceId);
+    return IsBuiltInOutputDevice(deviceId) || IsListedOutputDevice(environment_.listDevices(), deviceId);
+}
+
 void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
     const std::string chosen = deviceId == nullptr ? std::string() : std::string(deviceId);
     std::string id = chosen;
-    if (!IsKnownOutputDevice(id)) {
+    if (!KnowsOutputDevice_(id)) {
         if (!IsPlainDeviceName(id)) throw std::invalid_argument("The output device id is not a device name.");
         // A device of another machine (a copied settings file) or one that
         // is away for the moment: the automatic choice plays, as at start.

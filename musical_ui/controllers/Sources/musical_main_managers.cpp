@@ -26,7 +26,7 @@ void MusicalMainController::ShowAudioManager_() {
     if (!player) return;
     ReportingErrors("Error Configuring Audio", [&] {
         audioManager.reset();
-        audioManager = std::make_unique<AudioManagerController>(engine, player, qmlObject, listOutputDevices);
+        audioManager = std::make_unique<AudioManagerController>(engine, player, qmlObject);
         emit controllerCreated(QStringLiteral("AudioManager"), audioManager.get());
         connect(audioManager.get(), &QmlController::error, this, &MusicalMainController::onError);
         connect(audioManager.get(), &AudioManagerController::audioSettingsUpdated, this,

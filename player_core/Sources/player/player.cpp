@@ -103,6 +103,8 @@ void Player::SetOutputDeviceUid(const char* deviceId) {
     outputDeviceUid_ = deviceId == nullptr ? std::string() : std::string(deviceId);
 }
 
+std::vector<zarn_audio::OutputDevice> Player::GetOutputDevices() { return {}; }
+
 std::string Player::GetOutputDeviceUid() {
     std::lock_guard lock(deviceMutex_);
     return outputDeviceUid_;
