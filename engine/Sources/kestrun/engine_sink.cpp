@@ -139,13 +139,15 @@ bool IsKnownOutputDevice(const std::string& deviceId) {
 }
 
 std::vector<zarn_audio::OutputDevice> ListOutputDevices() {
-    std::vector<zarn_audio::OutputDevice> devices{{"fluidsynth", "FluidSynth (system default output)"}};
+    std::vector<zarn_audio::OutputDevice> devices{{"fluidsynth", "System default output"}};
     for (const midi_platform::AlsaPcmDevice& pcm : midi_platform::ListAlsaPlaybackDevices()) {
-        // A name that could not be an id is not offered.
-        if (!IsPlainDeviceName(kFluidSynthOnAlsa + pcm.name)) continue;
-        devices.push_back({kFluidSynthOnAlsa + pcm.name, "FluidSynth on " + pcm.description + " (" + pcm.name + ")"});
+        // One entry per sound card output: ALSA's plug layer takes the
+        // synthesizer's rate and format on any card. A name that could not
+        // be an id is not offered.
+        if (pcm.name.rfind("plughw:", 0) != 0 || !IsPlainDeviceName(kFluidSynthOnAlsa + pcm.name)) continue;
+        devices.push_back({kFluidSynthOnAlsa + pcm.name, pcm.description});
     }
-    if (HasAlsaSequencer()) devices.push_back({"alsa", "ALSA sequencer port \"ZARN Out\""});
+    if (HasAlsaSequencer()) devices.push_back({"alsa", "MIDI to the ALSA sequencer port \"ZARN Out\""});
     return devices;
 }
 

@@ -59,8 +59,8 @@ ZARN_KESTRUN_API bool IsListedOutputDevice(const std::vector<zarn_audio::OutputD
 // A built-in id, or a device ListOutputDevices lists now.
 ZARN_KESTRUN_API bool IsKnownOutputDevice(const std::string& deviceId);
 // What this machine offers the operator: FluidSynth on the system's default
-// output, FluidSynth on each ALSA playback device, and the ALSA sequencer
-// port when the sequencer is there.
+// output, FluidSynth on each sound card output ("fluidsynth:alsa:plughw:..."),
+// and the ALSA sequencer port when the sequencer is there.
 ZARN_KESTRUN_API std::vector<zarn_audio::OutputDevice> ListOutputDevices();
 // A name an audio device could have: 1-256 bytes, no control character,
 // no path separator, not "." or "..". Such an id may name a device this machine
