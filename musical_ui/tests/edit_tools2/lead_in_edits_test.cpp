@@ -1,15 +1,27 @@
 // Edits through the real main window on a song whose start lies inside a
 // beat (the beat at 1920, the start at 2110 or later): the editor may store
 // an event elsewhere than asked, and what the operator set must survive.
-#include <QSignalSpy>
-
 #include "core/Sources/changelog/osc_properties.h"
 #include "musical_ui/tests/edit_tools1/tools_main_window_fixture.h"
 
 namespace zarn::test {
 namespace {
 
-using LeadInEdits = ToolsMainWindowFixture;
+class LeadInEdits : public ToolsMainWindowFixture {
+protected:
+    // The first stored event of the kind opened in its tool, as Edit does;
+    // the tool's window once its choosers have settled.
+    QObject* EditFirst(char code) {
+        auto event = StoredEvent(code);
+        EXPECT_NE(event, nullptr);
+        if (!event) return nullptr;
+        controller->onEditButton(event.get());
+        QObject* toolWindow = ToolWindow(static_cast<unsigned char>(code));
+        EXPECT_NE(toolWindow, nullptr);
+        Settle();
+        return toolWindow;
+    }
+};
 
 struct CountCase {
     const char* name;
@@ -18,7 +30,7 @@ struct CountCase {
     int count;
 };
 
-class LeadInCounts : public ToolsMainWindowFixture, public ::testing::WithParamInterface<CountCase> {};
+class LeadInCounts : public LeadInEdits, public ::testing::WithParamInterface<CountCase> {};
 
 // The range chosen from the lead-in beat is raised to the song's start; the
 // count set in the same OK applies to the event as the change log stored it.
@@ -28,12 +40,8 @@ TEST_P(LeadInCounts, ARangeRaisedToTheStartKeepsItsNewCount) {
     if (c.code == '@') log.Vamp(2400, 4800, 2, "v");
     if (c.code == 'A') log.Repeat(2400, 4800, 2, "r");
     OpenWith(log, 2110);
-    auto event = StoredEvent(c.code);
-    ASSERT_NE(event, nullptr);
-    controller->onEditButton(event.get());
-    QObject* toolWindow = ToolWindow(static_cast<unsigned char>(c.code));
+    QObject* toolWindow = EditFirst(c.code);
     ASSERT_NE(toolWindow, nullptr);
-    Settle();
     ASSERT_TRUE(QMetaObject::invokeMethod(toolWindow, c.changeSignal, Q_ARG(QString, "1"), Q_ARG(int, 1),
                                           Q_ARG(QString, "2"), Q_ARG(int, 3), Q_ARG(int, c.count)));
     Settle();
@@ -56,19 +64,15 @@ struct CueCase {
     double shift;  // from the cue's beat
 };
 
-class LeadInCues : public ToolsMainWindowFixture, public ::testing::WithParamInterface<CueCase> {};
+class LeadInCues : public LeadInEdits, public ::testing::WithParamInterface<CueCase> {};
 
 // The tool opens with the cue's own shift, and OK without changes leaves the
 // cue on its tick.
 TEST_P(LeadInCues, AnUnchangedOkKeepsTheCuesTick) {
     const CueCase& c = GetParam();
     OpenWith(Log().Osc(c.cue, "NETWORK1", "/go", "cue"), c.songStart);
-    auto cue = StoredEvent('S');
-    ASSERT_NE(cue, nullptr);
-    controller->onEditButton(cue.get());
-    QObject* toolWindow = ToolWindow('S');
+    QObject* toolWindow = EditFirst('S');
     ASSERT_NE(toolWindow, nullptr);
-    Settle();
     EXPECT_EQ(toolWindow->property("inShift").toDouble(), c.shift);
     EXPECT_LE(toolWindow->property("inShiftMin").toInt(), c.shift);
     ASSERT_TRUE(QMetaObject::invokeMethod(toolWindow, "accept"));
@@ -88,12 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Cues, LeadInCues,
 // A cue moved onto the lead-in beat is still raised to the song's start.
 TEST_F(LeadInEdits, AMovedCueIsRaisedToTheStart) {
     OpenWith(Log().Osc(4800, "NETWORK1", "/go", "cue"), 2110);
-    auto cue = StoredEvent('S');
-    ASSERT_NE(cue, nullptr);
-    controller->onEditButton(cue.get());
-    QObject* toolWindow = ToolWindow('S');
+    QObject* toolWindow = EditFirst('S');
     ASSERT_NE(toolWindow, nullptr);
-    Settle();
     ASSERT_TRUE(QMetaObject::invokeMethod(toolWindow, "changeRequest", Q_ARG(QString, "1"), Q_ARG(int, 1),
                                           Q_ARG(QString, "/go"), Q_ARG(QString, "NETWORK1"), Q_ARG(double, 5.0)));
     Settle();
