@@ -303,6 +303,9 @@ void MusicalMainController::ChangelogLocalSelected_(int index) {
         if (name.empty()) return;
         showManager->SelectChangeLog(name);
         ReloadCurrentSong();
+        // The file just read holds no unsaved edit; whether it was shared
+        // is what the record says.
+        MarkChangeLogSaved();
         ReleaseChangelogManager();
         emit SignalAttaccaUpdate();
     } catch (const std::exception& failure) {
