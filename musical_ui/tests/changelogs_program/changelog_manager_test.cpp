@@ -188,11 +188,15 @@ TEST_F(ManagerTest, AServerRowIsFetchedLoadedAndOlderCopiesPruned) {
     fs::last_write_time(fs::path(ShowFolder()) / older, fs::file_time_type::clock::now() - std::chrono::hours(1));
     OpenManager();
     OutputCapture output;
+    controller->GetEditModel()->SetChangeLogNeedsSave(true);
 
     ASSERT_TRUE(QMetaObject::invokeMethod(managerWindow, "loadSelectedServer", Q_ARG(int, 0)));
 
     output.Stop();
     EXPECT_THAT(Player().GetChangelogFilename(), EndsWith("/" + prefix + "2.0.logdata"));
+    // Saved, not shared: this program never shared it.
+    EXPECT_FALSE(controller->GetEditModel()->changeLogNeedsSave);
+    EXPECT_TRUE(controller->GetEditModel()->changeLogNeedsUpload);
     EXPECT_FALSE(fs::exists(fs::path(ShowFolder()) / older));
     EXPECT_THAT(LocalVersions(), ElementsAre("1.0", "2.0"));
     EXPECT_EQ(controller->GetChangelogManager(), nullptr);
