@@ -189,9 +189,10 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
             oscSettings = newSettings;
             PassCueDefaultPort();
         } catch (const std::exception& error) {
-            serverError = std::string(error.what()) +
-                          (oscServer ? ". OSC keeps listening on port " + std::to_string(oscServer->port()) + "."
-                                     : ". Incoming OSC stays off.");
+            serverError = error.what();
+            if (!serverError.empty() && serverError.back() == '.') serverError.pop_back();
+            serverError += oscServer ? ". OSC keeps listening on port " + std::to_string(oscServer->port()) + "."
+                                     : ". Incoming OSC stays off.";
         }
     } else {
         oscSettings = newSettings;
