@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "midi/Sources/clocks/standard_midi_clock.h"
 #include "midi/Sources/platform/synth_choice.h"
 #include "midi/Sources/platform/timer_service.h"
+#include "player_core/Sources/player/output_device.h"
 
 namespace ke2 {
 
@@ -24,6 +26,9 @@ struct EngineEnvironment {
     // How an output device id set while the engine lives becomes a
     // synthesizer; empty: OutputDeviceFactory.
     std::function<midi_platform::SynthSinkFactory(const std::string& deviceId)> devices;
+    // The outputs offered to the operator; empty: ListOutputDevices. The
+    // ids it lists (and the built-in ones) are what `devices` is asked for.
+    std::function<std::vector<zarn_audio::OutputDevice>()> listDevices;
 };
 
 }  // namespace ke2

@@ -605,18 +605,29 @@ void EnginePlayer::OnNewChangeLog() {
 
 double EnginePlayer::GetElapsedTime() { return flow_.ConvertTickIndexToSeconds(heardTick_.load()); }
 
+std::vector<zarn_audio::OutputDevice> EnginePlayer::GetOutputDevices() {
+    return environment_.listDevices ? environment_.listDevices() : ListOutputDevices();
+}
+
+bool EnginePlayer::KnowsOutputDevice_(const std::string& deviceId) {
+    if (!environment_.listDevices) return IsKnownOutputDevice(deviceId);
+    return IsBuiltInOutputDevice(deviceId) || IsListedOutputDevice(environment_.listDevices(), deviceId);
+}
+
 void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
-    std::string id = deviceId == nullptr ? std::string() : std::string(deviceId);
-    if (!IsKnownOutputDevice(id)) {
+    const std::string chosen = deviceId == nullptr ? std::string() : std::string(deviceId);
+    std::string id = chosen;
+    if (!KnowsOutputDevice_(id)) {
         if (!IsPlainDeviceName(id)) throw std::invalid_argument("The output device id is not a device name.");
-        // A device of another machine (a copied settings file): the
-        // automatic choice, as at start.
+        // A device of another machine (a copied settings file) or one that
+        // is away for the moment: the automatic choice plays, as at start.
         kit::CoutBuffer() << "WARNING: unknown output device \"" << id << "\"; choosing one" << kit::endl;
         id.clear();
     }
     midi_platform::SynthSinkFactory factory =
         environment_.devices ? environment_.devices(id) : OutputDeviceFactory(id);  // throws before anything changes
-    Player::SetOutputDeviceUid(id.c_str());
+    // The operator's choice is kept even when another device plays for now.
+    Player::SetOutputDeviceUid(chosen.c_str());
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;
     const bool wasRunning = running_.load();
@@ -647,7 +658,9 @@ void EnginePlayer::CancelFade(bool /*immediately*/) { fader_.Cancel(); }
 
 bool EnginePlayer::SetVolume(double volume, zarn_audio::VolumeType type) {
     if (type != zarn_audio::VolumeType::Output && type != zarn_audio::VolumeType::Cue) return false;
-    volume = std::clamp(volume, 0.0, 1.0);
+    // The sink plays no gain above full: a louder (or a negative, or no)
+    // number is refused rather than taken as something else.
+    if (!(volume >= 0.0 && volume <= 1.0)) return false;
     double master = 0.0;
     {
         std::lock_guard lock(volumeMutex_);

@@ -78,6 +78,7 @@ public:
     // empty), as at start; anything else is refused with
     // std::invalid_argument and nothing changes.
     void SetOutputDeviceUid(const char* deviceId) override;
+    std::vector<zarn_audio::OutputDevice> GetOutputDevices() override;
     void JumpOverCut(unsigned int tick) override;
     void OnNewChangeLog() override;
     void Play() override;
@@ -136,6 +137,8 @@ private:
     void ApplyGain_();
     void SetHeard_(unsigned int tick);
     void OpenSynth_(const midi_platform::SynthSinkFactory& factory);
+    // An id this engine can open: built in, or among the devices it offers.
+    bool KnowsOutputDevice_(const std::string& deviceId);
     MidiStream& Stream_();
     unsigned int TicksPerClock_();
 

@@ -11,6 +11,7 @@
 
 #include "kit/cout_buffer.h"
 #include "midi/Sources/alsa/alsa_out_sink.h"
+#include "midi/Sources/alsa/alsa_pcm_list.h"
 #include "midi/Sources/alsa/alsa_seq_backend.h"
 #include "midi/Sources/fluidsynth/fluid_synth_sink.h"
 #include "midi/Sources/platform/backend.h"
@@ -86,6 +87,8 @@ public:
     void SetGain(float) override {}
 };
 
+const std::string kFluidSynthOnAlsa = "fluidsynth:alsa:";
+
 std::mutex& SilenceMutex() {
     static std::mutex mutex;
     return mutex;
@@ -156,8 +159,30 @@ midi_platform::SynthSinkFactory TapSinkFactory(midi_platform::SynthSinkFactory f
     };
 }
 
-bool IsKnownOutputDevice(const std::string& deviceId) {
+bool IsBuiltInOutputDevice(const std::string& deviceId) {
     return deviceId.empty() || deviceId == "loopback" || deviceId == "fluidsynth" || deviceId == "alsa";
+}
+
+bool IsListedOutputDevice(const std::vector<zarn_audio::OutputDevice>& listed, const std::string& deviceId) {
+    return std::any_of(listed.begin(), listed.end(),
+                       [&](const zarn_audio::OutputDevice& device) { return device.id == deviceId; });
+}
+
+bool IsKnownOutputDevice(const std::string& deviceId) {
+    return IsBuiltInOutputDevice(deviceId) || IsListedOutputDevice(ListOutputDevices(), deviceId);
+}
+
+std::vector<zarn_audio::OutputDevice> ListOutputDevices() {
+    std::vector<zarn_audio::OutputDevice> devices{{"fluidsynth", "System default output"}};
+    for (const midi_platform::AlsaPcmDevice& pcm : midi_platform::ListAlsaPlaybackDevices()) {
+        // One entry per sound card output: ALSA's plug layer takes the
+        // synthesizer's rate and format on any card. A name that could not
+        // be an id is not offered.
+        if (pcm.name.rfind("plughw:", 0) != 0 || !IsPlainDeviceName(kFluidSynthOnAlsa + pcm.name)) continue;
+        devices.push_back({kFluidSynthOnAlsa + pcm.name, pcm.description});
+    }
+    if (HasAlsaSequencer()) devices.push_back({"alsa", "MIDI to the ALSA sequencer port \"ZARN Out\""});
+    return devices;
 }
 
 bool IsPlainDeviceName(const std::string& deviceId) {
@@ -178,6 +203,16 @@ midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId)
         };
     }
     if (deviceId == "alsa") return [] { return Sounding(&OpenAlsaOut); };
+    if (deviceId.rfind(kFluidSynthOnAlsa, 0) == 0 && IsPlainDeviceName(deviceId)) {
+        midi_platform::FluidSynthOptions options;
+        options.audioDriver = "alsa";
+        options.audioDevice = deviceId.substr(kFluidSynthOnAlsa.size());
+        return [options] {
+            return Sounding([&options] {
+                return std::unique_ptr<midi_platform::SynthSink>(midi_platform::FluidSynthSink::OpenLive(options));
+            });
+        };
+    }
     throw std::invalid_argument("Unknown output device \"" + deviceId +
                                 "\": expected loopback, fluidsynth, alsa or none.");
 }

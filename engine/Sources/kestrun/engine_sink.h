@@ -7,9 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "midi/Sources/platform/synth_choice.h"
 #include "midi/Sources/platform/synth_sink.h"
+#include "player_core/Sources/player/output_device.h"
 #include "zarn_kestrun_export.h"
 
 namespace ke2 {
@@ -42,13 +44,24 @@ ZARN_KESTRUN_API midi_platform::SynthSinkFactory TapSinkFactory(midi_platform::S
 // The sink an output device id names:
 //   "loopback"    an in-process sink that plays nothing (records are counted);
 //   "fluidsynth"  FluidSynth live with Debian's General MIDI SoundFont;
+//   "fluidsynth:alsa:<pcm>"  the same, its ALSA driver opened on that PCM
+//                 device (an audio device this machine lists);
 //   "alsa"        the ALSA sequencer port "ZARN Out";
 //   ""            FluidSynth live when it opens, else "alsa" when the ALSA
 //                 sequencer is there, else "loopback" (one warning each).
 // Ids are names only: anything else (a path above all) is refused with
 // std::invalid_argument, so no setting can point the engine at a file.
 ZARN_KESTRUN_API midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId);
+// "", "loopback", "fluidsynth" and "alsa".
+ZARN_KESTRUN_API bool IsBuiltInOutputDevice(const std::string& deviceId);
+ZARN_KESTRUN_API bool IsListedOutputDevice(const std::vector<zarn_audio::OutputDevice>& listed,
+                                           const std::string& deviceId);
+// A built-in id, or a device ListOutputDevices lists now.
 ZARN_KESTRUN_API bool IsKnownOutputDevice(const std::string& deviceId);
+// What this machine offers the operator: FluidSynth on the system's default
+// output, FluidSynth on each sound card output ("fluidsynth:alsa:plughw:..."),
+// and the ALSA sequencer port when the sequencer is there.
+ZARN_KESTRUN_API std::vector<zarn_audio::OutputDevice> ListOutputDevices();
 // A name an audio device could have: 1-256 bytes, no control character,
 // no path separator, not "." or "..". Such an id may name a device this machine
 // lacks; anything else is no device id at all.

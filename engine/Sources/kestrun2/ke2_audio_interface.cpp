@@ -19,15 +19,19 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
                                      std::shared_ptr<PlayerOscCallback> callback, ke2::EngineEnvironment environment)
     : AudioInterface(showFolder, dataFolder), oscCallback_(std::move(callback)) {
     Initialize();
+    // The device the settings name stays the player's choice even when this
+    // machine lacks it and another device plays.
     std::string device;
     if (!environment.sink) {
         device = ReadDefaultOutputDevice(dataFolder);
+        std::string playing = device;
         if (!ke2::IsKnownOutputDevice(device)) {
             kit::CoutBuffer() << "WARNING: unknown output device \"" << device << "\" in " << kGeneralSettingsFileName
                               << "; choosing one" << kit::endl;
-            device.clear();
+            playing.clear();
+            if (!ke2::IsPlainDeviceName(device)) device.clear();
         }
-        environment.sink = ke2::OutputDeviceFactory(device);
+        environment.sink = ke2::OutputDeviceFactory(playing);
     }
     try {
         player_ = std::make_unique<ke2::EnginePlayer>(GetShowData(), std::move(environment), oscCallback_);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/tests/engine/engine_rig.h"
 #include "tests/support/output_capture.h"
 
@@ -80,8 +81,9 @@ TEST_P(OutputDevice, StoppedAndPlaying) {
                 EXPECT_EQ(CountLines(output.Out(), "WARNING"), 0) << output.Out();
                 break;
             case Outcome::FallsBack:
-                // The automatic choice, as when the settings name it at start.
-                EXPECT_EQ(rig.Player().GetOutputDeviceUid(), "");
+                // The automatic choice plays, as when the settings name it at
+                // start; the operator's choice is kept.
+                EXPECT_EQ(rig.Player().GetOutputDeviceUid(), c.id);
                 EXPECT_EQ(rig.DevicesOpened(), std::vector<std::string>{""});
                 EXPECT_EQ(CountLines(output.Out(), "WARNING"), 1) << output.Out();
                 EXPECT_EQ(CountLines(output.Out(), "\"" + c.id + "\""), 1) << output.Out();
@@ -103,6 +105,25 @@ TEST_P(OutputDevice, StoppedAndPlaying) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, OutputDevice, ::testing::ValuesIn(DeviceCases()),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// What the operator is offered is what the engine opens: FluidSynth on the
+// default output always, the ALSA devices by their PCM names, and nothing
+// it would refuse.
+TEST(OutputDeviceList, EveryOfferedDeviceIsOneTheEngineKnows) {
+    const std::vector<zarn_audio::OutputDevice> offered = ke2::ListOutputDevices();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front().id, "fluidsynth");
+    for (const zarn_audio::OutputDevice& device : offered) {
+        SCOPED_TRACE(device.id);
+        EXPECT_FALSE(device.name.empty());
+        EXPECT_TRUE(ke2::IsKnownOutputDevice(device.id));
+        EXPECT_NO_THROW(ke2::OutputDeviceFactory(device.id));
+    }
+    // A device of the same form that this machine lacks is not known: the
+    // engine falls back rather than fail to open it.
+    EXPECT_FALSE(ke2::IsKnownOutputDevice("fluidsynth:alsa:hw:CARD=NoSuchCard,DEV=9"));
+    EXPECT_THROW(ke2::OutputDeviceFactory("fluidsynth:alsa:../x"), std::invalid_argument);
+}
 
 }  // namespace
 }  // namespace engine_test

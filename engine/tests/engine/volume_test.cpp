@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/tests/engine/engine_rig.h"
@@ -40,6 +41,26 @@ TEST(EngineVolume, OnlyTheOutputAndCueTypesAreSet) {
         EXPECT_FLOAT_EQ(rig.Engine().GetSinkGain(), static_cast<float>(c.output * c.cue));
         if (!c.accepted) {
             EXPECT_EQ(rig.Loopback().GainChanges().size(), gainChanges);
+        }
+    }
+}
+
+TEST(EngineVolume, AValueTheSinkCannotPlayIsRefusedAndTheVolumeStays) {
+    struct ValueCase {
+        double value;
+        bool accepted;
+    };
+    const std::vector<ValueCase> cases = {
+        {0.0, true}, {1.0, true}, {0.5, true}, {2.0, false}, {1.0000001, false}, {-0.1, false},
+        {std::numeric_limits<double>::quiet_NaN(), false}, {std::numeric_limits<double>::infinity(), false},
+    };
+    EngineRig rig(WithSongTwo(BeatLog()));
+    for (const VolumeType type : {VolumeType::Output, VolumeType::Cue}) {
+        for (const ValueCase& c : cases) {
+            SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + " value " + std::to_string(c.value));
+            ASSERT_TRUE(rig.Player().SetVolume(0.3, type));
+            EXPECT_EQ(rig.Player().SetVolume(c.value, type), c.accepted);
+            EXPECT_EQ(rig.Player().GetVolume(type), c.accepted ? c.value : 0.3);
         }
     }
 }

@@ -124,6 +124,14 @@ std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenLive(const FluidSynthOptions
     auto fluid = MakeFluid(options, false);
     OpeningErrors errors;
     if (!options.audioDriver.empty()) fluid_settings_setstr(fluid->settings, "audio.driver", options.audioDriver.c_str());
+    if (!options.audioDevice.empty()) {
+        const std::string key = "audio." + options.audioDriver + ".device";
+        if (options.audioDriver.empty() ||
+            fluid_settings_setstr(fluid->settings, key.c_str(), options.audioDevice.c_str()) != FLUID_OK) {
+            throw Error(EINVAL, "FluidSynth cannot play live: its driver \"" + options.audioDriver +
+                                    "\" takes no device \"" + options.audioDevice + "\"");
+        }
+    }
     // ALSA prints its own complaints about a missing device; ours says it.
     snd_lib_error_set_handler(&QuietAlsa);
     fluid->driver = new_fluid_audio_driver(fluid->settings, fluid->synth);

@@ -26,6 +26,9 @@ struct FluidSynthOptions {
     // Live only: FluidSynth's "audio.driver" ("alsa", "pulseaudio", "jack",
     // ...); empty leaves FluidSynth's own choice.
     std::string audioDriver;
+    // Live only: the device that driver opens (for "alsa" a PCM name such as
+    // "hw:CARD=PCH,DEV=0", for "pulseaudio" a sink name); empty: its default.
+    std::string audioDevice;
 };
 
 class ZARN_MIDI_API FluidSynthSink : public SynthSink {

@@ -18,12 +18,12 @@ constexpr double kSilentGain = 2e-5;
 }  // namespace
 
 AudioManagerController::AudioManagerController(QQmlApplicationEngine* engine_, std::shared_ptr<Interface> player_,
-                                               QObject* parent, OutputDeviceLister listDevices)
+                                               QObject* parent)
     : QmlController(engine_, kWindowUrl, ManagerParentItem(parent), true, {}), player(std::move(player_)) {
     if (!qmlObject) return;
     MakeTransientFor(qmlObject, parent);
     const std::string currentId = player->GetOutputDeviceUid();
-    outputDevices = listDevices ? listDevices() : std::vector<audio::AudioDevice>{};
+    outputDevices = player->GetOutputDevices();
     QStringList names{QStringLiteral("(default)")};
     int selected = 0;
     for (size_t i = 0; i < outputDevices.size(); ++i) {

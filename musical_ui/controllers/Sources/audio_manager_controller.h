@@ -1,13 +1,14 @@
 #pragma once
-// The audio manager: lists the machine's output devices with the player's
-// one preselected and, after OK, offers the chosen device id and the volume
-// to the main window controller.
+// The audio manager: lists the outputs the player can play to (its own
+// list, so every row is one it opens) with the player's one preselected and,
+// after OK, offers the chosen device id and the volume to the main window
+// controller.
 #include <QString>
 #include <memory>
 #include <vector>
 
-#include "musical_ui/controllers/Sources/output_device_list.h"
 #include "musical_ui/controllers/Sources/qml_controller.h"
+#include "player_core/Sources/player/output_device.h"
 
 class Interface;
 
@@ -18,8 +19,7 @@ class AudioManagerController : public QmlController {
 public:
     // The window starts hidden. Failures of the player or of the device list
     // reach the caller.
-    AudioManagerController(QQmlApplicationEngine* engine, std::shared_ptr<Interface> player, QObject* parent,
-                           OutputDeviceLister listDevices = ListSystemOutputDevices);
+    AudioManagerController(QQmlApplicationEngine* engine, std::shared_ptr<Interface> player, QObject* parent);
     ~AudioManagerController() override;
 
     // The linear gain chosen at OK (0 until then).
@@ -35,7 +35,7 @@ public slots:
 
 private:
     std::shared_ptr<Interface> player;
-    std::vector<audio::AudioDevice> outputDevices;
+    std::vector<zarn_audio::OutputDevice> outputDevices;
     double outputVolume = 0.0;
     QString outputDeviceId;
 };

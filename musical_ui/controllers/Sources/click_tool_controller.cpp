@@ -116,11 +116,9 @@ void ClickToolController::onClickChangeRequest(QString startBar, int startBeat, 
     const auto range = RequestRange(startBar, startBeat, endBar, endBeat);
     if (!range) return;
     const uint32_t start = RaisedToSongStart(range->first);
-    EditEventStartEndValues(*editedEvent, start, range->second);
     // The editor finds the region by comparing it whole: the value edit
-    // names the region as it now stands.
-    editedEvent->start(start);
-    editedEvent->end(range->second);
+    // names the region as it was stored.
+    MoveEditedEvent(start, range->second);
     EditEventIntValue(*editedEvent, count);
     emit valuesUpdated();
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "core/Sources/changelog/codes.h"
+#include "core/Sources/changelog/copy_zarn_event.h"
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/editor_exceptions.h"
 #include "core/Sources/changelog/history_item.h"
@@ -181,9 +182,12 @@ void EditController::ReportFailedEdit(const std::string& message) {
 void EditController::onZarnMakeEvent(const cmn::ZarnEvent& event) {
     timeline.PauseViewFollowing(250);
     try {
+        storedEvent.reset();
         timeline.ClearItems();
-        showManager->PauseAndGetEditor()->AddEvent(event);
+        // Copied before the reload below replaces the stored sequences.
+        std::shared_ptr<cmn::ZarnEvent> stored = CL::CopyZarnEvent(showManager->PauseAndGetEditor()->AddEvent(event));
         RefreshAfterEdit({}, false);
+        storedEvent = std::move(stored);
     } catch (const std::exception& failure) {
         ReportFailedEdit(std::string("The edit could not be made on this song. ") + failure.what());
     }
@@ -192,9 +196,10 @@ void EditController::onZarnMakeEvent(const cmn::ZarnEvent& event) {
 void EditController::onZarnMoveEvent(const cmn::ZarnEvent& event, UInt32 startValue, UInt32 endValue,
                                      bool adjustLeft, bool adjustRight) {
     // A drag reaches here from the timeline's signal: nothing may leave.
+    storedEvent.reset();
     try {
-        showManager->PauseAndGetEditor()->EditEventStartEndValues(event, startValue, endValue, adjustLeft,
-                                                                  adjustRight);
+        storedEvent = CL::CopyZarnEvent(showManager->PauseAndGetEditor()->EditEventStartEndValues(
+            event, startValue, endValue, adjustLeft, adjustRight));
     } catch (const std::exception& failure) {
         emit error(std::string("The edit could not be completed because: ") + failure.what(), kEditFailedTitle);
     }
@@ -202,8 +207,10 @@ void EditController::onZarnMoveEvent(const cmn::ZarnEvent& event, UInt32 startVa
 
 void EditController::onZarnEditEventStartEndValues(const cmn::ZarnEvent& event, UInt32 startValue,
                                                    UInt32 endValue) {
+    storedEvent.reset();
     try {
-        showManager->PauseAndGetEditor()->EditEventStartEndValues(event, startValue, endValue, false, false);
+        storedEvent = CL::CopyZarnEvent(
+            showManager->PauseAndGetEditor()->EditEventStartEndValues(event, startValue, endValue, false, false));
     } catch (const CL::EditorError& failure) {
         emit error(std::string("A change to the start or end time could not be completed: ") + failure.what(),
                    kEditFailedTitle);

@@ -60,6 +60,11 @@ public:
     void ClearEventListSelection();
     void ClearMarkerListSelection();
     void SetPassedMarkerTick(uint32_t tick);
+    // A copy of the event the change log stored at the last add or start and
+    // end edit that went through, once; null after a refusal. The editor may
+    // place an event otherwise than asked (a start raised onto a beat), and
+    // a later value edit must name the event as it was stored.
+    std::shared_ptr<cmn::ZarnEvent> TakeStoredEvent() { return std::move(storedEvent); }
 
     bool GetEnableOsc() const { return enableOsc; }
     EditModel* GetEditModel() const { return editModel.get(); }
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<MarkerListController> markerList;
     std::unique_ptr<EventListController> eventList;
     std::unique_ptr<TimelineEditController> editBar;
+    std::shared_ptr<cmn::ZarnEvent> storedEvent;
 };
 
 }  // namespace zarn::qt

@@ -9,6 +9,7 @@
 #include "core/Sources/notifications/callback_dispatcher.h"
 #include "core/Sources/notifications/names.h"
 #include "musical_ui/controllers/Sources/bars_beats_event_sequence.h"
+#include "musical_ui/controllers/Sources/shared_log_record.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
 #include "player_core/Sources/interface/interface.h"
 
@@ -19,10 +20,11 @@ EditModel::EditModel(std::shared_ptr<ShowManager> showManager_, bool oscEnabled_
     currentSongNumber = showManager->GetCurrentSongNumber();
     showManager->SelectSongLogForEditing(currentSongNumber);
     oscEnabled = oscEnabled_;
-    // Sharing saves a new major version with minor 0; local saves raise the
-    // minor number. So a minor number other than 0 is a version not shared.
-    CL::Editor* editor = showManager->PauseAndGetEditor();
-    SetChangeLogNeedsUpload(editor && editor->GetVersion().GetMinorVersion() != 0);
+    // Shared only when the service confirmed it: a version number says
+    // nothing of a share that failed.
+    showManager->PauseAndGetEditor();
+    const std::shared_ptr<Interface> player = showManager->GetPlayer();
+    SetChangeLogNeedsUpload(!player || !IsRecordedShared(player->GetChangelogFilename()));
     // The log as loaded is the saved one.
     savedHistoryPosition_ = lastHistoryPosition_ = CurrentHistoryPosition();
     // A show whose first song cannot be indexed (two bars on one tick) still

@@ -1,5 +1,7 @@
 #include "musical_ui/controllers/Sources/edit_tool_controller.h"
 
+#include "musical_ui/controllers/Sources/edit_controller.h"
+
 #include <QDebug>
 #include <QMetaType>
 #include <QQuickItem>
@@ -69,6 +71,17 @@ QVariant EditToolController::WindowProperty(const char* name) const {
 }
 
 void EditToolController::HoldEditedEvent(const cmn::ZarnEvent& event) { editedEvent = CL::CopyZarnEvent(event); }
+
+void EditToolController::MoveEditedEvent(uint32_t start, uint32_t end) {
+    if (!editedEvent) return;
+    EditEventStartEndValues(*editedEvent, start, end);
+    if (std::shared_ptr<cmn::ZarnEvent> stored = editController ? editController->TakeStoredEvent() : nullptr) {
+        editedEvent = std::move(stored);
+        return;
+    }
+    editedEvent->start(start);
+    editedEvent->end(end);
+}
 
 int EditToolController::IndexOfBar(const TL::BarsBeats& position) const { return barList->RowOf(position); }
 

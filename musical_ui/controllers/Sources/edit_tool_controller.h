@@ -111,6 +111,11 @@ protected:
     // stored event by comparing it with this copy, and the caller's event
     // may be rebuilt or re-sorted while the window is open.
     void HoldEditedEvent(const cmn::ZarnEvent& event);
+    // Moves the held event to start-end through the edit controller. After
+    // the move the held event is the one the change log stored, so the value
+    // edit that follows names it as it now stands; after a refusal it names
+    // the asked range, and that value edit finds nothing and is dropped.
+    void MoveEditedEvent(uint32_t start, uint32_t end);
 
     // The copy of the event being changed; null for a new event.
     std::shared_ptr<cmn::ZarnEvent> editedEvent;

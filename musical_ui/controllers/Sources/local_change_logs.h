@@ -1,27 +1,32 @@
 #pragma once
 // The change-log files of a show folder: "<...>-<major>.<minor>.logdata",
-// the content version between the name's last "-" and ".logdata". Versions
-// are compared as numbers of up to 65535 each, never as text, so "1.2" is not
-// found in "-11.2.logdata" and 3.10 is newer than 3.9.
+// the content version between the name's last "-" and ".logdata". Which one
+// is newest is the rule the player's start-up uses too (CL::OrderLogFileNames),
+// so a save writes the file the next start opens. Versions are compared as
+// numbers of up to 65535 each, never as text, so "1.2" is not found in
+// "-11.2.logdata" and 3.10 is newer than 3.9.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Sources/changelog/log_file_order.h"
 #include "core/Sources/changelog/zarn_version.h"
 
 namespace zarn::qt {
 
-inline constexpr const char* kLogFileExtension = ".logdata";
+using CL::kLogFileExtension;
+using CL::VersionOfLogFileName;
 
-// The version in a file name; none when the name does not carry one.
-std::optional<cmn::ZARNVersion> VersionOfLogFileName(const std::string& fileName);
-// The names of the folder's regular files ending in ".logdata", in folder
-// order. A folder that cannot be read throws std::filesystem::filesystem_error.
+// The names of the folder's files (not its sub-folders) ending in ".logdata",
+// in folder order. A folder that cannot be read throws
+// std::filesystem::filesystem_error.
 std::vector<std::string> LocalLogFileNames(const std::string& folder);
+// The folder's change logs in the order the player takes them; the names
+// that carry no version are written to standard error, one line each.
+CL::LogFileOrder OrderLocalLogs(const std::string& folder);
 // The greatest version among the file names; none without one.
 std::optional<cmn::ZARNVersion> NewestLocalLogVersion(const std::string& folder);
-// The file of the greatest version (of equal ones, the one met later); empty
-// when there is none.
+// The newest file; empty when there is none.
 std::string FindNewestLocalLog(const std::string& folder);
 // The first file of exactly that version; empty when there is none.
 std::string FindLocalLogOfVersion(const std::string& folder, const cmn::ZARNVersion& version);

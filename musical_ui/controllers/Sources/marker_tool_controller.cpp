@@ -58,10 +58,9 @@ void MarkerToolController::onMarkerChangeRequest(QString bar, int beat, QString 
     const std::optional<uint32_t> tick = RequestTick(bar, beat, Side::In);
     if (!tick) return;
     const uint32_t t = RaisedToSongStart(*tick);
-    EditEventStartEndValues(*editedEvent, t, t);
     // The editor finds the marker by comparing it whole: the rename names
-    // the marker at its new tick.
-    editedEvent->start(t);
+    // the marker as it was stored.
+    MoveEditedEvent(t, t);
     EditEventStringValue(*editedEvent, value.toStdString());
     emit valuesUpdated();
 }

@@ -24,6 +24,7 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/controllers/Sources/responsive_menu_controller.h"
+#include "musical_ui/controllers/Sources/shared_log_record.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
 #include "network_api/Sources/network_api_interface.h"
 #include "network_api/Sources/service_endpoints.h"
@@ -41,6 +42,15 @@ std::string SaveNameFor(const std::string& currentPath, const cmn::ZARNVersion& 
     const size_t dash = bare.rfind('-');
     const std::string head = dash == std::string::npos ? std::string() : bare.substr(0, dash + 1);
     return head + version.GetAsString() + kLogFileExtension;
+}
+
+// Files a save could not place among the versions are named, so the
+// operator knows which file the next start will not open.
+std::string UnplacedLogsNotice(const std::vector<std::string>& unplaced) {
+    if (unplaced.empty()) return {};
+    std::string names;
+    for (const std::string& name : unplaced) names += (names.empty() ? "" : ", ") + name;
+    return "\n\nNot counted among the change-log versions, as their names carry no version: " + names + ".";
 }
 
 networking::NetworkApiInterface FirstApiClient(const WebIdentity& identity) {
@@ -118,7 +128,10 @@ void MusicalMainController::ReloadCurrentSong() {
 void MusicalMainController::MarkChangeLogSaved() {
     if (!editModel) return;
     editModel->SetChangeLogNeedsSave(false);
-    editModel->SetChangeLogNeedsUpload(true);
+    // Whether the file now loaded was shared is what the record says: a new
+    // local version never was, a downloaded one only when this program
+    // shared it.
+    editModel->SetChangeLogNeedsUpload(!player || !IsRecordedShared(player->GetChangelogFilename()));
     if (editController) editController->MarkChangeLogSaved();
 }
 
@@ -129,12 +142,25 @@ void MusicalMainController::MarkChangeLogShared() {
     if (editController) editController->MarkChangeLogShared();
 }
 
+void MusicalMainController::RecordSharedOrSay(const std::vector<std::string>& paths) {
+    try {
+        RecordShared(paths);
+    } catch (const std::exception& failure) {
+        // The share itself went through; Share is offered again after a
+        // restart, which is the safe side.
+        std::cerr << failure.what() << std::endl;
+    }
+}
+
 void MusicalMainController::onSaveButton() {
     try {
         if (!player || !showManager) throw std::runtime_error("No show is loaded.");
-        uint16_t major = 0;
-        uint16_t minor = 0;
-        GetNewestLocalLogVersion(major, minor);
+        // The rule the next start-up follows: the file written here is the
+        // one it opens.
+        const CL::LogFileOrder logs = OrderLocalLogs(showFolder);
+        const cmn::ZARNVersion newest = logs.NewestVersion().value_or(cmn::ZARNVersion(0, 0));
+        const uint16_t major = newest.GetMajorVersion();
+        const uint16_t minor = newest.GetMinorVersion();
         if (minor == UINT16_MAX) {
             throw std::runtime_error("Version " + std::to_string(major) + "." + std::to_string(minor) +
                                      " is the last minor version; share the edits to start a new major version.");
@@ -150,7 +176,8 @@ void MusicalMainController::onSaveButton() {
         emit SaveCompleted();
         onInformation(
             "These changes are only saved locally and are NOT distributed to your cast. We always recommend "
-            "sharing changes when possible.",
+            "sharing changes when possible." +
+                UnplacedLogsNotice(logs.unplaced),
             "Save Complete");
     } catch (const std::exception& failure) {
         emit SaveFailed();
@@ -177,9 +204,15 @@ void MusicalMainController::onSaveAndUploadButton() {
             onError("Failed to get current log on server. Check internet connectivity?", "Server Error on Save");
             return;
         }
+        // Past every major the service lists and every major of this folder:
+        // a version left here by a share that failed is never sent again
+        // under its name.
         int newMajor = 1;
         for (const networking::ChangelogInfo& log : available.value->available_logs) {
             newMajor = std::max(newMajor, log.major + 1);
+        }
+        if (const auto local = OrderLocalLogs(showFolder).NewestVersion()) {
+            newMajor = std::max(newMajor, local->GetMajorVersion() + 1);
         }
         // The service keeps versions as bytes.
         if (newMajor > UINT8_MAX) throw std::runtime_error("The service holds no further major version.");
@@ -190,6 +223,7 @@ void MusicalMainController::onSaveAndUploadButton() {
         const std::string path = player->GetChangelogFilename();
         if (networking::UploadChangelog(identity.editorCode, path, version.GetMajorVersion(),
                                         version.GetMinorVersion(), identity.accountHash, identity.productType)) {
+            RecordSharedOrSay({path});
             MarkChangeLogShared();
             TouchFile(QString::fromStdString(path));
             onInformation("Your edits are now available in Parlune and Kestrun.", "Share Complete");
@@ -206,8 +240,15 @@ void MusicalMainController::onSaveAndUploadPortalButton() {
     try {
         if (!player || !showManager) throw std::runtime_error("No show is loaded.");
         const WebIdentity identity = CurrentWebIdentity();
+        // Every change log of the folder goes: list them before, so a file
+        // that appears meanwhile is not recorded as shared.
+        std::vector<std::string> sent;
+        for (const std::string& name : LocalLogFileNames(showFolder)) {
+            sent.push_back((std::filesystem::path(showFolder) / name).string());
+        }
         zarn_download::ShareLogfiles(showFolder, identity.portalBearerToken, identity.portalLicenseUuid,
                                      identity.portalLicenseTypeUuid, identity.showName);
+        RecordSharedOrSay(sent);
         MarkChangeLogShared();
         TouchFile(QString::fromStdString(player->GetChangelogFilename()));
         onInformation("Your edits are now available in Parlune and Kestrun.", "Share Complete");
@@ -240,7 +281,7 @@ void MusicalMainController::GetLatestLogClicked_() {
                       "Download successful");
         showManager->SelectChangeLog(FindNewestLocalLog().toStdString());
         ReloadCurrentSong();
-        MarkChangeLogShared();
+        MarkChangeLogSaved();
     } catch (const std::exception& failure) {
         onError(PlainTextForDialog(std::string("Log failed to download. ") + failure.what()), "Download Error");
     }
@@ -275,6 +316,9 @@ void MusicalMainController::ChangelogLocalSelected_(int index) {
         if (name.empty()) return;
         showManager->SelectChangeLog(name);
         ReloadCurrentSong();
+        // The file just read holds no unsaved edit; whether it was shared
+        // is what the record says.
+        MarkChangeLogSaved();
         ReleaseChangelogManager();
         emit SignalAttaccaUpdate();
     } catch (const std::exception& failure) {
@@ -297,7 +341,7 @@ void MusicalMainController::ChangelogServerSelected_(int index) {
         manager->RemoveOlderLocalLogs();
         manager->RefreshLocalList();
         ReloadCurrentSong();
-        MarkChangeLogShared();
+        MarkChangeLogSaved();
         ReleaseChangelogManager();
         emit SignalAttaccaUpdate();
     } catch (const std::exception& failure) {

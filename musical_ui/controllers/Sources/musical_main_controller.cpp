@@ -17,6 +17,7 @@
 #include <QVariantMap>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 
 #include "core/Sources/notifications/event_observer.h"
 #include "musical_ui/Sources/app_settings.h"
@@ -24,6 +25,7 @@
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/player_event_display.h"
+#include "musical_ui/controllers/Sources/volume_refusal.h"
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 #include "zarn_osc/Sources/osc_server.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
@@ -60,6 +62,8 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
     try {
         SetRootProperty("showMixer", product->mixerEnabled);
         SetRootProperty("showScore", product->scoreEnabled);
+        // Before the first load: its cue sender takes the listening port.
+        ReadOscSettings();
         LoadShow_();
         SetRootProperty("cornerLogoSource", QUrl(product->cornerLogoUrl));
         if (auto* about = qmlObject ? qvariant_cast<QObject*>(qmlObject->property("aboutWindow")) : nullptr) {
@@ -76,7 +80,6 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
                 product->oscFeatureEnabled, product->performanceEssentialsEnabled);
             emit controllerCreated(QStringLiteral("ResponsiveMenu"), menuController.get());
         }
-        ReadOscSettings();
         StartOscServer();
         qmlWired = true;
         ConnectQmlSignals();
@@ -237,7 +240,11 @@ void MusicalMainController::ApplyAppSettings() {
         if (QFileInfo::exists(GetGeneralSettingsPath()) && player) {
             appSettings->Load();
             player->SetOutputDeviceUid(appSettings->GetDefaultOutputDevice().toStdString().c_str());
-            player->SetVolume(appSettings->GetDefaultVolume(), zarn_audio::VolumeType::Output);
+            const double volume = appSettings->GetDefaultVolume();
+            if (!player->SetVolume(volume, zarn_audio::VolumeType::Output)) {
+                throw std::runtime_error(GetGeneralSettingsPath().toStdString() + ": " +
+                                         VolumeRefusal(volume, player->GetVolume()));
+            }
         }
     } catch (const std::exception& error) {
         onError(error.what(), "Error Setting Audio");

@@ -351,7 +351,15 @@ private:
     // controller lives, then stops the player when asked.
     std::function<void()> FadeDone(bool gotoNextSong, bool stopAfter);
     // OSC helpers of the show load and the wiring.
+    // Adds the files to the record of shared change logs; a failure is
+    // written to standard error.
+    void RecordSharedOrSay(const std::vector<std::string>& paths);
     void ReadOscSettings();
+    void PassCueDefaultPort();
+    // Listens as `settings` say; throws when the port cannot be bound, and
+    // then the running server (if any) still listens.
+    void ListenForOsc(const osc::OscSettings& settings);
+    std::unique_ptr<osc::OscServer> MakeOscServer(unsigned short port, const osc::OscSettings& settings);
     void MakePlayerOscCallback();
     void ConnectPlayerOscCallback();
     void ConnectOscMenu();

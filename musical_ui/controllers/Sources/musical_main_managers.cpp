@@ -9,6 +9,7 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/volume_refusal.h"
 #include "player_core/Sources/interface/interface.h"
 
 namespace zarn::qt {
@@ -26,7 +27,7 @@ void MusicalMainController::ShowAudioManager_() {
     if (!player) return;
     ReportingErrors("Error Configuring Audio", [&] {
         audioManager.reset();
-        audioManager = std::make_unique<AudioManagerController>(engine, player, qmlObject, listOutputDevices);
+        audioManager = std::make_unique<AudioManagerController>(engine, player, qmlObject);
         emit controllerCreated(QStringLiteral("AudioManager"), audioManager.get());
         connect(audioManager.get(), &QmlController::error, this, &MusicalMainController::onError);
         connect(audioManager.get(), &AudioManagerController::audioSettingsUpdated, this,
@@ -78,11 +79,13 @@ void MusicalMainController::onAudioSettingsUpdated() {
         player->Stop();
         player->SetOutputDeviceUid(deviceId.toUtf8().constData());
         const double volume = audioManager->OutputVolume();
-        player->SetVolume(volume, zarn_audio::VolumeType::Output);
+        // A refused volume is neither played nor stored.
+        const bool volumeKept = player->SetVolume(volume, zarn_audio::VolumeType::Output);
         if (!appSettings) throw std::runtime_error("The application settings are not available.");
-        appSettings->SetDefaultVolume(volume);
+        if (volumeKept) appSettings->SetDefaultVolume(volume);
         appSettings->SetDefaultOutputDevice(deviceId);
         if (!appSettings->Save()) throw std::runtime_error("The application settings could not be saved.");
+        if (!volumeKept) throw std::runtime_error(VolumeRefusal(volume, player->GetVolume()));
     });
     ShowOutputState_(true);
 }

@@ -15,6 +15,7 @@
 #include "musical_ui/controllers/Sources/zarn_osc_callbacks.h"
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 #include "player_core/Sources/interface/interface.h"
+#include "zarn_osc/Sources/listen_port.h"
 #include "zarn_osc/Sources/osc_server.h"
 #include "zarn_osc/Sources/sender_policy.h"
 
@@ -29,60 +30,86 @@ void MusicalMainController::StartOscServer() {
     if (!product->oscFeatureEnabled) return;
     oscServer.reset();
     try {
-        if (!oscSettings.oscEnabled) {
-            if (player) player->DoOscProcessing(false);
-            return;
-        }
-        // A port is 16 bits: a larger number must not quietly open another port.
-        const int port = oscSettings.oscListenPort;
-        if (port < 1 || port > 65535) {
-            throw std::runtime_error("Unable to bind to OSC server port " + std::to_string(port) +
-                                     ": the port must be between 1 and 65535");
-        }
-        auto callbacks = std::make_unique<ZarnOscCallbacks>(player, showName.toStdString());
-        ZarnOscCallbacks* commands = callbacks.get();
-        connect(commands, &ZarnOscCallbacks::FadeRequested, this, [this](float ms) { Fade_(static_cast<int>(ms)); });
-        connect(commands, &ZarnOscCallbacks::FadeToRequested, this,
-                [this](float ms, float volume, bool) { FadeTo_(static_cast<int>(ms), volume); });
-        connect(commands, &ZarnOscCallbacks::Notification, this, &MusicalMainController::HighlightOscNotice);
-        connect(commands, &ZarnOscCallbacks::RequestPlayQueudOscEvents, this,
-                &MusicalMainController::PlayQueuedOscEvents);
-        connect(commands, &ZarnOscCallbacks::NextMarkerRequested, this, [this] {
-            SeekNextMarkerRequested_();
-            onClearOscQueue();
-        });
-        connect(commands, &ZarnOscCallbacks::PrevMarkerRequested, this, [this] {
-            SeekPrevMarkerRequested_();
-            onClearOscQueue();
-        });
-        connect(commands, &ZarnOscCallbacks::PrevBarRequested, this, [this] {
-            SeekPrevBarRequested_();
-            onClearOscQueue();
-        });
-        connect(commands, &ZarnOscCallbacks::NextBarRequested, this, [this] {
-            SeekNextBarRequested_();
-            onClearOscQueue();
-        });
-        connect(commands, &ZarnOscCallbacks::PlayheadJumpRequested, this,
-                &MusicalMainController::JumpPlayheadByTicks_);
-        const auto port16 = static_cast<unsigned short>(port);
-        oscServer = std::make_unique<osc::OscServer>(port16, std::move(callbacks),
-                                                     osc::SenderPolicy::ForSettings(oscSettings.oscAllowedSenders));
-        if (player) {
-            player->SetOscControlDefaultPort(port16);
-            player->DoOscProcessing(true);
-        }
+        PassCueDefaultPort();
+        ListenForOsc(oscSettings);
     } catch (const std::exception& error) {
         oscServer.reset();
         onError(error.what(), "OSC Server Error");
     }
 }
 
+void MusicalMainController::PassCueDefaultPort() {
+    // Cues without a destination go to this program's own listening port,
+    // whether or not it listens at the moment.
+    if (player && osc::ListenPortProblem(oscSettings.oscListenPort).isEmpty()) {
+        player->SetOscControlDefaultPort(static_cast<unsigned short>(oscSettings.oscListenPort));
+    }
+}
+
+void MusicalMainController::ListenForOsc(const osc::OscSettings& settings) {
+    if (!settings.oscEnabled) {
+        oscServer.reset();
+        if (player) player->DoOscProcessing(false);
+        return;
+    }
+    // A port is 16 bits: a larger number must not quietly open another port.
+    const QString problem = osc::ListenPortProblem(settings.oscListenPort);
+    if (!problem.isEmpty()) {
+        throw std::runtime_error("Unable to bind to OSC server port " + std::to_string(settings.oscListenPort) +
+                                 ": " + problem.toStdString());
+    }
+    const auto port = static_cast<unsigned short>(settings.oscListenPort);
+    // The running server's own port is closed to be bound again; any other
+    // port is bound before the running server closes, so a refusal leaves
+    // the commands arriving where they did.
+    if (oscServer && oscServer->port() == port) oscServer.reset();
+    std::unique_ptr<osc::OscServer> server = MakeOscServer(port, settings);
+    oscServer = std::move(server);
+    if (player) {
+        player->SetOscControlDefaultPort(port);
+        player->DoOscProcessing(true);
+    }
+}
+
+std::unique_ptr<osc::OscServer> MusicalMainController::MakeOscServer(unsigned short port,
+                                                                     const osc::OscSettings& settings) {
+    auto callbacks = std::make_unique<ZarnOscCallbacks>(player, showName.toStdString());
+    ZarnOscCallbacks* commands = callbacks.get();
+    connect(commands, &ZarnOscCallbacks::FadeRequested, this, [this](float ms) { Fade_(static_cast<int>(ms)); });
+    connect(commands, &ZarnOscCallbacks::FadeToRequested, this,
+            [this](float ms, float volume, bool) { FadeTo_(static_cast<int>(ms), volume); });
+    connect(commands, &ZarnOscCallbacks::Notification, this, &MusicalMainController::HighlightOscNotice);
+    connect(commands, &ZarnOscCallbacks::RequestPlayQueudOscEvents, this,
+            &MusicalMainController::PlayQueuedOscEvents);
+    connect(commands, &ZarnOscCallbacks::NextMarkerRequested, this, [this] {
+        SeekNextMarkerRequested_();
+        onClearOscQueue();
+    });
+    connect(commands, &ZarnOscCallbacks::PrevMarkerRequested, this, [this] {
+        SeekPrevMarkerRequested_();
+        onClearOscQueue();
+    });
+    connect(commands, &ZarnOscCallbacks::PrevBarRequested, this, [this] {
+        SeekPrevBarRequested_();
+        onClearOscQueue();
+    });
+    connect(commands, &ZarnOscCallbacks::NextBarRequested, this, [this] {
+        SeekNextBarRequested_();
+        onClearOscQueue();
+    });
+    connect(commands, &ZarnOscCallbacks::PlayheadJumpRequested, this, &MusicalMainController::JumpPlayheadByTicks_);
+    return std::make_unique<osc::OscServer>(port, std::move(callbacks),
+                                            osc::SenderPolicy::ForSettings(settings.oscAllowedSenders));
+}
+
 void MusicalMainController::MakePlayerOscCallback() {
     playerOscCallback.reset();
     if (!product->oscFeatureEnabled) return;
-    playerOscCallback =
-        std::make_shared<ZarnPlayerOscCallback>(static_cast<unsigned short>(oscSettings.oscListenPort));
+    // The settings are read before the first load, so the default
+    // destination is the listening port from the start.
+    const int port = osc::ListenPortProblem(oscSettings.oscListenPort).isEmpty() ? oscSettings.oscListenPort
+                                                                                  : osc::OscSettings().oscListenPort;
+    playerOscCallback = std::make_shared<ZarnPlayerOscCallback>(static_cast<unsigned short>(port));
     ConnectPlayerOscCallback();
 }
 
@@ -153,17 +180,39 @@ void MusicalMainController::onClearOscQueue() { pendingOscCues.clear(); }
 
 void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
                                                   CL::NetworkPathVectorT& newNetworks) {
+    // The new port is taken only once it is bound; until then the running
+    // server, the settings and their file keep the port that works.
+    std::string serverError;
+    if (product->oscFeatureEnabled) {
+        try {
+            ListenForOsc(newSettings);
+            oscSettings = newSettings;
+            PassCueDefaultPort();
+        } catch (const std::exception& error) {
+            serverError = error.what();
+            if (!serverError.empty() && serverError.back() == '.') serverError.pop_back();
+            serverError += oscServer ? ". OSC keeps listening on port " + std::to_string(oscServer->port()) + "."
+                                     : ". Incoming OSC stays off.";
+        }
+    } else {
+        oscSettings = newSettings;
+    }
+    std::string saveError;
     try {
-        newSettings.Write(GetOscSettingsPath().toStdString());
+        if (serverError.empty()) oscSettings.Write(GetOscSettingsPath().toStdString());
         CL::Editor* editor = player ? player->GetChangeLogEditor() : nullptr;
         if (!editor) throw std::runtime_error("No show is loaded.");
         editor->UpdateNetworks(newNetworks);
         ReloadChangeLogAfterOscEdit();
     } catch (const std::exception& error) {
-        onError(error.what(), "OSC Settings Failed to Save");
+        saveError = error.what();
     }
-    oscSettings = newSettings;
-    StartOscServer();
+    // One message with both failures: neither hides the other.
+    if (!serverError.empty()) {
+        onError(saveError.empty() ? serverError : serverError + "\n\n" + saveError, "OSC Server Error");
+    } else if (!saveError.empty()) {
+        onError(saveError, "OSC Settings Failed to Save");
+    }
 }
 
 void MusicalMainController::ShowOscManager_() {

@@ -98,8 +98,8 @@ void MusicalMainController::LoadShow_() {
     // anything plays: the player sends them only as they change.
     player->UpdateOnce();
     ConnectQmlSignals();
-    // The first load runs before the settings are read: construction starts
-    // the server once they are.
+    // The first load runs before the window is wired: construction starts
+    // the server once it is.
     if (qmlWired) StartOscServer();
 }
 

@@ -8,12 +8,14 @@
 #include <QWindow>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "musical_ui/controllers/Sources/network_list_model.h"
 #include "musical_ui/controllers/Sources/qlab_file_writer.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "player_core/Sources/interface/interface.h"
+#include "zarn_osc/Sources/listen_port.h"
 
 namespace zarn::qt {
 namespace {
@@ -46,6 +48,8 @@ OscManagerController::OscManagerController(QQmlApplicationEngine* engine_, osc::
     qmlObject->setProperty("oscEnabled", settings.oscEnabled);
     qmlObject->setProperty("networkModel",
                            QVariant::fromValue(static_cast<DualRoledListModel*>(networkList.get())));
+    ConnectByName(qmlObject, SIGNAL(oscListenPortStringChanged()), this, SLOT(onPortTextChanged_()));
+    onPortTextChanged_();
     ConnectByName(qmlObject, SIGNAL(okay()), this, SLOT(onOkayClicked_()));
     ConnectByName(qmlObject, SIGNAL(exportQLab(QString)), this, SLOT(exportQLab_(QString)));
     ConnectByName(qmlObject, SIGNAL(createNetwork(QString, int, QString, QString)), this,
@@ -82,11 +86,25 @@ void OscManagerController::onEditNetwork_(int index, QString ip, int port, QStri
     networkList->UpdateRow(index);
 }
 
+void OscManagerController::onPortTextChanged_() {
+    if (!qmlObject) return;
+    qmlObject->setProperty("portProblem",
+                           osc::ListenPortTextProblem(qmlObject->property("oscListenPortString").toString()));
+}
+
 void OscManagerController::onOkayClicked_() {
     if (!qmlObject) return;
+    // A port no server can open is refused here, with the window still up,
+    // rather than after the working port has been given up.
+    const QString portText = qmlObject->property("oscListenPortString").toString();
+    const std::optional<unsigned short> port = osc::ListenPortFromText(portText);
+    if (!port) {
+        qmlObject->setProperty("portProblem", osc::ListenPortTextProblem(portText));
+        return;
+    }
     osc::OscSettings updated = settings;
     updated.oscEnabled = qmlObject->property("oscEnabled").toBool();
-    updated.oscListenPort = static_cast<int>(qmlObject->property("oscListenPortString").toString().toLong());
+    updated.oscListenPort = *port;
     CL::NetworkPathVectorT paths;
     for (int row = 0; row < networkList->rowCount(); ++row) {
         const auto text = [&](const char* role) { return networkList->dataStr(row, role).toString().toStdString(); };

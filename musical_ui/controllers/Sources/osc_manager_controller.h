@@ -32,6 +32,8 @@ signals:
 
 public slots:
     void onOkayClicked_();
+    // Tells the window why the typed port cannot be used (empty when it can).
+    void onPortTextChanged_();
     void exportQLab_(QString folder);
     void onCreateNetwork_(QString ip, int port, QString mode, QString name);
     void onEditNetwork_(int index, QString ip, int port, QString mode, QString name, QString networkId);

@@ -100,7 +100,7 @@ void OscToolController::onToolButtonClicked(TL::BarsBeats position, uint32_t min
     UpdateInShiftLimits();
 }
 
-void OscToolController::onToolEdit(cmn::ZarnEvent* zarnEvent, uint32_t minStartTick_) {
+void OscToolController::onToolEdit(cmn::ZarnEvent* zarnEvent, uint32_t /*minStartTick*/) {
     if (!qmlObject || zarnEvent == nullptr) return;
     SetWindowProperty("isEdit", true);
     const uint32_t tick = zarnEvent->start();
@@ -108,9 +108,10 @@ void OscToolController::onToolEdit(cmn::ZarnEvent* zarnEvent, uint32_t minStartT
     SetBarInputs(beat);
     SetBeatInputs(beat);
     // The chosen beat's limits first (they reset the shift), then the cue's
-    // own distance from it.
+    // own distance from it. The lowest shift is the chosen beat's own: the
+    // song start's distance from the lead-in beat would hold the slider above
+    // the cue's shift, and OK would move a cue nobody touched.
     UpdateInShiftLimits();
-    SetInShiftMin(minStartTick_);
     SetWindowProperty("inShiftMax", player->GetAvailableShiftAfterBarBeat(beat.abs_time(), true));
     SetWindowProperty("inShift", static_cast<double>(tick) - static_cast<double>(beat.abs_time()));
     const CL::OscProperties properties = zarnEvent->osc_properties();
@@ -157,9 +158,11 @@ void OscToolController::onToolChangeRequest(QString bar, int beat, QString value
     if (!tick) return;
     const double shifted = std::trunc(static_cast<double>(*tick) + inShift);
     if (std::isnan(shifted) || shifted > 4294967295.0) return;
-    const uint32_t at = RaisedToSongStart(static_cast<uint32_t>(std::max(0.0, shifted)));
-    EditEventStartEndValues(*editedEvent, at, at);
-    editedEvent->start(at);
+    // A cue left where it was stays there, even before the song's start (a
+    // new cue may be placed there); a moved one is raised to the start.
+    const auto chosen = static_cast<uint32_t>(std::max(0.0, shifted));
+    const uint32_t at = chosen == editedEvent->start() ? chosen : RaisedToSongStart(chosen);
+    MoveEditedEvent(at, at);
     EditEventOscPropertyValues(*editedEvent, CL::OscProperties(value.toStdString(), networkId.toStdString()));
     emit valuesUpdated();
 }

@@ -146,10 +146,8 @@ void RangeToolController::ChangeRequest(const QVariant& startBar, const QVariant
     if (!editedEvent) return;
     const auto range = RequestRange(startBar, startBeat, endBar, endBeat);
     if (!range) return;
-    EditEventStartEndValues(*editedEvent, range->first, range->second);
+    MoveEditedEvent(range->first, range->second);
     if (kind.value != RangeValue::None) {
-        editedEvent->start(range->first);
-        editedEvent->end(range->second);
         if (kind.value == RangeValue::Percent) {
             EditEventFloatValue(*editedEvent, TempoFactorOfPercent(count));
         } else {

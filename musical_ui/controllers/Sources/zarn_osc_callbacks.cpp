@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iostream>
 #include <map>
 #include <stdexcept>
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/zarn_event.h"
+#include "musical_ui/controllers/Sources/volume_refusal.h"
 #include "player_core/Sources/interface/interface.h"
 #include "zarn_osc/Sources/codec/osc_address.h"
 
@@ -97,14 +99,21 @@ void ZarnOscCallbacks::PlayheadBack(const std::string& show, const std::string& 
 }
 
 void ZarnOscCallbacks::SetVolume(float volume) {
-    if (player) player->SetVolume(static_cast<double>(volume));
+    if (!player) return;
+    if (!player->SetVolume(static_cast<double>(volume))) {
+        std::cerr << "OSC volume refused. " << qt::VolumeRefusal(volume, player->GetVolume()) << std::endl;
+    }
 }
 
 void ZarnOscCallbacks::ChangeVolume(const std::string& show, const std::string& song, float stepDb) {
     if (!Matches(show, song)) return;
     const double current = player->GetVolume();
     const float level = static_cast<float>(20.0 * std::log10(current)) + stepDb;
-    player->SetVolume(static_cast<double>(static_cast<float>(std::pow(10.0, level / 20.0))));
+    // A step up at full volume stays at full: the player plays nothing louder.
+    const double next = std::min(1.0, static_cast<double>(static_cast<float>(std::pow(10.0, level / 20.0))));
+    if (!player->SetVolume(next)) {
+        std::cerr << "OSC volume refused. " << qt::VolumeRefusal(next, player->GetVolume()) << std::endl;
+    }
 }
 
 void ZarnOscCallbacks::Advance(const std::string& show, const std::string& song) {

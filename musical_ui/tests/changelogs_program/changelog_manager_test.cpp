@@ -9,10 +9,13 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "musical_ui/controllers/Sources/changelog_list_model.h"
 #include "musical_ui/controllers/Sources/changelog_manager_controller.h"
+#include "musical_ui/controllers/Sources/edit_model.h"
+#include "musical_ui/controllers/Sources/shared_log_record.h"
 #include "musical_ui/tests/changelogs_program/changelogs_fixture.h"
 #include "player_core/Sources/interface/interface.h"
 #include "tests/support/output_capture.h"
@@ -155,6 +158,28 @@ TEST_F(ManagerTest, ALocalRowLoadsItsOwnVersionOnly) {
     EXPECT_TRUE(WaitUntil([&] { return window.isNull() || !window->property("visible").toBool(); }));
 }
 
+// Chosen from disk, a log holds no unsaved edit; it is shared only when
+// the record of confirmed shares lists it.
+TEST_F(ManagerTest, ALocalRowTakesItsSharedStateFromTheRecord) {
+    ServeLogs("");
+    Open();
+    const std::string shared = PlaceLog(2, 0);
+    const std::string unshared = PlaceLog(1, 2);
+    qt::RecordShared({(fs::path(ShowFolder()) / shared).string()});
+    for (const auto& [name, version, offered] :
+         {std::tuple{shared, "2.0", false}, std::tuple{unshared, "1.2", true}}) {
+        SCOPED_TRACE(name);
+        controller->GetEditModel()->SetChangeLogNeedsSave(true);
+        OpenManager();
+        const std::vector<std::string> rows = Column(LocalModel(), "version");
+        const int row = static_cast<int>(std::find(rows.begin(), rows.end(), version) - rows.begin());
+        ASSERT_TRUE(QMetaObject::invokeMethod(managerWindow, "loadSelectedLocal", Q_ARG(int, row)));
+        EXPECT_THAT(Player().GetChangelogFilename(), EndsWith("/" + name));
+        EXPECT_FALSE(controller->GetEditModel()->changeLogNeedsSave);
+        EXPECT_EQ(controller->GetEditModel()->changeLogNeedsUpload, offered);
+    }
+}
+
 TEST_F(ManagerTest, AServerRowIsFetchedLoadedAndOlderCopiesPruned) {
     ServeLogs(R"({"major":2,"minor":0,"update_time":10})");
     ServeLink(2, 0, prefix + "2.0.logdata", LogBytes(2, 0));
@@ -164,11 +189,15 @@ TEST_F(ManagerTest, AServerRowIsFetchedLoadedAndOlderCopiesPruned) {
     fs::last_write_time(fs::path(ShowFolder()) / older, fs::file_time_type::clock::now() - std::chrono::hours(1));
     OpenManager();
     OutputCapture output;
+    controller->GetEditModel()->SetChangeLogNeedsSave(true);
 
     ASSERT_TRUE(QMetaObject::invokeMethod(managerWindow, "loadSelectedServer", Q_ARG(int, 0)));
 
     output.Stop();
     EXPECT_THAT(Player().GetChangelogFilename(), EndsWith("/" + prefix + "2.0.logdata"));
+    // Saved, not shared: this program never shared it.
+    EXPECT_FALSE(controller->GetEditModel()->changeLogNeedsSave);
+    EXPECT_TRUE(controller->GetEditModel()->changeLogNeedsUpload);
     EXPECT_FALSE(fs::exists(fs::path(ShowFolder()) / older));
     EXPECT_THAT(LocalVersions(), ElementsAre("1.0", "2.0"));
     EXPECT_EQ(controller->GetChangelogManager(), nullptr);

@@ -132,6 +132,7 @@ TEST_F(EditControllerTest, AnAddListsTheEventSetsBothFlagsAndUndoAndRedoWalkTheH
 
 TEST_F(EditControllerTest, ARefusedAddShowsTheEditorsReasonRebuildsTheTimelineAndLeavesTheFlags) {
     LoadStandard();
+    const bool uploadBefore = editModel->changeLogNeedsUpload;
     const CL::Vamp overlapping(2400, 3000, "", 1);
     std::string reason;
     try {
@@ -148,7 +149,7 @@ TEST_F(EditControllerTest, ARefusedAddShowsTheEditorsReasonRebuildsTheTimelineAn
     EXPECT_EQ(messages.shown[0].second, "Edit Failed");
     EXPECT_EQ(timeline->RegionItems().size(), 4u) << "the items cleared before the add are back";
     EXPECT_FALSE(editModel->changeLogNeedsSave);
-    EXPECT_FALSE(editModel->changeLogNeedsUpload);
+    EXPECT_EQ(editModel->changeLogNeedsUpload, uploadBefore);
 }
 
 TEST_F(EditControllerTest, ARefusedMoveShowsItsReasonAndRebuildsNothingByItself) {

@@ -32,8 +32,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Replaces the demo show's files by the built show with this change log.
-    void OpenWith(const ChangeLogBuilder& log) {
+    // Replaces the demo show's files by the built show with this change log;
+    // a midiStart other than 0 moves the song's start there.
+    void OpenWith(const ChangeLogBuilder& log, uint32_t midiStart = 0) {
         for (const auto& entry : std::filesystem::directory_iterator(ShowFolder())) {
             std::filesystem::remove_all(entry.path());
         }
@@ -42,7 +43,11 @@ protected:
         track.name = "Beat";
         track.events = {NoteOn(1920, 60), NoteOff(2100, 60)};
         song.tracks = {track};
-        WriteShowDataFile(ShowFolder(), "S.showdata", BuildShow("S", {song}));
+        auto built = BuildSong(song);
+        if (midiStart != 0) built->GetTimeline().SetMidiStartTicks(midiStart);
+        zarn_midi::ShowData show("S");
+        show.AddSongData(built);
+        WriteShowDataFile(ShowFolder(), "S.showdata", show);
         WriteChangeLogFile(ShowFolder(), "S-1.0.logdata", log.Build());
         Open();
         ASSERT_NE(controller->GetEditController(), nullptr);

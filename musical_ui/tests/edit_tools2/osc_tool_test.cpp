@@ -46,7 +46,7 @@ TEST_F(OscToolTest, NewCueTakesTheFirstDestinationAndTheUnroundedShift) {
 }
 
 // A cue on the lead-in beat (1920, before the song's start 2110) is placed
-// as chosen: only a change is raised to the start.
+// as chosen: only a change that moves it is raised to the start.
 TEST_F(OscToolTest, CreationIsNotRaisedButAChangeIs) {
     Load(Destinations().Osc(2400, "NETWORK1", "/go", "c"), 2110);
     Osc create(&qml, player, record);
@@ -55,7 +55,7 @@ TEST_F(OscToolTest, CreationIsNotRaisedButAChangeIs) {
     ASSERT_NE(cue, nullptr);
     Osc change(&qml, player, record);
     change.onToolEdit(cue.get(), 0);
-    change.onToolChangeRequest("1", 1, "/go", "NETWORK1", 5.0);
+    change.onToolChangeRequest("1", 1, "/go", "NETWORK1", 10.0);
     EXPECT_EQ(record.lines, (std::vector<std::string>{"add S 1925", "move 2110 2110", "osc /go|NETWORK1"}));
 }
 

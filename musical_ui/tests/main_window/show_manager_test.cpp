@@ -14,7 +14,9 @@
 #include "core/Sources/notifications/callback_dispatcher.h"
 #include "core/Sources/notifications/names.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
+#include "musical_ui/controllers/Sources/shared_log_record.h"
 #include "musical_ui/tests/main_window/show_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace zarn {
 namespace {
@@ -126,22 +128,25 @@ TEST(ShowManagerTest, MarkersComeWithTheBarOfTheirTick) {
     EXPECT_NE(markers[0].barString, markers[1].barString);
 }
 
-struct VersionCase {
+struct SharedStateCase {
     uint16_t major;
     uint16_t minor;
+    bool recorded;
     bool needsUpload;
 };
 
-class EditModelVersionTest : public ::testing::TestWithParam<VersionCase> {};
+class EditModelSharedStateTest : public ::testing::TestWithParam<SharedStateCase> {};
 
-// Sharing saves a new major version with minor 0; a local save raises the minor.
-TEST_P(EditModelVersionTest, AMinorVersionMarksAnUnsharedLog) {
-    const VersionCase& c = GetParam();
+// Only the record of a confirmed share says a log is shared; its version
+// number says nothing (a share may have failed after the save).
+TEST_P(EditModelSharedStateTest, OnlyARecordedShareMarksASharedLog) {
+    const SharedStateCase& c = GetParam();
     test::ShowFixture show;
     auto log = TwoSongLog().Version(c.major, c.minor);
     const std::string file = "S-" + std::to_string(c.major) + "." + std::to_string(c.minor) + ".logdata";
-    auto manager = std::make_shared<ShowManager>(show.Player(AddSongTwo(log).Build(), file),
-                                                 [](const std::string&) {});
+    auto player = show.Player(AddSongTwo(log).Build(), file);
+    if (c.recorded) qt::RecordShared({player->GetChangelogFilename()});
+    auto manager = std::make_shared<ShowManager>(player, [](const std::string&) {});
     Announcements upload(notify::names::editModelChangeLogNeedsUpload);
     Announcements save(notify::names::editModelChangeLogNeedsSave);
     qt::EditModel model(manager, true);
@@ -152,9 +157,27 @@ TEST_P(EditModelVersionTest, AMinorVersionMarksAnUnsharedLog) {
     EXPECT_EQ(model.currentSongNumber, "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, EditModelVersionTest,
-                         ::testing::Values(VersionCase{3, 2, true}, VersionCase{3, 0, false},
-                                           VersionCase{1, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Versions, EditModelSharedStateTest,
+                         ::testing::Values(SharedStateCase{3, 2, false, true}, SharedStateCase{3, 0, false, true},
+                                           SharedStateCase{3, 0, true, false},
+                                           SharedStateCase{3, 2, true, false}));
+
+TEST(SharedLogRecord, ListsOnlyTheFilesOfItsFolderThatWereRecorded) {
+    test::TempDir folder;
+    const std::string shared = folder.file("S-3.0.logdata");
+    const std::string other = folder.file("S-3.1.logdata");
+    EXPECT_FALSE(qt::IsRecordedShared(shared));
+    qt::RecordShared({shared});
+    qt::RecordShared({other});
+    EXPECT_TRUE(qt::IsRecordedShared(shared));
+    EXPECT_TRUE(qt::IsRecordedShared(other));
+    test::TempDir elsewhere;
+    EXPECT_FALSE(qt::IsRecordedShared(elsewhere.file("S-3.0.logdata")));
+    // A record that does not read lists nothing.
+    elsewhere.write(qt::kSharedLogRecordName, "{not json");
+    EXPECT_FALSE(qt::IsRecordedShared(elsewhere.file("S-3.0.logdata")));
+    EXPECT_FALSE(qt::IsRecordedShared(""));
+}
 
 class EditModelSelectionTest : public ::testing::Test {
 protected:

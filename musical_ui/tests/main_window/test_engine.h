@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/Sources/kestrun/engine_environment.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
@@ -43,10 +45,27 @@ public:
         };
         auto* loopback = &*loopback_;
         environment.sink = [loopback] { return loopback->OpenSynth(); };
-        environment.devices = [loopback](const std::string&) -> midi_platform::SynthSinkFactory {
+        environment.devices = [this, loopback](const std::string& id) -> midi_platform::SynthSinkFactory {
+            std::lock_guard lock(devicesMutex_);
+            openedDevices_.push_back(id);
             return [loopback] { return loopback->OpenSynth(); };
         };
+        environment.listDevices = [this] {
+            std::lock_guard lock(devicesMutex_);
+            return outputDevices_;
+        };
         return environment;
+    }
+
+    // The outputs the players offer the operator (every one plays on the
+    // loopback), and the ids the players opened since they were made.
+    void SetOutputDevices(std::vector<zarn_audio::OutputDevice> devices) {
+        std::lock_guard lock(devicesMutex_);
+        outputDevices_ = std::move(devices);
+    }
+    std::vector<std::string> OpenedDevices() {
+        std::lock_guard lock(devicesMutex_);
+        return openedDevices_;
     }
 
     // The MIDI system the players see: input devices, injected input.
@@ -81,6 +100,9 @@ private:
     midi_test::InstalledLoopback loopback_;
     clock_test::InstalledClock clock_;
     SteppedMidiClock* midiClock_ = nullptr;
+    std::mutex devicesMutex_;
+    std::vector<zarn_audio::OutputDevice> outputDevices_;
+    std::vector<std::string> openedDevices_;
 };
 
 // The engine's player facade, which can be made to fail: while `fail` is

@@ -1,6 +1,7 @@
 // The audio manager against the real window, opened from the main window's
-// menu on the test engine. The engine knows the device ids "alsa",
-// "loopback" and "fluidsynth"; the test engine plays them all on the loopback.
+// menu on the test engine. It lists what the engine offers: the test engine
+// offers a fixed list, knows the built-in ids "alsa", "loopback" and
+// "fluidsynth" besides, and plays them all on the loopback.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 #include "musical_ui/tests/managers/managers_fixture.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 namespace zarn::test {
 namespace {
@@ -113,6 +115,55 @@ TEST_P(AudioManagerVolume, TheHiddenSliderCarriesThePlayersVolumeThrough) {
 INSTANTIATE_TEST_SUITE_P(Gains, AudioManagerVolume,
                          ::testing::Values(VolumeCase{1.0, 1.0, 1.0}, VolumeCase{0.5011872336, 0.7866278611, 0.5011872336},
                                            VolumeCase{0.0, 0.04076220398, 1e-4}));
+
+TEST_F(AudioManager, TheChosenDeviceIsTheOneTheEngineOpens) {
+    OpenWith({{"Studio Monitor", "fake:studio"}, {"Desk", "fake:desk"}});
+    Emit(Menu(), "audioManagerClicked");
+    EXPECT_EQ(AudioWindow()->property("outputDeviceModel").toStringList(),
+              (QStringList{"(default)", "Studio Monitor", "Desk"}));
+    const std::size_t opened = engine.OpenedDevices().size();
+    AudioWindow()->setProperty("outputDeviceIndex", 2);
+    Emit(AudioWindow(), "okay");
+    EXPECT_EQ(controller->GetMessageDialog(), nullptr);
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "fake:desk");
+    const std::vector<std::string> after = engine.OpenedDevices();
+    ASSERT_EQ(after.size(), opened + 1);
+    EXPECT_EQ(after.back(), "fake:desk");
+    // Reopened, the manager shows what plays.
+    Emit(Menu(), "audioManagerClicked");
+    EXPECT_EQ(AudioWindow()->property("outputDeviceIndex").toInt(), 2);
+}
+
+// A device that went away plays the automatic choice for now; the player
+// keeps the operator's choice for when it is back.
+TEST_F(AudioManager, ADeviceNoLongerOfferedFallsBackAndIsKept) {
+    OpenWith({{"Desk", "fake:desk"}});
+    Player().SetOutputDeviceUid("fake:desk");
+    engine.SetOutputDevices({});
+    Player().SetOutputDeviceUid("fake:desk");
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "fake:desk");
+    EXPECT_EQ(engine.OpenedDevices().back(), "");
+    engine.SetOutputDevices({{"fake:desk", "Desk"}});
+    Player().SetOutputDeviceUid(Player().GetOutputDeviceUid().c_str());
+    EXPECT_EQ(engine.OpenedDevices().back(), "fake:desk");
+}
+
+TEST_F(AudioManager, AStoredVolumeThePlayerRefusesIsShownAndNotPlayed) {
+    QSettings stored(QString::fromStdString(dataFolder) + "/general_settings.zarn", QSettings::IniFormat);
+    stored.setValue("defaultVolume", 2.0);
+    stored.setValue("defaultOutputDeviceString", "loopback");
+    stored.sync();
+    OpenWith({});
+    EXPECT_EQ(Player().GetVolume(), 1.0);
+    ASSERT_NE(controller->GetMessageDialog(), nullptr);
+    QObject* dialog = controller->GetMessageDialog()->GetQmlObject();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), "Error Setting Audio");
+    const QString text = dialog->property("text").toString();
+    EXPECT_TRUE(text.contains("general_settings.zarn")) << text.toStdString();
+    EXPECT_TRUE(text.contains("The volume 2 cannot be set")) << text.toStdString();
+    EXPECT_TRUE(text.contains("stays at 1")) << text.toStdString();
+}
 
 }  // namespace
 }  // namespace zarn::test

@@ -31,8 +31,12 @@ inline qt::OutputDeviceLister FixedDevices(const Devices& devices) {
 class ManagersFixture : public MainWindowFixture {
 protected:
     // Opens the main window with these output devices and MIDI sources.
+    // The engine offers the same outputs to the audio manager.
     void OpenWith(const Devices& devices, std::vector<std::string> sources = {}) {
         engine.Loopback().SetInputDevices(std::move(sources));
+        std::vector<zarn_audio::OutputDevice> outputs;
+        for (const auto& [name, id] : devices) outputs.push_back({id, name});
+        engine.SetOutputDevices(std::move(outputs));
         Open();
         controller->SetOutputDeviceLister(FixedDevices(devices));
         // The output paths were made by the first load: again with the list.

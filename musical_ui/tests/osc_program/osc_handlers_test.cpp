@@ -85,6 +85,21 @@ TEST_F(OscHandlers, AVolumeStepIsOneDecibelOfTheCurrentGain) {
     EXPECT_EQ(Player().GetVolume(), 0.0);
 }
 
+TEST_F(OscHandlers, NoCommandTakesTheVolumeAboveFull) {
+    Player().SetVolume(0.95);
+    // A step past full stops at full.
+    Send("/zarn/volumeup 3");
+    EXPECT_EQ(Player().GetVolume(), 1.0);
+    Send("/zarn/volumeup 1");
+    EXPECT_EQ(Player().GetVolume(), 1.0);
+    // A level above full is refused; the volume stays where it was.
+    Player().SetVolume(0.5);
+    Send("/zarn/volume 6");
+    EXPECT_EQ(Player().GetVolume(), 0.5);
+    Send("/zarn/volume -6");
+    EXPECT_NEAR(Player().GetVolume(), 0.501187, 1e-5);
+}
+
 TEST_F(OscHandlers, AnEventGoInsideTheVampReleasesItWithoutSeeking) {
     std::string vampId;
     for (const auto& [id, event] : Player().GetChangeLogEditor()->GetEventsByEventId()) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUdpSocket>
 
 #include "core/Sources/changelog/editor.h"
@@ -32,6 +35,23 @@ protected:
     bool PortIsFree(quint16 port) {
         QUdpSocket probe;
         return probe.bind(QHostAddress::AnyIPv4, port);
+    }
+    QByteArray StoredBytes() const {
+        QFile file(SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Types the port into the open manager and presses OK as the view would.
+    void TypePortAndOk(QObject* manager, const QString& port) {
+        manager->setProperty("oscListenPortString", port);
+        Emit(manager, "okay");
+    }
+    // liblo's own sender, so the datagram is not one of ours.
+    bool Oscsend(quint16 port, const QString& address) {
+        const QString oscsend = QStandardPaths::findExecutable("oscsend");
+        if (oscsend.isEmpty()) return false;
+        QProcess send;
+        send.start(oscsend, {"127.0.0.1", QString::number(port), address});
+        return send.waitForFinished(10000) && send.exitCode() == 0;
     }
 };
 
@@ -127,6 +147,119 @@ TEST_F(OscSettingsTest, TheFirstLoadNeverOpensTheDefaultPortBeforeTheSettingsAre
     EXPECT_EQ(controller->GetOscServer()->port(), oscPort);
     EXPECT_EQ(controller->GetPlayerOscCallback()->DefaultPort(), oscPort);
 }
+
+TEST_F(OscSettingsTest, TheCueSendersDefaultPortIsTheListeningPortWhetherOscIsOnOrOff) {
+    for (const bool enabled : {false, true}) {
+        WriteOscSettings(enabled, oscPort);
+        Open();
+        EXPECT_EQ(controller->GetPlayerOscCallback()->DefaultPort(), oscPort) << "enabled " << enabled;
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(OscSettingsTest, AFreePortTypedInTheManagerTakesOverAndIsStored) {
+    OpenListening();
+    const quint16 newPort = FreeUdpPort();
+    ASSERT_NE(newPort, oscPort);
+    TypePortAndOk(OpenManager(), QString::number(newPort));
+    EXPECT_TRUE(MessageTitle().isEmpty()) << MessageText().toStdString();
+    ASSERT_NE(controller->GetOscServer(), nullptr);
+    EXPECT_EQ(controller->GetOscServer()->port(), newPort);
+    EXPECT_TRUE(PortIsFree(oscPort));
+    EXPECT_EQ(controller->GetPlayerOscCallback()->DefaultPort(), newPort);
+    EXPECT_EQ(StoredSettings(), osc::OscSettings(true, newPort));
+    EXPECT_EQ(controller->GetOscSettings().oscListenPort, newPort);
+}
+
+TEST_F(OscSettingsTest, ABusyPortLeavesTheWorkingServerTheSettingsAndTheFileAsTheyWere) {
+    OpenListening();
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0));
+    const quint16 busy = holder.localPort();
+    const QByteArray fileBefore = StoredBytes();
+    TypePortAndOk(OpenManager(), QString::number(busy));
+
+    EXPECT_EQ(MessageTitle(), "OSC Server Error");
+    EXPECT_TRUE(MessageText().startsWith("Unable to bind to OSC server port " + QString::number(busy)))
+        << MessageText().toStdString();
+    EXPECT_TRUE(MessageText().contains("OSC keeps listening on port " + QString::number(oscPort)))
+        << MessageText().toStdString();
+    ASSERT_NE(controller->GetOscServer(), nullptr);
+    EXPECT_EQ(controller->GetOscServer()->port(), oscPort);
+    EXPECT_EQ(controller->GetOscSettings().oscListenPort, oscPort);
+    EXPECT_EQ(controller->GetPlayerOscCallback()->DefaultPort(), oscPort);
+    EXPECT_EQ(StoredBytes(), fileBefore);
+
+    // A peer still reaches the program where it always did.
+    ASSERT_TRUE(Oscsend(oscPort, "/zarn/song/3/play")) << "liblo-tools' oscsend failed";
+    EXPECT_TRUE(WaitUntil([&] { return Player().GetCurrentSongNumber() == "3"; }, std::chrono::seconds(10)));
+}
+
+TEST_F(OscSettingsTest, EnablingOnABusyPortKeepsOscOffInTheProgramAndTheFile) {
+    WriteOscSettings(false, oscPort);
+    Open();
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0));
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    manager->setProperty("oscEnabled", true);
+    TypePortAndOk(manager, QString::number(holder.localPort()));
+    EXPECT_EQ(MessageTitle(), "OSC Server Error");
+    EXPECT_TRUE(MessageText().contains("Incoming OSC stays off")) << MessageText().toStdString();
+    EXPECT_EQ(controller->GetOscServer(), nullptr);
+    EXPECT_EQ(StoredSettings(), osc::OscSettings(false, oscPort));
+    EXPECT_FALSE(controller->GetOscSettings().oscEnabled);
+}
+
+struct TypedPortCase {
+    const char* name;
+    const char* text;
+    const char* why;
+};
+
+class RefusedPortTexts : public OscSettingsTest, public ::testing::WithParamInterface<TypedPortCase> {};
+
+TEST_P(RefusedPortTexts, TheManagerRefusesThePortBeforeOkAndNothingChanges) {
+    OpenListening();
+    const QByteArray fileBefore = StoredBytes();
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    QObject* okButton = manager->findChild<QObject*>(QStringLiteral("okButton"));
+    ASSERT_NE(okButton, nullptr);
+    EXPECT_TRUE(okButton->property("enabled").toBool());
+    EXPECT_TRUE(manager->property("portProblem").toString().isEmpty());
+
+    manager->setProperty("oscListenPortString", QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(manager->property("portProblem").toString(), GetParam().why);
+    QObject* shown = manager->findChild<QObject*>(QStringLiteral("portProblemText"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->property("text").toString(), GetParam().why);
+    EXPECT_FALSE(okButton->property("enabled").toBool());
+
+    // Return reaches okay() even so: the controller refuses it too.
+    Emit(manager, "okay");
+    EXPECT_TRUE(manager->property("visible").toBool());
+    EXPECT_TRUE(MessageTitle().isEmpty()) << MessageText().toStdString();
+    ASSERT_NE(controller->GetOscServer(), nullptr);
+    EXPECT_EQ(controller->GetOscServer()->port(), oscPort);
+    EXPECT_EQ(StoredBytes(), fileBefore);
+
+    // A usable port clears the refusal.
+    manager->setProperty("oscListenPortString", QString::number(oscPort));
+    EXPECT_TRUE(manager->property("portProblem").toString().isEmpty());
+    EXPECT_TRUE(okButton->property("enabled").toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RefusedPortTexts,
+    ::testing::Values(TypedPortCase{"Zero", "0", "The port must be between 1 and 65535."},
+                      TypedPortCase{"Above16Bits", "70000", "The port must be between 1 and 65535."},
+                      TypedPortCase{"Negative", "-5", "The port must be between 1 and 65535."},
+                      TypedPortCase{"Text", "osc", "The port must be a whole number."},
+                      TypedPortCase{"Empty", "", "The port must be a whole number."},
+                      TypedPortCase{"Decimal", "5503.7", "The port must be a whole number."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BadPortCase {
     const char* name;

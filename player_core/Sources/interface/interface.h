@@ -94,6 +94,8 @@ public:
     virtual std::unique_ptr<std::istream> GetScoreTar();
     virtual void SetOutputDeviceUid(const char* deviceId);
     virtual std::string GetOutputDeviceUid();
+    // The player's GetOutputDevices.
+    virtual std::vector<zarn_audio::OutputDevice> GetOutputDevices();
     // The output volume (VolumeType::Output).
     virtual bool SetVolume(double volume);
     virtual bool SetVolume(double volume, zarn_audio::VolumeType type);

@@ -78,6 +78,7 @@ double Interface::GetVolume() { return GetVolume(zarn_audio::VolumeType::Output)
 double Interface::GetVolume(zarn_audio::VolumeType type) { return GetPlayer().GetVolume(type); }
 void Interface::SetOutputDeviceUid(const char* deviceId) { GetPlayer().SetOutputDeviceUid(deviceId); }
 std::string Interface::GetOutputDeviceUid() { return GetPlayer().GetOutputDeviceUid(); }
+std::vector<zarn_audio::OutputDevice> Interface::GetOutputDevices() { return GetPlayer().GetOutputDevices(); }
 void Interface::SetTempoScale(double scale) { GetPlayer().SetTempoScale(scale); }
 void Interface::SetTransposition(int semitones) { GetPlayer().SetTransposition(semitones); }
 

@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "core/Sources/changelog/log_file_order.h"
 #include "kit/cout_buffer.h"
 #include "kit/path.h"
 
 namespace zarn::facade {
 
 bool ChangeLogVersionFromName(const std::string& fileName, cmn::ZARNVersion& version) {
-    const std::string stem = kit::path::basename_no_ext(fileName);
-    const std::string::size_type dash = stem.rfind('-');
-    const std::string piece = dash == std::string::npos ? stem : stem.substr(dash + 1);
-    // Without a '.' the version reader would throw: one stray file must not
-    // stop the show from loading.
-    if (piece.find('.') == std::string::npos) return false;
-    version.SetWithString(piece);
+    const std::optional<cmn::ZARNVersion> carried = CL::VersionOfLogFileName(kit::path::basename(fileName));
+    if (!carried) return false;
+    version = *carried;
     return true;
 }
 
@@ -29,17 +27,17 @@ ShowFolderFiles ScanShowFolder(const std::string& folder) {
     std::sort(names.begin(), names.end());
 
     ShowFolderFiles files;
+    // The one rule of which change log is newest: a save writes the file
+    // this start-up opens.
+    CL::LogFileOrder changeLogs = CL::OrderLogFileNames(names);
+    for (const std::string& name : changeLogs.unplaced) {
+        kit::CoutBuffer() << "WARNING: Ignoring change log " << name << ": its name carries no version."
+                          << kit::endl;
+    }
+    files.changeLogs = std::move(changeLogs.byVersion);
     for (const std::string& name : names) {
         const std::string extension = kit::path::extension(name);
-        if (extension == ".logdata") {
-            cmn::ZARNVersion version;
-            if (!ChangeLogVersionFromName(name, version)) {
-                kit::CoutBuffer() << "WARNING: Ignoring change log " << name << ": its name carries no version."
-                                  << kit::endl;
-                continue;
-            }
-            files.changeLogs[version] = name;
-        } else if (extension == ".showdata") {
+        if (extension == ".showdata") {
             files.showData = name;
         } else if (extension == ".score") {
             files.score = name;

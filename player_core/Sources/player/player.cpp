@@ -1,5 +1,6 @@
 #include "player_core/Sources/player/player.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/Sources/notifications/callback_dispatcher.h"
@@ -104,6 +105,8 @@ void Player::SetOutputDeviceUid(const char* deviceId) {
     outputDeviceUid_ = deviceId == nullptr ? std::string() : std::string(deviceId);
 }
 
+std::vector<zarn_audio::OutputDevice> Player::GetOutputDevices() { return {}; }
+
 std::string Player::GetOutputDeviceUid() {
     std::lock_guard lock(deviceMutex_);
     return outputDeviceUid_;
@@ -165,7 +168,8 @@ void Player::UserRequestedStop() {
     gui.Pause();
     gui.UpdateOnce();
     const unsigned int tick = gui.GetTickIndex();
-    SetVolume(GetShowControl().VolumeAtTick(tick), zarn_audio::VolumeType::Cue);
+    // A cue may ask for more than full gain; full is what the player keeps.
+    SetVolume(std::clamp(GetShowControl().VolumeAtTick(tick), 0.0, 1.0), zarn_audio::VolumeType::Cue);
 }
 
 void Player::LoadNewChangeLog(std::function<unsigned int(unsigned int)> reseek) {

@@ -14,9 +14,11 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "midi/Sources/position/user_controls.h"
 #include "player_core/Sources/player/active_song_number.h"
+#include "player_core/Sources/player/output_device.h"
 #include "player_core/Sources/player/player_output_interface.h"
 #include "player_core/Sources/player/player_state.h"
 #include "player_core/Sources/player/volume_type.h"
@@ -96,6 +98,9 @@ public:
     virtual void CancelFade(bool immediately);
     virtual void SetOutputDeviceUid(const char* deviceId);
     virtual std::string GetOutputDeviceUid();
+    // The outputs this player can play to, for the operator to choose from;
+    // here: none.
+    virtual std::vector<zarn_audio::OutputDevice> GetOutputDevices();
     // Moves playback to a tick past a cut that a seek landed in.
     virtual void JumpOverCut(unsigned int tick) = 0;
 

@@ -55,6 +55,11 @@ TEST_F(FacadeTest, TheNewestChangeLogOfTheFolderIsLoaded) {
          "A-1.0.logdata",
          {"1.0"}},
         {"no '-' reads the whole name", {"2.5.logdata", "A-1.0.logdata"}, "2.5.logdata", {"1.0", "2.5"}},
+        // Read as 3.0 or 9.4464 these would open instead of what a save wrote.
+        {"a version that is no pair of numbers is skipped",
+         {"A-1.0.logdata", "A-3.x.logdata", "A-9.70000.logdata", "A-4.logdata", "A- 5.1.logdata"},
+         "A-1.0.logdata",
+         {"1.0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

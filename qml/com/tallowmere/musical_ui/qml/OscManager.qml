@@ -15,6 +15,9 @@ FittedWindow {
 
     property alias oscListenPortString: portField.text
     property alias oscEnabled: enabledBox.checked
+    // Why the typed port cannot be listened on; empty when it can. OK waits
+    // for a usable port.
+    property string portProblem: ""
     property alias networkModel: networkList.model
     property string qlabExportDefaultName: ""
     property string defaultQLabLocation: ""
@@ -150,6 +153,14 @@ FittedWindow {
                         font: theme.default_font
                         color: theme.default_text_color
                     }
+                    Text {
+                        objectName: "portProblemText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: control.portProblem
+                        visible: text !== ""
+                        font: theme.small_font
+                        color: theme.caesuraColor
+                    }
                 }
                 Row {
                     spacing: 10
@@ -234,6 +245,7 @@ FittedWindow {
                 objectName: "okButton"
                 text: "OK"
                 isDefault: true
+                enabled: control.portProblem === ""
                 onClicked: control.okay()
             }
         }
