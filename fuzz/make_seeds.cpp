@@ -34,6 +34,7 @@
 #include "midi/Sources/platform/loopback_backend.h"
 #include "midi/Sources/timecode/midi_time_code_controller.h"
 #include "tests/support/changelogs/change_log_builder.h"
+#include "tests/support/score/score_archive_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -326,6 +327,31 @@ void RegressionInputs(const fs::path& folder) {
 
 }  // namespace
 
+// Score archives as our writer makes them, plain and gzip: pages, hidden and
+// other entries, and the damaged shapes a transfer leaves (cut, a broken header).
+void ScoreArchiveSeeds() {
+    using zarn::test::score::GreyPng;
+    using zarn::test::score::WriteTar;
+    const std::vector<zarn::test::score::TarEntry> entries = {{"score/page1.png", GreyPng(0x20)},
+                                                               {"._page1.png", GreyPng(0x40)},
+                                                               {"notes.txt", "not a page"},
+                                                               {"score/page2.png", GreyPng(0x60, 16, 4)},
+                                                               {".hidden.png", GreyPng(0x80)},
+                                                               {"cover.png", GreyPng(0xA0, 2, 2)}};
+    for (const bool gzip : {false, true}) {
+        const std::string tar = WriteTar(entries, gzip);
+        const std::string kind = gzip ? "gzip_" : "plain_";
+        Seed("score_archive", kind + "pages", tar);
+        Seed("score_archive", kind + "cut_in_a_page", tar.substr(0, tar.size() * 2 / 3));
+        Seed("score_archive", kind + "one_page", WriteTar({{"1.png", GreyPng(1, 1, 1)}}, gzip));
+    }
+    std::string plain = WriteTar(entries, false);
+    Seed("score_archive", "plain_cut_in_a_header", plain.substr(0, 1024 + 100));
+    plain[148] = 'x';  // the first header's checksum
+    Seed("score_archive", "plain_broken_checksum", plain);
+    Seed("score_archive", "empty_archive", WriteTar({}, false));
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: fuzz_make_seeds <corpus folder> <regressions folder>\n";
@@ -341,6 +367,7 @@ int main(int argc, char** argv) {
     ChangeLogSeeds(written.at(4));
     MidiSeeds();
     OscSeeds();
+    ScoreArchiveSeeds();
     SettingsSeeds(scratch);
     JsonSeeds(demo);
     RegressionInputs(argv[2]);
