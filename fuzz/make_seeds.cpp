@@ -27,6 +27,7 @@
 #include "core/Sources/std_midi/midi_file.h"
 #include "demo/Sources/demo_show.h"
 #include "demo/Sources/demo_songs.h"
+#include "demo/Sources/smf_writer.h"
 #include "kit/rapidjson.h"
 #include "midi/Sources/commands/midi_commands.h"
 #include "midi/Sources/input/midi_message_dispatcher.h"
@@ -322,6 +323,27 @@ void RegressionInputs(const fs::path& folder) {
     std::ostringstream json;
     log.WriteJson(json, CL::LatestJsonFileVersion);
     Seed("change_log_json", "flt_max", json.str());
+
+    // MIDI whose work once followed what it declares, not its bytes: a song
+    // of 2^28 ticks in a few bytes, and a last track declaring bytes past the
+    // end of the file.
+    zarn::demo::SmfWriter song(24);
+    song.AddTrack().TrackName("Conductor").Tempo(0, 500000).TimeSignature(0, 4, 2, 24, 8).EndOfTrack((1u << 28) - 1);
+    song.AddTrack().TrackName("PDF").ControlChange(0, 0, 20, 1).EndOfTrack((1u << 28) - 1);
+    song.AddTrack().TrackName("Piano").NoteOn(0, 0, 60, 100).NoteOff(24, 0, 60).EndOfTrack(96);
+    const std::vector<uint8_t> whole = song.GetBytes();
+    Seed("midi_import", "huge_length_small_file", Bytes(whole));
+    Seed("midi_import", "track_past_the_end", Bytes({whole.begin(), whole.end() - 6}));
+
+    // Score archives: an entry whose header claims 8 GiB, and control bytes
+    // in an entry name that libarchive quotes in its error.
+    using zarn::test::score::GreyPng;
+    const std::string huge =
+        zarn::test::score::WithFirstSizeClaimed(zarn::test::score::WriteTar({{"1.png", GreyPng(1)}}, false), "77777777777");
+    Seed("score_archive", "size_past_the_archive", huge);
+    const std::string named =
+        zarn::test::score::WriteTar({{"1.png", GreyPng(1)}, {"\x1b[2J\n.png", std::string(2000, 'p')}}, false);
+    Seed("score_archive", "control_bytes_in_a_name", named.substr(0, 1024 + 700));
     gRoot = saved;
 }
 

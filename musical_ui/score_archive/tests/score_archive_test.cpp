@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -133,14 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
 // An entry whose header claims far more data than the archive holds is read
 // for what is there: its size reserves nothing beyond the archive.
 TEST(ScoreArchiveSizes, AHeaderClaimingMoreThanTheArchiveReservesNothingForIt) {
-    std::string tar = WriteTar({{"1.png", GreyPng(1)}}, false);
-    // Size field "77777777777" (8 GiB) with its checksum made good again.
-    tar.replace(124, 11, "77777777777");
-    unsigned sum = 0;
-    for (size_t i = 0; i < 512; ++i) sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(tar[i]);
-    char field[8];
-    std::snprintf(field, sizeof field, "%06o", sum);
-    tar.replace(148, 7, std::string(field, 6) + '\0');
+    // 8 GiB in the size field.
+    const std::string tar = score::WithFirstSizeClaimed(WriteTar({{"1.png", GreyPng(1)}}, false), "77777777777");
     const auto contents = ReadScoreArchive(tar, {});
     EXPECT_THAT(NamesOf(contents), IsEmpty());
     ASSERT_EQ(contents.warnings.size(), 1u);

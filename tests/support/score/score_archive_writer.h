@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,19 @@ inline std::string WriteTar(const std::vector<TarEntry>& entries, bool gzip) {
     archive_write_close(writer);
     archive_write_free(writer);
     return out;
+}
+
+// The archive with its first header's size field set to `octalSize` (11
+// octal digits) and the header's checksum made good again: an entry that
+// claims more data than the archive holds.
+inline std::string WithFirstSizeClaimed(std::string tar, const std::string& octalSize) {
+    tar.replace(124, 11, octalSize);
+    unsigned sum = 0;
+    for (size_t i = 0; i < 512; ++i) sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(tar[i]);
+    char field[8];
+    std::snprintf(field, sizeof field, "%06o", sum);
+    tar.replace(148, 7, std::string(field, 6) + '\0');
+    return tar;
 }
 
 namespace detail {
