@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -208,6 +209,30 @@ TEST(ChangeLogRoundTripTest, ExtremeFloatsOfABinaryLogSurviveTheSaveAsJson) {
     EXPECT_EQ(read.pan(), FLT_MAX);
     ASSERT_EQ(song->GetTempoScales().size(), 1u);
     EXPECT_EQ(song->GetTempoScales()[0].float_value(), FLT_MAX);
+}
+
+// A level that is not a finite number has no JSON form: such a log could be
+// opened but never saved again, so the binary reader refuses it.
+TEST(ChangeLogRoundTripTest, ABinaryLogWithALevelThatIsNoNumberIsRefused) {
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (const float value : bad) {
+        for (void (CL::SfxProperties::*set)(float) :
+             {&CL::SfxProperties::setVolume, &CL::SfxProperties::setReverb, &CL::SfxProperties::setPan}) {
+            CL::SfxProperties effect = zarn::test::SfxProps("bell");
+            (effect.*set)(value);
+            for (const bool ambient : {false, true}) {
+                zarn::test::ChangeLogBuilder builder = Minimal();
+                if (ambient) {
+                    builder.Ambient(0, 480, effect);
+                } else {
+                    builder.Sfx(480, effect);
+                }
+                const std::vector<uint8_t> bytes = Written(builder.Build(), {4, 0});
+                EXPECT_THROW(CL::ChangeLog{bytes}, CL::ChangeLogException) << value << (ambient ? " ambient" : "");
+            }
+        }
+    }
 }
 
 TEST(ChangeLogRoundTripTest, ReadOnlyLogIsNeitherSavedNorUploaded) {
