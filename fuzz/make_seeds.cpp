@@ -27,6 +27,7 @@
 #include "core/Sources/std_midi/midi_file.h"
 #include "demo/Sources/demo_show.h"
 #include "demo/Sources/demo_songs.h"
+#include "demo/Sources/smf_writer.h"
 #include "kit/rapidjson.h"
 #include "midi/Sources/commands/midi_commands.h"
 #include "midi/Sources/input/midi_message_dispatcher.h"
@@ -34,6 +35,7 @@
 #include "midi/Sources/platform/loopback_backend.h"
 #include "midi/Sources/timecode/midi_time_code_controller.h"
 #include "tests/support/changelogs/change_log_builder.h"
+#include "tests/support/score/score_archive_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -321,10 +323,56 @@ void RegressionInputs(const fs::path& folder) {
     std::ostringstream json;
     log.WriteJson(json, CL::LatestJsonFileVersion);
     Seed("change_log_json", "flt_max", json.str());
+
+    // MIDI whose work once followed what it declares, not its bytes: a song
+    // of 2^28 ticks in a few bytes, and a last track declaring bytes past the
+    // end of the file.
+    zarn::demo::SmfWriter song(24);
+    song.AddTrack().TrackName("Conductor").Tempo(0, 500000).TimeSignature(0, 4, 2, 24, 8).EndOfTrack((1u << 28) - 1);
+    song.AddTrack().TrackName("PDF").ControlChange(0, 0, 20, 1).EndOfTrack((1u << 28) - 1);
+    song.AddTrack().TrackName("Piano").NoteOn(0, 0, 60, 100).NoteOff(24, 0, 60).EndOfTrack(96);
+    const std::vector<uint8_t> whole = song.GetBytes();
+    Seed("midi_import", "huge_length_small_file", Bytes(whole));
+    Seed("midi_import", "track_past_the_end", Bytes({whole.begin(), whole.end() - 6}));
+
+    // Score archives: an entry whose header claims 8 GiB, and control bytes
+    // in an entry name that libarchive quotes in its error.
+    using zarn::test::score::GreyPng;
+    const std::string huge =
+        zarn::test::score::WithFirstSizeClaimed(zarn::test::score::WriteTar({{"1.png", GreyPng(1)}}, false), "77777777777");
+    Seed("score_archive", "size_past_the_archive", huge);
+    const std::string named =
+        zarn::test::score::WriteTar({{"1.png", GreyPng(1)}, {"\x1b[2J\n.png", std::string(2000, 'p')}}, false);
+    Seed("score_archive", "control_bytes_in_a_name", named.substr(0, 1024 + 700));
     gRoot = saved;
 }
 
 }  // namespace
+
+// Score archives as our writer makes them, plain and gzip: pages, hidden and
+// other entries, and the damaged shapes a transfer leaves (cut, a broken header).
+void ScoreArchiveSeeds() {
+    using zarn::test::score::GreyPng;
+    using zarn::test::score::WriteTar;
+    const std::vector<zarn::test::score::TarEntry> entries = {{"score/page1.png", GreyPng(0x20)},
+                                                               {"._page1.png", GreyPng(0x40)},
+                                                               {"notes.txt", "not a page"},
+                                                               {"score/page2.png", GreyPng(0x60, 16, 4)},
+                                                               {".hidden.png", GreyPng(0x80)},
+                                                               {"cover.png", GreyPng(0xA0, 2, 2)}};
+    for (const bool gzip : {false, true}) {
+        const std::string tar = WriteTar(entries, gzip);
+        const std::string kind = gzip ? "gzip_" : "plain_";
+        Seed("score_archive", kind + "pages", tar);
+        Seed("score_archive", kind + "cut_in_a_page", tar.substr(0, tar.size() * 2 / 3));
+        Seed("score_archive", kind + "one_page", WriteTar({{"1.png", GreyPng(1, 1, 1)}}, gzip));
+    }
+    std::string plain = WriteTar(entries, false);
+    Seed("score_archive", "plain_cut_in_a_header", plain.substr(0, 1024 + 100));
+    plain[148] = 'x';  // the first header's checksum
+    Seed("score_archive", "plain_broken_checksum", plain);
+    Seed("score_archive", "empty_archive", WriteTar({}, false));
+}
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -341,6 +389,7 @@ int main(int argc, char** argv) {
     ChangeLogSeeds(written.at(4));
     MidiSeeds();
     OscSeeds();
+    ScoreArchiveSeeds();
     SettingsSeeds(scratch);
     JsonSeeds(demo);
     RegressionInputs(argv[2]);

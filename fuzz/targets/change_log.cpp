@@ -30,11 +30,13 @@ std::optional<std::vector<uint8_t>> Save(const CL::ChangeLog& log) {
     }
 }
 
-// A fermata's stored value has no field in the JSON form: a save as JSON
-// resets it to 0, and playback never reads it.
-void DropFermataValues(CL::ChangeLog& log) {
+// The stored values of fermatas and ambient sounds have no field in the JSON
+// form: a save as JSON resets them to 0 (the program makes them 0 anyway),
+// and playback never reads them.
+void DropJsonlessValues(CL::ChangeLog& log) {
     for (const auto& entry : log.GetSongLogs()) {
         for (auto& fermata : entry.second->GetFermatas()) fermata.int_value(0);
+        for (auto& ambient : entry.second->GetSfxAmbients()) ambient.int_value(0);
     }
 }
 
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!saved) return 0;
     const auto again = Read(*saved);
     Check(again.has_value(), "a saved change log does not reopen");
-    if (!saved->empty() && saved->front() == '{') DropFermataValues(*log);
+    if (!saved->empty() && saved->front() == '{') DropJsonlessValues(*log);
     Check(*again == *log, "a saved change log reopens different");
     Check(Save(*again) == saved, "a change log saved twice differs");
     return 0;

@@ -15,6 +15,7 @@
 #include "core/Sources/showdata/song_data.h"
 #include "core/Sources/timeline/timeline.h"
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/stored_song_log.h"
 
 namespace {
 
@@ -48,6 +49,15 @@ std::optional<std::string> Write(const Block& block, const cmn::FileVersion& ver
     }
 }
 
+// What the block's binary form of the version keeps of it.
+template <class Block>
+const Block& Stored(const Block& block, const cmn::FileVersion&) {
+    return block;
+}
+CL::SongLog Stored(const CL::SongLog& log, const cmn::FileVersion& version) {
+    return zarn::fuzz::StoredInBinary(log, version);
+}
+
 template <class Block>
 void RoundTrip(const std::string& bytes, const cmn::FileVersion& version) {
     const auto block = Read<Block>(bytes, version);
@@ -56,7 +66,7 @@ void RoundTrip(const std::string& bytes, const cmn::FileVersion& version) {
     if (!written) return;
     const auto again = Read<Block>(*written, version);
     Check(again.has_value(), "a written block does not read back");
-    Check(*again == *block, "a block reads back different");
+    Check(*again == Stored(*block, version), "a block reads back different");
     Check(Write(*again, version) == written, "a block written twice differs");
 }
 

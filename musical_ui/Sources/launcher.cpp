@@ -11,6 +11,7 @@
 
 #include "core/Sources/changelog/change_log_exceptions.h"
 #include "core/Sources/common/file_io.h"
+#include "kit/log_text.h"
 #include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
@@ -89,7 +90,8 @@ DownloadPlan Launcher::CheckForShowUpdates(const WebIdentity& identity, const st
     if (result.code != networking::NetworkApiInterface::API_SUCCESS) {
         std::string message = result.GetDisplayMessage();
         if (message.empty()) message = "No error message. Possible network failure.";
-        std::cerr << "Getting file list failed: " << message << std::flush;
+        // The service's text, escaped: one whole line.
+        std::cerr << "Getting file list failed: " << kit::EscapeForLog(message) << std::endl;
     }
     if (!result.value) return {};
     return ValidateDownloadPlan(GetDownloadPlan(*result.value), showFolder);

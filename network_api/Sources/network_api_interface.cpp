@@ -12,6 +12,7 @@
 #include "network_api/Sources/one_shot_upload.h"
 #include "network_api/Sources/reply_wait.h"
 #include "network_api/Sources/service_endpoints.h"
+#include "network_api/Sources/url_for_log.h"
 
 namespace zarn::networking {
 
@@ -114,8 +115,7 @@ void NetworkApiInterface::PerformRequest_(const std::string& url, RequestResultB
     // The query holds the credentials: never print it, nor the reply's error
     // text, which repeats the whole URL.
     const QUrl& target = request.url();
-    std::cout << "Performing Network Request " << target.scheme().toStdString() << "://" << target.host().toStdString()
-              << target.path(QUrl::FullyEncoded).toStdString() << " ("
+    std::cout << "Performing Network Request " << UrlForLog(target) << " ("
               << (method == RequestMethod::Post ? "POST" : "GET") << ")" << std::endl;
 
     QNetworkReply* reply = nullptr;
@@ -136,11 +136,10 @@ void NetworkApiInterface::PerformRequest_(const std::string& url, RequestResultB
     const QByteArray received = reply->isOpen() ? reply->readAll() : QByteArray();
     result.code = wait == ReplyWait::TimedOut ? 0 : HttpStatusOf(*reply);
     if (wait == ReplyWait::TimedOut) {
-        std::cerr << "Network request to " << target.host().toStdString() << " abandoned after " << idleTimeout_.count()
+        std::cerr << "Network request to " << UrlForLog(target) << " abandoned after " << idleTimeout_.count()
                   << " ms without data" << std::endl;
     } else if (result.code == 0) {
-        std::cerr << "Network request to " << target.host().toStdString() << " failed before a complete reply"
-                  << std::endl;
+        std::cerr << "Network request to " << UrlForLog(target) << " failed before a complete reply" << std::endl;
     }
     result.SetMessage(received.toStdString(), result.code == API_SUCCESS);
     reply->deleteLater();

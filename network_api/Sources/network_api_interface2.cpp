@@ -9,6 +9,7 @@
 #include "network_api/Sources/authorised_request.h"
 #include "network_api/Sources/reply_wait.h"
 #include "network_api/Sources/service_endpoints.h"
+#include "network_api/Sources/url_for_log.h"
 
 namespace zarn::networking {
 
@@ -74,7 +75,7 @@ void NetworkApiInterface2::PerformRequest_(const QUrl& url, Result& result, Requ
     // After a transport failure whatever arrived is incomplete: keep nothing.
     const QByteArray received = code != 0 && reply->isOpen() ? reply->readAll() : QByteArray();
     if (wait == ReplyWait::TimedOut) {
-        std::cerr << "Request to " << url.host().toStdString() << " abandoned after " << idleTimeout_.count()
+        std::cerr << "Request to " << UrlForLog(url) << " abandoned after " << idleTimeout_.count()
                   << " ms without data" << std::endl;
     }
     reply->deleteLater();

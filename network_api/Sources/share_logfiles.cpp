@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kit/log_text.h"
 #include "network_api/Sources/authorised_request.h"
 #include "network_api/Sources/multipart_form.h"
 #include "network_api/Sources/one_shot_upload.h"
@@ -122,7 +123,7 @@ QByteArray PostChangelogMultipart(const QUrl& url, const std::string& bearerToke
     const Reply result = Finish(reply);
     if (httpStatus != nullptr) *httpStatus = result.code;
     std::cout << "POST multipart " << url.toEncoded().toStdString() << " -> HTTP " << result.code << "\n"
-              << result.body.toStdString() << std::endl;
+              << kit::EscapeForLog(result.body.toStdString()) << std::endl;
     return result.body;
 }
 
@@ -185,7 +186,7 @@ void ShareLogfiles(const std::string& showFolder, const std::string& bearerToken
         const QByteArray body =
             UploadChangelogApi2(licenseUuid, licenseTypeUuid, showUuid, bearerToken, file.string(), &code);
         if (Accepted(code)) {
-            std::cout << "Uploaded " << name << ":\n" << body.toStdString() << std::endl;
+            std::cout << "Uploaded " << name << ":\n" << kit::EscapeForLog(body.toStdString()) << std::endl;
         } else {
             std::cout << "Upload of " << name << " failed: HTTP " << code << std::endl;
             failures.push_back(name + " (HTTP " + std::to_string(code) + ")");

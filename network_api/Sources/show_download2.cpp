@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "core/Sources/common/file_io.h"
+#include "kit/log_text.h"
 #include "network_api/Sources/network_api_interface2.h"
 #include "network_api/Sources/show_download.h"
 #include "network_api/Sources/show_download_helpers.h"
@@ -29,7 +30,7 @@ zarn::networking::FileListResult GetShowFileList(NetworkApiInterface2& api,
     auto list = api.FileList(1, kPageSize, NetworkApiInterface2::ListingType::Show, QString());
     if (!list.Success()) {
         const std::string body = list.Response().toStdString();
-        std::cout << "FileList failed:\n" << body << std::endl;
+        std::cout << "FileList failed:\n" << kit::EscapeForLog(body) << std::endl;
         throw DownloadException("Getting file list failed: " + body);
     }
     ReportStatus(callbacks, "Getting Show Data...");

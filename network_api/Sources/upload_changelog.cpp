@@ -4,6 +4,7 @@
 
 #include "core/Sources/changelog/change_log.h"
 #include "core/Sources/common/file_io.h"
+#include "kit/log_text.h"
 #include "network_api/Sources/network_api_interface.h"
 #include "network_api/Sources/service_endpoints.h"
 
@@ -22,7 +23,7 @@ bool UploadChangelog(const zarn::core::DataVector& editorCode, const std::string
                                                       static_cast<uint8_t>(major), static_cast<uint8_t>(minor));
     if (result.code == NetworkApiInterface::API_SUCCESS) return true;
     std::cout << "result.code = " << result.code << "\n"
-              << "result.message = " << result.GetDisplayMessage() << std::endl;
+              << "result.message = " << kit::EscapeForLog(result.GetDisplayMessage()) << std::endl;
     return false;
 }
 

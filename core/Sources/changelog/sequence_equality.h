@@ -5,6 +5,7 @@
 
 #include "core/Sources/changelog/change_log_sequence.h"
 #include "core/Sources/changelog/marker_sequence.h"
+#include "core/Sources/changelog/sfx_ambient.h"
 #include "core/Sources/sequences/sequence_template.h"
 #include "zarn_core_export.h"
 
@@ -26,5 +27,9 @@ bool operator==(const ChangeLogSequence<T>& a, const ChangeLogSequence<T>& b) {
 }
 
 ZARN_CORE_API bool operator==(const MarkerSequence& a, const MarkerSequence& b);
+
+// Ambient sounds compare as ranges (paired events) and by what they play:
+// a round trip that loses an ambient's sound must not compare equal.
+ZARN_CORE_API bool SameAmbients(const ChangeLogSequence<SfxAmbient>& a, const ChangeLogSequence<SfxAmbient>& b);
 
 }  // namespace CL

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Sources/changelog/change_log_exceptions.h"
 #include "core/Sources/changelog/record_text.h"
 #include "core/Sources/common/binary_io.h"
 #include "kit/format.h"
@@ -23,6 +24,12 @@ SfxProperties::SfxProperties(std::istream& in, const cmn::FileVersion& version) 
     volume_ = ReadRaw<float>(in);
     reverb_ = ReadRaw<float>(in);
     pan_ = ReadRaw<float>(in);
+    // A level that is not a number would play as nothing sane, compares
+    // unequal to itself and has no JSON form, so the log could never be
+    // saved again: refused like any other damage.
+    if (!std::isfinite(volume_) || !std::isfinite(reverb_) || !std::isfinite(pan_)) {
+        throw ChangeLogException("A sound effect's volume, reverb or pan is not a finite number.");
+    }
     if (FadesInRecord(version)) {
         fadeInMs_ = ReadUInt16(in);
         fadeOutMs_ = ReadUInt16(in);

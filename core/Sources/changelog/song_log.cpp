@@ -225,7 +225,8 @@ bool operator==(const SongLog& a, const SongLog& b) {
            a.GetRepeats() == b.GetRepeats() && a.GetCuts() == b.GetCuts() &&
            a.GetTranspositions() == b.GetTranspositions() && a.GetTempoScales() == b.GetTempoScales() &&
            a.GetMarkers() == b.GetMarkers() && a.GetClicks() == b.GetClicks() && a.GetFermatas() == b.GetFermatas() &&
-           a.GetCaesuras() == b.GetCaesuras();
+           a.GetCaesuras() == b.GetCaesuras() && a.GetSfxs() == b.GetSfxs() &&
+           SameAmbients(a.GetSfxAmbients(), b.GetSfxAmbients()) && a.GetOscs() == b.GetOscs();
 }
 
 }  // namespace CL

@@ -25,6 +25,18 @@ constexpr uint8_t kMarker = 0x06;
 // Far beyond any song (a four-hour song at 240 clicks a minute has 57600),
 // small enough that a hostile file cannot exhaust memory (64 MiB of entries).
 constexpr size_t kMaxBeats = size_t{1} << 22;
+// Past 4096 beats (17 minutes at 240 clicks a minute) a song must bring
+// bytes for its beats, at least one per 16 beats, where real songs have
+// several per beat and even one whose music is its audio part has its tempo
+// map and page changes: the layout's work is bounded by the file, not by what
+// a few bytes of delta time declare.
+constexpr size_t kBeatsWithoutBytes = size_t{1} << 12;
+constexpr size_t kBeatsPerByte = 16;
+
+size_t BeatBudget(const std_midi::MIDIFile& file) {
+    const uint64_t byBytes = file.GetByteCount() * kBeatsPerByte;
+    return static_cast<size_t>(std::min<uint64_t>(kMaxBeats, std::max<uint64_t>(kBeatsWithoutBytes, byBytes)));
+}
 
 [[noreturn]] void InvalidMeter(uint32_t tick, const std::string& path) {
     throw TimelineException(kit::format("Invalid time signature at %u in %s", tick, path.c_str()));
@@ -41,6 +53,7 @@ void CheckMeter(const Meter& meter, const std::string& path) {
 void LayOut(const std_midi::MIDIFile& file, const TimelineSequence<Meter>& meters, TimelineSequence<BarsBeats>& out) {
     const uint16_t ppqn = file.GetDivision();
     const std::string& path = file.GetFilename();
+    const size_t budget = BeatBudget(file);
     uint64_t t = meters.front().abs_time();
     int bar = 0;
     for (size_t i = 0; i < meters.size(); ++i) {
@@ -55,12 +68,14 @@ void LayOut(const std_midi::MIDIFile& file, const TimelineSequence<Meter>& meter
         // Counted before anything is added, so a hostile file allocates nothing.
         const uint64_t barTicks = uint64_t{W} * P + R;
         const uint64_t bars = (E - t + barTicks - 1) / barTicks;
-        if (out.size() + bars * (W + (R != 0 ? 1 : 0)) > kMaxBeats) {
-            throw TimelineException(kit::format("%s would need more than %zu beats", path.c_str(), kMaxBeats));
+        const uint64_t beats = out.size() + bars * (W + (R != 0 ? 1 : 0));
+        if (beats > budget) {
+            throw TimelineException(kit::format("%s would need more than %zu beats", path.c_str(), budget));
         }
         if (t + bars * barTicks > uint64_t{std::numeric_limits<uint32_t>::max()} + 1) {
             throw TimelineException(kit::format("The bars of %s run past the last tick", path.c_str()));
         }
+        out.reserve(static_cast<size_t>(beats));
         while (t < E) {
             for (uint32_t k = 1; k <= W; ++k) {
                 out.push_back(BarsBeats(static_cast<uint32_t>(t), bar, k));

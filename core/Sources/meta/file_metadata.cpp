@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,15 @@
 #include "kit/rapidjson.h"
 
 namespace zarn::meta {
+
+namespace {
+
+bool IsHexDigest(std::string_view text) {
+    if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
 
 JsonFileMetadataError::JsonFileMetadataError(const std::string& message_, const std::string& typeName_)
     : message(message_), typeName(typeName_), whatText(typeName_ + message_) {}
@@ -102,13 +114,11 @@ std::unique_ptr<ZarnFileMetadataDict> ZarnFileMetadataDict::CreateFromString(con
         if (!size.IsUint64() || !modified.IsNumber() || !checksum.IsString()) {
             throw JsonFileMetadataBadData(name + ": expected [size, modified, checksum].");
         }
-        std::vector<uint8_t> digest;
-        try {
-            digest = convertHexToVec(std::string(checksum.GetString(), checksum.GetStringLength()));
-        } catch (const std::logic_error&) {
-            // Not hexadecimal: bad data like any other, not a parser's error escaping.
-            throw JsonFileMetadataBadData(name + ": expected [size, modified, checksum].");
-        }
+        // Hex digits only (after an optional "0x"): the generic conversion
+        // would take a blank or sign inside a pair ("0a-1") as a number.
+        const std::string_view digits(checksum.GetString(), checksum.GetStringLength());
+        if (!IsHexDigest(digits)) throw JsonFileMetadataBadData(name + ": expected [size, modified, checksum].");
+        std::vector<uint8_t> digest = convertHexToVec(std::string(digits));
         (*dict)[name] = FileMetadata::CreateWithMetadata(size.GetUint64(), modified.GetDouble(), std::move(digest));
     }
     return dict;

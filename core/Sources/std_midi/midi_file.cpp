@@ -69,7 +69,9 @@ MIDIFile::~MIDIFile() = default;
 
 void MIDIFile::Read(std::istream& in) {
     try {
+        const uint32_t start = detail::Offset(in);
         ReadChunks(in);
+        byteCount_ = detail::Offset(in) - start;
     } catch (const std::ios_base::failure& error) {
         throw std::ios_base::failure(filename_ + ": " + error.what());
     }

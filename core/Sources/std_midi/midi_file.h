@@ -58,6 +58,9 @@ public:
     uint16_t GetDivision() const { return header_.division; }
     // The longest track's length in ticks.
     uint32_t GetLength() const { return length_; }
+    // The bytes the file's header and chunks took: what bounds the work of
+    // building a song from it.
+    uint64_t GetByteCount() const { return byteCount_; }
     const kit::ptr_vector<MIDITrack>& GetTracks() const { return tracks_; }
     // The first track of that exact name; MIDIFileError "<name> does not exist.".
     const MIDITrack& GetTrack(const std::string& name) const;
@@ -79,6 +82,7 @@ private:
     std::string filename_;
     MIDIFileHeader header_;
     uint32_t length_ = 0;
+    uint64_t byteCount_ = 0;
     kit::ptr_vector<MIDITrack> tracks_;
 };
 

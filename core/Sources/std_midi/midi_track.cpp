@@ -39,6 +39,13 @@ MIDITrack::MIDITrack(std::istream& in, uint16_t trackId) : trackId_(trackId) {
         throw UnrecognizedTrackID(std::string("Unrecognized track_id ") + type +
                                   kit::format("at %u", detail::Offset(in)));
     }
+    // A chunk that claims more bytes than the file holds is damaged: refused
+    // before its events, so a cut file costs no work on what it declares.
+    if (chunkLength > zarn::BytesLeft(in)) {
+        throw MIDITrackError(kit::format("Track %u declares %u bytes, but the file ends %llu bytes after %u",
+                                         unsigned{trackId_}, chunkLength,
+                                         static_cast<unsigned long long>(zarn::BytesLeft(in)), detail::Offset(in)));
+    }
     const uint64_t end = uint64_t{detail::Offset(in)} + chunkLength;
     if (chunkLength == 0) return;
 
@@ -66,9 +73,8 @@ MIDITrack::MIDITrack(std::istream& in, uint16_t trackId) : trackId_(trackId) {
         throw MIDITrackError(kit::format("Track %u: an event runs past the end of its chunk at %llu",
                                          unsigned{trackId_}, static_cast<unsigned long long>(end)));
     }
-    // Bytes after End of Track belong to the chunk. A chunk that claims more
-    // bytes than the file holds ends with the file.
-    detail::Skip(in, std::min<uint64_t>(end - position, zarn::BytesLeft(in)));
+    // Bytes after End of Track belong to the chunk.
+    detail::Skip(in, end - position);
 
     if (const auto name = packets_.front().meta_filter(kTrackName)) trackName_ = name->message();
 }

@@ -107,7 +107,7 @@ TEST(SongLogTest, SettersReplaceTheListEntry) {
     EXPECT_EQ(Codes(log), kFixedOrder);
 }
 
-TEST(SongLogTest, EqualityReadsIdentityAndNineSequences) {
+TEST(SongLogTest, EqualityReadsIdentityAndEverySequence) {
     const CL::SongLog base = FullSong();
     struct Change {
         const char* what;
@@ -130,9 +130,16 @@ TEST(SongLogTest, EqualityReadsIdentityAndNineSequences) {
         {"fermata", [](CL::SongLog& l) { l.GetFermatas().front().start(1401); }, false},
         {"caesura", [](CL::SongLog& l) { l.GetCaesuras().front().abs_time(1301); }, false},
         {"caesura target", [](CL::SongLog& l) { l.GetCaesuras().front().VersionTarget(3); }, true},
-        {"sfx", [](CL::SongLog& l) { l.GetSfxs().clear(); }, true},
-        {"ambient", [](CL::SongLog& l) { l.GetSfxAmbients().front().EventId("zz"); }, true},
-        {"osc", [](CL::SongLog& l) { l.GetOscs().push_back(CL::Osc(5, "", {})); }, true},
+        {"sfx", [](CL::SongLog& l) { l.GetSfxs().clear(); }, false},
+        {"ambient", [](CL::SongLog& l) { l.GetSfxAmbients().front().EventId("zz"); }, false},
+        {"ambient sound",
+         [](CL::SongLog& l) {
+             CL::SfxProperties sound = l.GetSfxAmbients().front().sfx_properties();
+             sound.setPan(sound.pan() + 0.5f);
+             l.GetSfxAmbients().front().sfx_properties(sound);
+         },
+         false},
+        {"osc", [](CL::SongLog& l) { l.GetOscs().push_back(CL::Osc(5, "", {})); }, false},
         {"packaging tick", [](CL::SongLog& l) { l.SetDovetoneEndTicks(7); }, true},
     };
     for (const auto& change : changes) {

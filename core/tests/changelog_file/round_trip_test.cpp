@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -99,6 +100,82 @@ TEST(ChangeLogRoundTripTest, Binary5KeepsShowWidePartsInItsJsonTail) {
     EXPECT_EQ(read.GetSongLog("1")->GetVamps().size(), 1u);
 }
 
+// Every kind of event a song log stores, sound effects, ambient sounds and
+// OSC cues included, and the show-wide parts.
+zarn::test::ChangeLogBuilder EveryKind(bool withOsc) {
+    zarn::test::ChangeLogBuilder builder = Minimal();
+    builder.Vamp(0, 240, 2)
+        .Repeat(240, 480, 1)
+        .Cut(480, 720)
+        .Transpose(720, 960, -2)
+        .TempoScale(960, 1200, 1.25)
+        .Marker(120, "Top")
+        .Click(1200, 1440, 2)
+        .Caesura(1440)
+        .Fermata(1500, 1560)
+        .Sfx(600, zarn::test::SfxProps("bell", "OUT1"))
+        .Ambient(300, 900, zarn::test::SfxProps("rain", "OUT1"))
+        .Output("OUT1", "Main")
+        .ShowSfx("sfx.1", zarn::test::SfxProps("gong", "OUT1"))
+        .Network(QLabPeer())
+        .Network(KestrunPeer());
+    if (withOsc) builder.Osc(60, "NETWORK1", "/cue/1/go").Osc(1800, "NETWORK1", "/cue/2/go");
+    return builder;
+}
+
+// The copy a reader makes: every event has its id.
+CL::ChangeLog WithIds(CL::ChangeLog log) {
+    log.CreateEventIdsForAllSequences(true);
+    return log;
+}
+
+struct LossCase {
+    const char* name;
+    void (*lose)(CL::SongLog& song);
+};
+
+// Whatever a round trip loses, the logs must not compare equal.
+const LossCase kLosses[] = {
+    {"AnOscCue", [](CL::SongLog& song) { song.GetOscs().erase(song.GetOscs().end() - 1); }},
+    {"AnOscMessage", [](CL::SongLog& song) { song.GetOscs()[0].osc_properties(CL::OscProperties("/cue/9/go", "NETWORK1")); }},
+    {"ASoundEffect", [](CL::SongLog& song) { song.GetSfxs().erase(song.GetSfxs().begin()); }},
+    {"ASoundEffectsSound", [](CL::SongLog& song) { song.GetSfxs()[0].sfx_properties(zarn::test::SfxProps("gong", "OUT1")); }},
+    {"AnAmbientSound", [](CL::SongLog& song) { song.GetSfxAmbients().erase(song.GetSfxAmbients().begin()); }},
+    {"AnAmbientsSound", [](CL::SongLog& song) { song.GetSfxAmbients()[0].sfx_properties(zarn::test::SfxProps("wind", "OUT1")); }},
+};
+
+TEST(ChangeLogRoundTripTest, EveryKindOfEventSurvivesJsonAndBinaryAndALostOneIsSeen) {
+    struct Form {
+        const char* name;
+        bool withOsc;  // binary records have no OSC cues
+        std::vector<uint8_t> (*write)(const CL::ChangeLog&);
+    };
+    const Form forms[] = {
+        {"Json", true,
+         [](const CL::ChangeLog& log) {
+             std::ostringstream out;
+             log.WriteJson(out, {6, 0});
+             const std::string text = out.str();
+             return std::vector<uint8_t>(text.begin(), text.end());
+         }},
+        {"Binary5", false, [](const CL::ChangeLog& log) { return Written(log, {5, 0}); }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        const CL::ChangeLog source = WithIds(EveryKind(form.withOsc).Build());
+        const CL::ChangeLog read(form.write(source));
+        EXPECT_TRUE(read == source);
+        for (const LossCase& loss : kLosses) {
+            if (!form.withOsc && std::string(loss.name).starts_with("AnOsc")) continue;
+            SCOPED_TRACE(loss.name);
+            CL::ChangeLog damaged(read);
+            loss.lose(*damaged.GetSongLog("1"));
+            EXPECT_FALSE(damaged == source);
+            EXPECT_FALSE(*damaged.GetSongLog("1") == *source.GetSongLog("1"));
+        }
+    }
+}
+
 // A document from a newer writer that still lets this reader open it.
 std::string NewerDocument() {
     const CL::ChangeLog source = Minimal().Network(QLabPeer()).Build();
@@ -132,6 +209,30 @@ TEST(ChangeLogRoundTripTest, ExtremeFloatsOfABinaryLogSurviveTheSaveAsJson) {
     EXPECT_EQ(read.pan(), FLT_MAX);
     ASSERT_EQ(song->GetTempoScales().size(), 1u);
     EXPECT_EQ(song->GetTempoScales()[0].float_value(), FLT_MAX);
+}
+
+// A level that is not a finite number has no JSON form: such a log could be
+// opened but never saved again, so the binary reader refuses it.
+TEST(ChangeLogRoundTripTest, ABinaryLogWithALevelThatIsNoNumberIsRefused) {
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (const float value : bad) {
+        for (void (CL::SfxProperties::*set)(float) :
+             {&CL::SfxProperties::setVolume, &CL::SfxProperties::setReverb, &CL::SfxProperties::setPan}) {
+            CL::SfxProperties effect = zarn::test::SfxProps("bell");
+            (effect.*set)(value);
+            for (const bool ambient : {false, true}) {
+                zarn::test::ChangeLogBuilder builder = Minimal();
+                if (ambient) {
+                    builder.Ambient(0, 480, effect);
+                } else {
+                    builder.Sfx(480, effect);
+                }
+                const std::vector<uint8_t> bytes = Written(builder.Build(), {4, 0});
+                EXPECT_THROW(CL::ChangeLog{bytes}, CL::ChangeLogException) << value << (ambient ? " ambient" : "");
+            }
+        }
+    }
 }
 
 TEST(ChangeLogRoundTripTest, ReadOnlyLogIsNeitherSavedNorUploaded) {

@@ -78,9 +78,19 @@ TEST(FileMetadataDict, RefusesBadJsonAndOtherLayouts) {
     }
     for (const char* bad : {"[]", R"({"a": 1})", R"({"a": [1, 2]})", R"({"a": ["1", 2, ""]})",
                             R"({"a": [-1, 2, ""]})", R"({"a": [1, "x", ""]})", R"({"a": [1, 2, 3]})",
-                            R"({"a": [1.5, 2, ""]})", R"({"a": [1, 2, "zz"]})"}) {
+                            R"({"a": [1.5, 2, ""]})", R"({"a": [1, 2, "zz"]})", R"({"a": [1, 2, "0a-1"]})",
+                            R"({"a": [1, 2, "0a+1"]})", R"({"a": [1, 2, " a0b"]})", R"({"a": [1, 2, "0a0x"]})",
+                            R"({"a": [1, 2, "0x-1"]})"}) {
         EXPECT_THROW(ZarnFileMetadataDict::CreateFromString(bad), zarn::meta::JsonFileMetadataBadData) << bad;
     }
+}
+
+// The digest takes hex digits only, after an optional "0x".
+TEST(FileMetadataDict, DigestsAreHexDigits) {
+    const auto dict = ZarnFileMetadataDict::CreateFromString(R"({"a": [1, 2, "0A1bff"], "b": [1, 2, "0x1"], "c": [1, 2, ""]})");
+    EXPECT_EQ(dict->Data().at("a").Checksum(), (std::vector<uint8_t>{0x0A, 0x1B, 0xFF}));
+    EXPECT_EQ(dict->Data().at("b").Checksum(), (std::vector<uint8_t>{0x01}));
+    EXPECT_TRUE(dict->Data().at("c").Checksum().empty());
 }
 
 // The list comes from the cast server: nesting deeper than any call stack

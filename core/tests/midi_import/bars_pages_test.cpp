@@ -101,15 +101,39 @@ TEST(BarsAndBeats, InvalidTimeSignaturesAreRefused) {
     }
 }
 
-TEST(BarsAndBeats, ASongOfMillionsOfBeatsIsRefusedBeforeItIsBuilt) {
-    // One bar of 96 one-tick beats and a length of 2^28 - 1 ticks.
-    SongSpec spec{(1u << 28) - 1, 24, {{0, 4, 2, 1}}};
+// The beats a song may have grow with the bytes of its file: a few bytes of
+// delta time cannot make the import lay out millions of beats.
+TEST(BarsAndBeats, TheBeatsAreBoundedByTheFilesBytes) {
+    struct Case {
+        const char* name;
+        uint32_t length;  // 4/4 at ppqn 24: one beat every 24 ticks
+        int notes;        // notes of one tick every beat, to give the file bytes
+        size_t refusedAbove;  // 0: accepted
+    };
+    const Case cases[] = {
+        {"17 minutes at 240 without notes", 24 * 4096 - 1, 0, 0},
+        {"one bar more without notes", 24 * 4096, 0, 4096},
+        {"a file with the bytes for its beats", 24 * 40000 - 1, 2000, 0},
+        {"2^28 ticks of one-tick beats", (1u << 28) - 1, 0, 4096},
+    };
     Files files;
-    try {
-        TimelineOf(files, Song(spec));
-        FAIL() << "accepted";
-    } catch (const TL::TimelineException& error) {
-        EXPECT_EQ(error.what(), files.Path("song.mid") + " would need more than 4194304 beats");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmfWriter midi = Song(SongSpec{c.length, 24});
+        SmfTrack& notes = midi.AddTrack().TrackName("Notes");
+        for (int i = 0; i < c.notes; ++i) notes.NoteOn(24 * static_cast<uint32_t>(i), 0, 60, 100).NoteOff(24 * static_cast<uint32_t>(i) + 1, 0, 60);
+        notes.EndOfTrack(c.length);
+        if (c.refusedAbove == 0) {
+            EXPECT_EQ(TimelineOf(files, midi).GetBarsBeats().size(), c.length / 24 + 1);
+            continue;
+        }
+        try {
+            TimelineOf(files, midi);
+            ADD_FAILURE() << "accepted";
+        } catch (const TL::TimelineException& error) {
+            EXPECT_EQ(error.what(),
+                      files.Path("song.mid") + " would need more than " + std::to_string(c.refusedAbove) + " beats");
+        }
     }
 }
 

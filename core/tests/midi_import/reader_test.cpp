@@ -338,7 +338,6 @@ TEST(FileReader, RefusedFiles) {
          files.Path("f.mid") + " appears to be corrupted because division is set to zero."},
         {"no track chunk", bytesOf(onlyAlien),
          files.Path("f.mid") + " appears to be corrupted because it holds no track chunk."},
-        {"cut inside a track", Bytes(whole.begin(), whole.end() - 3), ""},
         {"cut inside the header", Bytes(whole.begin(), whole.begin() + 10), ""},
     };
     for (const Case& c : cases) {
@@ -356,6 +355,41 @@ TEST(FileReader, RefusedFiles) {
         }
     }
     EXPECT_THROW(MIDIFile{files.Path("missing.mid")}, std::ios_base::failure);
+}
+
+// A chunk that declares more bytes than the file holds is refused when its
+// header is read, before any of its events, even when its End of Track comes
+// before the cut.
+TEST(FileReader, ATrackDeclaringBytesPastTheEndIsRefused) {
+    Files files;
+    SmfWriter midi(480);
+    midi.AddTrack().TrackName("A").NoteOn(0, 0, 60, 100).EndOfTrack(480);
+    const Bytes whole = midi.GetBytes();
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string message;
+    };
+    Bytes longer = whole;
+    longer[21] = static_cast<uint8_t>(longer[21] + 5);  // the chunk's length, low byte
+    const size_t chunkLength = whole.size() - 22;
+    const Case cases[] = {
+        {"cut inside the events", Bytes(whole.begin(), whole.end() - 3),
+         "Track 0 declares " + std::to_string(chunkLength) + " bytes, but the file ends " +
+             std::to_string(chunkLength - 3) + " bytes after 22"},
+        {"declared longer than written", longer,
+         "Track 0 declares " + std::to_string(chunkLength + 5) + " bytes, but the file ends " +
+             std::to_string(chunkLength) + " bytes after 22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            MIDIFile file(files.WriteBytes("f.mid", c.bytes));
+            ADD_FAILURE() << "read without error";
+        } catch (const std_midi::MIDITrackError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
 }
 
 TEST(FileReader, CopiesShareTheirTracks) {

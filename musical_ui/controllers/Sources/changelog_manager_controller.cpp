@@ -5,9 +5,11 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "core/Sources/changelog/change_log.h"
+#include "kit/log_text.h"
 #include "musical_ui/controllers/Sources/local_change_logs.h"
 #include "musical_ui/controllers/Sources/manager_window_parent.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
@@ -103,10 +105,10 @@ std::vector<networking::ChangelogFullInfo> ChangelogManagerController::GetAvaila
         }
         return logs;
     }
-    std::cout << "Networking Issue: ";
-    if (result.code == networking::NetworkApiInterface::API_BAD_REQUEST) std::cout << "API_BAD_REQUEST\n";
-    if (result.code == networking::NetworkApiInterface::API_UNAUTHORIZED) std::cout << "API_UNAUTHORIZED\n";
-    std::cout.flush();
+    std::string reason = result.code == 0 ? "no reply" : "HTTP " + std::to_string(result.code);
+    if (result.code == networking::NetworkApiInterface::API_BAD_REQUEST) reason = "API_BAD_REQUEST";
+    if (result.code == networking::NetworkApiInterface::API_UNAUTHORIZED) reason = "API_UNAUTHORIZED";
+    std::cerr << "Listing the change logs on the server failed: " << reason << std::endl;
     return logs;
 }
 
@@ -117,7 +119,8 @@ std::string ChangelogManagerController::DownloadServerLog(const std::string& ver
     const auto result = webClient.GetChangelogLinkByVersion(static_cast<uint8_t>(version.GetMajorVersion()),
                                                             static_cast<uint8_t>(version.GetMinorVersion()));
     if (result.code != networking::NetworkApiInterface::API_SUCCESS || !result.value) {
-        std::cout << "Link was not successfully received." << std::endl;
+        std::cerr << "The server gave no download link for change log " << kit::EscapeForLog(versionText) << "."
+                  << std::endl;
         return {};
     }
     return FetchServerChangeLog(result.value->download_link, showFolder.string(),
@@ -145,14 +148,8 @@ void ChangelogManagerController::RemoveOlderLocalLogs() {
     }
 }
 
-void ChangelogManagerController::LoadSelectedLocal_(int index) {
-    std::cout << "LoadSelectedLocal_(), index = " << index << std::endl;
-    emit ChangelogLocalSelected(index);
-}
+void ChangelogManagerController::LoadSelectedLocal_(int index) { emit ChangelogLocalSelected(index); }
 
-void ChangelogManagerController::LoadSelectedServer_(int index) {
-    std::cout << "LoadSelectedServer_(), index = " << index << std::endl;
-    emit ChangelogServerSelected(index);
-}
+void ChangelogManagerController::LoadSelectedServer_(int index) { emit ChangelogServerSelected(index); }
 
 }  // namespace zarn::qt

@@ -1,8 +1,5 @@
 #include "musical_ui/controllers/Sources/score_view_controller.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -55,12 +52,7 @@ ScoreViewController::ScoreViewController(QQuickItem* scoreItem, std::shared_ptr<
     ConnectByName(scoreItem, SIGNAL(pageChanged(int)), this, SLOT(currentPageChanged_(int)));
 }
 
-ScoreViewController::~ScoreViewController() { ReleaseReader(); }
-
-void ScoreViewController::ReleaseReader() {
-    if (reader) archive_read_free(reader);
-    reader = nullptr;
-}
+ScoreViewController::~ScoreViewController() = default;
 
 int ScoreViewController::PageNumberOf(const QString& name) {
     static const QRegularExpression pattern(QStringLiteral("(\\d+)(?=\\.\\w+$)"));
@@ -81,8 +73,7 @@ void ScoreViewController::UpdateImages() {
         return;
     }
     archiveBytes = ReadArchiveFile(folder.filePath(found.first()), limits.archiveBytes);
-    GenerateArchive();
-    if (reader) ReadPages();
+    ReadPages();
     BuildImageList();
     if (!qmlObject) return;
     qmlObject->setProperty("imageListModel", imageList);
@@ -90,61 +81,12 @@ void ScoreViewController::UpdateImages() {
     QMetaObject::invokeMethod(qmlObject, "updateImages", Qt::QueuedConnection);
 }
 
-void ScoreViewController::GenerateArchive() {
-    reader = archive_read_new();
-    const char* failure = nullptr;
-    if (!reader) {
-        failure = "Failed to create the archive reader.";
-    } else if (archive_read_support_format_tar(reader) != ARCHIVE_OK) {
-        failure = "Failed to add TAR Support.";
-    } else if (archive_read_support_filter_all(reader) != ARCHIVE_OK) {
-        failure = "Failed to add ALL Support.";
-    } else if (archive_read_open_memory(reader, archiveBytes.constData(), static_cast<size_t>(archiveBytes.size())) !=
-               ARCHIVE_OK) {
-        const char* reason = archive_error_string(reader);
-        qWarning().noquote() << "Failed to open in-memory archive:" << (reason ? reason : "no data");
-        ReleaseReader();
-        return;
-    }
-    if (failure) {
-        qWarning().noquote() << failure;
-        ReleaseReader();
-    }
-}
-
 void ScoreViewController::ReadPages() {
-    std::int64_t decodedBytes = 0;
-    archive_entry* entry = nullptr;
-    while (archive_read_next_header(reader, &entry) == ARCHIVE_OK) {
-        const char* path = archive_entry_pathname(entry);
-        if (!path) continue;
-        const QString name = QString::fromUtf8(path);
-        if (!name.endsWith(QLatin1String(".png")) || name.startsWith(QLatin1Char('.'))) continue;
-        if (static_cast<int>(pageList.size()) >= limits.pages) {
-            qWarning().noquote() << "The score has more than" << limits.pages << "pages; the rest are left out.";
-            return;
-        }
-        QByteArray bytes;
-        // The header's size is only a hint, trusted no further than the
-        // archive's own size and the budget left: the data read counts.
-        const la_int64_t expected = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-        if (expected > 0 && expected <= archiveBytes.size() && expected <= limits.pageBytes - decodedBytes) {
-            bytes.reserve(static_cast<qsizetype>(expected));
-        }
-        const void* block = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        while (archive_read_data_block(reader, &block, &size, &offset) == ARCHIVE_OK) {
-            decodedBytes += static_cast<std::int64_t>(size);
-            if (decodedBytes > limits.pageBytes) {
-                qWarning().noquote() << "The score's pages pass" << limits.pageBytes
-                                     << "bytes; the rest are left out.";
-                return;
-            }
-            bytes.append(static_cast<const char*>(block), static_cast<qsizetype>(size));
-        }
-        pageList.push_back({PageNumberOf(name), DataUrlOf(bytes)});
-    }
+    const std::string_view bytes(archiveBytes.constData(), static_cast<size_t>(archiveBytes.size()));
+    const std::vector<std::string> warnings = ReadScoreArchive(bytes, limits, [this](ScorePage&& page) {
+        pageList.push_back({PageNumberOf(QString::fromUtf8(page.name)), DataUrlOf(QByteArray::fromStdString(page.bytes))});
+    });
+    for (const std::string& warning : warnings) qWarning().noquote() << QString::fromStdString(warning);
 }
 
 void ScoreViewController::BuildImageList() {

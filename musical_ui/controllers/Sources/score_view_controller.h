@@ -12,20 +12,12 @@
 #include <vector>
 
 #include "musical_ui/controllers/Sources/qml_controller.h"
+#include "musical_ui/score_archive/Sources/score_archive.h"
 
 class Interface;
 class QQuickItem;
-struct archive;
 
 namespace zarn::qt {
-
-// What one score may take. A larger archive file is not read; past the page
-// count or the decoded bytes the reading stops, keeping the pages read so far.
-struct ScoreArchiveLimits {
-    std::int64_t archiveBytes = std::int64_t{512} << 20;
-    std::int64_t pageBytes = std::int64_t{1} << 30;
-    int pages = 2000;
-};
 
 class ScoreViewController : public QmlController {
     Q_OBJECT
@@ -57,12 +49,9 @@ private:
         QString dataUrl;
     };
 
-    // Opens the reader on the archive bytes; on failure it warns and keeps
-    // no reader.
-    void GenerateArchive();
+    // The archive's pages into the page list; its warnings to Qt's log.
     void ReadPages();
     void BuildImageList();
-    void ReleaseReader();
 
     std::shared_ptr<Interface> player;
     std::filesystem::path showFolder;
@@ -70,7 +59,6 @@ private:
     std::vector<Page> pageList;
     QByteArray archiveBytes;
     QStringList imageList;
-    archive* reader = nullptr;
 };
 
 }  // namespace zarn::qt

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "core/Sources/changelog/network_path.h"
+#include "kit/log_text.h"
 #include "player_core/Sources/interface/interface.h"
 #include "zarn_osc/Sources/osc_udp_client.h"
 
@@ -77,7 +78,8 @@ void ZarnPlayerOscCallback::ExecuteEvent(const CL::Osc& cue, unsigned int delay)
             address = literal;
             port = static_cast<quint16>(path.Port());
         } catch (const std::exception& error) {
-            std::cerr << "Unable to fully configure OSC Send command: " << error.what()
+            // The address comes from the change log: escaped.
+            std::cerr << "Unable to fully configure OSC Send command: " << kit::EscapeForLog(error.what())
                       << ". Using default values of localhost:" << defaultPort << std::endl;
             address = defaultAddress;
             port = defaultPort;

@@ -94,9 +94,10 @@ TEST_F(ManagerTest, RefusedServerListLeavesItEmpty) {
         int status;
         std::string printed;
     };
-    const std::vector<Case> cases = {{401, "Networking Issue: API_UNAUTHORIZED\n"},
-                                     {400, "Networking Issue: API_BAD_REQUEST\n"},
-                                     {500, "Networking Issue: "}};
+    // One whole line on standard error, naming what failed.
+    const std::vector<Case> cases = {{401, "Listing the change logs on the server failed: API_UNAUTHORIZED\n"},
+                                     {400, "Listing the change logs on the server failed: API_BAD_REQUEST\n"},
+                                     {500, "Listing the change logs on the server failed: HTTP 500\n"}};
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
@@ -106,7 +107,7 @@ TEST_F(ManagerTest, RefusedServerListLeavesItEmpty) {
         OpenManager();
         output.Stop();
         EXPECT_THAT(Column(ServerModel(), "version"), ElementsAre());
-        EXPECT_THAT(output.Out(), HasSubstr(c.printed));
+        EXPECT_THAT(output.Err(), HasSubstr(c.printed));
         EXPECT_TRUE(managerWindow->property("visible").toBool());
     }
 }
@@ -201,7 +202,8 @@ TEST_F(ManagerTest, AServerRowIsFetchedLoadedAndOlderCopiesPruned) {
     EXPECT_FALSE(fs::exists(fs::path(ShowFolder()) / older));
     EXPECT_THAT(LocalVersions(), ElementsAre("1.0", "2.0"));
     EXPECT_EQ(controller->GetChangelogManager(), nullptr);
-    EXPECT_THAT(output.Out(), HasSubstr("LoadSelectedServer_(), index = 0\n"));
+    // No debug chatter for the operator's choice.
+    EXPECT_THAT(output.Out() + output.Err(), ::testing::Not(HasSubstr("LoadSelected")));
     EXPECT_THAT(output.Out(), HasSubstr(server.Origin() + "/files/log\n"));
     EXPECT_THAT(output.Out() + output.Err(), ::testing::Not(HasSubstr("s3cr3t")));
 }

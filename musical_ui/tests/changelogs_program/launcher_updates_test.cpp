@@ -101,8 +101,8 @@ TEST_F(LauncherTest, WithoutTheServiceTheMainWindowOpensAtOnce) {
     auto launcher = Launch();
     output.Stop();
     const std::string line = "Getting file list failed: No error message. Possible network failure.";
-    EXPECT_THAT(output.Err(), HasSubstr(line));
-    EXPECT_THAT(output.Err(), Not(HasSubstr(line + "\n")));
+    // One whole line: the next message starts on a line of its own.
+    EXPECT_THAT(output.Err(), HasSubstr(line + "\n"));
     ASSERT_NE(launcher->GetMainController(), nullptr);
     EXPECT_EQ(launcher->GetDownloadWindow(), nullptr);
     EXPECT_EQ(launcher->GetMainController()->GetMessageDialog(), nullptr);

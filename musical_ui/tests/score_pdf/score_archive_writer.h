@@ -1,9 +1,6 @@
 #pragma once
 // Score archives made in code: solid-colour PNG pages (QImage) packed into a
-// TAR with libarchive's writer, plain or gzip-compressed.
-#include <archive.h>
-#include <archive_entry.h>
-
+// TAR by the plain writer, plain or gzip-compressed.
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -11,6 +8,8 @@
 #include <QString>
 #include <string>
 #include <vector>
+
+#include "tests/support/score/score_archive_writer.h"
 
 namespace zarn::test {
 
@@ -36,30 +35,9 @@ struct TarEntry {
 // A ustar archive of the entries in the given order, gzip-compressed when
 // asked.
 inline QByteArray WriteTar(const std::vector<TarEntry>& entries, bool gzip) {
-    QByteArray out;
-    archive* writer = archive_write_new();
-    archive_write_set_format_ustar(writer);
-    if (gzip) archive_write_add_filter_gzip(writer);
-    archive_write_open(writer, &out, nullptr,
-                       [](archive*, void* client, const void* buffer, size_t length) -> la_ssize_t {
-                           static_cast<QByteArray*>(client)->append(static_cast<const char*>(buffer),
-                                                                    static_cast<qsizetype>(length));
-                           return static_cast<la_ssize_t>(length);
-                       },
-                       nullptr);
-    for (const TarEntry& entry : entries) {
-        archive_entry* header = archive_entry_new();
-        archive_entry_set_pathname(header, entry.name.c_str());
-        archive_entry_set_size(header, entry.data.size());
-        archive_entry_set_filetype(header, AE_IFREG);
-        archive_entry_set_perm(header, 0644);
-        archive_write_header(writer, header);
-        archive_write_data(writer, entry.data.constData(), static_cast<size_t>(entry.data.size()));
-        archive_entry_free(header);
-    }
-    archive_write_close(writer);
-    archive_write_free(writer);
-    return out;
+    std::vector<score::TarEntry> plain;
+    for (const TarEntry& entry : entries) plain.push_back({entry.name, entry.data.toStdString()});
+    return QByteArray::fromStdString(score::WriteTar(plain, gzip));
 }
 
 }  // namespace zarn::test

@@ -183,7 +183,7 @@ TEST_F(WebApiTest, PrintsTheRequestWithoutItsQuery) {
     zarn::test::OutputCapture capture;
     Client().GetLatestLog();
     capture.Stop();
-    EXPECT_EQ(capture.Out(), "Performing Network Request http://127.0.0.1/getlatestlog (POST)\n");
+    EXPECT_EQ(capture.Out(), "Performing Network Request " + server.Origin() + "/getlatestlog (POST)\n");
     EXPECT_EQ(capture.Err(), "");
 }
 

@@ -1,6 +1,5 @@
 #include "sfx/Sources/cross_platform/active_audio_list_model.h"
 
-#include <QDebug>
 
 namespace zarn::sfx {
 
@@ -118,11 +117,7 @@ bool ActiveAudioListModel::setData(const QModelIndex& index, const QVariant& val
         case DurationRole: track.setDuration(value.toReal()); break;
         case ProgressRole: track.setProgress(value.toReal()); break;
         case IsPlayingRole: track.setIsPlaying(value.toBool()); break;
-        case IsPinnedRole:
-            qDebug() << "Setting pinned to " << value.toBool() << "from" << track.isPinned();
-            track.setIsPinned(value.toBool());
-            qDebug() << "Pinned is now " << track.isPinned();
-            break;
+        case IsPinnedRole: track.setIsPinned(value.toBool()); break;
         default: return false;
     }
     emit dataChanged(index, index, {role});

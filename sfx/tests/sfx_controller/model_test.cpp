@@ -9,10 +9,12 @@
 #include <cmath>
 #include <limits>
 
+#include "sfx/tests/sfx_controller/controller_test_kit.h"
 #include "sfx/tests/sfx_player/sfx_test_kit.h"
 
 namespace {
 
+using zarn::audio::test::LogCapture;
 using zarn::sfx::ActiveAudioListModel;
 using Roles = ActiveAudioListModel::Roles;
 
@@ -130,7 +132,10 @@ TEST_F(ModelTest, PinningARowAnnouncesItOnce) {
     ASSERT_TRUE(AddSeven());
     QSignalSpy pinned(&model_, &ActiveAudioListModel::isPinnedChanged);
     QSignalSpy changed(&model_, &QAbstractItemModel::dataChanged);
+    const LogCapture log;
     EXPECT_TRUE(model_.setData(model_.index(0), true, ActiveAudioListModel::IsPinnedRole));
+    // A pin is the operator's action: nothing for the log.
+    EXPECT_TRUE(log.Lines().empty());
     ASSERT_EQ(pinned.count(), 1);
     EXPECT_EQ(pinned[0][0].toULongLong(), 7u);
     EXPECT_EQ(pinned[0][1].toBool(), true);

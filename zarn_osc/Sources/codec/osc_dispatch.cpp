@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "kit/log_text.h"
 #include "zarn_osc/Sources/codec/osc_address.h"
 #include "zarn_osc/Sources/codec/osc_message.h"
 #include "zarn_osc/Sources/codec/osc_proc_interface.h"
@@ -202,7 +203,8 @@ void DispatchOscMessage(const OscMessage& message, OscProcInterface* commands) {
             commands->ReportError(e.what(), kContext);
         } catch (const std::exception& reportFailure) {
             // The receiving loop must go on whatever the reporter does.
-            std::cerr << kContext << ": " << e.what() << " (" << reportFailure.what() << ")\n";
+            std::cerr << kContext << ": " << kit::EscapeForLog(e.what()) << " ("
+                      << kit::EscapeForLog(reportFailure.what()) << ")\n";
         }
     }
 }
@@ -212,7 +214,9 @@ void HandleOscDatagram(const char* data, std::size_t size, OscProcInterface* com
     try {
         message = ParseOscPacket(data, size);
     } catch (const std::exception& e) {
-        errors << e.what() << '\n' << std::flush;
+        // The codec's messages quote the datagram: its bytes reach the
+        // terminal escaped, one line.
+        errors << kit::EscapeForLog(e.what()) << '\n' << std::flush;
         return;
     }
     DispatchOscMessage(message, commands);

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "kit/log_text.h"
+
 namespace zarn::osc {
 
 void OscProcInterface::Stop(const std::string&, const std::string&) {}
@@ -23,7 +25,8 @@ void OscProcInterface::Pause(const std::string&, const std::string&) {}
 void OscProcInterface::AdvanceEvent(const std::string&, const std::string&, const std::string&) {}
 
 void OscProcInterface::ReportError(const std::string& message, const std::string& context) {
-    std::cerr << context << ": " << message << "\n\n" << std::flush;
+    // The message may quote the datagram: escaped, one line.
+    std::cerr << kit::EscapeForLog(context) << ": " << kit::EscapeForLog(message) << '\n' << std::flush;
 }
 
 void OscProcInterface::SfxPlay(const std::string&, const std::string&) {}

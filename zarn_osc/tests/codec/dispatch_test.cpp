@@ -186,8 +186,12 @@ TEST(Dispatch, DefaultReportErrorWritesContextAndMessageToStandardError) {
     OscProcInterface silent;
     testing::internal::CaptureStderr();
     DispatchOscMessage(Message("/zarn/cue/1/play"), &silent);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to process OSC command: Unknown OSC command part: cue\n");
+    // Bytes of the datagram reach the terminal escaped, in one line.
+    testing::internal::CaptureStderr();
+    DispatchOscMessage(Message("/zarn/\x1b]0;x\x07\r\n/play"), &silent);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Unable to process OSC command: Unknown OSC command part: cue\n\n");
+              "Unable to process OSC command: Unknown OSC command part: \\x1B]0;x\\x07\\x0D\\x0A\n");
 }
 
 TEST(HandleDatagram, DecodesAndDispatchesOrWritesTheCodecMessageAndCallsNothing) {
@@ -201,6 +205,9 @@ TEST(HandleDatagram, DecodesAndDispatchesOrWritesTheCodecMessageAndCallsNothing)
         {"2f 61 00 01", {}, "The OSC string /a does not contain proper pad to extend the string to a multiple of 4.\n"},
         {"23 62 75 6e 64 6c 65 00", {}, "OSC Bundle detected. OSC Bundles unsupported at this time.\n"},
         {"2f 7a 61 72 6e 2f 70 6c 61 79 00 00 2c 62 00 00", {}, "Unsupported or unknown OSC Type.\n"},
+        // Control bytes of a malformed datagram: one escaped line.
+        {"2f 1b 5b 9b 4a 0a 00 01", {},
+         "The OSC string /\\x1B[\\x9BJ\\x0A does not contain proper pad to extend the string to a multiple of 4.\n"},
     };
     for (const Case& c : cases) {
         auto log = std::make_shared<CallLog>();
