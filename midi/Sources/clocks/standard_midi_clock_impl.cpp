@@ -158,6 +158,7 @@ void StandardMidiClockImpl::AnchorGrid(int64_t nowNs, uint64_t run) {
     segmentPeriodNs_ = 0.0;
     segmentClocks_ = 0;
     currentDueNs_ = nowNs;
+    currentFiredNs_ = nowNs;
 }
 
 // A caesura, a disarm or a failure ended the chain of clocks of that run:
@@ -173,20 +174,25 @@ void StandardMidiClockImpl::OnClockFired(int64_t nowNs, uint64_t run) {
         AnchorGrid(nowNs, run);
         return;
     }
-    const int64_t latenessNs = nowNs - nextDueNs_;
-    chrono_.RecordGridLateness(latenessNs);
-    if (latenessNs >= nextPeriodNs_) {
-        // Stalled: catching up would fire a burst of clocks.
+    const int64_t behindNs = nowNs - nextDueNs_;
+    chrono_.RecordGridLateness(behindNs);
+    if (behindNs > kCatchUpLimitNs) {
+        // The machine stopped: catching up would rush through the gap.
         AnchorGrid(nowNs, run);
         chrono_.RecordReanchor();
         return;
     }
+    // A timer a whole clock late is a stall; the grid makes up its time.
+    const int64_t timerLateNs = nowNs - nextDeadlineNs_;
+    if (timerLateNs >= nextDueNs_ - currentDueNs_) chrono_.RecordStallCaughtUp(timerLateNs);
     currentDueNs_ = nextDueNs_;
+    currentFiredNs_ = nowNs;
 }
 
-// The clock's lock held: the due time of the next clock, one clock time
-// after the current one's.
-int64_t StandardMidiClockImpl::NextDueNs(double clockTimeSeconds) {
+// The clock's lock held: the deadline of the next clock, due one clock time
+// after the current one's on the grid, but no sooner than the catch-up
+// spacing after the current one fired.
+int64_t StandardMidiClockImpl::NextDeadlineNs(double clockTimeSeconds) {
     if (!gridActive_ || gridRun_ != GetRunNumber()) AnchorGrid(midi_platform::NowNs(), GetRunNumber());
     double periodNs = clockTimeSeconds * kNanosecondsPerSecond;
     if (!(periodNs >= kMinimumClockPeriodNs)) periodNs = kMinimumClockPeriodNs;  // also not a number
@@ -198,8 +204,10 @@ int64_t StandardMidiClockImpl::NextDueNs(double clockTimeSeconds) {
     }
     ++segmentClocks_;
     nextDueNs_ = segmentStartNs_ + std::llround(static_cast<double>(segmentClocks_) * segmentPeriodNs_);
-    nextPeriodNs_ = nextDueNs_ - currentDueNs_;
-    return nextDueNs_;
+    const int64_t soonestNs = currentFiredNs_ + std::llround(periodNs * kCatchUpSpacingShare);
+    nextDeadlineNs_ = std::max(nextDueNs_, soonestNs);
+    chrono_.RecordSpacing(nextDeadlineNs_ - currentFiredNs_);
+    return nextDeadlineNs_;
 }
 
 void StandardMidiClockImpl::EndChainPeriod() {
@@ -214,7 +222,7 @@ void StandardMidiClockImpl::EndChainPeriod() {
 // With the clock's lock held (from AdvanceClock).
 void StandardMidiClockImpl::SetClockTimer(double seconds) {
     if (closing_) return;
-    const int64_t deadlineNs = NextDueNs(seconds);
+    const int64_t deadlineNs = NextDeadlineNs(seconds);
     const uint64_t run = GetRunNumber();
 
     kit::LogFilter(kit::LogAttempt, kTimerLabel);
