@@ -23,4 +23,17 @@ void EngineShowControl::RequeueCaesuraCount(unsigned int tick) {
     QueueStatus_("Caesura", count, tick);
 }
 
+void EngineShowControl::PlayThroughHold(unsigned int nextClockTick) {
+    const unsigned int caesura = GetCaesuraTickIndex();
+    FlowControlExit();
+    std::string type;
+    int count = 0;
+    {
+        std::lock_guard lock(stateLock_);
+        LoopStatus_(&type, &count);
+    }
+    QueueStatus_("Caesura", 0, caesura);
+    QueueStatus_(type, count, nextClockTick);
+}
+
 }  // namespace ke2

@@ -24,6 +24,12 @@ public:
     // queued at the tick.
     void RequeueCaesuraCount(unsigned int tick);
 
+    // The operator cancelled the hold at the caesura the flow control holds
+    // at: it is released, and the countdown still ends on its last value at
+    // the caesura, the status line clearing (or showing the loop in force)
+    // at nextClockTick.
+    void PlayThroughHold(unsigned int nextClockTick);
+
     // DoOscProcessing's flag: off, the renderer hands over no cue.
     bool GetOscProcessing() const { return oscProcessing_.load(); }
 
