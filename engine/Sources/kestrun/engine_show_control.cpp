@@ -17,6 +17,8 @@ void EngineShowControl::RequeueCaesuraCount(unsigned int tick) {
         if (caesuraQueue_.empty()) return;
         const CountdownCaesura& front = caesuraQueue_.front();
         if (!front.WithinCountdownRange(tick)) return;
+        // A pass that loops back before the caesura shows its loop instead.
+        if (!CaesuraComesOnThisPass_(tick, front.GetTickIndex())) return;
         // One less for every countdown beat at or before the tick.
         count = front.GetCountdown(tick);
     }

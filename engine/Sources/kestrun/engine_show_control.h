@@ -21,7 +21,8 @@ public:
     // After an advance at the tick: while the front caesura counts down, the
     // status line shows its count at the last countdown beat reached (what
     // GetCaesuraCountdown said there), over the plain status the advance
-    // queued at the tick.
+    // queued at the tick; not on a pass of a loop that goes back before the
+    // caesura.
     void RequeueCaesuraCount(unsigned int tick);
 
     // The operator cancelled the hold at the caesura the flow control holds

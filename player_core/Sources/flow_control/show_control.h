@@ -187,6 +187,10 @@ protected:
     // The status of the loop in force ("Vamp", "Repeat" or "Skip" with its
     // count), or "" and 0 when none; state lock held.
     void LoopStatus_(std::string* type, int* count);
+    // False when a vamp or repeat the playhead is in loops back at or before
+    // the caesura on this pass, so the pass never reaches it; state lock
+    // held.
+    bool CaesuraComesOnThisPass_(unsigned int tick, unsigned int caesura) const;
     void DoRepeatOff();
     void DoExpireFermata();
 

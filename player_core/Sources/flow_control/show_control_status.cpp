@@ -26,6 +26,15 @@ void ShowControl::CheckForRemainingVampRepeatOrFermata() {
     QueueStatus_(type, count, tick);
 }
 
+bool ShowControl::CaesuraComesOnThisPass_(unsigned int tick, unsigned int caesura) const {
+    for (const LoopEvent& loop : loopEvents_.GetEvents()) {
+        if (loop.code != CL::Vamp::evt_code && loop.code != CL::Repeat::evt_code) continue;
+        const bool loopsBack = !loop.canceled && (loop.maxCount == 0 || loop.count < loop.maxCount);
+        if (loopsBack && loop.Contains(tick) && loop.endTick <= caesura) return false;
+    }
+    return true;
+}
+
 void ShowControl::LoopStatus_(std::string* type, int* count) {
     type->clear();
     *count = 0;
