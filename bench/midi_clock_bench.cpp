@@ -147,6 +147,8 @@ struct ClockRun {
     std::vector<int64_t> times;  // steady time of every clock
     std::vector<double> timerLateMs;
     uint64_t reanchors = 0;
+    uint64_t stallsCaughtUp = 0;
+    double caughtUpMs = 0.0;
 };
 
 // Runs a clock for the given time.
@@ -167,7 +169,10 @@ ClockRun RunClock(double clockTime, double seconds, int64_t finishWaitNs = 0, bo
         clock.DisarmPlayback();
         std::this_thread::sleep_for(std::chrono::duration<double>(clockTime * 3 + 0.5));
 #ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
-        run.reanchors = clock.GetChrono().GetGridStatistics().reanchors;
+        const auto grid = clock.GetChrono().GetGridStatistics();
+        run.reanchors = grid.reanchors;
+        run.stallsCaughtUp = grid.stallsCaughtUp;
+        run.caughtUpMs = static_cast<double>(grid.caughtUpNs) / 1e6;
 #endif
     }
     run.timerLateMs = timers->LatenessMs();
@@ -216,6 +221,9 @@ void ReportDrift(benchmark::State& state, const std::string& prefix, const Clock
     if (totalSeconds > 61.0) state.counters[prefix + "drift_pct"] = RawDriftPct(run.times, clockTime, totalSeconds);
     state.counters[prefix + "stalls"] = static_cast<double>(stalls);
     state.counters[prefix + "reanchors"] = static_cast<double>(run.reanchors);
+    // What the clock itself says it made up (0 for a clock that re-anchors).
+    state.counters[prefix + "caught_up_stalls"] = static_cast<double>(run.stallsCaughtUp);
+    state.counters[prefix + "caught_up_ms"] = run.caughtUpMs;
     state.counters[prefix + "min_spacing_periods"] = minSpacingMs / periodMs;
     state.counters[prefix + "grid_p99_ms"] = Percentile(errors, 99);
     state.counters[prefix + "grid_max_ms"] = Percentile(errors, 100);
