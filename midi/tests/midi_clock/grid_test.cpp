@@ -266,20 +266,26 @@ TEST(Grid, TempoChangeDuringACatchUpContinuesTheGridFromTheClockItAppliesTo) {
     EXPECT_EQ(rig.midi().GetChrono().GetGridStatistics().reanchors, 0u);
 }
 
-// With no re-anchor, a clock that fired just under a period late is
-// followed at once by the next one, which was due: the grid is kept and no
-// clock is skipped, but nothing fires twice either.
+// A clock that fired late is followed by the next on the grid when that
+// leaves a quarter period between them, else a quarter period after it:
+// the grid is kept, no clock is skipped and none fires twice.
 TEST(Grid, LatenessUnderAPeriodCatchesUpOneClockAtATime) {
-    ClockRig rig;
-    rig.midi().ArmPlayback(kTicksPerClock, 24, 0.020, 0, 0);
-    rig.Start();
-    ASSERT_TRUE(rig.timers().FireNextLate(15 * kMs));  // clock 1 at 35 ms
-    rig.Fire(2);                                        // clock 2 due at 40, clock 3 at 60
-    const auto calls = rig.Calls();
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[1].atMs, 35.0);
-    EXPECT_EQ(calls[2].atMs, 40.0);
-    EXPECT_EQ(calls[3].atMs, 60.0);
+    struct Case {
+        int64_t lateNs;
+        double clock2AtMs;
+    };
+    for (const Case& c : {Case{15 * kMs, 40.0}, Case{12 * kMs, 40.0}, Case{18 * kMs, 43.0}}) {
+        ClockRig rig;
+        rig.midi().ArmPlayback(kTicksPerClock, 24, 0.020, 0, 0);
+        rig.Start();
+        ASSERT_TRUE(rig.timers().FireNextLate(c.lateNs));  // clock 1, due at 20 ms
+        rig.Fire(2);
+        const auto calls = rig.Calls();
+        ASSERT_EQ(calls.size(), 4u);
+        EXPECT_EQ(calls[1].atMs * kMs, static_cast<double>(20 * kMs + c.lateNs));
+        EXPECT_EQ(calls[2].atMs, c.clock2AtMs) << "clock 1 " << c.lateNs / kMs << " ms late";
+        EXPECT_EQ(calls[3].atMs, 60.0) << "back on the grid";
+    }
 }
 
 struct RestartCase {
