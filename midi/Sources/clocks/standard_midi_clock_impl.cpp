@@ -158,7 +158,6 @@ void StandardMidiClockImpl::AnchorGrid(int64_t nowNs, uint64_t run) {
     segmentPeriodNs_ = 0.0;
     segmentClocks_ = 0;
     currentDueNs_ = nowNs;
-    currentFiredNs_ = nowNs;
 }
 
 // A caesura, a disarm or a failure ended the chain of clocks of that run:
@@ -186,14 +185,15 @@ void StandardMidiClockImpl::OnClockFired(int64_t nowNs, uint64_t run) {
     const int64_t timerLateNs = nowNs - nextDeadlineNs_;
     if (timerLateNs >= nextDueNs_ - currentDueNs_) chrono_.RecordStallCaughtUp(timerLateNs);
     currentDueNs_ = nextDueNs_;
-    currentFiredNs_ = nowNs;
 }
 
-// The clock's lock held: the deadline of the next clock, due one clock time
-// after the current one's on the grid, but no sooner than the catch-up
-// spacing after the current one fired.
+// The clock's lock held, at the end of a clock: the deadline of the next
+// clock, due one clock time after the current one's on the grid, but no
+// sooner than the catch-up spacing from now, so that the next clock's work
+// comes at least that long after this clock's, however late this one ran.
 int64_t StandardMidiClockImpl::NextDeadlineNs(double clockTimeSeconds) {
-    if (!gridActive_ || gridRun_ != GetRunNumber()) AnchorGrid(midi_platform::NowNs(), GetRunNumber());
+    const int64_t nowNs = midi_platform::NowNs();
+    if (!gridActive_ || gridRun_ != GetRunNumber()) AnchorGrid(nowNs, GetRunNumber());
     double periodNs = clockTimeSeconds * kNanosecondsPerSecond;
     if (!(periodNs >= kMinimumClockPeriodNs)) periodNs = kMinimumClockPeriodNs;  // also not a number
     periodNs = std::min(periodNs, kLongestDelaySeconds * kNanosecondsPerSecond);
@@ -204,9 +204,9 @@ int64_t StandardMidiClockImpl::NextDeadlineNs(double clockTimeSeconds) {
     }
     ++segmentClocks_;
     nextDueNs_ = segmentStartNs_ + std::llround(static_cast<double>(segmentClocks_) * segmentPeriodNs_);
-    const int64_t soonestNs = currentFiredNs_ + std::llround(periodNs * kCatchUpSpacingShare);
+    const int64_t soonestNs = nowNs + std::llround(periodNs * kCatchUpSpacingShare);
     nextDeadlineNs_ = std::max(nextDueNs_, soonestNs);
-    chrono_.RecordSpacing(nextDeadlineNs_ - currentFiredNs_);
+    chrono_.RecordSpacing(nextDeadlineNs_ - nowNs);
     return nextDeadlineNs_;
 }
 

@@ -10,10 +10,11 @@
 // milliseconds) after the one before. A new clock time continues the grid
 // from the due time of the clock it applies to. A clock that fires late
 // fires at once and keeps the grid: the clocks after it are timed on the
-// grid but never closer than a quarter of a period to the one before, so a
-// stall costs a short, bounded quickening rather than the show's time, and
-// no burst. Only a clock more than half a second behind the grid (a machine
-// that stopped) starts a new grid at the time it fired; that is counted.
+// grid but never sooner than a quarter of a period after the clock before
+// has done its work, so a stall costs a short, bounded quickening rather
+// than the show's time, and no burst. Only a clock more than half a second
+// behind the grid (a machine that stopped) starts a new grid at the time it
+// fired; that is counted.
 // No clock is ever skipped.
 #include <condition_variable>
 #include <cstdint>
@@ -100,7 +101,6 @@ private:
     double segmentPeriodNs_ = 0.0;
     int64_t segmentClocks_ = 0;
     int64_t currentDueNs_ = 0;    // the clock now running, on the grid
-    int64_t currentFiredNs_ = 0;  // when it fired
     int64_t nextDueNs_ = 0;       // the next clock, on the grid
     int64_t nextDeadlineNs_ = 0;  // the deadline of the timer set for it
     // The start gate: a start is remembered until the thread takes it up.
