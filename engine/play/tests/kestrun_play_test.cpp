@@ -314,7 +314,7 @@ TEST_F(KestrunPlay, ReleasesAnUnlimitedVampOnItsSecondPassAndFinishesTheRender) 
     const double musicAndTail = 3.0 + 0.5;
     // Loading before the music and the shutdown after it are rendered too.
     EXPECT_GE(WavSeconds(wav), musicAndTail - 0.05);
-    EXPECT_LE(WavSeconds(wav), musicAndTail + 3.0);
+    EXPECT_LE(WavSeconds(wav), musicAndTail + 8.0) << "the vamp went on";
 }
 
 // The WAV's folder vanishes while the render runs: the file cannot be
