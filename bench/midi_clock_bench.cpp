@@ -1,16 +1,16 @@
-// The MIDI clock on the real timer thread: long-run drift, per-clock
-// lateness against the ideal grid (idle and under load) beside the timer
-// thread's own lateness in the same run (own_*: against the grid the clock
-// keeps, which a stall of a whole period restarts), the timer thread with and without
-// a polled last stretch before each deadline, tempo changes that never take
-// effect, and the delivery of delayed downbeats.
+// The MIDI clock on the real timer thread: raw drift with stalls included
+// and the stalls themselves at every tempo, idle, with 6 busy threads and
+// with forced stalls; per-clock lateness against the ideal grid (idle and
+// under load) beside the timer thread's own lateness in the same run; the
+// timer thread with and without a polled last stretch before each deadline;
+// tempo changes that never take effect; the delivery of delayed downbeats.
 //
 //   ./build/bench/midi_clock_bench [--minutes=N] [--long] [--seconds=N] [benchmark flags]
 //
-// --minutes sets the drift runs (5 by default, 30 with --long); --seconds the
-// lateness and downbeat runs (60 by default). BM_DriftTogether runs the five
-// drift tempos at once (one timer thread each), so that all five take the
-// drift run's time once.
+// --minutes sets the drift runs (1 by default; 5 gives the 1-minute and the
+// 5-minute drift side by side; 30 with --long); --seconds the lateness and
+// downbeat runs (20 by default). Each drift run runs the five tempos at once
+// (one timer thread each), so all five take the run's time once.
 //
 // Built with ZARN_BENCH_WITHOUT_SCHEDULE_AT defined, it compiles against a
 // timer layer that only has ScheduleOnce, to measure an earlier clock in
@@ -40,8 +40,8 @@
 
 namespace {
 
-double g_driftMinutes = 5.0;
-double g_seconds = 60.0;
+double g_driftMinutes = 1.0;
+double g_seconds = 20.0;
 
 constexpr uint32_t kTicksPerClock = 20;
 constexpr int kClocksPerClick = 24;
@@ -63,12 +63,35 @@ std::shared_ptr<midi_platform::ThreadTimerService> MakeTimerThread([[maybe_unuse
 #endif
 }
 
+class BusyThreads {
+public:
+    explicit BusyThreads(int count) {
+        for (int i = 0; i < count; ++i) {
+            threads_.emplace_back([this] {
+                volatile uint64_t spin = 0;
+                while (!stop_.load(std::memory_order_relaxed)) spin = spin + 1;
+            });
+        }
+    }
+    ~BusyThreads() {
+        stop_ = true;
+        for (auto& thread : threads_) thread.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
 // A timer thread that also records how late each timer fired against the
 // deadline it was set for: the platform's wake-up lateness, measured in the
-// same run as the clock it serves.
+// same run as the clock it serves. With forced stalls, once a second a timer
+// callback first sleeps 30, 100 or 300 ms in turn, as a machine that stops
+// the timer thread would.
 class LatenessRecordingTimers : public midi_platform::TimerService {
 public:
-    explicit LatenessRecordingTimers(int64_t finishWaitNs) : inner_(MakeTimerThread(finishWaitNs)) {}
+    explicit LatenessRecordingTimers(int64_t finishWaitNs, bool forcedStalls = false)
+        : inner_(MakeTimerThread(finishWaitNs)), forcedStalls_(forcedStalls) {}
 
     bool BeginPeriod(unsigned periodMs) override { return inner_->BeginPeriod(periodMs); }
     bool EndPeriod(unsigned periodMs) override { return inner_->EndPeriod(periodMs); }
@@ -89,8 +112,21 @@ public:
     }
 
 private:
+    static constexpr int64_t kStallEveryNs = 1'000'000'000;
+    static constexpr int kStallMs[] = {30, 100, 300};
+
+    void MaybeStall() {
+        if (!forcedStalls_) return;
+        const int64_t now = midi_platform::NowNs();
+        if (lastStallNs_ == 0) lastStallNs_ = now;
+        if (now - lastStallNs_ < kStallEveryNs) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStallMs[nextStall_++ % std::size(kStallMs)]));
+        lastStallNs_ = midi_platform::NowNs();
+    }
+
     std::function<void()> Recorded(int64_t deadline, std::function<void()> fn) {
         return [this, deadline, fn = std::move(fn)] {
+            MaybeStall();
             {
                 std::lock_guard lock(mutex_);
                 lateMs_.push_back(static_cast<double>(midi_platform::NowNs() - deadline) / 1e6);
@@ -100,6 +136,9 @@ private:
     }
 
     std::shared_ptr<midi_platform::ThreadTimerService> inner_;
+    const bool forcedStalls_;
+    int64_t lastStallNs_ = 0;  // on the timer thread only
+    std::size_t nextStall_ = 0;
     std::mutex mutex_;
     std::vector<double> lateMs_;
 };
@@ -108,11 +147,13 @@ struct ClockRun {
     std::vector<int64_t> times;  // steady time of every clock
     std::vector<double> timerLateMs;
     uint64_t reanchors = 0;
+    uint64_t stallsCaughtUp = 0;
+    double caughtUpMs = 0.0;
 };
 
 // Runs a clock for the given time.
-ClockRun RunClock(double clockTime, double seconds, int64_t finishWaitNs = 0) {
-    auto timers = std::make_shared<LatenessRecordingTimers>(finishWaitNs);
+ClockRun RunClock(double clockTime, double seconds, int64_t finishWaitNs = 0, bool forcedStalls = false) {
+    auto timers = std::make_shared<LatenessRecordingTimers>(finishWaitNs, forcedStalls);
     ClockRun run;
     {
         StandardMidiClockImpl clock(timers);
@@ -126,9 +167,12 @@ ClockRun RunClock(double clockTime, double seconds, int64_t finishWaitNs = 0) {
         clock.ContinuousMode();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         clock.DisarmPlayback();
-        std::this_thread::sleep_for(std::chrono::duration<double>(clockTime * 3));
+        std::this_thread::sleep_for(std::chrono::duration<double>(clockTime * 3 + 0.5));
 #ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
-        run.reanchors = clock.GetChrono().GetGridStatistics().reanchors;
+        const auto grid = clock.GetChrono().GetGridStatistics();
+        run.reanchors = grid.reanchors;
+        run.stallsCaughtUp = grid.stallsCaughtUp;
+        run.caughtUpMs = static_cast<double>(grid.caughtUpNs) / 1e6;
 #endif
     }
     run.timerLateMs = timers->LatenessMs();
@@ -146,29 +190,15 @@ std::vector<double> GridErrorsMs(const std::vector<int64_t>& times, double clock
     return errors;
 }
 
-// Lateness of each clock against the grid the clock itself keeps: it starts
-// at the first clock, and a clock a whole period or more late starts a new
-// one where it fired; lostMs adds up those jumps.
-struct OwnGrid {
-    std::vector<double> lateMs;
-    double lostMs = 0.0;
-};
-
-[[maybe_unused]] OwnGrid OwnGridLateness(const std::vector<int64_t>& times, double clockTime) {
-    OwnGrid grid;
-    const double periodNs = clockTime * 1e9;
-    double anchor = times.empty() ? 0.0 : static_cast<double>(times.front());
-    std::size_t first = 0;
-    for (std::size_t k = 0; k < times.size(); ++k) {
-        const double lateNs = static_cast<double>(times[k]) - (anchor + static_cast<double>(k - first) * periodNs);
-        grid.lateMs.push_back(lateNs / 1e6);
-        if (lateNs >= periodNs) {
-            grid.lostMs += lateNs / 1e6;
-            anchor = static_cast<double>(times[k]);
-            first = k;
-        }
-    }
-    return grid;
+// Raw drift of the clocks up to the last one within `seconds` of the first:
+// the time they took against the time they should take, stalls included.
+double RawDriftPct(const std::vector<int64_t>& times, double clockTime, double seconds) {
+    const int64_t until = times.front() + static_cast<int64_t>(seconds * 1e9);
+    const auto last = std::upper_bound(times.begin(), times.end(), until) - 1;
+    const auto clocks = static_cast<double>(last - times.begin());
+    if (clocks < 1) return 0.0;
+    const double ideal = clocks * clockTime * 1e9;
+    return (static_cast<double>(*last - times.front()) - ideal) / ideal * 100.0;
 }
 
 void ReportDrift(benchmark::State& state, const std::string& prefix, const ClockRun& run, double clockTime) {
@@ -176,23 +206,28 @@ void ReportDrift(benchmark::State& state, const std::string& prefix, const Clock
         state.SkipWithError("the clock did not run");
         return;
     }
-    const double ideal = static_cast<double>(run.times.size() - 1) * clockTime * 1e9;
-    const double actual = static_cast<double>(run.times.back() - run.times.front());
+    const double periodMs = clockTime * 1e3;
     const auto errors = GridErrorsMs(run.times, clockTime);
+    const double totalSeconds = static_cast<double>(run.times.back() - run.times.front()) / 1e9;
+    double minSpacingMs = periodMs;
+    for (std::size_t k = 1; k < run.times.size(); ++k) {
+        minSpacingMs = std::min(minSpacingMs, static_cast<double>(run.times[k] - run.times[k - 1]) / 1e6);
+    }
+    // A stall: a timer that fired a whole period or more after its deadline.
+    const auto stalls = std::count_if(run.timerLateMs.begin(), run.timerLateMs.end(),
+                                      [&](double lateMs) { return lateMs >= periodMs; });
     state.counters[prefix + "clocks"] = static_cast<double>(run.times.size());
-    state.counters[prefix + "drift_ms"] = (actual - ideal) / 1e6;
-    state.counters[prefix + "drift_pct"] = (actual - ideal) / ideal * 100.0;
+    state.counters[prefix + "drift1m_pct"] = RawDriftPct(run.times, clockTime, 60.0);
+    if (totalSeconds > 61.0) state.counters[prefix + "drift_pct"] = RawDriftPct(run.times, clockTime, totalSeconds);
+    state.counters[prefix + "stalls"] = static_cast<double>(stalls);
+    state.counters[prefix + "reanchors"] = static_cast<double>(run.reanchors);
+    // What the clock itself says it made up (0 for a clock that re-anchors).
+    state.counters[prefix + "caught_up_stalls"] = static_cast<double>(run.stallsCaughtUp);
+    state.counters[prefix + "caught_up_ms"] = run.caughtUpMs;
+    state.counters[prefix + "min_spacing_periods"] = minSpacingMs / periodMs;
     state.counters[prefix + "grid_p99_ms"] = Percentile(errors, 99);
     state.counters[prefix + "grid_max_ms"] = Percentile(errors, 100);
     state.counters[prefix + "timer_p99_ms"] = Percentile(run.timerLateMs, 99);
-#ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
-    // What the grid itself does: the drift without the time lost to stalls.
-    const OwnGrid own = OwnGridLateness(run.times, clockTime);
-    state.counters[prefix + "reanchors"] = static_cast<double>(run.reanchors);
-    state.counters[prefix + "stall_lost_ms"] = own.lostMs;
-    state.counters[prefix + "drift_excl_stalls_pct"] = (actual - ideal - own.lostMs * 1e6) / ideal * 100.0;
-    state.counters[prefix + "own_p99_ms"] = Percentile(own.lateMs, 99);
-#endif
 }
 
 struct Tempo {
@@ -205,54 +240,33 @@ const Tempo kTempos[] = {
     {"bpm120x2", 120.0, 2.0},
 };
 
-void BM_Drift(benchmark::State& state, double bpm, double tempoScale) {
-    const double clockTime = ClockTimeOf(bpm) / tempoScale;
-    for (auto _ : state) ReportDrift(state, "", RunClock(clockTime, g_driftMinutes * 60.0), clockTime);
-}
-BENCHMARK_CAPTURE(BM_Drift, bpm40, 40.0, 1.0)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Drift, bpm97, 97.0, 1.0)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Drift, bpm120, 120.0, 1.0)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Drift, bpm300, 300.0, 1.0)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Drift, bpm120_scale2, 120.0, 2.0)->Iterations(1)->Unit(benchmark::kSecond);
-
-// The five tempos at once, each clock on its own timer thread.
-void BM_DriftTogether(benchmark::State& state) {
+// Every tempo at once, each clock on its own timer thread, for --minutes:
+// the raw drift over the first minute and over the whole run (from 1.1
+// minutes on), stalls included, and the stalls themselves. Idle, beside 6
+// busy threads, or with forced stalls on every timer thread.
+void BM_Drift(benchmark::State& state, int busyThreads, bool forcedStalls) {
     for (auto _ : state) {
         std::vector<ClockRun> runs(std::size(kTempos));
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < std::size(kTempos); ++i) {
-            threads.emplace_back([&, i] {
-                runs[i] = RunClock(ClockTimeOf(kTempos[i].bpm) / kTempos[i].scale, g_driftMinutes * 60.0);
-            });
+        {
+            BusyThreads busy(busyThreads);
+            std::vector<std::thread> threads;
+            for (std::size_t i = 0; i < std::size(kTempos); ++i) {
+                threads.emplace_back([&, i] {
+                    runs[i] = RunClock(ClockTimeOf(kTempos[i].bpm) / kTempos[i].scale, g_driftMinutes * 60.0, 0,
+                                       forcedStalls);
+                });
+            }
+            for (auto& thread : threads) thread.join();
         }
-        for (auto& thread : threads) thread.join();
         for (std::size_t i = 0; i < std::size(kTempos); ++i) {
             ReportDrift(state, std::string(kTempos[i].name) + "_", runs[i],
                         ClockTimeOf(kTempos[i].bpm) / kTempos[i].scale);
         }
     }
 }
-BENCHMARK(BM_DriftTogether)->Iterations(1)->Unit(benchmark::kSecond);
-
-class BusyThreads {
-public:
-    explicit BusyThreads(int count) {
-        for (int i = 0; i < count; ++i) {
-            threads_.emplace_back([this] {
-                volatile uint64_t spin = 0;
-                while (!stop_.load(std::memory_order_relaxed)) spin = spin + 1;
-            });
-        }
-    }
-    ~BusyThreads() {
-        stop_ = true;
-        for (auto& thread : threads_) thread.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-};
+BENCHMARK_CAPTURE(BM_Drift, idle, 0, false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Drift, busy6, 6, false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Drift, forced_stalls, 0, true)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Per-clock lateness against the ideal grid at 120 bpm, beside how late the
 // timer thread itself fired the same clocks' timers.
@@ -275,11 +289,6 @@ void BM_Jitter(benchmark::State& state, int busyThreads, int64_t finishWaitNs) {
         state.counters["timer_p99.9_ms"] = Percentile(run.timerLateMs, 99.9);
         state.counters["timer_max_ms"] = Percentile(run.timerLateMs, 100);
 #ifndef ZARN_BENCH_WITHOUT_SCHEDULE_AT
-        const OwnGrid own = OwnGridLateness(run.times, clockTime);
-        state.counters["own_p50_ms"] = Percentile(own.lateMs, 50);
-        state.counters["own_p99_ms"] = Percentile(own.lateMs, 99);
-        state.counters["own_p99.9_ms"] = Percentile(own.lateMs, 99.9);
-        state.counters["own_max_ms"] = Percentile(own.lateMs, 100);
         state.counters["reanchors"] = static_cast<double>(run.reanchors);
 #endif
     }

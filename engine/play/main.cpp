@@ -1,13 +1,16 @@
 // kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]
+//              [--vamp-passes N]
 // Plays a show from the console: from the first song that is not skipped (or
 // song N) to the end of the show, or for S seconds, or until SIGINT/SIGTERM.
 // Prints state changes, flow-control statuses and song loads as they happen,
-// holds at a caesura for two seconds before going on, and ends with the
-// number of MIDI records sent. "kestrun_play --help" lists the options.
+// holds at a caesura for two seconds before going on, releases each vamp on
+// its Nth pass (2 by default), and ends with the number of MIDI records
+// sent. "kestrun_play --help" lists the options.
 //
 // The show folder, the song and the sink are checked before anything loads;
 // each refusal is one line on standard error. Exit status: 0 played, 1 the
-// show or the sink failed, 2 the command line was refused.
+// show or the sink failed (a WAV file that could not be completed too), 2
+// the command line was refused.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -17,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -27,6 +31,7 @@
 #include "engine/play/play_options.h"
 #include "engine/play/show_check.h"
 #include "engine/play/sink_choice.h"
+#include "engine/play/wav_render.h"
 
 namespace {
 
@@ -51,6 +56,10 @@ struct Seen {
     std::mutex mutex;
     int songLoads = 0;
     bool noNextSong = false;
+    // The flow control's status line: its type ("Vamp", "Caesura", ...) and
+    // count.
+    std::string statusType;
+    int statusCount = 0;
 };
 
 void ListenToGuiBus(Seen& seen) {
@@ -76,6 +85,9 @@ void ListenToGuiBus(Seen& seen) {
                     if (!status.empty() && value >= 0) status.append(" ").append(std::to_string(value));
                     if (status != lastStatus) PrintLine("status: \"" + status + "\"");
                     lastStatus = status;
+                    std::lock_guard lock(seen.mutex);
+                    seen.statusType = text == nullptr ? "" : text;
+                    seen.statusCount = value;
                     break;
                 }
                 case kSongLoaded: {
@@ -114,6 +126,7 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& see
 
     const auto start = std::chrono::steady_clock::now();
     auto heldSince = std::chrono::steady_clock::time_point{};
+    bool vampReleased = false;
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (interrupted.load()) {
@@ -124,12 +137,24 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& see
         if (options.seconds && elapsed >= *options.seconds) break;
         bool noNext = false;
         int loads = 0;
+        bool inVamp = false;
+        int vampPass = 0;
         {
             std::lock_guard lock(seen.mutex);
             noNext = seen.noNextSong;
             loads = seen.songLoads;
+            inVamp = seen.statusType == "Vamp";
+            vampPass = seen.statusCount;
         }
         if (noNext) break;
+        if (!inVamp) {
+            vampReleased = false;
+        } else if (!vampReleased && vampPass >= options.vampPasses) {
+            // As Exit Vamp: this pass plays to the vamp's end, then the song goes on.
+            vampReleased = true;
+            PrintLine("releasing the vamp on pass " + std::to_string(vampPass));
+            player.FlowControlExit();
+        }
         if (player.GetIsPaused()) {
             // A caesura holds; a console has no Continue button.
             const auto now = std::chrono::steady_clock::now();
@@ -156,7 +181,8 @@ std::string ProblemBeforeLoading(const Options& options) {
 }
 
 // Loads and plays in the data folder, which a failed run leaves unmade.
-int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::EngineEnvironment environment) {
+int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::EngineEnvironment environment,
+                RenderOutcome& render) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Seen seen;
@@ -171,6 +197,7 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
         const std::uint64_t records = player->Engine().GetRecordCount();
         player->Shutdown();
         player.reset();
+        if (const std::string failure = render.Failure(); !failure.empty()) throw std::runtime_error(failure);
         dataFolder.Keep();
         PrintLine("MIDI records sent: " + std::to_string(records));
         if (const std::string wav = WavPathOf(options.sink); !wav.empty()) {
@@ -187,14 +214,15 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
 int Run(const Options& options) {
     std::filesystem::path data;
     ke2::EngineEnvironment environment;
+    const auto render = std::make_shared<RenderOutcome>();
     try {
         if (const std::string problem = ProblemBeforeLoading(options); !problem.empty()) return Refuse(problem);
         data = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
-        environment.sink = ChooseSink(options.sink, data.string());
+        environment.sink = ChooseSink(options.sink, data.string(), render);
     } catch (const std::exception& failure) {
         return Refuse(failure.what());
     }
-    return LoadAndPlay(options, data, std::move(environment));
+    return LoadAndPlay(options, data, std::move(environment), *render);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace kestrun_play {
 namespace {
 
 constexpr const char* kUsageLine =
-    "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]";
+    "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
+    " [--vamp-passes N]";
 
 std::optional<double> ParseSeconds(const std::string& text) {
     try {
@@ -19,6 +20,17 @@ std::optional<double> ParseSeconds(const std::string& text) {
         const double seconds = std::stod(text, &used);
         if (used != text.size() || !std::isfinite(seconds) || seconds < 0) return std::nullopt;
         return seconds;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<int> ParsePasses(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const int passes = std::stoi(text, &used);
+        if (used != text.size() || passes < 1) return std::nullopt;
+        return passes;
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -34,7 +46,8 @@ Parsed ParseOptions(int argc, char** argv) {
             options.help = true;
             return {options, ""};
         }
-        const bool takesValue = arg == "--data" || arg == "--song" || arg == "--seconds" || arg == "--sink";
+        const bool takesValue =
+            arg == "--data" || arg == "--song" || arg == "--seconds" || arg == "--sink" || arg == "--vamp-passes";
         if (takesValue && i + 1 >= argc) return {std::nullopt, arg + " needs a value"};
         if (arg == "--data") {
             options.data = argv[++i];
@@ -43,6 +56,10 @@ Parsed ParseOptions(int argc, char** argv) {
         } else if (arg == "--seconds") {
             options.seconds = ParseSeconds(argv[++i]);
             if (!options.seconds) return {std::nullopt, "--seconds needs a number of seconds, 0 or more"};
+        } else if (arg == "--vamp-passes") {
+            const std::optional<int> passes = ParsePasses(argv[++i]);
+            if (!passes) return {std::nullopt, "--vamp-passes needs a whole number of passes, 1 or more"};
+            options.vampPasses = *passes;
         } else if (arg == "--sink") {
             options.sink = argv[++i];
             const std::string problem = SinkIdProblem(options.sink);
@@ -61,12 +78,14 @@ void PrintHelp(std::ostream& out) {
     out << kUsageLine << "\n"
         << "Plays a show from the console: from its first song that is not skipped (or song N)\n"
         << "to the end of the show, for S seconds, or until Ctrl+C. A caesura holds for two\n"
-        << "seconds, then the show goes on.\n"
+        << "seconds, then the show goes on. A vamp, counted or not, is released on its\n"
+        << "second pass (--vamp-passes N: its Nth); it plays to its end and the show goes on.\n"
         << "\n"
         << "  --data <dataFolder>  where the player keeps its settings\n"
         << "                       (default " << DefaultDataFolder().string() << ")\n"
         << "  --song N             start at song N\n"
         << "  --seconds S          stop after S seconds\n"
+        << "  --vamp-passes N      release each vamp on its Nth pass (default 2)\n"
         << "  --sink SINK          where the music goes:\n"
         << kSinkList
         << "                       Without --sink: the output device of the data folder's\n"

@@ -17,6 +17,9 @@ struct Options {
     std::string song;  // empty: the first song that is not skipped
     std::optional<double> seconds;
     std::string sink;  // empty: the data folder's setting, else the automatic choice
+    // A vamp, counted or not, is released on this pass: a console has no
+    // Exit Vamp button.
+    int vampPasses = 2;
     bool help = false;
 };
 

@@ -112,7 +112,8 @@ std::string SinkIdProblem(const std::string& id) {
 
 std::string WavPathOf(const std::string& id) { return IsWav(id) ? id.substr(sizeof(kWavPrefix) - 1) : ""; }
 
-midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder) {
+midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder,
+                                           std::shared_ptr<RenderOutcome> render) {
     if (IsWav(id)) {
         const std::string path = WavPathOf(id);
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -120,7 +121,7 @@ midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::str
         if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
             throw SinkUnavailable("the folder of the WAV file \"" + path + "\" does not exist");
         }
-        return midi_platform::FluidSynthWavFactory(path);
+        return CompletedWavFactory(path, std::move(render));
     }
     if (id == "fluidsynth" || id == "alsa") {
         midi_platform::SynthSinkFactory factory = ke2::OutputDeviceFactory(id);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/play/wav_render.h"
 #include "midi/Sources/platform/synth_choice.h"
 
 namespace kestrun_play {
@@ -27,12 +28,14 @@ public:
 //                         and that sink is the engine's first;
 //   "loopback"            the silent sink;
 //   "wav:<path>"          FluidSynth rendering to the file (SinkUnavailable
-//                         when its folder does not exist);
+//                         when its folder does not exist); a file that
+//                         cannot be completed goes to `render`;
 //   ""                    empty (the engine follows the data folder's output
 //                         device) when the data folder names one; else the
 //                         automatic choice, which adds one line on how to
 //                         hear the show when it finds no audio device.
-midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder);
+midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder,
+                                           std::shared_ptr<RenderOutcome> render);
 
 // The file a "wav:<path>" id writes; empty for any other id.
 std::string WavPathOf(const std::string& id);

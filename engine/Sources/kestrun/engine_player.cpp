@@ -155,11 +155,16 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
     for (int steps = 0; played < ticksPerClock && steps < kMaxStepsPerBuffer; ++steps) {
         const FlowStepper::Step step = stepper_->StepOnce();
         if (step.outcome == FlowStepper::Outcome::Held) {
-            if (GetUserCanceledCaesura() || flow_.GetFermataCanceledCaesura()) {
+            const bool byOperator = GetUserCanceledCaesura();
+            if (byOperator || flow_.GetFermataCanceledCaesura()) {
                 // Cancelled by the operator or a fermata: the music goes on.
                 flow_.ClearFermataCanceledCaesura();
                 ResetForRecovery();
-                flow_.FlowControlExit();
+                if (byOperator) {
+                    flow_.PlayThroughHold(step.from + ticksPerClock);
+                } else {
+                    flow_.FlowControlExit();
+                }
                 continue;
             }
             if (played > 0) break;  // the next buffer holds
@@ -260,6 +265,7 @@ bool EnginePlayer::SwitchToAttaccaSong_() {
 
 void EnginePlayer::OnClockIsActive() {
     if (!output_->PlaybackIsActive()) return;
+    PlayThroughCancelledHold_();
     MidiBuffer& buffer = output_->GetPlayBuffer();
     if (!buffer.GetHasData()) return;
     ++sentSeq_;
@@ -272,6 +278,23 @@ void EnginePlayer::OnClockIsActive() {
     }
     SetHeard_(info.tick);
     heardEnd_.store(info.end);
+}
+
+void EnginePlayer::PlayThroughCancelledHold_() {
+    if (!GetUserCanceledCaesura()) return;
+    std::lock_guard render(renderLock_);
+    if (runEnd_ != RunEnd::Caesura || !flow_.HasPendingCaesura() || !stepper_) return;
+    ResetForRecovery();
+    flow_.PlayThroughHold(flow_.GetCaesuraTickIndex() + TicksPerClock_());
+    runEnd_ = RunEnd::None;
+    // Stopping and starting again would cost the clocks of a new run; the
+    // ring's buffers after the hold hold no music yet and have not played.
+    for (int places = 0; places < MidiOutput::kRingSize; ++places) {
+        MidiBuffer& buffer = output_->GetQueuedBuffer(places);
+        if (!buffer.GetHasData() || !buffer.GetIsLastBuffer()) continue;
+        buffer.SetIsLastBuffer(false);
+        FillBuffer_(buffer);
+    }
 }
 
 void EnginePlayer::SetHeard_(unsigned int tick) {
@@ -303,7 +326,7 @@ void EnginePlayer::OnStopped() {
             // Paused during the countdown after the buffer that stops here was
             // queued: released as the fill releases it, and played on.
             ResetForRecovery();
-            flow_.FlowControlExit();
+            flow_.PlayThroughHold(flow_.GetCaesuraTickIndex() + TicksPerClock_());
             StartRun_();
             return;
         }
@@ -312,6 +335,9 @@ void EnginePlayer::OnStopped() {
             StartRun_();
             return;
         }
+        // The last buffer silenced the first port only.
+        SilenceAllPorts_();
+        PublishClockReport_();
         flow_.OnCaesuraStop();
         // A Pause that came between the test above and the hold finds the
         // music held, which is what it asked for; its flag must not cancel
@@ -323,6 +349,8 @@ void EnginePlayer::OnStopped() {
         return;
     }
     if (end == RunEnd::EndOfSong) {
+        SilenceAllPorts_();
+        PublishClockReport_();
         SetPlayerState(PlayerState::Stopped);
         notify::callbackDispatcher.Notify(notify::names::stopped_at_end_of_song, nullptr);
     }
@@ -342,6 +370,10 @@ void EnginePlayer::SilenceAllPorts_() {
     for (unsigned int port = 1; port < portCount_; ++port) {
         output_->SendAllNotesOff(static_cast<unsigned short>(port << 4 | 0x0F));
     }
+}
+
+void EnginePlayer::PublishClockReport_() {
+    if (auto* clock = dynamic_cast<StandardMidiClockImpl*>(clock_.get())) clock->GetChrono().PublishReport();
 }
 
 void EnginePlayer::StartRun_() {
@@ -427,6 +459,7 @@ void EnginePlayer::Pause(bool /*flag*/) {
     const bool wasRunning = running_.load();
     Disarm_();
     SilenceAllPorts_();
+    PublishClockReport_();
     sfxTrack_->Cancel();
     SetPlayerState(PlayerState::Paused);
     notify::guiDispatcher.SendPlaybackPaused();
@@ -443,6 +476,7 @@ void EnginePlayer::Stop() {
     if (shutDown_.load()) return;
     Disarm_();
     SilenceAllPorts_();
+    PublishClockReport_();
     sfxTrack_->Cancel();
     fader_.Set(1.0);
     ResetPlayerNoFillBuffers();
@@ -456,6 +490,7 @@ bool EnginePlayer::StopIfPlaying() {
     const bool wasRunning = running_.load();
     Disarm_();
     SilenceAllPorts_();
+    PublishClockReport_();
     sfxTrack_->Cancel();
     SetPlayerState(PlayerState::Stopped);
     if (wasRunning) {

@@ -118,11 +118,19 @@ private:
     void FillBuffer_(MidiBuffer& buffer);
     bool FillSpans_(MidiBuffer& buffer);
     void OnClockIsActive();
+    // The operator cancelled the hold after the ring had been filled up to
+    // it: the buffers that would end the run are filled with the music after
+    // the caesura instead, before the next of them plays. Clock thread,
+    // engine lock held.
+    void PlayThroughCancelledHold_();
     void OnStopped();
     // Disarms the output and the clock; never with the render lock held.
     void Disarm_();
     // All notes off on every output port, at once.
     void SilenceAllPorts_();
+    // The clock's timing statistics of the run that ended, to the GUI's
+    // debug message and the log.
+    void PublishClockReport_();
     // Primes the ring at the flow control's tick, arms and starts the clock.
     void StartRun_();
     // Where the heard music ends, after a disarm.

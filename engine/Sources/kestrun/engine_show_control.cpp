@@ -17,10 +17,25 @@ void EngineShowControl::RequeueCaesuraCount(unsigned int tick) {
         if (caesuraQueue_.empty()) return;
         const CountdownCaesura& front = caesuraQueue_.front();
         if (!front.WithinCountdownRange(tick)) return;
+        // A pass that loops back before the caesura shows its loop instead.
+        if (!CaesuraComesOnThisPass_(tick, front.GetTickIndex())) return;
         // One less for every countdown beat at or before the tick.
         count = front.GetCountdown(tick);
     }
     QueueStatus_("Caesura", count, tick);
+}
+
+void EngineShowControl::PlayThroughHold(unsigned int nextClockTick) {
+    const unsigned int caesura = GetCaesuraTickIndex();
+    FlowControlExit();
+    std::string type;
+    int count = 0;
+    {
+        std::lock_guard lock(stateLock_);
+        LoopStatus_(&type, &count);
+    }
+    QueueStatus_("Caesura", 0, caesura);
+    QueueStatus_(type, count, nextClockTick);
 }
 
 }  // namespace ke2

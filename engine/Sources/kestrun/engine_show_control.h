@@ -21,8 +21,15 @@ public:
     // After an advance at the tick: while the front caesura counts down, the
     // status line shows its count at the last countdown beat reached (what
     // GetCaesuraCountdown said there), over the plain status the advance
-    // queued at the tick.
+    // queued at the tick; not on a pass of a loop that goes back before the
+    // caesura.
     void RequeueCaesuraCount(unsigned int tick);
+
+    // The operator cancelled the hold at the caesura the flow control holds
+    // at: it is released, and the countdown still ends on its last value at
+    // the caesura, the status line clearing (or showing the loop in force)
+    // at nextClockTick.
+    void PlayThroughHold(unsigned int nextClockTick);
 
     // DoOscProcessing's flag: off, the renderer hands over no cue.
     bool GetOscProcessing() const { return oscProcessing_.load(); }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,9 +19,13 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo/Sources/demo_show.h"
+#include "tests/support/changelogs/change_log_builder.h"
+#include "tests/support/shows/show_builder.h"
+#include "tests/support/shows/show_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,9 +45,9 @@ std::string ReadText(const fs::path& path) {
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-// Runs kestrun_play under umask 022 with XDG_DATA_HOME set; its exit
-// status and both outputs.
-Outcome RunPlay(const std::vector<std::string>& args, const fs::path& dataHome, const fs::path& outputs) {
+// Starts kestrun_play under umask 022 with XDG_DATA_HOME set, its outputs
+// into files in `outputs`.
+pid_t StartPlay(const std::vector<std::string>& args, const fs::path& dataHome, const fs::path& outputs) {
     const std::string outPath = (outputs / "stdout").string();
     const std::string errPath = (outputs / "stderr").string();
     std::vector<std::string> argv{KESTRUN_PLAY_PATH};
@@ -61,12 +66,29 @@ Outcome RunPlay(const std::vector<std::string>& args, const fs::path& dataHome, 
         ::execv(raw[0], raw.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// Waits for a started kestrun_play: its exit status and both outputs.
+Outcome WaitPlay(pid_t child, const fs::path& outputs) {
+    const std::string outPath = (outputs / "stdout").string();
+    const std::string errPath = (outputs / "stderr").string();
     Outcome outcome;
     int status = 0;
     if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.exit = WEXITSTATUS(status);
     outcome.out = ReadText(outPath);
     outcome.err = ReadText(errPath);
     return outcome;
+}
+
+
+
+// Seconds of a 44.1 kHz 16-bit stereo WAV; -1 when it is no such file.
+double WavSeconds(const fs::path& path) {
+    std::error_code error;
+    const auto bytes = fs::file_size(path, error);
+    if (error || bytes <= 44) return -1;
+    return static_cast<double>(bytes - 44) / (44100.0 * 4.0);
 }
 
 // The RMS of a 16-bit PCM WAV's samples, 0-1; -1 when it is no such file.
@@ -104,10 +126,11 @@ protected:
         return text;
     }
 
-    Outcome Run(const std::vector<std::string>& args) {
+    Outcome Run(const std::vector<std::string>& args) { return WaitPlay(Start(args), outputs_.path()); }
+    pid_t Start(const std::vector<std::string>& args) {
         std::vector<std::string> expanded;
         for (const std::string& arg : args) expanded.push_back(Expand(arg));
-        return RunPlay(expanded, DataHome(), outputs_.path());
+        return StartPlay(expanded, DataHome(), outputs_.path());
     }
 
     fs::path DataHome() const { return work_.path() / "xdg"; }
@@ -136,9 +159,11 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
     std::ofstream(work_.path() / "corrupt" / "show-1.0.logdata") << "not a change log";
     const Case cases[] = {
         {"help", {"--help"}, 0, false,
-         "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"},
+         "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
+         " [--vamp-passes N]"},
         {"short help after a show", {"{show}", "-h"}, 0, false,
-         "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"},
+         "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
+         " [--vamp-passes N]"},
         {"missing folder", {"{work}/no_show"}, 1, true,
          "kestrun_play: the show folder \"{work}/no_show\" does not exist"},
         {"folder without a show", {"{work}/empty"}, 1, true,
@@ -151,6 +176,10 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
          "kestrun_play: --sink wav: needs a file path (wav:<path>)"},
         {"bad seconds", {"{show}", "--seconds", "-1"}, 2, true,
          "kestrun_play: --seconds needs a number of seconds, 0 or more"},
+        {"no vamp passes", {"{show}", "--vamp-passes", "0"}, 2, true,
+         "kestrun_play: --vamp-passes needs a whole number of passes, 1 or more"},
+        {"vamp passes not a number", {"{show}", "--vamp-passes", "2x"}, 2, true,
+         "kestrun_play: --vamp-passes needs a whole number of passes, 1 or more"},
         {"WAV in a missing folder", {"{show}", "--sink", "wav:{work}/no_folder/demo.wav"}, 1, true,
          "kestrun_play: the folder of the WAV file \"{work}/no_folder/demo.wav\" does not exist"},
         {"a change log that does not load", {"{work}/corrupt"}, 1, true,
@@ -184,6 +213,13 @@ TEST_F(KestrunPlay, HelpListsEverySinkItAcceptsAndNoneItRefuses) {
     }
     EXPECT_EQ(help.out.find("none"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find(DefaultDataFolder().string()), std::string::npos) << "names the default data folder";
+    // What the console does for the buttons it lacks, side by side.
+    EXPECT_NE(help.out.find("A caesura holds for two\nseconds, then the show goes on. A vamp, counted or not, is "
+                            "released on its\nsecond pass (--vamp-passes N: its Nth)"),
+              std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("  --vamp-passes N      release each vamp on its Nth pass (default 2)\n"), std::string::npos)
+        << help.out;
     EXPECT_FALSE(fs::exists(DataHome())) << "help makes no folder";
 }
 
@@ -242,6 +278,67 @@ TEST_F(KestrunPlay, WithoutAnAudioDeviceSaysHowToHearTheShow) {
               "To hear the show without an audio device, render it to a file: --sink wav:FILE");
     EXPECT_TRUE(fs::is_directory(work_.path() / "data"));
     EXPECT_FALSE(fs::exists(DataHome())) << "--data replaces the default folder";
+}
+
+// A show whose only song has a vamp that never ends by itself: at 240 bpm,
+// ppqn 480, music from tick 1920 to 5760 (2 s) with the vamp over its first
+// bar (1 s a pass).
+void WriteUnlimitedVampShow(const fs::path& folder) {
+    zarn::test::SongDef song{"1", "Song 1", 480, 5760};
+    song.tempos = {{0, 250'000}};
+    zarn::test::TrackDef track;
+    track.id = 0;
+    track.name = "Beat";
+    for (std::uint32_t k = 4; k < 12; ++k) {
+        track.events.push_back(zarn::test::NoteOn(k * 480, static_cast<std::uint8_t>(48 + k)));
+        track.events.push_back(zarn::test::NoteOff(k * 480 + 240, static_cast<std::uint8_t>(48 + k)));
+    }
+    song.tracks = {track};
+    fs::create_directories(folder);
+    zarn::test::WriteShowDataFile(folder, "V.showdata", zarn::test::BuildShow("V", {song}));
+    zarn::test::WriteChangeLogFile(folder, "V-1.0.logdata",
+                                   zarn::test::ChangeLogBuilder("V").Song("1", "Song 1", 480, 5760).Vamp(1920, 3840, 0).Build());
+}
+
+// A console has no Exit Vamp button: the player releases the vamp on its
+// second pass, and the render ends with the show, 2 s of music and one more
+// pass of the vamp, plus the render's tail. Left unreleased it would run
+// the 20 s limit.
+TEST_F(KestrunPlay, ReleasesAnUnlimitedVampOnItsSecondPassAndFinishesTheRender) {
+    WriteUnlimitedVampShow(work_.path() / "vamp");
+    const fs::path wav = work_.path() / "vamp.wav";
+    const Outcome outcome = Run({"{work}/vamp", "--sink", "wav:" + wav.string(), "--seconds", "20"});
+    ASSERT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.out.find("status: \"Vamp 2\"\nreleasing the vamp on pass 2\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("Vamp 3"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("end of show"), std::string::npos) << outcome.out;
+    const double musicAndTail = 3.0 + 0.5;
+    // Loading before the music and the shutdown after it are rendered too.
+    EXPECT_GE(WavSeconds(wav), musicAndTail - 0.05);
+    EXPECT_LE(WavSeconds(wav), musicAndTail + 8.0) << "the vamp went on";
+}
+
+// The WAV's folder vanishes while the render runs: the file cannot be
+// completed, which is a failure, said in one line, and no file is left.
+TEST_F(KestrunPlay, ARenderWhoseFileCannotBeCompletedExitsOneWithOneLine) {
+    const fs::path folder = work_.path() / "vanishing";
+    fs::create_directories(folder);
+    const fs::path wav = folder / "demo.wav";
+    const pid_t child = Start({"{show}", "--sink", "wav:" + wav.string(), "--seconds", "3"});
+    ASSERT_GT(child, 0);
+    // The render has opened its temporary file: take the folder away.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fs::is_empty(folder) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(fs::is_empty(folder)) << "the render never opened its file";
+    fs::remove_all(folder);
+    const Outcome outcome = WaitPlay(child, outputs_.path());
+    EXPECT_EQ(outcome.exit, 1) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("kestrun_play: Cannot complete " + wav.string() + ": ", 0), 0u) << outcome.err;
+    EXPECT_EQ(outcome.out.find("Cannot complete"), std::string::npos) << "no second word of it: " << outcome.out;
+    EXPECT_FALSE(fs::exists(wav));
 }
 
 }  // namespace

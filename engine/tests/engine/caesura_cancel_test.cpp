@@ -24,19 +24,6 @@ std::int64_t ClockOfKey(const std::vector<Note>& notes, int key) {
     return -1;
 }
 
-// One clock; when it ended the run, waits for the stopped thread to decide
-// (the run starts again, or the player holds).
-void StepAndSettle(EngineRig& rig) {
-    rig.Step();
-    if (rig.Engine().Clock().GetPlaybackIsArmed()) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!rig.Engine().Clock().GetPlaybackIsArmed() &&
-           rig.Player().GetState() == static_cast<unsigned char>(PlayerState::Playing) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-}
-
 // Clocks from Play until the run stops at the caesura, without a press.
 int ClocksToTheHold() {
     EngineRig rig(CaesuraLog());
@@ -72,7 +59,9 @@ TEST(EngineCaesuraCancel, PauseAtEachClockOfTheCountdownCancelsOrPausesButIsNeve
             continue;
         }
         ++cancelled;
-        for (int i = 0; i < 60; ++i) StepAndSettle(rig);
+        // Plain clocks: a run that stopped and started again would lose
+        // those that came meanwhile, as a real clock does.
+        rig.Step(60);
         EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Playing)) << "the hold came anyway";
         EXPECT_FALSE(rig.Engine().HasPendingCaesura());
         const auto notes = rig.Notes();
@@ -83,10 +72,11 @@ TEST(EngineCaesuraCancel, PauseAtEachClockOfTheCountdownCancelsOrPausesButIsNeve
             continue;
         }
         EXPECT_GE(through - before, 24);
-        EXPECT_LE(through - before, 25) << "a gap longer than one buffer";
-        // The countdown ends and the status line clears at the caesura.
-        EXPECT_EQ(rig.Flow().Statuses(),
-                  (std::vector<std::string>{"", "Caesura 4", "Caesura 3", "Caesura 2", "Caesura 1", ""}));
+        EXPECT_LE(through - before, 25) << "the note at the caesura is more than one clock late";
+        // The countdown runs to its last value at the caesura, as when it
+        // holds, and the status line clears after it.
+        EXPECT_EQ(rig.Flow().Statuses(), (std::vector<std::string>{"", "Caesura 4", "Caesura 3", "Caesura 2",
+                                                                   "Caesura 1", "Caesura 0", ""}));
         rig.Player().Stop();
     }
     EXPECT_GE(cancelled, 2) << "the clocks with the hold pending were not reached";

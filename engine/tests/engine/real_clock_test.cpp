@@ -4,15 +4,33 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "core/Sources/notifications/event_observer.h"
 #include "engine/tests/engine/engine_rig.h"
 
 namespace engine_test {
 namespace {
 
-TEST(EngineRealClock, OneBarAt250BpmPlaysToItsEndInOrder) {
+TEST(EngineRealClock, OneBarAt250BpmPlaysToItsEndInOrderAndReportsTheClock) {
+    // The clock's report, published when the song ends.
+    constexpr int kDebugId = 41;
+    std::mutex reportMutex;
+    std::condition_variable reported;
+    std::vector<std::string> reports;
+    notify::EventObserver::RegisterMidiClockDebugMessage(kDebugId);
+    notify::EventObserver::SetCallbackFunc(
+        [&](int type, int, const char* text, void*) {
+            if (type != kDebugId) return;
+            std::lock_guard lock(reportMutex);
+            reports.emplace_back(text);
+            reported.notify_all();
+        },
+        nullptr);
     midi_test::InstalledLoopback loopback;
     // One bar at 250 bpm: about one second.
     ShowFolders folders(zarn::test::ChangeLogBuilder("S").Song("1", "Song 1", 480, 3840).Build(),
@@ -45,6 +63,16 @@ TEST(EngineRealClock, OneBarAt250BpmPlaysToItsEndInOrder) {
     EXPECT_EQ(keys, (std::vector<int>{40, 41, 42, 43}));
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_LE(times[i - 1], times[i]) << i;
     EXPECT_EQ(player.GetState(), static_cast<unsigned char>(PlayerState::Stopped));
+    {
+        std::unique_lock lock(reportMutex);
+        EXPECT_TRUE(reported.wait_for(lock, std::chrono::seconds(10), [&] { return !reports.empty(); }))
+            << "no clock report at the song's end";
+        if (!reports.empty()) {
+            EXPECT_NE(reports.front().find("gridLatenessMeanNanoSeconds = "), std::string::npos) << reports.front();
+        }
+    }
+    player.Shutdown();
+    notify::EventObserver::Shutdown();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // give the same trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -146,6 +147,42 @@ std::vector<Case> Cases() {
              EXPECT_EQ(rig.Flow().Statuses(),
                        (std::vector<std::string>{"", "Caesura 4", "Caesura 3", "Caesura 2", "Caesura 1", "Caesura 0", ""}));
              return notes;
+         }},
+        {"a repeat that ends at a caesura counts it down on its last pass only",
+         [] { return WithSongTwo(BeatLog().Repeat(2880, 4800, 2).Caesura(4800)); },
+         [](EngineRig& rig) {
+             rig.Player().Play();
+             RunOut(rig, 400);
+             EXPECT_TRUE(rig.WaitState(PlayerState::Paused, std::chrono::seconds(5)));
+             EXPECT_EQ(Keys(rig.Notes()), Join({Range(40, 45), Range(42, 45)}));
+             EXPECT_EQ(rig.Flow().Statuses(), (std::vector<std::string>{"", "Repeat 1", "Caesura 4", "Caesura 3",
+                                                                        "Caesura 2", "Caesura 1", "Caesura 0"}));
+             return rig.Notes();
+         }},
+        {"an open vamp before a caesura counts it down only once Exit Vamp is pressed",
+         [] { return WithSongTwo(BeatLog().Vamp(2880, 4800, 0).Caesura(4800)); },
+         [](EngineRig& rig) -> std::vector<Note> {
+             rig.Player().Play();
+             const auto inSecondPass = [&] {
+                 const auto statuses = rig.Flow().Statuses();
+                 return std::find(statuses.begin(), statuses.end(), "Vamp 2") != statuses.end();
+             };
+             for (int i = 0; i < 400 && !inSecondPass(); ++i) rig.Step();
+             if (!inSecondPass()) {
+                 ADD_FAILURE() << "the vamp did not loop";
+                 return {};
+             }
+             EXPECT_EQ(rig.Flow().Statuses(), (std::vector<std::string>{"", "Vamp 1", "Vamp 2"}));
+             rig.Player().FlowControlExit();
+             RunOut(rig, 400);
+             EXPECT_TRUE(rig.WaitState(PlayerState::Paused, std::chrono::seconds(5)));
+             const auto statuses = rig.Flow().Statuses();
+             const std::vector<std::string> countdown{"Caesura 4", "Caesura 3", "Caesura 2", "Caesura 1", "Caesura 0"};
+             const auto tail = statuses.size() >= countdown.size()
+                                   ? std::vector<std::string>(statuses.end() - 5, statuses.end())
+                                   : statuses;
+             EXPECT_EQ(tail, countdown) << "the pass that goes on to the caesura counts it down";
+             return rig.Notes();
          }},
         {"OSC cues are handed over ahead of the music by the buffers queued",
          [] {

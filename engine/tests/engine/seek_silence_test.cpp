@@ -43,7 +43,7 @@ struct SeekCase {
     std::function<void(EngineRig&)> before;
     std::function<void(zarn::Ke2AudioInterface&)> seek;
     // Playing at the seek (else held at a caesura, whose end of the run has
-    // already silenced the first port, and stays held).
+    // already silenced every port, and stays held).
     bool playing = true;
 };
 
@@ -89,9 +89,11 @@ TEST_P(SeekSilence, NothingSoundingBeforeTheSeekSoundsAfterItUnlessStruckAgain) 
     EngineRig rig(c.log(), nullptr, TwoPortSongs());
     c.before(rig);
     const std::set<Voice> before = rig.Sounding();
-    ASSERT_TRUE(before.contains(Voice{1, 15, kOtherPortKey}));
     if (c.playing) {
+        ASSERT_TRUE(before.contains(Voice{1, 15, kOtherPortKey}));
         ASSERT_TRUE(before.contains(Voice{0, 0, kHeldKey}));
+    } else {
+        EXPECT_TRUE(before.empty()) << "the hold silenced every port";
     }
 
     const std::size_t seekBlock = rig.BlockCount();
@@ -129,6 +131,46 @@ TEST(EngineSilence, StopAndPauseSilenceEveryPort) {
             rig.Player().Stop();
         }
         EXPECT_TRUE(rig.Sounding().empty()) << (pause ? "Pause" : "Stop");
+    }
+}
+
+// The end of a run by the music itself silences every port too: a hold at a
+// caesura, and the song's end, each inside the long notes of both ports.
+TEST(EngineSilence, AHoldAndTheSongsEndSilenceEveryPort) {
+    struct EndCase {
+        const char* name;
+        CL::ChangeLog log;
+        std::uint32_t songEnd;
+        PlayerState endState;
+    };
+    const EndCase cases[] = {
+        {"caesura hold", WithSongTwo(BeatLog().Caesura(2880)), 15360, PlayerState::Paused},
+        {"song end", zarn::test::ChangeLogBuilder("S").Song("1", "Song 1", 480, 3360).Song("2", "Song 2", 480, 15360).Build(),
+         3360, PlayerState::Stopped},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto songs = TwoPortSongs();
+        if (c.songEnd != 15360) {
+            songs[0] = BeatSong("1", 0, c.songEnd);
+            // Struck and never released before the end.
+            auto& beat = songs[0].tracks[0].events;
+            beat.push_back(zarn::test::NoteOn(2400, kHeldKey));
+            std::stable_sort(beat.begin(), beat.end(),
+                             [](const auto& a, const auto& b) { return a.GetAbsTime() < b.GetAbsTime(); });
+            songs[0].tracks.push_back(TwoPortSongs()[0].tracks[1]);
+        }
+        EngineRig rig(c.log, nullptr, songs);
+        rig.Player().Play();
+        ASSERT_TRUE(rig.StepUntilState(c.endState, 400));
+        const std::set<Voice> sounding = rig.Sounding();
+        for (const Voice& voice : sounding) {
+            ADD_FAILURE() << "port " << voice.port << " channel " << voice.channel << " key " << voice.key
+                          << " still rings";
+        }
+        std::set<int> ports;
+        for (const Voice& voice : rig.StruckFrom(0)) ports.insert(voice.port);
+        EXPECT_EQ(ports, (std::set<int>{0, 1})) << "both ports played before the end";
     }
 }
 

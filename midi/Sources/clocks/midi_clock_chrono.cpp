@@ -137,6 +137,25 @@ void MidiClockChrono::RecordGridLateness(int64_t latenessNs) {
     ++gridSamples_;
 }
 
+void MidiClockChrono::RecordStallCaughtUp(int64_t lostNs) {
+    std::lock_guard lock(mutex_);
+    ++stallsCaughtUp_;
+    caughtUpNs_ += lostNs;
+}
+
+void MidiClockChrono::RecordSpacing(int64_t spacingNs) {
+    std::lock_guard lock(mutex_);
+    if (minSpacingNs_ == 0 || spacingNs < minSpacingNs_) minSpacingNs_ = spacingNs;
+}
+
+void MidiClockChrono::PublishReport() {
+    {
+        std::lock_guard lock(mutex_);
+        reportDue_ = true;
+    }
+    reportCondition_.notify_one();
+}
+
 void MidiClockChrono::RecordReanchor() {
     std::lock_guard lock(mutex_);
     ++reanchors_;
@@ -154,6 +173,9 @@ MidiClockChrono::GridStatistics MidiClockChrono::GridStatisticsLocked() const {
         statistics.meanLatenessNs = gridLatenessSumNs_ / static_cast<int64_t>(gridSamples_);
         statistics.maxLatenessNs = gridLatenessMaxNs_;
     }
+    statistics.minSpacingNs = minSpacingNs_;
+    statistics.stallsCaughtUp = stallsCaughtUp_;
+    statistics.caughtUpNs = caughtUpNs_;
     statistics.reanchors = reanchors_;
     return statistics;
 }
@@ -170,7 +192,7 @@ void MidiClockChrono::RunReporter() {
             reportCondition_.wait(lock, [&] { return !running_ || reportDue_; });
             if (!running_) break;
             reportDue_ = false;
-            if (sampleCount_ == 0) continue;
+            if (sampleCount_ == 0 && gridSamples_ == 0) continue;
             std::string report = BuildReport();
             lock.unlock();
             notify::guiDispatcher.SendMidiClockDebugMessage(report);
@@ -184,8 +206,9 @@ void MidiClockChrono::RunReporter() {
 }
 
 std::string MidiClockChrono::BuildReport() {
-    const uint64_t averageOverhead = overheadSum_ / sampleCount_;
-    const uint64_t averageTotal = totalSum_ / sampleCount_;
+    // A report asked for at a stop may come before any sample of the owner.
+    const uint64_t averageOverhead = sampleCount_ > 0 ? overheadSum_ / sampleCount_ : 0;
+    const uint64_t averageTotal = sampleCount_ > 0 ? totalSum_ / sampleCount_ : 0;
     const bool haveClockTime = clockTimeSampleCount_ > 0;
     const double averageExpected = haveClockTime ? clockTimeSum_ / clockTimeSampleCount_ : 0.0;
     const double averageError = AverageError();
@@ -194,6 +217,7 @@ std::string MidiClockChrono::BuildReport() {
     gridSamples_ = 0;
     gridLatenessSumNs_ = 0;
     gridLatenessMaxNs_ = 0;
+    minSpacingNs_ = 0;
     sampleCount_ = 0;
     overheadSum_ = 0;
     totalSum_ = 0;
@@ -216,6 +240,9 @@ std::string MidiClockChrono::BuildReport() {
     }
     text << "gridLatenessMeanNanoSeconds = " << grid.meanLatenessNs << "\n";
     text << "gridLatenessMaxNanoSeconds = " << grid.maxLatenessNs << "\n";
+    text << "gridMinSpacingNanoSeconds = " << grid.minSpacingNs << "\n";
+    text << "gridStallsCaughtUpCount = " << grid.stallsCaughtUp << "\n";
+    text << "gridCaughtUpNanoSeconds = " << grid.caughtUpNs << "\n";
     text << "gridReanchorCount = " << grid.reanchors << "\n";
     return text.str();
 }

@@ -50,16 +50,27 @@ public:
     void StopTotal();
     void ReportClockTime(double seconds);
 
+    // Publishes a report now with what was gathered since the last one
+    // (the owner's samples, when any, and the grid's), e.g. at a stop.
+    void PublishReport();
+
     // The clock's lateness against its grid: how late each clock fired
-    // after its due time, and how often a stall made the clock start a new
-    // grid at the time it fired instead of catching up.
+    // after its due time on the grid; the stalls (timers a whole clock late)
+    // the grid caught up and the time they had lost; how often the clock
+    // was too far behind to catch up and started a new grid instead; and
+    // the shortest spacing the clock timed between two clocks.
     struct GridStatistics {
-        uint64_t clocks = 0;           // lateness samples since the last report
-        int64_t meanLatenessNs = 0;    // of those samples
-        int64_t maxLatenessNs = 0;     // of those samples
-        uint64_t reanchors = 0;        // since construction
+        uint64_t clocks = 0;              // lateness samples since the last report
+        int64_t meanLatenessNs = 0;       // of those samples
+        int64_t maxLatenessNs = 0;        // of those samples
+        int64_t minSpacingNs = 0;         // since the last report; 0: none timed
+        uint64_t stallsCaughtUp = 0;      // since construction
+        int64_t caughtUpNs = 0;           // since construction
+        uint64_t reanchors = 0;           // since construction
     };
     void RecordGridLateness(int64_t latenessNs);
+    void RecordStallCaughtUp(int64_t lostNs);
+    void RecordSpacing(int64_t spacingNs);
     void RecordReanchor();
     GridStatistics GetGridStatistics();
 
@@ -97,6 +108,9 @@ private:
     uint64_t gridSamples_ = 0;
     int64_t gridLatenessSumNs_ = 0;
     int64_t gridLatenessMaxNs_ = 0;
+    int64_t minSpacingNs_ = 0;
+    uint64_t stallsCaughtUp_ = 0;
+    int64_t caughtUpNs_ = 0;
     uint64_t reanchors_ = 0;
     std::thread reporter_;  // last: starts once the rest is built
 };

@@ -173,21 +173,27 @@ void StandardMidiClockImpl::OnClockFired(int64_t nowNs, uint64_t run) {
         AnchorGrid(nowNs, run);
         return;
     }
-    const int64_t latenessNs = nowNs - nextDueNs_;
-    chrono_.RecordGridLateness(latenessNs);
-    if (latenessNs >= nextPeriodNs_) {
-        // Stalled: catching up would fire a burst of clocks.
+    const int64_t behindNs = nowNs - nextDueNs_;
+    chrono_.RecordGridLateness(behindNs);
+    if (behindNs > kCatchUpLimitNs) {
+        // The machine stopped: catching up would rush through the gap.
         AnchorGrid(nowNs, run);
         chrono_.RecordReanchor();
         return;
     }
+    // A timer a whole clock late is a stall; the grid makes up its time.
+    const int64_t timerLateNs = nowNs - nextDeadlineNs_;
+    if (timerLateNs >= nextDueNs_ - currentDueNs_) chrono_.RecordStallCaughtUp(timerLateNs);
     currentDueNs_ = nextDueNs_;
 }
 
-// The clock's lock held: the due time of the next clock, one clock time
-// after the current one's.
-int64_t StandardMidiClockImpl::NextDueNs(double clockTimeSeconds) {
-    if (!gridActive_ || gridRun_ != GetRunNumber()) AnchorGrid(midi_platform::NowNs(), GetRunNumber());
+// The clock's lock held, at the end of a clock: the deadline of the next
+// clock, due one clock time after the current one's on the grid, but no
+// sooner than the catch-up spacing from now, so that the next clock's work
+// comes at least that long after this clock's, however late this one ran.
+int64_t StandardMidiClockImpl::NextDeadlineNs(double clockTimeSeconds) {
+    const int64_t nowNs = midi_platform::NowNs();
+    if (!gridActive_ || gridRun_ != GetRunNumber()) AnchorGrid(nowNs, GetRunNumber());
     double periodNs = clockTimeSeconds * kNanosecondsPerSecond;
     if (!(periodNs >= kMinimumClockPeriodNs)) periodNs = kMinimumClockPeriodNs;  // also not a number
     periodNs = std::min(periodNs, kLongestDelaySeconds * kNanosecondsPerSecond);
@@ -198,8 +204,10 @@ int64_t StandardMidiClockImpl::NextDueNs(double clockTimeSeconds) {
     }
     ++segmentClocks_;
     nextDueNs_ = segmentStartNs_ + std::llround(static_cast<double>(segmentClocks_) * segmentPeriodNs_);
-    nextPeriodNs_ = nextDueNs_ - currentDueNs_;
-    return nextDueNs_;
+    const int64_t soonestNs = nowNs + std::llround(periodNs * kCatchUpSpacingShare);
+    nextDeadlineNs_ = std::max(nextDueNs_, soonestNs);
+    chrono_.RecordSpacing(nextDeadlineNs_ - nowNs);
+    return nextDeadlineNs_;
 }
 
 void StandardMidiClockImpl::EndChainPeriod() {
@@ -214,7 +222,7 @@ void StandardMidiClockImpl::EndChainPeriod() {
 // With the clock's lock held (from AdvanceClock).
 void StandardMidiClockImpl::SetClockTimer(double seconds) {
     if (closing_) return;
-    const int64_t deadlineNs = NextDueNs(seconds);
+    const int64_t deadlineNs = NextDeadlineNs(seconds);
     const uint64_t run = GetRunNumber();
 
     kit::LogFilter(kit::LogAttempt, kTimerLabel);

@@ -8,11 +8,14 @@
 // anchors the grid at the layer clock's time of its first clock, and each
 // clock is due one clock time (in nanoseconds, never rounded to whole
 // milliseconds) after the one before. A new clock time continues the grid
-// from the due time of the clock it applies to. A clock that fires late by
-// less than its period keeps the grid, so the lateness is not carried
-// forward; one that fires a whole period or more late (a stalled machine)
-// starts a new grid at the time it fired rather than firing a burst of
-// clocks to catch up. No clock is ever skipped.
+// from the due time of the clock it applies to. A clock that fires late
+// fires at once and keeps the grid: the clocks after it are timed on the
+// grid but never sooner than a quarter of a period after the clock before
+// has done its work, so a stall costs a short, bounded quickening rather
+// than the show's time, and no burst. Only a clock more than half a second
+// behind the grid (a machine that stopped) starts a new grid at the time it
+// fired; that is counted.
+// No clock is ever skipped.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -35,6 +38,15 @@ public:
     // minute at 24 clocks per click); a shorter one, or one that is not a
     // positive number, is timed at this.
     static constexpr double kMinimumClockPeriodNs = 100'000.0;
+    // How far behind its grid the clock may fall and still catch up. Timer
+    // threads on a busy machine were measured waking 20 to 140 ms late; half
+    // a second also covers a 300 ms stall at the slowest tempo, while a
+    // longer gap means the machine stopped, and racing through it would be
+    // heard as a rush.
+    static constexpr int64_t kCatchUpLimitNs = 500'000'000;
+    // While catching up, no two clocks closer than this share of a period:
+    // back on the grid within a few clocks, never a burst.
+    static constexpr double kCatchUpSpacingShare = 0.25;
     // The chrono publishes its report after this many samples.
     static constexpr uint32_t kReportThreshold = 100;
 
@@ -70,7 +82,7 @@ private:
     void AnchorGrid(int64_t nowNs, uint64_t run);
     void OnClockFired(int64_t nowNs, uint64_t run);
     void EndGrid(uint64_t run);
-    int64_t NextDueNs(double clockTimeSeconds);
+    int64_t NextDeadlineNs(double clockTimeSeconds);
 
     std::shared_ptr<midi_platform::TimerService> timers_;
     // Shared with every timer callback; cleared by the destructor once no
@@ -88,9 +100,9 @@ private:
     int64_t segmentStartNs_ = 0;
     double segmentPeriodNs_ = 0.0;
     int64_t segmentClocks_ = 0;
-    int64_t currentDueNs_ = 0;  // the clock now running
-    int64_t nextDueNs_ = 0;     // the deadline of the timer set
-    int64_t nextPeriodNs_ = 0;  // nextDueNs_ - currentDueNs_
+    int64_t currentDueNs_ = 0;    // the clock now running, on the grid
+    int64_t nextDueNs_ = 0;       // the next clock, on the grid
+    int64_t nextDeadlineNs_ = 0;  // the deadline of the timer set for it
     // The start gate: a start is remembered until the thread takes it up.
     std::mutex gateMutex_;
     std::condition_variable gate_;

@@ -284,6 +284,12 @@ MidiBuffer& MidiOutput::GetPlayBuffer() {
     return *ring_.at(static_cast<std::size_t>(playIndex_));
 }
 
+MidiBuffer& MidiOutput::GetQueuedBuffer(int places) {
+    std::lock_guard lock(mutex_);
+    const int index = ((playIndex_ + places) % kRingSize + kRingSize) % kRingSize;
+    return *ring_.at(static_cast<std::size_t>(index));
+}
+
 int MidiOutput::GetFillBufferIndex() {
     std::lock_guard lock(mutex_);
     return fillIndex_;

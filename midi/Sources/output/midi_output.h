@@ -126,6 +126,9 @@ public:
     // The ring, for the queue thread and the per-clock work.
     MidiBuffer& GetFillBuffer();
     MidiBuffer& GetPlayBuffer();
+    // The buffer `places` after the play buffer in playing order (0: the
+    // play buffer itself), places taken modulo the ring's size.
+    MidiBuffer& GetQueuedBuffer(int places);
     int GetFillBufferIndex();
     int GetPlayBufferIndex();
     void IncrementFillBufferIndex();

@@ -99,20 +99,40 @@ TEST(Chrono, TimeHelpers) {
     EXPECT_DOUBLE_EQ(chrono.GetSecondsSinceStart(), 0.0015);
 }
 
+// Collects the debug reports the chrono publishes.
+class ReportCatcher {
+public:
+    static constexpr int kDebugId = 40;
+    ReportCatcher() {
+        notify::EventObserver::RegisterMidiClockDebugMessage(kDebugId);
+        notify::EventObserver::SetCallbackFunc(
+            [](int type, int, const char* text, void* self) {
+                if (type != kDebugId) return;
+                auto* catcher = static_cast<ReportCatcher*>(self);
+                std::lock_guard lock(catcher->mutex_);
+                catcher->reports_.emplace_back(text);
+                catcher->changed_.notify_all();
+            },
+            this);
+    }
+    ~ReportCatcher() { notify::EventObserver::Shutdown(); }
+    bool WaitForOne() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return !reports_.empty(); });
+    }
+    std::string First() {
+        std::lock_guard lock(mutex_);
+        return reports_.empty() ? std::string() : reports_.front();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> reports_;
+};
+
 TEST(Chrono, PublishesItsReportAtTheThreshold) {
-    constexpr int kDebugId = 40;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> reports;
-    notify::EventObserver::RegisterMidiClockDebugMessage(kDebugId);
-    notify::EventObserver::SetCallbackFunc(
-        [&](int type, int, const char* text, void*) {
-            if (type != kDebugId) return;
-            std::lock_guard lock(mutex);
-            reports.emplace_back(text);
-            changed.notify_all();
-        },
-        nullptr);
+    ReportCatcher catcher;
     {
         InstalledClock clock;
         MidiClockChrono chrono(2);
@@ -127,17 +147,14 @@ TEST(Chrono, PublishesItsReportAtTheThreshold) {
             chrono.StopTotal();
             chrono.ReportClockTime(kPeriod);
         }
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return !reports.empty(); }));
-        lock.unlock();
+        ASSERT_TRUE(catcher.WaitForOne());
         // The lateness starts again after a report; the re-anchors add up.
         const auto grid = chrono.GetGridStatistics();
         EXPECT_EQ(grid.clocks, 0u);
         EXPECT_EQ(grid.maxLatenessNs, 0);
         EXPECT_EQ(grid.reanchors, 1u);
     }
-    notify::EventObserver::Shutdown();
-    const std::string& report = reports.front();
+    const std::string report = catcher.First();
     EXPECT_EQ(report.rfind("MidiClockChrono averageOverheadNanoSeconds = 1000000\n", 0), 0u) << report;
     EXPECT_NE(report.find("averageTotalNanoSeconds = 21000000\n"), std::string::npos) << report;
     EXPECT_NE(report.find("averageExpectedClockTime nanoseconds = 20000000\n"), std::string::npos) << report;
@@ -148,6 +165,42 @@ TEST(Chrono, PublishesItsReportAtTheThreshold) {
     EXPECT_NE(report.find("gridLatenessMeanNanoSeconds = 2000000\n"), std::string::npos) << report;
     EXPECT_NE(report.find("gridLatenessMaxNanoSeconds = 3000000\n"), std::string::npos) << report;
     EXPECT_NE(report.find("gridReanchorCount = 1\n"), std::string::npos) << report;
+}
+
+// A stop asks for the report before the threshold, and before the owner
+// has counted any sample: the grid's figures are published, with no
+// division by the missing samples.
+TEST(Chrono, PublishesTheGridOnRequestWithoutSamplesOfItsOwner) {
+    ReportCatcher catcher;
+    {
+        MidiClockChrono chrono(100);
+        chrono.RecordGridLateness(2 * kMs);
+        chrono.RecordSpacing(9 * kMs);
+        chrono.RecordSpacing(5 * kMs);
+        chrono.RecordStallCaughtUp(40 * kMs);
+        chrono.RecordStallCaughtUp(60 * kMs);
+        chrono.PublishReport();
+        ASSERT_TRUE(catcher.WaitForOne());
+        EXPECT_EQ(chrono.GetGridStatistics().minSpacingNs, 0) << "starts again after a report";
+        EXPECT_EQ(chrono.GetGridStatistics().caughtUpNs, 100 * kMs) << "adds up since construction";
+    }
+    const std::string report = catcher.First();
+    EXPECT_EQ(report.rfind("MidiClockChrono averageOverheadNanoSeconds = 0\n", 0), 0u) << report;
+    EXPECT_NE(report.find("gridLatenessMaxNanoSeconds = 2000000\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("gridMinSpacingNanoSeconds = 5000000\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("gridStallsCaughtUpCount = 2\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("gridCaughtUpNanoSeconds = 100000000\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Percent Error"), std::string::npos) << report;
+}
+
+// Nothing gathered: a request publishes nothing.
+TEST(Chrono, PublishesNothingOnRequestWhenNothingWasGathered) {
+    ReportCatcher catcher;
+    {
+        MidiClockChrono chrono(100);
+        chrono.PublishReport();
+    }
+    EXPECT_EQ(catcher.First(), "");
 }
 
 }  // namespace

@@ -178,8 +178,9 @@ struct FirstDeadlineCase {
 
 class FirstDeadline : public testing::TestWithParam<FirstDeadlineCase> {};
 
-// The deadline is absolute: the time spent in the clock does not move it,
-// and a clock time that is not a whole number of milliseconds is kept.
+// The deadline is absolute: the time spent in the clock does not move it
+// (unless it leaves less than a quarter period), and a clock time that is
+// not a whole number of milliseconds is kept.
 TEST_P(FirstDeadline, IsOneClockTimeAfterTheFirstClockWhateverItTook) {
     const FirstDeadlineCase& c = GetParam();
     ClockRig rig;
@@ -202,8 +203,9 @@ const FirstDeadlineCase kFirstDeadlineCases[] = {
     {"Zero", 0.0, 0, 100'000},
     {"Negative", -0.02, 0, 100'000},
     {"NotANumber", std::nan(""), 0, 100'000},
-    // Already due when it is set: it fires at once and the grid is kept.
-    {"ClockTookLongerThanItsPeriod", 0.02, 30 * kMs, 20 * kMs},
+    // Already due when it is set: a quarter period after the clock's work
+    // ends, never at once; the grid is kept for the clocks after it.
+    {"ClockTookLongerThanItsPeriod", 0.02, 30 * kMs, 35 * kMs},
 };
 
 INSTANTIATE_TEST_SUITE_P(ClockRun, FirstDeadline, testing::ValuesIn(kFirstDeadlineCases),

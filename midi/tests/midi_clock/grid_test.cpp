@@ -4,6 +4,7 @@
 // grid of each start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -160,66 +161,131 @@ TEST(Grid, ClocksPerClickChangeLeavesThePeriodAlone) {
     EXPECT_DOUBLE_EQ(rig.Calls()[100].beatsPerMinute, 240.0);
 }
 
-// Clock 50 fires late; the others on time.
+// When each clock after a stall should fire, timers on time: on its grid
+// (gridNs), but never closer than a quarter of its period to the clock
+// before.
+std::vector<double> CatchUpModelNs(double firstFiredNs, const std::vector<double>& gridNs,
+                                   const std::vector<double>& periodNs) {
+    std::vector<double> fired{firstFiredNs};
+    for (std::size_t k = 0; k < gridNs.size(); ++k) {
+        fired.push_back(std::max(gridNs[k], std::round(fired.back() + std::round(periodNs[k] / 4.0))));
+    }
+    return fired;
+}
+
+// Clock 50 fires late; every other timer fires on time.
 struct LateClockCase {
     const char* name;
-    int64_t lateNs;
+    double lateNs;
+    std::size_t backOnGridAt;  // the first clock after 50 on the grid again
+    uint64_t stallsCaughtUp;
     uint64_t reanchors;
 };
 
 class LateClock : public testing::TestWithParam<LateClockCase> {};
 
-TEST_P(LateClock, KeepsTheGridUnlessAWholePeriodLateThenStartsANewOneWithoutABurst) {
+TEST_P(LateClock, CatchesUpOnTheGridNeverCloserThanAQuarterPeriodOrPastTheLimitStartsANewGrid) {
     const LateClockCase& c = GetParam();
     const double clockTime = ClockTimeOf(120);
+    const double periodNs = clockTime * 1e9;
     ClockRig rig;
     rig.midi().ArmPlayback(kTicksPerClock, 24, clockTime, 0, 0);
     rig.Start();
     rig.Fire(49);
-    ASSERT_TRUE(rig.timers().FireNextLate(c.lateNs));
-    rig.Fire(50);
-    ASSERT_EQ(rig.Calls().size(), 101u);
+    ASSERT_TRUE(rig.timers().FireNextLate(static_cast<int64_t>(c.lateNs)));
+    rig.Fire(60);
+    ASSERT_EQ(rig.Calls().size(), 111u);
     ExpectEveryClockOnceInOrder(rig);
 
     const auto calls = rig.Calls();
     const double firedAt50 = calls[50].atMs * kMs;
-    EXPECT_NEAR(firedAt50, GridNs(clockTime, 50) + static_cast<double>(c.lateNs), 1.0);
-    // The new grid starts where clock 50 fired; the old one goes on else.
+    EXPECT_NEAR(firedAt50, GridNs(clockTime, 50) + c.lateNs, 1.0) << "a late clock fires at once";
+    // Past the limit the grid starts again where clock 50 fired.
     const double anchorNs = c.reanchors == 0 ? 0.0 : firedAt50 - GridNs(clockTime, 50);
+    std::vector<double> gridNs;
+    for (int64_t k = 51; k <= 110; ++k) gridNs.push_back(anchorNs + GridNs(clockTime, k));
+    const auto expected = CatchUpModelNs(firedAt50, gridNs, std::vector<double>(gridNs.size(), periodNs));
     for (std::size_t k = 51; k < calls.size(); ++k) {
-        EXPECT_NEAR(calls[k].atMs * kMs, anchorNs + GridNs(clockTime, static_cast<int64_t>(k)), 1.0) << "clock " << k;
-    }
-    for (std::size_t k = 52; k < calls.size(); ++k) {
-        EXPECT_GT(calls[k].atMs, calls[k - 1].atMs) << "two clocks at one instant at clock " << k;
+        EXPECT_NEAR(calls[k].atMs * kMs, expected[k - 50], 2.0) << "clock " << k;
+        EXPECT_GE(calls[k].atMs * kMs - calls[k - 1].atMs * kMs, periodNs / 4.0 - 2.0) << "clock " << k;
+        const bool onGrid = std::abs(calls[k].atMs * kMs - gridNs[k - 51]) <= 2.0;
+        EXPECT_EQ(onGrid, k >= c.backOnGridAt) << "clock " << k;
     }
     const auto grid = rig.midi().GetChrono().GetGridStatistics();
     EXPECT_EQ(grid.reanchors, c.reanchors);
-    EXPECT_EQ(grid.maxLatenessNs, c.lateNs);
+    EXPECT_EQ(grid.stallsCaughtUp, c.stallsCaughtUp);
+    EXPECT_NEAR(static_cast<double>(grid.caughtUpNs), c.stallsCaughtUp > 0 ? c.lateNs : 0.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(grid.maxLatenessNs), c.lateNs, 1.0);
+    if (c.backOnGridAt > 51) EXPECT_NEAR(static_cast<double>(grid.minSpacingNs), periodNs / 4.0, 1.0);
 }
 
+// A clock is 20.833 ms at 120 bpm; each clock of a catch-up gains three
+// quarters of one, so n periods late is back on the grid after ceil(4n/3).
 const LateClockCase kLateClockCases[] = {
-    {"JustUnderAPeriodKeepsTheGrid", 20'833'333 - 1'000, 0},
-    {"AWholePeriodStartsANewGrid", 20'833'334, 1},
-    {"StallOf250Milliseconds", 250 * kMs, 1},
+    {"HalfAPeriod", 0.5 * 20'833'333.3, 51, 0, 0},
+    {"JustUnderAPeriod", 20'833'333.3 - 1'000, 52, 0, 0},
+    {"OnePeriod", 20'833'334, 52, 1, 0},
+    {"ThreePeriods", 3 * 20'833'333.3, 54, 1, 0},
+    {"TenPeriods", 10 * 20'833'333.3, 64, 1, 0},
+    {"JustInsideTheLimit", 499 * kMs, 50 + 32, 1, 0},
+    {"PastTheLimitStartsANewGrid", 500 * kMs + 1, 51, 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Grid, LateClock, testing::ValuesIn(kLateClockCases),
                          [](const testing::TestParamInfo<LateClockCase>& info) { return info.param.name; });
 
-// With no re-anchor, a clock that fired just under a period late is
-// followed at once by the next one, which was due: the grid is kept and no
-// clock is skipped, but nothing fires twice either.
-TEST(Grid, LatenessUnderAPeriodCatchesUpOneClockAtATime) {
+// A tempo change that applies while the clock is still catching up starts
+// its grid at the due time of the clock it applies to, not where that clock
+// fired, and the catch-up goes on at the new period.
+TEST(Grid, TempoChangeDuringACatchUpContinuesTheGridFromTheClockItAppliesTo) {
+    const double oldTime = ClockTimeOf(120);
+    const double newTime = ClockTimeOf(97);
     ClockRig rig;
-    rig.midi().ArmPlayback(kTicksPerClock, 24, 0.020, 0, 0);
+    rig.midi().ArmPlayback(kTicksPerClock, 24, oldTime, 0, 0);
+    rig.midi().SetClockTime(newTime, 100 * kTicksPerClock);
     rig.Start();
-    ASSERT_TRUE(rig.timers().FireNextLate(15 * kMs));  // clock 1 at 35 ms
-    rig.Fire(2);                                        // clock 2 due at 40, clock 3 at 60
+    rig.Fire(94);
+    ASSERT_TRUE(rig.timers().FireNextLate(static_cast<int64_t>(10 * oldTime * 1e9)));  // clock 95
+    rig.Fire(40);
+    ExpectEveryClockOnceInOrder(rig);
     const auto calls = rig.Calls();
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[1].atMs, 35.0);
-    EXPECT_EQ(calls[2].atMs, 40.0);
-    EXPECT_EQ(calls[3].atMs, 60.0);
+    ASSERT_EQ(calls.size(), 136u);
+
+    std::vector<double> gridNs;
+    std::vector<double> periodNs;
+    for (int64_t k = 96; k <= 135; ++k) {
+        gridNs.push_back(k <= 100 ? GridNs(oldTime, k) : GridNs(oldTime, 100) + GridNs(newTime, k - 100));
+        periodNs.push_back((k <= 100 ? oldTime : newTime) * 1e9);
+    }
+    const auto expected = CatchUpModelNs(calls[95].atMs * kMs, gridNs, periodNs);
+    ASSERT_GT(expected[5], gridNs[4] + 1000.0) << "clock 100 is still catching up";
+    for (std::size_t k = 96; k < calls.size(); ++k) {
+        EXPECT_NEAR(calls[k].atMs * kMs, expected[k - 95], 2.0) << "clock " << k;
+    }
+    EXPECT_NEAR(calls.back().atMs * kMs, gridNs.back(), 2.0) << "back on the new grid";
+    EXPECT_EQ(rig.midi().GetChrono().GetGridStatistics().reanchors, 0u);
+}
+
+// A clock that fired late is followed by the next on the grid when that
+// leaves a quarter period between them, else a quarter period after it:
+// the grid is kept, no clock is skipped and none fires twice.
+TEST(Grid, LatenessUnderAPeriodCatchesUpOneClockAtATime) {
+    struct Case {
+        int64_t lateNs;
+        double clock2AtMs;
+    };
+    for (const Case& c : {Case{15 * kMs, 40.0}, Case{12 * kMs, 40.0}, Case{18 * kMs, 43.0}}) {
+        ClockRig rig;
+        rig.midi().ArmPlayback(kTicksPerClock, 24, 0.020, 0, 0);
+        rig.Start();
+        ASSERT_TRUE(rig.timers().FireNextLate(c.lateNs));  // clock 1, due at 20 ms
+        rig.Fire(2);
+        const auto calls = rig.Calls();
+        ASSERT_EQ(calls.size(), 4u);
+        EXPECT_EQ(calls[1].atMs * kMs, static_cast<double>(20 * kMs + c.lateNs));
+        EXPECT_EQ(calls[2].atMs, c.clock2AtMs) << "clock 1 " << c.lateNs / kMs << " ms late";
+        EXPECT_EQ(calls[3].atMs, 60.0) << "back on the grid";
+    }
 }
 
 struct RestartCase {

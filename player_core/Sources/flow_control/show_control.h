@@ -184,6 +184,13 @@ protected:
     bool SendCaesuraCount();
     // To the GUI updater's status queue and the observer, outside the state lock.
     void QueueStatus_(const std::string& type, int count, unsigned int tick);
+    // The status of the loop in force ("Vamp", "Repeat" or "Skip" with its
+    // count), or "" and 0 when none; state lock held.
+    void LoopStatus_(std::string* type, int* count);
+    // False when a vamp or repeat the playhead is in loops back at or before
+    // the caesura on this pass, so the pass never reaches it; state lock
+    // held.
+    bool CaesuraComesOnThisPass_(unsigned int tick, unsigned int caesura) const;
     void DoRepeatOff();
     void DoExpireFermata();
 

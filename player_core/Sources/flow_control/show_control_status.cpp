@@ -21,20 +21,34 @@ void ShowControl::CheckForRemainingVampRepeatOrFermata() {
     {
         std::lock_guard lock(stateLock_);
         tick = tickIndex_;
-        if (!loopEvents_.IsEmpty()) {
-            const LoopEvent& first = loopEvents_.GetFirstLoopEvent();
-            if (first.code == CL::Vamp::evt_code) {
-                type = "Vamp";
-                count = first.count;
-            } else if (first.code == CL::Repeat::evt_code) {
-                type = "Repeat";
-                count = first.count;
-            } else if (first.code == CL::Fermata::evt_code) {
-                type = "Skip";
-            }
-        }
+        LoopStatus_(&type, &count);
     }
     QueueStatus_(type, count, tick);
+}
+
+bool ShowControl::CaesuraComesOnThisPass_(unsigned int tick, unsigned int caesura) const {
+    for (const LoopEvent& loop : loopEvents_.GetEvents()) {
+        if (loop.code != CL::Vamp::evt_code && loop.code != CL::Repeat::evt_code) continue;
+        const bool loopsBack = !loop.canceled && (loop.maxCount == 0 || loop.count < loop.maxCount);
+        if (loopsBack && loop.Contains(tick) && loop.endTick <= caesura) return false;
+    }
+    return true;
+}
+
+void ShowControl::LoopStatus_(std::string* type, int* count) {
+    type->clear();
+    *count = 0;
+    if (loopEvents_.IsEmpty()) return;
+    const LoopEvent& first = loopEvents_.GetFirstLoopEvent();
+    if (first.code == CL::Vamp::evt_code) {
+        *type = "Vamp";
+        *count = first.count;
+    } else if (first.code == CL::Repeat::evt_code) {
+        *type = "Repeat";
+        *count = first.count;
+    } else if (first.code == CL::Fermata::evt_code) {
+        *type = "Skip";
+    }
 }
 
 bool ShowControl::SendCounts() { return SendCaesuraCount(); }
