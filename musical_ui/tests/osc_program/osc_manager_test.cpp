@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QQuickItem>
 #include <QStandardPaths>
 #include <QUdpSocket>
 
@@ -225,7 +226,11 @@ TEST_P(RefusedPortTexts, TheManagerRefusesThePortBeforeOkAndNothingChanges) {
     const QByteArray fileBefore = StoredBytes();
     QObject* manager = OpenManager();
     ASSERT_NE(manager, nullptr);
-    QObject* okButton = manager->findChild<QObject*>(QStringLiteral("okButton"));
+    // The destination window inside the manager has an OK of its own.
+    QObject* okButton = nullptr;
+    for (QQuickItem* item : manager->findChildren<QQuickItem*>(QStringLiteral("okButton"))) {
+        if (item->window() == manager) okButton = item;
+    }
     ASSERT_NE(okButton, nullptr);
     EXPECT_TRUE(okButton->property("enabled").toBool());
     EXPECT_TRUE(manager->property("portProblem").toString().isEmpty());
