@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/offscreen_program_home.h"
 
 namespace program_test {
 
@@ -39,19 +39,9 @@ inline std::map<std::string, std::string> FolderDigest(const fs::path& folder) {
     return digest;
 }
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test, public zarn::test::OffscreenProgramHome {
 public:
-    fs::path DataFolder() const { return home.path() / "zarn" / "kestrun"; }
-    fs::path ShowFolder() const { return DataFolder() / "Demo Show"; }
     fs::path CrashLog() const { return DataFolder() / "zarn_ke_error_log.txt"; }
-
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", QString::fromStdString(home.path().string()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QT_QUICK_BACKEND", "software");
-        return env;
-    }
 
     int Run(const char* program, QProcess& process, int timeoutMs) {
         process.setProcessEnvironment(Environment());
@@ -133,8 +123,6 @@ public:
         }
         return {};
     }
-
-    zarn::test::TempDir home;
 };
 
 }  // namespace program_test

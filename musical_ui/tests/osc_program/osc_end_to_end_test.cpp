@@ -15,7 +15,7 @@
 #include "core/Sources/changelog/osc.h"
 #include "musical_ui/tests/main_window/test_engine.h"
 #include "musical_ui/tests/osc_program/osc_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/offscreen_program_home.h"
 #include "zarn_osc/Sources/osc_settings.h"
 
 namespace zarn::test {
@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OscEndToEnd : public ::testing::Test {
+class OscEndToEnd : public ::testing::Test, public OffscreenProgramHome {
 protected:
     OscEndToEnd() { EnsureGuiApplication(); }
     ~OscEndToEnd() override {
@@ -33,17 +33,6 @@ protected:
                 if (!process->waitForFinished(10000)) process->kill();
             }
         }
-    }
-
-    fs::path DataFolder() const { return home.path() / "zarn" / "kestrun"; }
-    fs::path ShowFolder() const { return DataFolder() / "Demo Show"; }
-
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", QString::fromStdString(home.path().string()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QT_QUICK_BACKEND", "software");
-        return env;
     }
 
     // NETWORK2 goes to the dump's port; song 3 and song 1 each get a cue one
@@ -87,7 +76,6 @@ protected:
         return false;
     }
 
-    TempDir home;
     QProcess program;
     QProcess dump;
 };
