@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tests/support/offscreen_program_home.h"
+#include "zarn_osc/Sources/osc_settings.h"
 
 namespace program_test {
 
@@ -114,6 +115,12 @@ public:
         }
         fs::create_directories(DataFolder());
         fs::copy(madeData, DataFolder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // Incoming OSC off: a test or program elsewhere on the machine that
+        // holds the default port would otherwise put its error ahead of the
+        // welcome notice these tests wait for. A test that wants OSC writes
+        // its own settings.
+        zarn::osc::OscSettings(false, zarn::osc::OscSettings().oscListenPort)
+            .Write((DataFolder() / "osc_settings.zarn").string());
     }
 
     // The demo show's one change log.
