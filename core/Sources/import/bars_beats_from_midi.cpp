@@ -50,12 +50,26 @@ void CheckMeter(const Meter& meter, const std::string& path) {
     }
 }
 
+// The bars one meter lays out from `start`: `bars` bars of W whole beats of
+// P ticks each and, when R is not 0, a last part beat of R ticks.
+struct MeterSpan {
+    uint64_t start;
+    uint64_t bars;
+    uint32_t P;
+    uint32_t W;
+    uint32_t R;
+};
+
 void LayOut(const std_midi::MIDIFile& file, const TimelineSequence<Meter>& meters, TimelineSequence<BarsBeats>& out) {
     const uint16_t ppqn = file.GetDivision();
     const std::string& path = file.GetFilename();
     const size_t budget = BeatBudget(file);
+    // Every meter is counted before any beat is added, so a hostile file
+    // allocates nothing and the beats are reserved once: reserving meter by
+    // meter would copy all earlier beats again at every meter change.
+    std::vector<MeterSpan> spans;
     uint64_t t = meters.front().abs_time();
-    int bar = 0;
+    uint64_t beats = out.size();
     for (size_t i = 0; i < meters.size(); ++i) {
         const Meter& meter = meters[i];
         const uint32_t P = meter.ticks_per_beat(ppqn);
@@ -65,25 +79,36 @@ void LayOut(const std_midi::MIDIFile& file, const TimelineSequence<Meter>& meter
         if (P == 0 || !std::isfinite(B) || (W == 0 && R == 0)) InvalidMeter(meter.abs_time(), path);
         const uint64_t E = i + 1 < meters.size() ? uint64_t{meters[i + 1].abs_time()} : uint64_t{file.GetLength()} + 1;
         if (t >= E) continue;
-        // Counted before anything is added, so a hostile file allocates nothing.
         const uint64_t barTicks = uint64_t{W} * P + R;
         const uint64_t bars = (E - t + barTicks - 1) / barTicks;
-        const uint64_t beats = out.size() + bars * (W + (R != 0 ? 1 : 0));
+        beats += bars * (W + (R != 0 ? 1 : 0));
         if (beats > budget) {
             throw TimelineException(kit::format("%s would need more than %zu beats", path.c_str(), budget));
         }
         if (t + bars * barTicks > uint64_t{std::numeric_limits<uint32_t>::max()} + 1) {
             throw TimelineException(kit::format("The bars of %s run past the last tick", path.c_str()));
         }
-        out.reserve(static_cast<size_t>(beats));
-        while (t < E) {
-            for (uint32_t k = 1; k <= W; ++k) {
-                out.push_back(BarsBeats(static_cast<uint32_t>(t), bar, k));
-                t += P;
+        spans.push_back(MeterSpan{t, bars, P, W, R});
+        t += bars * barTicks;
+    }
+    out.reserve(static_cast<size_t>(beats));
+    int bar = 0;
+    for (const MeterSpan& span : spans) {
+        t = span.start;
+        for (uint64_t b = 0; b < span.bars; ++b) {
+            // The bar's name is written once and its beats are copies of it.
+            BarsBeats beat(static_cast<uint32_t>(t), bar, 1);
+            for (uint32_t k = 1; k <= span.W; ++k) {
+                beat.abs_time(static_cast<uint32_t>(t));
+                beat.beat_number(k);
+                out.push_back(beat);
+                t += span.P;
             }
-            if (R != 0) {
-                out.push_back(BarsBeats(static_cast<uint32_t>(t), bar, W + 1));
-                t += R;
+            if (span.R != 0) {
+                beat.abs_time(static_cast<uint32_t>(t));
+                beat.beat_number(span.W + 1);
+                out.push_back(beat);
+                t += span.R;
             }
             ++bar;
         }
@@ -178,9 +203,18 @@ size_t NameBar(TimelineSequence<BarsBeats>& beats, size_t start, const std::stri
 // Numbers the bars of [from, to) on from `previous`.
 void NumberBars(TimelineSequence<BarsBeats>& beats, size_t from, size_t to, int previous) {
     int number = previous;
+    // The name is written once per bar and copied to its beats.
+    BarsBeats named;
+    std::optional<int> namedNumber;
     for (size_t i = from; i < to; ++i) {
         if (beats[i].beat_number() == 1) ++number;
-        beats[i].bar_number(number);
+        if (namedNumber != number) {
+            named.bar_number(number);
+            namedNumber = number;
+        }
+        named.abs_time(beats[i].abs_time());
+        named.beat_number(beats[i].beat_number());
+        beats[i] = named;
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include "core/Sources/common/binary_io.h"
 #include "core/Sources/std_midi/midi_errors.h"
-#include "core/Sources/std_midi/status_names.h"
 #include "core/Sources/std_midi/stream_bytes.h"
 #include "core/Sources/std_midi/variable_int.h"
 #include "kit/format.h"
@@ -80,7 +79,6 @@ MIDITrack::MIDITrack(std::istream& in, uint16_t trackId) : trackId_(trackId) {
 }
 
 bool MIDITrack::ReadEvent(std::istream& in, MIDIPacket& packet) {
-    const uint32_t offset = detail::Offset(in);
     const uint8_t status = detail::PeekByte(in);
     if (status == kMeta) {
         running_ = false;
@@ -95,9 +93,11 @@ bool MIDITrack::ReadEvent(std::istream& in, MIDIPacket& packet) {
         detail::Skip(in, read_variable_int(in));
         return false;
     }
-    const auto kind = static_cast<uint8_t>(status & 0xF0);
-    if (status >= 0x80 && sb::voice_status_bytes.contains(kind)) {
-        runningStatus_ = kind;
+    // 0x80 to 0xEF: the channel voice messages, whose kinds are the high
+    // nibbles 0x8 to 0xE (sb::voice_status_bytes); a test of the range spares
+    // every event a set lookup.
+    if (status >= 0x80 && status < 0xF0) {
+        runningStatus_ = static_cast<uint8_t>(status & 0xF0);
         running_ = true;
         packet.add_message(VoiceMessage(in));
         return false;
@@ -106,7 +106,8 @@ bool MIDITrack::ReadEvent(std::istream& in, MIDIPacket& packet) {
         packet.add_message(VoiceMessage(in, runningStatus_));
         return false;
     }
-    throw UnknownStatusByte(kit::format("Unknown status byte: %#X at %u", unsigned{status}, offset));
+    // The status byte was only peeked at, so the offset is still its own.
+    throw UnknownStatusByte(kit::format("Unknown status byte: %#X at %u", unsigned{status}, detail::Offset(in)));
 }
 
 void MIDITrack::WriteString(std::ostream& out) const {

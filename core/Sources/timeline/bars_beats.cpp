@@ -1,6 +1,7 @@
 #include "core/Sources/timeline/bars_beats.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <sstream>
 #include <string_view>
@@ -37,11 +38,15 @@ void BarsBeats::bar_number(const std::string& bar) {
 }
 
 void BarsBeats::bar_number(const int& bar) {
-    const std::string text = std::to_string(bar);
-    if (text.size() > kMaxBarNameLength) {
-        throw BarNameLengthError("bar number = " + text + " is longer than 7 characters.");
+    // Written straight into the field: an import numbers every beat of a
+    // song, and a string per beat would cost an allocation each.
+    char text[kBarNameBytes];
+    const auto [end, error] = std::to_chars(std::begin(text), std::begin(text) + kMaxBarNameLength, bar);
+    if (error != std::errc()) {
+        throw BarNameLengthError("bar number = " + std::to_string(bar) + " is longer than 7 characters.");
     }
-    bar_number(text);
+    std::fill(std::begin(bar_), std::end(bar_), '\0');
+    std::copy(std::begin(text), end, bar_);
 }
 
 bool BarsBeats::bar_number_is_int() const { return kit::StringIsInteger(bar_number()); }
@@ -55,7 +60,7 @@ int BarsBeats::bar_number_int() const {
 
 bool operator==(const BarsBeats& a, const BarsBeats& b) {
     if (a.abs_time() != b.abs_time() || a.beat_number() != b.beat_number()) return false;
-    return a.bar_number() == b.bar_number();
+    return a.bar_name() == b.bar_name();
 }
 
 }  // namespace TL

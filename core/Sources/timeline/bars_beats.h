@@ -2,8 +2,10 @@
 // A beat of the song: its tick, the name of its bar (up to 7 characters, so
 // bars such as "12a" can exist) and its number within the bar (1 = downbeat).
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "core/Sources/timeline/entry.h"
 #include "kit/cout_buffer.h"
@@ -29,6 +31,8 @@ public:
     // The characters before the terminator, at most 8: a record from a file
     // may fill the field without one.
     std::string bar_number() const;
+    // The same characters without a copy, valid while the beat is.
+    std::string_view bar_name() const { return {bar_, strnlen(bar_, kBarNameBytes)}; }
     // Stores the name zero-filled; a name longer than 7 characters raises
     // TL::BarNameLengthError and keeps the previous name.
     void bar_number(const std::string& bar);

@@ -63,6 +63,9 @@ TEST(BarsAndBeats, LaidOutWholeBarsThroughTheFileLength) {
          {5000, 480, {{0, 4, 2, 24}, {960, 3, 2, 24}}},
          {"0:0.1", "480:0.2", "960:0.3", "1440:0.4", "1920:1.1", "2400:1.2", "2880:1.3", "3360:2.1", "3840:2.2",
           "4320:2.3", "4800:3.1", "5280:3.2", "5760:3.3"}},
+        {"two meter changes inside one bar: only the last takes effect, after it",
+         {3000, 480, {{0, 4, 2, 24}, {480, 3, 2, 24}, {960, 2, 2, 24}}},
+         {"0:0.1", "480:0.2", "960:0.3", "1440:0.4", "1920:1.1", "2400:1.2", "2880:2.1", "3360:2.2"}},
         {"6/8 with 36 clocks, then 4/4 on a bar line",
          {2880, 480, {{0, 6, 3, 36}, {1440, 4, 2, 24}}},
          {"0:0.1", "720:0.2", "1440:1.1", "1920:1.2", "2400:1.3", "2880:1.4"}},
@@ -162,6 +165,17 @@ TEST(CustomBars, NameAndNumberTheBars) {
     const TL::Timeline timeline = TimelineOf(files, SongWithMarkers({{1920, "@b 12A"}, {3840, "@b 13"}}));
     EXPECT_EQ(timeline.GetBarsBeats()[7].bar_number(), "12A");
     EXPECT_EQ(timeline.GetBarsBeats()[8].bar_number(), "13");
+    // So does every beat of a bar numbered on from a custom bar, between two
+    // of them and after the last.
+    Lines numbered;
+    const char* names[] = {"0", "3", "4", "7", "8"};
+    for (uint32_t bar = 0; bar < 5; ++bar) {
+        for (uint32_t beat = 1; beat <= 4; ++beat) {
+            numbered.push_back(std::to_string(bar * 1920 + (beat - 1) * 480) + ":" + names[bar] + "." +
+                               std::to_string(beat));
+        }
+    }
+    EXPECT_EQ(Beats(TimelineOf(files, SongWithMarkers({{1920, "@b 3"}, {5760, "@b 7"}}))), numbered);
 }
 
 TEST(CustomBars, Errors) {

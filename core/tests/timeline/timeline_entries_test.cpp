@@ -110,6 +110,10 @@ TEST(BarName, ShorterNameLeavesNoTailOfTheLongerOne) {
     entry.bar_number(std::string("9"));
     EXPECT_EQ(entry.bar_number(), "9");
     EXPECT_EQ(OneEntryBlock(entry), "47 01 00 00 00 00 00 00 00 39 00 00 00 00 00 00 00 01 00 00 00");
+    entry.bar_number(std::string("1234567"));
+    entry.bar_number(-5);
+    EXPECT_EQ(entry.bar_number(), "-5");
+    EXPECT_EQ(OneEntryBlock(entry), "47 01 00 00 00 00 00 00 00 2D 35 00 00 00 00 00 00 01 00 00 00");
 }
 
 TEST(BarName, IntegerForms) {
@@ -137,6 +141,8 @@ TEST(BarName, RawRecordsReadAtMostTheField) {
     const TL::TimelineSequence<TL::BarsBeats> bars(in, kV2);
     ASSERT_EQ(bars.size(), 3u);
     EXPECT_EQ(bars[0].bar_number(), "ABCDEFGH");
+    EXPECT_EQ(bars[0].bar_name(), "ABCDEFGH");
+    EXPECT_EQ(bars[1].bar_name(), "1");
     EXPECT_EQ(bars[0], bars[0]);
     EXPECT_NE(bars[0], bars[2]);
     EXPECT_EQ(bars[1].bar_number(), "1");
