@@ -4,37 +4,25 @@
 #include <utility>
 
 #include "midi/Sources/fluidsynth/fluid_synth_sink.h"
+#include "midi/Sources/platform/forwarding_synth_sink.h"
 
 namespace kestrun_play {
 
 namespace {
 
-class CompletingSink : public midi_platform::SynthSink {
+class CompletingSink : public midi_platform::ForwardingSynthSink {
 public:
     CompletingSink(std::unique_ptr<midi_platform::FluidSynthSink> render, std::shared_ptr<RenderOutcome> outcome)
-        : render_(std::move(render)), outcome_(std::move(outcome)) {}
+        : ForwardingSynthSink(std::move(render)), outcome_(std::move(outcome)) {}
     ~CompletingSink() override {
         try {
-            render_->Finish();
+            static_cast<midi_platform::FluidSynthSink&>(Inner()).Finish();
         } catch (const std::exception& failure) {
             outcome_->Fail(failure.what());
         }
     }
-    CompletingSink(const CompletingSink&) = delete;
-    CompletingSink& operator=(const CompletingSink&) = delete;
-
-    int Prepare(const midi_platform::Block& block) override { return render_->Prepare(block); }
-    int Unprepare(const midi_platform::Block& block) override { return render_->Unprepare(block); }
-    int Send(const midi_platform::Block& block, midi_platform::BlockDone onDone) override {
-        return render_->Send(block, std::move(onDone));
-    }
-    int Restart() override { return render_->Restart(); }
-    void Stop() override { render_->Stop(); }
-    std::uintptr_t Handle() const override { return render_->Handle(); }
-    void SetGain(float gain) override { render_->SetGain(gain); }
 
 private:
-    std::unique_ptr<midi_platform::FluidSynthSink> render_;
     std::shared_ptr<RenderOutcome> outcome_;
 };
 

@@ -16,6 +16,7 @@
 #include "midi/Sources/fluidsynth/fluid_synth_sink.h"
 #include "midi/Sources/platform/backend.h"
 #include "midi/Sources/platform/error.h"
+#include "midi/Sources/platform/forwarding_synth_sink.h"
 
 namespace ke2 {
 
@@ -44,32 +45,25 @@ void SinkTap::Detach(midi_platform::SynthSink* sink) {
 
 namespace {
 
-class TappedSink : public midi_platform::SynthSink {
+class TappedSink : public midi_platform::ForwardingSynthSink {
 public:
     TappedSink(std::unique_ptr<midi_platform::SynthSink> inner, std::shared_ptr<SinkTap> tap)
-        : inner_(std::move(inner)), tap_(std::move(tap)) {
-        tap_->Attach(inner_.get());
+        : ForwardingSynthSink(std::move(inner)), tap_(std::move(tap)) {
+        tap_->Attach(&Inner());
     }
-    ~TappedSink() override { tap_->Detach(inner_.get()); }
+    ~TappedSink() override { tap_->Detach(&Inner()); }
 
-    int Prepare(const midi_platform::Block& block) override { return inner_->Prepare(block); }
-    int Unprepare(const midi_platform::Block& block) override { return inner_->Unprepare(block); }
     int Send(const midi_platform::Block& block, midi_platform::BlockDone onDone) override {
         std::uint64_t played = 0;
         for (std::uint32_t i = 0; i < block.count; ++i) {
             if (!midi_platform::IsCallbackRecord(block.records[i])) ++played;
         }
-        const int result = inner_->Send(block, std::move(onDone));
+        const int result = ForwardingSynthSink::Send(block, std::move(onDone));
         if (result == 0) tap_->CountRecords(played);
         return result;
     }
-    int Restart() override { return inner_->Restart(); }
-    void Stop() override { inner_->Stop(); }
-    std::uintptr_t Handle() const override { return inner_->Handle(); }
-    void SetGain(float gain) override { inner_->SetGain(gain); }
 
 private:
-    std::unique_ptr<midi_platform::SynthSink> inner_;
     std::shared_ptr<SinkTap> tap_;
 };
 
