@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 #include "core/Sources/changelog/log_file_order.h"
@@ -10,13 +9,6 @@
 #include "kit/path.h"
 
 namespace zarn::facade {
-
-bool ChangeLogVersionFromName(const std::string& fileName, cmn::ZARNVersion& version) {
-    const std::optional<cmn::ZARNVersion> carried = CL::VersionOfLogFileName(kit::path::basename(fileName));
-    if (!carried) return false;
-    version = *carried;
-    return true;
-}
 
 ShowFolderFiles ScanShowFolder(const std::string& folder) {
     std::vector<std::string> names;

@@ -16,17 +16,12 @@ struct ShowFolderFiles {
     std::string score;
 };
 
-// The version a change-log file name carries, by the rule every scan of a
-// show folder shares (CL::VersionOfLogFileName, on the name without its
-// folder). False when the name carries none.
-ZARN_PLAYER_CORE_API bool ChangeLogVersionFromName(const std::string& fileName, cmn::ZARNVersion& version);
-
 // Lists the folder's files (not its sub-folders) in byte order of their
 // names, so that of two change logs with one version, or of two ".showdata"
 // or ".score" files, the one listed later wins (CL::OrderLogFileNames).
 // Extensions compare exactly (".LOGDATA" is no change log). A change log
-// whose name carries no version is skipped with a "WARNING: " line. A folder that cannot be listed throws
-// std::filesystem::filesystem_error.
+// whose name carries no version is skipped with a "WARNING: " line. A
+// folder that cannot be listed throws std::filesystem::filesystem_error.
 ZARN_PLAYER_CORE_API ShowFolderFiles ScanShowFolder(const std::string& folder);
 
 }  // namespace zarn::facade
