@@ -12,6 +12,8 @@
 #include "core/Sources/changelog/song_log.h"
 #include "core/Sources/common/file_names.h"
 #include "core/Sources/import/marker_directives.h"
+#include "core/Sources/import/warnings.h"
+#include "core/Sources/sequences/sequence_template.h"
 #include "core/Sources/std_midi/midi_file.h"
 #include "kit/format.h"
 
@@ -38,6 +40,20 @@ constexpr PairTexts kAmbientTexts{"Found @ambe at %d. Expected @ambs", "Found @a
 
 [[noreturn]] void LoopError(const char* text, uint32_t tick) {
     throw MIDIFileLoopError(kit::format(text, static_cast<int>(tick)));
+}
+
+// Appends a single-tick event unless the change-log reader would leave it
+// out (one on the first tick): saved and opened again, the show would lose it
+// without a word. What is left out gets one warning line for the packager.
+// (Regions cannot end where they start here: two markers never share a tick.)
+template <class Event>
+void AppendIfStorable(const Event& event, const char* kind, ChangeLogSequence<Event>& sequence) {
+    if (!cmn::DroppedWhenRead(event)) {
+        sequence.push_back(event);
+        return;
+    }
+    warnings << kind << " at " << event.abs_time()
+             << " left out: a change log cannot keep it on the first tick of the song; place it later." << std::endl;
 }
 
 // The region of a kind being built from its halves: open from a start half
@@ -98,8 +114,8 @@ SongLog::SongLog(const std_midi::MIDIFile& file, const CLGenerationProperties& p
                 case Fermata::evt_code: fermata.Take(*event, tick, *fermatas_); break;
                 case SfxAmbient::evt_code: ambient.Take(*event, tick, *sfxAmbients_); break;
                 case Marker::evt_code: markers_->push_back(Marker(*event)); break;
-                case Caesura::evt_code: caesuras_->push_back(Caesura(*event)); break;
-                case Sfx::evt_code: sfxs_->push_back(Sfx(*event)); break;
+                case Caesura::evt_code: AppendIfStorable(Caesura(*event), "Caesura", *caesuras_); break;
+                case Sfx::evt_code: AppendIfStorable(Sfx(*event), "Sound effect", *sfxs_); break;
                 case Osc::evt_code: oscs_->push_back(Osc(*event)); break;
                 case InPoint::evtCode: {
                     const uint32_t target = event->VersionTarget();

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/Sources/changelog/change_log_exceptions.h"
+#include "core/Sources/common/file_version.h"
 #include "core/Sources/import/cl_generation_properties.h"
 #include "core/tests/midi_import/import_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -172,6 +174,55 @@ TEST(SongLogFromMidi, AmbientEffectsAndIdsWithAdvancedFeatures) {
         FAIL();
     } catch (const CL::MIDIFileLoopError& error) {
         EXPECT_STREQ(error.what(), "Found @ambe at 960. Expected @ambs");
+    }
+}
+
+// What the change-log reader leaves out (a caesura or sound effect on the
+// first tick) is not imported: the song log saves as it was imported, and
+// the packager is told what was left out.
+TEST(SongLogFromMidi, WhatASaveWouldLoseIsLeftOutWithAWarning) {
+    zarn::test::TempDir definitions;
+    definitions.write("bell.json", R"({"effect_id": "bell-01"})");
+    CL::CLGenerationProperties properties;
+    properties.sfxDefinitionFolder = definitions.path().string();
+    properties.advancedFeatures = true;
+    struct Case {
+        const char* name;
+        Markers markers;
+        size_t caesuras, sfxs, vamps;
+        std::string warnings;
+    };
+    const Case cases[] = {
+        {"a caesura on the first tick",
+         {{0, "@c"}, {2400, "@c"}},
+         1, 0, 0,
+         "Caesura at 0 left out: a change log cannot keep it on the first tick of the song; place it later.\n"},
+        {"a targeted caesura on the first tick beside a marker",
+         {{0, "@c1 @m Top"}},
+         0, 0, 0,
+         "Caesura at 0 left out: a change log cannot keep it on the first tick of the song; place it later.\n"},
+        {"a sound effect on the first tick",
+         {{0, "@sfx bell"}, {960, "@sfx bell"}},
+         0, 1, 0,
+         "Sound effect at 0 left out: a change log cannot keep it on the first tick of the song; place it "
+         "later.\n"},
+        {"nothing to leave out", {{960, "@vs"}, {1920, "@c @ve"}}, 1, 0, 1, ""},
+    };
+    Files files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearWarnings();
+        CL::SongLog log = LogOf(files, c.markers, properties);
+        EXPECT_EQ(Warnings(), c.warnings);
+        EXPECT_EQ(log.GetCaesuras().size(), c.caesuras);
+        EXPECT_EQ(log.GetSfxs().size(), c.sfxs);
+        EXPECT_EQ(log.GetVamps().size(), c.vamps);
+
+        std::ostringstream out;
+        log.WriteBinary(out, CL::LatestFileVersion);
+        std::istringstream in(out.str());
+        in.exceptions(std::ios::failbit | std::ios::badbit);
+        EXPECT_TRUE(CL::SongLog(in, CL::LatestFileVersion) == log) << "saved and opened again, the song changed";
     }
 }
 

@@ -180,6 +180,8 @@ const Row kRows[] = {
      kCaesuraExists},
     {"a caesura on the song start", kNothing, Add<CL::Caesura>(1920, "", 0), kCaesura, {}, kCaesuraAtStart},
     {"a caesura before the song start", kNothing, Add<CL::Caesura>(500, "", 0), kCaesura, {}, kCaesuraAtStart},
+    // The change-log reader leaves out a caesura on the first tick.
+    {"a caesura on the first tick", kNothing, Add<CL::Caesura>(0, "", 0), kCaesura, {}, kCaesuraAtStart},
 
     // Tempo scales.
     {"a tempo scale of 2.0", kNothing, Add<CL::TempoScale>(960, 1920, "", 2.0), kTempoScale, {{960, 1920}}},
