@@ -56,9 +56,9 @@ SecureLinksResult NetworkApiInterface2::SecureLinks(const QStringList& fileIds, 
 
 void NetworkApiInterface2::PerformRequest_(const QUrl& url, Result& result, RequestMethod method,
                                            const Headers& headers, const QByteArray& body) const {
-    // The query holds paging and file ids only; the token travels in a
-    // header, and neither headers nor the reply's error text are printed.
-    std::cout << "Performing request " << url.toEncoded().toStdString() << std::endl;
+    // The token travels in a header; neither headers, the query nor the
+    // reply's error text are printed.
+    std::cout << "Performing request " << UrlForLog(url) << std::endl;
     QElapsedTimer elapsed;
     elapsed.start();
 

@@ -20,6 +20,7 @@
 #include "network_api/Sources/one_shot_upload.h"
 #include "network_api/Sources/reply_wait.h"
 #include "network_api/Sources/service_endpoints.h"
+#include "network_api/Sources/url_for_log.h"
 
 namespace zarn_download {
 
@@ -122,7 +123,7 @@ QByteArray PostChangelogMultipart(const QUrl& url, const std::string& bearerToke
     upload->setParent(reply);
     const Reply result = Finish(reply);
     if (httpStatus != nullptr) *httpStatus = result.code;
-    std::cout << "POST multipart " << url.toEncoded().toStdString() << " -> HTTP " << result.code << "\n"
+    std::cout << "POST multipart " << zarn::networking::UrlForLog(url) << " -> HTTP " << result.code << "\n"
               << kit::EscapeForLog(result.body.toStdString()) << std::endl;
     return result.body;
 }

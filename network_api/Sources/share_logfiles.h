@@ -51,7 +51,7 @@ ZARN_NETWORKING_HTTP_API QByteArray AuthorisedGet(const QUrl& url, const std::st
 // uploaded_file (the file's bytes as application/octet-stream under its own
 // name), sent at most once (a connection cut before the reply is a failure
 // with status 0, never a second upload), and
-// prints "POST multipart <url> -> HTTP <status>" and the body. Throws
+// prints "POST multipart <scheme://host:port/path> -> HTTP <status>" and the body. Throws
 // std::runtime_error "Failed to open changelog file: <path>" before sending
 // anything when the file cannot be opened.
 ZARN_NETWORKING_HTTP_API QByteArray PostChangelogMultipart(

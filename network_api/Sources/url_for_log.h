@@ -5,8 +5,10 @@
 #include <QUrl>
 #include <string>
 
+#include "zarn_networking_http_export.h"
+
 namespace zarn::networking {
 
-std::string UrlForLog(const QUrl& url);
+ZARN_NETWORKING_HTTP_API std::string UrlForLog(const QUrl& url);
 
 }  // namespace zarn::networking

@@ -1,6 +1,6 @@
 // What goes on the wire for the listing calls: method, path under the base,
 // the query items in order, the token and the content type; and that only
-// the URL (never the token) reaches the output.
+// the address without its query (never the token) reaches the output.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -42,7 +42,10 @@ TEST_P(Requests, SendTheExactRequest) {
     EXPECT_EQ(request.Header("Authorization").value_or("(none)"), "Bearer tok");
     EXPECT_EQ(request.Header("Content-Type").value_or("(none)"), "application/json");
     EXPECT_EQ(request.body, "");
-    EXPECT_THAT(output.Out(), ::testing::HasSubstr("Performing request " + server.Origin() + request.target + "\n"));
+    // The address without its query: ids and paging stay out of the log.
+    EXPECT_THAT(output.Out(), ::testing::HasSubstr("Performing request " + server.Origin() + row.path + "\n"));
+    EXPECT_THAT(output.Out(), ::testing::Not(::testing::HasSubstr("?")));
+    EXPECT_THAT(output.Out(), ::testing::Not(::testing::HasSubstr("page=")));
     EXPECT_THAT(output.Out(), ::testing::ContainsRegex("Request completed in [0-9]+ ms\\.\n"));
     EXPECT_THAT(output.Out() + output.Err(), ::testing::Not(::testing::HasSubstr("tok")));
 }
