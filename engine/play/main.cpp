@@ -10,7 +10,8 @@
 // The show folder, the song and the sink are checked before anything loads;
 // each refusal is one line on standard error. Exit status: 0 played, 1 the
 // show or the sink failed (a WAV file that could not be completed too), 2
-// the command line was refused.
+// the command line was refused (a WAV path that is neither a regular file
+// nor a character device too).
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -216,6 +217,12 @@ int Run(const Options& options) {
     ke2::EngineEnvironment environment;
     const auto render = std::make_shared<RenderOutcome>();
     try {
+        // Only a regular file is replaced and a character device written to:
+        // anything else at the WAV path is refused before anything renders.
+        if (const std::string problem = WavPathProblem(options.sink); !problem.empty()) {
+            Refuse(problem);
+            return kExitUsage;
+        }
         if (const std::string problem = ProblemBeforeLoading(options); !problem.empty()) return Refuse(problem);
         data = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
         environment.sink = ChooseSink(options.sink, data.string(), render);

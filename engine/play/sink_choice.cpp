@@ -13,6 +13,7 @@
 #include "engine/Sources/kestrun2/app_settings_file.h"
 #include "kit/cout_buffer.h"
 #include "midi/Sources/fluidsynth/fluid_synth_sink.h"
+#include "midi/Sources/fluidsynth/wav_file_writer.h"
 #include "midi/Sources/platform/error.h"
 
 namespace kestrun_play {
@@ -21,7 +22,9 @@ const char kSinkList[] =
     "                         loopback    nowhere: the notes are counted, nothing sounds\n"
     "                         fluidsynth  FluidSynth through the audio device\n"
     "                         alsa        the ALSA sequencer port \"ZARN Out\", for other MIDI programs\n"
-    "                         wav:<path>  FluidSynth rendered to a WAV file\n";
+    "                         wav:<path>  FluidSynth rendered to a WAV file; a file there is\n"
+    "                                     replaced whole, a character device (/dev/null)\n"
+    "                                     is written to, anything else there is refused\n";
 
 namespace {
 
@@ -111,6 +114,11 @@ std::string SinkIdProblem(const std::string& id) {
 }
 
 std::string WavPathOf(const std::string& id) { return IsWav(id) ? id.substr(sizeof(kWavPrefix) - 1) : ""; }
+
+std::string WavPathProblem(const std::string& id) {
+    const std::string path = WavPathOf(id);
+    return path.empty() ? "" : midi_platform::WavTargetProblem(path);
+}
 
 midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder,
                                            std::shared_ptr<RenderOutcome> render) {

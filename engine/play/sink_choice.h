@@ -40,4 +40,9 @@ midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::str
 // The file a "wav:<path>" id writes; empty for any other id.
 std::string WavPathOf(const std::string& id);
 
+// Why a "wav:<path>" id cannot render there, in one line: something other
+// than a regular file or a character device is at the path. Empty when it
+// can, and for any other id.
+std::string WavPathProblem(const std::string& id);
+
 }  // namespace kestrun_play

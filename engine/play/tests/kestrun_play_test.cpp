@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -339,6 +340,74 @@ TEST_F(KestrunPlay, ARenderWhoseFileCannotBeCompletedExitsOneWithOneLine) {
     EXPECT_EQ(outcome.err.rfind("kestrun_play: Cannot complete " + wav.string() + ": ", 0), 0u) << outcome.err;
     EXPECT_EQ(outcome.out.find("Cannot complete"), std::string::npos) << "no second word of it: " << outcome.out;
     EXPECT_FALSE(fs::exists(wav));
+}
+
+// What is at a WAV path and is not a regular file is never replaced: a
+// named pipe or a folder is refused before anything renders (exit 2), and a
+// character device is written in place, so a device that takes no data
+// fails the render (exit 1). Each says so in one line.
+TEST_F(KestrunPlay, AWavPathThatIsNoRegularFileIsNeverReplaced) {
+    struct NotAFile {
+        const char* name;
+        std::function<void(const fs::path&)> make;  // empty: the path is there already
+        std::string path;
+        int exit;
+        std::string firstLine;
+        fs::file_type stays;
+    };
+    const NotAFile cases[] = {
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "{work}/pipe.wav", 2,
+         "kestrun_play: The WAV file path is a named pipe (FIFO), not a regular file or a character device: "
+         "{work}/pipe.wav",
+         fs::file_type::fifo},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "{work}/folder.wav", 2,
+         "kestrun_play: The WAV file path is a folder: {work}/folder.wav", fs::file_type::directory},
+        {"a device that takes no data", {}, "/dev/full", 1,
+         "kestrun_play: Cannot complete /dev/full: No space left on device", fs::file_type::character},
+    };
+    for (const NotAFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Expand(c.path);
+        if (c.make) {
+            c.make(path);
+        } else if (fs::status(path).type() != c.stays) {
+            GTEST_LOG_(INFO) << path << " is missing here";
+            continue;
+        }
+        const Outcome outcome = Run({"{show}", "--sink", "wav:" + path.string(), "--seconds", "1"});
+        EXPECT_EQ(outcome.exit, c.exit) << outcome.out << outcome.err;
+        EXPECT_EQ(outcome.err, Expand(c.firstLine) + "\n") << "one line";
+        EXPECT_EQ(fs::symlink_status(path).type(), c.stays) << "replaced";
+        if (c.exit == 2) {
+            EXPECT_EQ(outcome.out, "") << "nothing loads or renders";
+        }
+        EXPECT_FALSE(fs::exists(DataHome())) << "a failed run made a data folder";
+        if (!c.make) continue;  // a device of the system: not ours to remove
+        if (c.stays == fs::file_type::directory) EXPECT_TRUE(fs::is_empty(path));
+        fs::remove(path);
+        EXPECT_TRUE(fs::is_empty(work_.path())) << "something was left beside the path";
+    }
+}
+
+// A device node made for the test named as the WAV file: the show renders
+// into it and it is still the device afterwards.
+TEST_F(KestrunPlay, RendersIntoACharacterDeviceAndLeavesItADevice) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    const fs::path node = work_.path() / "null.wav";
+    if (::mknod(node.c_str(), S_IFCHR | 0666, null.st_rdev) != 0) GTEST_SKIP() << "mknod refused here";
+    const Outcome outcome = Run({"{show}", "--sink", "wav:" + node.string(), "--seconds", "1"});
+    EXPECT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    struct stat after {};
+    ASSERT_EQ(::lstat(node.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode)) << "the device was replaced by a file";
+    EXPECT_EQ(after.st_rdev, null.st_rdev);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work_.path())) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"null.wav", "xdg"})) << "a temporary file is left";
 }
 
 }  // namespace

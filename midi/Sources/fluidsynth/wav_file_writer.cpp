@@ -1,6 +1,7 @@
 #include "midi/Sources/fluidsynth/wav_file_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -75,30 +76,99 @@ std::array<unsigned char, kHeaderBytes> Header(std::uint32_t sampleRate, std::ui
     return h;
 }
 
+// What the path names, links followed.
+enum class Target { New, Regular, Device };
+
+// The target, or the refusal: a rename would put a file in place of what is
+// there, so only a regular file may be replaced.
+Target Classify(const std::string& path) {
+    if (path.empty()) throw Error(EINVAL, "The WAV file path is empty.");
+    if (path.back() == '/') throw Error(EISDIR, "The WAV file path is a folder: " + path);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            throw Error(EINVAL, "The WAV file path is a link to nothing, not a regular file: " + path);
+        }
+        // Nothing there (or a folder that cannot be searched): the temporary
+        // file's creation says which.
+        return Target::New;
+    }
+    if (S_ISREG(info.st_mode)) return Target::Regular;
+    if (S_ISCHR(info.st_mode)) return Target::Device;
+    if (S_ISDIR(info.st_mode)) throw Error(EISDIR, "The WAV file path is a folder: " + path);
+    const char* kind = S_ISFIFO(info.st_mode)   ? "a named pipe (FIFO)"
+                       : S_ISSOCK(info.st_mode) ? "a socket"
+                       : S_ISBLK(info.st_mode)  ? "a block device"
+                                                : "a special file";
+    throw Error(EINVAL, std::string("The WAV file path is ") + kind +
+                            ", not a regular file or a character device: " + path);
+}
+
 }  // namespace
+
+std::string WavTargetProblem(const std::string& path) {
+    try {
+        Classify(path);
+        return "";
+    } catch (const Error& refused) {
+        return refused.what();
+    }
+}
 
 WavFileWriter::WavFileWriter(const std::string& path, std::uint32_t sampleRate, std::uint16_t channels)
     : path_(path), sampleRate_(sampleRate), channels_(channels) {
-    if (path.empty()) throw Error(EINVAL, "The WAV file path is empty.");
-    std::error_code ignored;
-    if (path.back() == '/' || std::filesystem::is_directory(path, ignored)) {
-        throw Error(EISDIR, "The WAV file path is a folder: " + path);
+    const Target target = Classify(path);
+    std::uint32_t announced = 0;
+    if (target == Target::Device) {
+        OpenDevice();
+        announced = static_cast<std::uint32_t>(kMaxDataBytes);
+    } else {
+        // A link stays a link: the file it names is the one replaced.
+        std::error_code ignored;
+        target_ = target == Target::Regular ? std::filesystem::canonical(path, ignored).string() : path;
+        if (target_.empty()) target_ = path;
+        OpenTemporary();
     }
+    const auto header = Header(sampleRate_, channels_, announced);
+    errno = 0;
+    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
+        const int error = LastError();
+        Abandon();
+        throw FileError(error, "Cannot write", path_);
+    }
+}
+
+void WavFileWriter::OpenDevice() {
+    // Not blocking: should the node have become a pipe since it was looked
+    // at, opening it must not wait for a reader.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw FileError(LastError(), "Cannot open", path_);
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        throw Error(EINVAL, "The WAV file path is no longer a character device: " + path_);
+    }
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        const int error = LastError();
+        ::close(fd);
+        throw FileError(error, "Cannot open", path_);
+    }
+}
+
+void WavFileWriter::OpenTemporary() {
     // In the target's folder, so that the rename cannot cross file systems.
-    const int fd = CreateTemporaryBeside(path, tempPath_);
-    if (fd < 0) throw FileError(LastError(), "Cannot create a temporary file for", path);
+    const int fd = CreateTemporaryBeside(target_, tempPath_);
+    if (fd < 0) throw FileError(LastError(), "Cannot create a temporary file for", path_);
     file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
         const int error = LastError();
         ::close(fd);
         Abandon();
-        throw FileError(error, "Cannot open the temporary file for", path);
-    }
-    const auto header = Header(sampleRate_, channels_, 0);
-    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
-        const int error = LastError();
-        Abandon();
-        throw FileError(error, "Cannot write", tempPath_);
+        throw FileError(error, "Cannot open the temporary file for", path_);
     }
 }
 
@@ -114,7 +184,7 @@ void WavFileWriter::Abandon() {
 }
 
 void WavFileWriter::Append(const std::int16_t* samples, std::uint32_t frames) {
-    if (file_ == nullptr || frames == 0) return;
+    if (file_ == nullptr || frames == 0 || writeError_ != 0) return;
     const std::uint64_t frameBytes = std::uint64_t{channels_} * sizeof(std::int16_t);
     const std::uint64_t room = (kMaxDataBytes / frameBytes) - frames_;
     if (frames > room) {
@@ -128,7 +198,10 @@ void WavFileWriter::Append(const std::int16_t* samples, std::uint32_t frames) {
     const std::size_t count = static_cast<std::size_t>(frames) * channels_;
     errno = 0;
     if (std::fwrite(samples, sizeof(std::int16_t), count, file_) != count) {
-        throw FileError(LastError(), "Cannot write", tempPath_);
+        // Kept for Commit: the render goes on without the file, and whoever
+        // completes it learns that it failed.
+        writeError_ = LastError();
+        return;
     }
     frames_ += frames;
 }
@@ -138,16 +211,19 @@ void WavFileWriter::Commit() {
     if (file_ == nullptr) throw Error(EBADF, "The WAV file " + path_ + " was abandoned.");
     const auto dataBytes = static_cast<std::uint32_t>(frames_ * channels_ * sizeof(std::int16_t));
     const auto header = Header(sampleRate_, channels_, dataBytes);
-    int error = 0;
+    const bool inPlace = target_.empty();
+    int error = writeError_;
     errno = 0;
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
-        std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
+    if (error == 0 && inPlace && std::fflush(file_) != 0) error = LastError();
+    if (error == 0 && !inPlace &&
+        (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
+         std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0)) {
         error = LastError();
     }
     const int closed = std::fclose(file_);
     file_ = nullptr;
     if (error == 0 && closed != 0) error = LastError();
-    if (error == 0 && std::rename(tempPath_.c_str(), path_.c_str()) != 0) error = LastError();
+    if (error == 0 && !inPlace && std::rename(tempPath_.c_str(), target_.c_str()) != 0) error = LastError();
     if (error != 0) {
         Abandon();
         throw FileError(error, "Cannot complete", path_);

@@ -10,7 +10,6 @@
 #include "midi/Sources/midi_errors.h"
 #include "midi/Sources/platform/error.h"
 #include "midi/Sources/platform/synth_choice.h"
-#include "midi/Sources/ports/midi_diagnostics.h"
 
 namespace {
 
@@ -28,8 +27,9 @@ std::unique_ptr<midi_platform::SynthSink> OpenSink() {
     try {
         return midi_platform::OpenSynthSink();
     } catch (const midi_platform::Error& e) {
-        throw MidiDeviceUnavailable(kit::format("CreateSynthOutput() error %d, %s\n", e.code(), e.what()) +
-                                    CreateMidiDeviceSummary());
+        // The sink's own words name the device or file and what went wrong;
+        // the operator reads them as they are, one line.
+        throw MidiDeviceUnavailable(e.what());
     }
 }
 

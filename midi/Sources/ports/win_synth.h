@@ -18,8 +18,8 @@ public:
 
 class ZARN_MIDI_API WinSynth : public Synth {
 public:
-    // Opens the sink. When it cannot, throws MidiDeviceUnavailable
-    // "CreateSynthOutput() error <code>, <text>\n" and the device summary.
+    // Opens the sink. When it cannot, throws MidiDeviceUnavailable with the
+    // sink's one-line reason.
     WinSynth();
     // Closes the sink (a render completes its file).
     ~WinSynth() override;

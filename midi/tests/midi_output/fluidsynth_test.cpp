@@ -1,7 +1,10 @@
 // FluidSynth rendering to WAV files on the manual clock, and the checks the
 // sink makes before it plays or writes anything.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -199,8 +202,27 @@ TEST(FluidSynthRender, RefusesPathsThatCannotBeAFileAndLeavesNothing) {
         std::string path;
         int code;
     };
-    const Refused cases[] = {{"", EINVAL}, {dir.path().string(), EISDIR}, {dir.path().string() + "/", EISDIR},
-                             {dir.file("render.wav/"), EISDIR}, {dir.file("missing/render.wav"), ENOENT}};
+    // What a rename would replace and must not: a named pipe, a socket, a
+    // link that names nothing (renaming over it would replace the link).
+    const std::string pipe = dir.file("pipe.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string socketPath = dir.file("socket.wav");
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    const std::string dangling = dir.file("dangling.wav");
+    std::filesystem::create_symlink(dir.file("nothing-here"), dangling);
+    const Refused cases[] = {{"", EINVAL},
+                             {dir.path().string(), EISDIR},
+                             {dir.path().string() + "/", EISDIR},
+                             {dir.file("render.wav/"), EISDIR},
+                             {dir.file("missing/render.wav"), ENOENT},
+                             {pipe, EINVAL},
+                             {socketPath, EINVAL},
+                             {dangling, EINVAL}};
     for (const auto& c : cases) {
         SCOPED_TRACE("path '" + c.path + "'");
         try {
@@ -208,9 +230,91 @@ TEST(FluidSynthRender, RefusesPathsThatCannotBeAFileAndLeavesNothing) {
             FAIL() << "no exception";
         } catch (const midi_platform::Error& e) {
             EXPECT_EQ(e.code(), c.code) << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << "one line: " << e.what();
+            if (!c.path.empty()) EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
         }
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    ::close(socketFd);
+    struct stat info {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is still a pipe";
+    ASSERT_EQ(::lstat(socketPath.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode)) << "the socket is still a socket";
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "something was written";
+    EXPECT_EQ(midi_platform::WavTargetProblem(pipe),
+              "The WAV file path is a named pipe (FIFO), not a regular file or a character device: " + pipe);
+    EXPECT_EQ(midi_platform::WavTargetProblem(dir.file("new.wav")), "");
+}
+
+// A character device is written in place: a rename over it would put a file
+// where the device was. /dev/null takes everything; /dev/full refuses every
+// write, which Commit reports.
+TEST(WavFileWriter, ACharacterDeviceIsWrittenInPlace) {
+    struct Case {
+        const char* device;
+        int commitError;  // 0: completes
+    };
+    for (const Case& c : {Case{"/dev/null", 0}, Case{"/dev/full", ENOSPC}}) {
+        SCOPED_TRACE(c.device);
+        struct stat before {};
+        if (::stat(c.device, &before) != 0 || !S_ISCHR(before.st_mode)) GTEST_SKIP() << c.device << " is missing";
+        EXPECT_EQ(midi_platform::WavTargetProblem(c.device), "");
+        midi_platform::WavFileWriter writer(c.device, 44100, 2);
+        const std::vector<std::int16_t> second(44100 * 2, 1000);
+        writer.Append(second.data(), 44100);
+        try {
+            writer.Commit();
+            EXPECT_EQ(c.commitError, 0) << "no failure reported";
+        } catch (const midi_platform::Error& e) {
+            EXPECT_EQ(e.code(), c.commitError) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(std::string("Cannot complete ") + c.device + ": ", 0), 0u)
+                << e.what();
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(c.device, &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode)) << "still a device";
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+}
+
+// A device node of the test's own (root only): the render goes into it and
+// the node stays, with nothing left beside it.
+TEST(WavFileWriter, ADeviceNodeStaysADevice) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    zarn::test::TempDir dir;
+    const std::string node = dir.file("null.wav");
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    if (::mknod(node.c_str(), S_IFCHR | 0666, null.st_rdev) != 0) GTEST_SKIP() << "mknod refused here";
+    {
+        midi_platform::WavFileWriter writer(node, 44100, 2);
+        const std::int16_t frame[2] = {1000, -1000};
+        writer.Append(frame, 1);
+        writer.Commit();
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(node.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode)) << "the node was replaced";
+    EXPECT_EQ(after.st_rdev, null.st_rdev);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file is left";
+}
+
+// A link to a file: the file it names is replaced, and the link stays a link.
+TEST(WavFileWriter, ALinkStaysALinkToTheNewFile) {
+    zarn::test::TempDir dir;
+    const std::string file = dir.write("old.wav", "old");
+    const std::string link = dir.file("link.wav");
+    std::filesystem::create_symlink(file, link);
+    {
+        midi_platform::WavFileWriter writer(link, 44100, 2);
+        const std::int16_t frame[2] = {1000, -1000};
+        writer.Append(frame, 1);
+        writer.Commit();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadWav(file).dataBytes, 4u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "a temporary file is left";
 }
 
 TEST(FluidSynthRender, AMissingSoundFontIsNamedAndNothingIsWritten) {

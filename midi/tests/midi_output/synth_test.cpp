@@ -98,9 +98,8 @@ TEST(WinSynthOpen, ASinkThatCannotOpenLeavesTheOutputWithoutSynthesizer) {
         rig.output().CreateSynthOutput();
         FAIL() << "no exception";
     } catch (const MidiDeviceUnavailable& e) {
-        const std::string text = e.what();
-        EXPECT_EQ(text.rfind("CreateSynthOutput() error 19, ", 0), 0u) << text;
-        EXPECT_NE(text.find("\nThere are no available devices for midi output."), std::string::npos) << text;
+        // The sink's reason, one line, in words and without names of the code.
+        EXPECT_EQ(std::string(e.what()), rig.loopback().ErrorText(ENODEV));
     }
     EXPECT_FALSE(rig.output().HasSynth());
     rig.PrimeAndArm();
@@ -131,7 +130,8 @@ TEST(WinSynthOpen, FluidSynthWithoutAudioDeviceFailsCleanly) {
         FAIL() << "no exception";
     } catch (const MidiDeviceUnavailable& e) {
         const std::string text = e.what();
-        EXPECT_EQ(text.rfind("CreateSynthOutput() error 19, FluidSynth cannot play live: ", 0), 0u) << text;
+        EXPECT_EQ(text.rfind("FluidSynth cannot play live: ", 0), 0u) << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos) << text;
     }
     EXPECT_FALSE(rig.output().HasSynth());
 }
