@@ -18,6 +18,7 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
+#include "musical_ui/controllers/Sources/show_read_failure.h"
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 #include "zarn_osc/Sources/osc_server.h"
 #include "player_core/Sources/interface/interface.h"
@@ -72,7 +73,9 @@ void MusicalMainController::LoadShow_() {
         player = product->CreatePlayer(QString::fromStdString(showFolder), playerOscCallback);
     } catch (const std::exception& error) {
         // A show whose files do not read is bad input, not a fault of the
-        // program: the window stays, without a show, and says why.
+        // program: the window stays, without a show, and says why. A fault
+        // of the program goes on to the crash log.
+        if (!IsShowReadFailure(error)) throw;
         player.reset();
         ReportShowNotLoaded_(*show, error);
         ConnectQmlSignals();
