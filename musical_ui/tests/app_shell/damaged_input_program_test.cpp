@@ -47,6 +47,23 @@ TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
          [&](DamagedInput& t) { t.WriteFile(t.DemoLog(), std::string(64, '\x9c')); },
          "Show Not Loaded",
          {"None of the change logs in the show folder can be read:", "\"" + olderLog + "\": it is neither"}},
+        // The version error of a change log names the change log, not the
+        // show data, and says which version the file has.
+        {"the only change log comes from a newer program",
+         [&](DamagedInput& t) { t.WriteFile(t.DemoLog(), std::string("ZARNCHLG\x07\x00", 10) + "later data"); },
+         "Show Not Loaded",
+         {"\"" + olderLog + "\": it was written by a newer version of this program (change-log version 7.0)"}},
+        {"newest change log from a newer program beside a good older one",
+         [&](DamagedInput& t) {
+             t.WriteFile(t.ShowFolder() / newerLog, std::string("ZARNCHLG\x09\x02", 10) + "later data");
+         },
+         "Change Log Skipped",
+         {"Skipped \"" + newerLog + "\": it was written by a newer version of this program (change-log version 9.2).",
+          "Loaded \"" + olderLog + "\""}},
+        {"newest change log of a version too old to open",
+         [&](DamagedInput& t) { t.WriteFile(t.ShowFolder() / newerLog, std::string("ZARNCHLG\x01\x00", 10)); },
+         "Change Log Skipped",
+         {"Skipped \"" + newerLog + "\": its change-log version 1.0 is older than any this program opens."}},
         {"corrupt show data",
          [](DamagedInput& t) { t.WriteFile(t.ShowFolder() / "demo_show.showdata", "ZARNSDAT\x01"); },
          "Show Not Loaded",
@@ -90,6 +107,7 @@ TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
         for (const std::string& text : c.texts) EXPECT_THAT(output, HasSubstr(text));
         EXPECT_THAT(output, Not(HasSubstr("std::")));
         EXPECT_THAT(output, Not(HasSubstr("basic_ios")));
+        EXPECT_THAT(output, Not(HasSubstr("ShowData Version")));
         EXPECT_EQ(program.state(), QProcess::Running) << "the window stays";
 
         EXPECT_EQ(Close(program, output), 0) << output;

@@ -3,11 +3,14 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ios>
 #include <memory>
 #include <string_view>
 
 #include "core/Sources/changelog/change_log_exceptions.h"
+#include "core/Sources/common/file_header.h"
+#include "core/Sources/common/file_version.h"
 
 namespace zarn::facade {
 namespace {
@@ -24,6 +27,21 @@ bool StartsWithBinaryMagic(const std::string& path) {
     std::array<char, 4> head{};
     return std::fread(head.data(), 1, head.size(), file.get()) == head.size() &&
            std::string_view(head.data(), head.size()) == "ZARN";
+}
+
+// The version of a change log this program does not open, in words that
+// name the change log: the error's own text speaks of show data.
+std::string ChangeLogVersionInWords(const std::string& path) {
+    if (!StartsWithBinaryMagic(path)) {
+        return "it was written by a newer version of this program (unsupported change-log version)";
+    }
+    std::ifstream in(path, std::ios::binary);
+    const cmn::FileVersion version = cmn::get_logdata_version(in);
+    const std::string number = std::to_string(version.majorVersion) + "." + std::to_string(version.minorVersion);
+    if (version < CL::MinimumFileVersion) {
+        return "its change-log version " + number + " is older than any this program opens";
+    }
+    return "it was written by a newer version of this program (change-log version " + number + ")";
 }
 
 }  // namespace
@@ -48,7 +66,7 @@ std::string ReadFailureInWords(const std::exception& error) {
 
 std::string ChangeLogReadFailureInWords(const std::string& path, const std::exception& error) {
     if (dynamic_cast<const CL::ChangeLogVersionError*>(&error)) {
-        return std::string("it was written by a newer version of this program (") + error.what() + ")";
+        return ChangeLogVersionInWords(path);
     }
     if (dynamic_cast<const std::filesystem::filesystem_error*>(&error)) return ReadFailureInWords(error);
     if (StartsWithBinaryMagic(path)) {
