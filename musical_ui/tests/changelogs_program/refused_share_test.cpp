@@ -1,10 +1,11 @@
-// A share the program refuses, or that the service cuts off, leaves the edit
-// bar and the menu as the edits are: an unsaved edit keeps Save on (the edit
-// bar's Save went grey at the press), and Save then saves from the bar and
-// from Ctrl+S.
+// A share the program refuses, or that the service cuts off, and a save that
+// fails leave the edit bar and the menu as the edits are: an unsaved edit
+// keeps Save on (the edit bar's Save went grey at the press), and Save then
+// saves from the bar and from Ctrl+S.
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <filesystem>
 #include <string>
 
 #include "musical_ui/controllers/Sources/edit_model.h"
@@ -23,11 +24,13 @@ struct RefusalCase {
     const char* title;  // of the message the share ends with
     bool unsaved;       // the edit is still only in memory afterwards
     SaveBy saveBy;
+    // The show loaded a second time in the same window first.
+    bool reloaded = false;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
-class RefusedShareTest : public ChangelogsFixture, public ::testing::WithParamInterface<RefusalCase> {
+class EditBarSaveTest : public ChangelogsFixture {
 protected:
     void Prepare(Service service) {
         if (service == Service::Unlinked) return;
@@ -41,9 +44,13 @@ protected:
     }
     // An edit and the edit bar's Share, once the edit's notices have reached
     // the window (they update the buttons and so would hide a grey Save).
-    void EditAndShare() {
+    void EditAndShare(bool reloaded) {
         Open();
         ASSERT_TRUE(DrainBus());
+        if (reloaded) {
+            controller->LoadShow_();
+            ASSERT_TRUE(DrainBus());
+        }
         steps.MakeWithTool('E', "markerButtonPressed", 12480);
         ASSERT_TRUE(DrainBus());
         ASSERT_TRUE(steps.BarEnabled("saveControl"));
@@ -64,10 +71,12 @@ protected:
     WindowEditSteps steps{window, controller};
 };
 
+class RefusedShareTest : public EditBarSaveTest, public ::testing::WithParamInterface<RefusalCase> {};
+
 TEST_P(RefusedShareTest, SaveStaysAsTheEditsAreAndSaves) {
     const RefusalCase& c = GetParam();
     Prepare(c.service);
-    EditAndShare();
+    EditAndShare(c.reloaded);
     EXPECT_EQ(steps.DialogTitle().toStdString(), c.title) << DialogText().toStdString();
     ExpectBarAndMenuAgree(c.unsaved);
     steps.AcceptDialog();
@@ -85,10 +94,32 @@ TEST_P(RefusedShareTest, SaveStaysAsTheEditsAreAndSaves) {
     EXPECT_FALSE(controller->HasUnsavedChanges());
 }
 
+// The same for a save from the edit bar that fails: Save stays offered and
+// saves once the cause is gone.
+TEST_F(EditBarSaveTest, AFailedSaveFromTheBarKeepsSaveOffered) {
+    Open();
+    ASSERT_TRUE(DrainBus());
+    steps.MakeWithTool('E', "markerButtonPressed", 12480);
+    ASSERT_TRUE(DrainBus());
+    const std::filesystem::path taken = std::filesystem::path(ShowFolder()) / (prefix + "1.1.logdata");
+    std::filesystem::create_directory(taken);
+    steps.ClickBar("saveControl");
+    EXPECT_EQ(steps.DialogTitle().toStdString(), "Save Failed") << DialogText().toStdString();
+    steps.AcceptDialog();
+    ExpectBarAndMenuAgree(true);
+
+    std::filesystem::remove(taken);
+    steps.ClickBar("saveControl");
+    EXPECT_EQ(steps.DialogTitle().toStdString(), "Save Complete") << DialogText().toStdString();
+    ExpectBarAndMenuAgree(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedShareTest,
     ::testing::Values(RefusalCase{"UnlinkedSavedFromTheBar", Service::Unlinked, "Show Not Linked", true, SaveBy::EditBar},
                       RefusalCase{"UnlinkedSavedByCtrlS", Service::Unlinked, "Show Not Linked", true, SaveBy::CtrlS},
+                      RefusalCase{"UnlinkedAfterAShowReload", Service::Unlinked, "Show Not Linked", true,
+                                  SaveBy::EditBar, true},
                       RefusalCase{"ListCutOffSavedFromTheBar", Service::ListCutOff, "Server Error on Save", true,
                                   SaveBy::EditBar},
                       RefusalCase{"ListCutOffSavedByCtrlS", Service::ListCutOff, "Server Error on Save", true,
