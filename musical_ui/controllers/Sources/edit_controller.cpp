@@ -335,7 +335,12 @@ void EditController::LoadSong(const std::string& songNumber) {
 }
 
 void EditController::MarkChangeLogEdited() {
-    if (editBar) editBar->SetChangeLogEdited();
+    if (editBar) {
+        editBar->SetChangeLogEdited();
+        return;
+    }
+    editModel->SetChangeLogNeedsSave(true);
+    editModel->SetChangeLogNeedsUpload(true);
 }
 
 void EditController::MarkChangeLogSaved() {
@@ -346,6 +351,10 @@ void EditController::MarkChangeLogSaved() {
 void EditController::MarkChangeLogShared() {
     if (editBar) editBar->SetChangeLogShared();
     UpdateLogVersionText();
+}
+
+void EditController::RestoreEditButtons() {
+    if (editBar) editBar->UpdateButtons();
 }
 
 void EditController::UpdateLogVersionText() {

@@ -56,6 +56,9 @@ public:
     void MarkChangeLogEdited();
     void MarkChangeLogSaved();
     void MarkChangeLogShared();
+    // The edit bar (and the menu) back to what the history and the flags
+    // say, after a save or share that did not go through.
+    void RestoreEditButtons();
     void UpdateLogVersionText();
     void ClearEventListSelection();
     void ClearMarkerListSelection();

@@ -26,7 +26,7 @@ EditModel::EditModel(std::shared_ptr<ShowManager> showManager_, bool oscEnabled_
     const std::shared_ptr<Interface> player = showManager->GetPlayer();
     SetChangeLogNeedsUpload(!player || !IsRecordedShared(player->GetChangelogFilename()));
     // The log as loaded is the saved one.
-    savedHistoryPosition_ = lastHistoryPosition_ = CurrentHistoryPosition();
+    savedHistoryPosition_ = CurrentHistoryPosition();
     // A show whose first song cannot be indexed (two bars on one tick) still
     // opens: the song has no index, and the timeline reports the failure when
     // it shows the song.
@@ -50,15 +50,12 @@ unsigned int EditModel::GetSongAudioEndTick() {
 
 void EditModel::SetChangeLogNeedsSave(bool value) {
     unrecordedEdits_ = value;
-    if (!value) savedHistoryPosition_ = lastHistoryPosition_ = CurrentHistoryPosition();
+    if (!value) savedHistoryPosition_ = CurrentHistoryPosition();
     AnnounceNeedsSave(value);
 }
 
 void EditModel::NoteHistoryEdit() {
-    const HistoryPosition position = CurrentHistoryPosition();
-    if (position == lastHistoryPosition_) unrecordedEdits_ = true;
-    lastHistoryPosition_ = position;
-    AnnounceNeedsSave(unrecordedEdits_ || position != savedHistoryPosition_);
+    AnnounceNeedsSave(unrecordedEdits_ || CurrentHistoryPosition() != savedHistoryPosition_);
 }
 
 EditModel::HistoryPosition EditModel::CurrentHistoryPosition() const {

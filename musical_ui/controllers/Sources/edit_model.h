@@ -49,14 +49,16 @@ public:
     // the selection.
     void DeleteSelectedEvent();
 
-    // Assign and announce, for the flags' writers. Needing no save marks the
-    // editor's undo position as the saved one; needing one is an edit that
-    // no undo takes back (attacca, OSC peers), so it stays unsaved until the
-    // next save.
+    // Assign and announce, for the flags' writers. Needing no save (a load or
+    // a save) marks the editor's history position as the saved one; needing
+    // one is an edit that no undo takes back (attacca, OSC peers), so it
+    // stays unsaved until the next save.
     void SetChangeLogNeedsSave(bool value);
     void SetChangeLogNeedsUpload(bool value);
-    // After an edit, undo or redo through the editor's history: saved exactly
-    // when the history stands where it stood at the last save.
+    // After a reload for an edit, undo or redo through the editor's history:
+    // unsaved exactly when the history stands elsewhere than at the saved
+    // position, or an edit outside the history came since. A reload that
+    // moved the history nowhere is no edit.
     void NoteHistoryEdit();
 
     std::shared_ptr<ShowManager> showManager;
@@ -79,9 +81,7 @@ private:
     void AnnounceSelection();
 
     HistoryPosition savedHistoryPosition_;
-    // Where the history stood after the last edit seen: an edit that leaves
-    // it there was not recorded.
-    HistoryPosition lastHistoryPosition_;
+    // An edit outside the history since the last load or save.
     bool unrecordedEdits_ = false;
 };
 

@@ -65,10 +65,16 @@ void MusicalMainController::ConnectChangelogSignals() {
     QObject* root = qmlObject;
     ConnectByName(root, SIGNAL(changelogManagerOpened()), this, SLOT(ShowChangelogManager_()));
     if (QObject* editBar = root->findChild<QObject*>(QStringLiteral("editBar"))) {
+        // Made again after every show load, so these run after the edit
+        // bar's own slots (which grey Save at the press) of the edit
+        // controller made for that show: a refusal then restores the buttons
+        // last.
         if (editBar->metaObject()->indexOfSignal("saveButton()") >= 0) {
+            disconnect(editBar, SIGNAL(saveButton()), this, SLOT(onSaveButton()));
             ConnectByName(editBar, SIGNAL(saveButton()), this, SLOT(onSaveButton()));
         }
         if (editBar->metaObject()->indexOfSignal("shareButton()") >= 0) {
+            disconnect(editBar, SIGNAL(shareButton()), this, SLOT(onSaveAndUploadButton()));
             ConnectByName(editBar, SIGNAL(shareButton()), this, SLOT(onSaveAndUploadButton()));
         }
     }
@@ -142,6 +148,11 @@ void MusicalMainController::MarkChangeLogShared() {
     if (editController) editController->MarkChangeLogShared();
 }
 
+void MusicalMainController::ReportSaveNotDone_() {
+    if (editController) editController->RestoreEditButtons();
+    emit SaveFailed();
+}
+
 void MusicalMainController::RecordSharedOrSay(const std::vector<std::string>& paths) {
     try {
         RecordShared(paths);
@@ -180,14 +191,14 @@ void MusicalMainController::onSaveButton() {
                 UnplacedLogsNotice(logs.unplaced),
             "Save Complete");
     } catch (const std::exception& failure) {
-        emit SaveFailed();
+        ReportSaveNotDone_();
         onError(PlainTextForDialog(failure.what()), "Save Failed");
     }
 }
 
 void MusicalMainController::onSaveAndUploadButton() {
     if (RefuseUnlinkedShow_(CurrentWebIdentity())) {
-        emit SaveFailed();
+        ReportSaveNotDone_();
         return;
     }
     if (UsingPortal()) {
@@ -200,7 +211,7 @@ void MusicalMainController::onSaveAndUploadButton() {
         networking::NetworkApiInterface client = FirstApiClient(identity);
         const auto available = client.GetAvailableLogs();
         if (!available.value) {
-            emit SaveFailed();
+            ReportSaveNotDone_();
             onError("Failed to get current log on server. Check internet connectivity?", "Server Error on Save");
             return;
         }
@@ -231,7 +242,7 @@ void MusicalMainController::onSaveAndUploadButton() {
             onError("The edits failed to upload. Upload returned an error.", "Save and Share Failed");
         }
     } catch (const std::exception& failure) {
-        emit SaveFailed();
+        ReportSaveNotDone_();
         onError(PlainTextForDialog(failure.what()), "Save and Share Failed");
     }
 }
@@ -253,7 +264,7 @@ void MusicalMainController::onSaveAndUploadPortalButton() {
         TouchFile(QString::fromStdString(player->GetChangelogFilename()));
         onInformation("Your edits are now available in Parlune and Kestrun.", "Share Complete");
     } catch (const std::exception& failure) {
-        emit SaveFailed();
+        ReportSaveNotDone_();
         onError(PlainTextForDialog(failure.what()), "Save and Share Failed");
     }
 }

@@ -373,6 +373,10 @@ private:
     void ReloadCurrentSong();
     void MarkChangeLogSaved();
     void MarkChangeLogShared();
+    // A save or share that did not go through: the edit bar's buttons follow
+    // the flags again (its Save went grey at the press), and a close waiting
+    // for the save is called off.
+    void ReportSaveNotDone_();
     // The manager goes once the running call has returned.
     void ReleaseChangelogManager();
 

@@ -138,6 +138,8 @@ void MusicalMainController::onMarkerItemChanged(MarkerInfoItem item) {
 void MusicalMainController::onAttaccaStageChanged(std::string songNum, UInt8 state) {
     if (!player) return;
     try {
+        // The state it already has: nothing to store and nothing to save.
+        if (player->GetAttacca(songNum) == state) return;
         player->SetAttacca(songNum, state);
     } catch (const std::exception& failure) {
         onError(failure.what(), "Edit Failed");

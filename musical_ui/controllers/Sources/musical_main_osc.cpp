@@ -7,6 +7,7 @@
 
 #include "core/Sources/changelog/editor.h"
 #include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
@@ -140,7 +141,10 @@ void MusicalMainController::ReloadChangeLogAfterOscEdit() {
     // The flow control rebuilds from the change log, so cues reach the new
     // destinations; the change log now differs from the saved and shared one.
     player->LoadNewChangeLog();
-    if (editModel) {
+    // Through the edit controller, so the edit bar and the menu offer Save.
+    if (editController) {
+        editController->MarkChangeLogEdited();
+    } else if (editModel) {
         editModel->SetChangeLogNeedsSave(true);
         editModel->SetChangeLogNeedsUpload(true);
     }
@@ -202,8 +206,11 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
         if (serverError.empty()) oscSettings.Write(GetOscSettingsPath().toStdString());
         CL::Editor* editor = player ? player->GetChangeLogEditor() : nullptr;
         if (!editor) throw std::runtime_error("No show is loaded.");
-        editor->UpdateNetworks(newNetworks);
-        ReloadChangeLogAfterOscEdit();
+        // An OK that changes no destination is no edit of the change log.
+        if (editor->GetNetworks() != newNetworks) {
+            editor->UpdateNetworks(newNetworks);
+            ReloadChangeLogAfterOscEdit();
+        }
     } catch (const std::exception& error) {
         saveError = error.what();
     }

@@ -1,5 +1,6 @@
 // The main window's score view, made at every show load over the window's
 // scoreControl item, and the PDF report of the edits.
+#include <QFileInfo>
 #include <QQuickItem>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,25 @@
 #include "player_core/Sources/interface/interface.h"
 
 namespace zarn::qt {
+namespace {
+
+// The report is a PDF whatever name was typed: ".pdf" is added when the name
+// does not end in it. The dialog asked about replacing the name typed, not
+// the one completed here, so an existing file under that name is kept.
+QUrl PdfTarget(const QUrl& chosen) {
+    const QString path = chosen.toLocalFile();
+    if (path.isEmpty() || QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
+        return chosen;
+    }
+    const QString completed = path + QStringLiteral(".pdf");
+    if (QFileInfo::exists(completed)) {
+        throw std::runtime_error("The file " + QFileInfo(completed).fileName().toStdString() +
+                                 " already exists; it was not replaced. Choose another name.");
+    }
+    return QUrl::fromLocalFile(completed);
+}
+
+}  // namespace
 
 void MusicalMainController::MakeScoreView_() {
     auto* item = qmlObject ? qmlObject->property("scoreControl").value<QQuickItem*>() : nullptr;
@@ -37,6 +57,7 @@ void MusicalMainController::ExportChangelogRequested_(QUrl path) {
     try {
         exportManager.reset();
         if (!player) throw std::runtime_error("No show is loaded.");
+        const QUrl target = PdfTarget(path);
         QString logCustomer;
         QString showCopyId;
         {
@@ -46,8 +67,8 @@ void MusicalMainController::ExportChangelogRequested_(QUrl path) {
         }
         // A log made without a customer (the demo's) reports the customer the
         // window's title names.
-        exportManager = std::make_unique<ExportManager>(showManager, player, oscSettings.oscListenPort, showName, path,
-                                                        product->productName,
+        exportManager = std::make_unique<ExportManager>(showManager, player, oscSettings.oscListenPort, showName,
+                                                        target, product->productName,
                                                         logCustomer.isEmpty() ? customerName : logCustomer, showCopyId);
         exportManager->Export();
     } catch (const std::exception& error) {

@@ -248,6 +248,8 @@ TestCase {
         compare(dialog.title, "Export Event Log")
         compare(dialog.fileMode, Platform.FileDialog.SaveFile)
         compare(dialog.nameFilters, ["PDF files (*.pdf)", "All files (*)"])
+        // A name typed without an extension becomes a PDF file's.
+        compare(dialog.defaultSuffix, "pdf")
         compare(String(dialog.folder), documents)
         compare(String(dialog.currentFile), documents + "/Export.pdf")
         menu.baseExportName = "Export - 2026-12-14 - Demo Show - Demo"

@@ -7,6 +7,7 @@
 
 #include "core/Sources/changelog/marker.h"
 #include "musical_ui/controllers/Sources/edit_controller.h"
+#include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/tests/main_window/main_window_fixture.h"
 
 namespace zarn::test {
@@ -76,6 +77,30 @@ TEST_F(SavedPointTest, AnEditOutsideTheHistoryStaysUnsavedUntilSaved) {
     EXPECT_TRUE(SaveEnabled());
     EXPECT_TRUE(controller->HasUnsavedChanges());
     Save();
+    EXPECT_FALSE(SaveEnabled());
+    EXPECT_FALSE(controller->HasUnsavedChanges());
+}
+
+// A reload that moved the history nowhere (here after a drag the editor
+// refused) changes nothing, and is no edit.
+TEST_F(SavedPointTest, ARefusedDragLeavesNothingToSave) {
+    OpenWindow();
+    const auto& vamp = *controller->GetEditController()->GetEditModel()->events[0];
+    const uint32_t start = vamp.start();
+    const uint32_t end = vamp.end();
+    QQuickItem* region = nullptr;
+    QObject* timeline = qvariant_cast<QObject*>(Property("timelineControl"));
+    for (QQuickItem* item : qvariant_cast<QQuickItem*>(timeline->property("editsBar"))->childItems()) {
+        if (item->property("basePosition").toInt() == static_cast<int>(start / 25)) region = item;
+    }
+    ASSERT_NE(region, nullptr);
+    // Onto the repeat, which a vamp may not overlap.
+    const int to = 11520 / 25;
+    ASSERT_TRUE(QMetaObject::invokeMethod(region, "dragged", Q_ARG(int, to),
+                                          Q_ARG(int, to + static_cast<int>(end - start) / 25), Q_ARG(bool, false),
+                                          Q_ARG(bool, false)));
+    const auto& after = *controller->GetEditController()->GetEditModel()->events[0];
+    ASSERT_EQ(after.start(), start) << "the drag was refused";
     EXPECT_FALSE(SaveEnabled());
     EXPECT_FALSE(controller->HasUnsavedChanges());
 }

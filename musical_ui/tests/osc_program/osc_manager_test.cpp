@@ -75,7 +75,9 @@ TEST_F(OscSettingsTest, TheManagerShowsTheSettingsAndAnUnchangedOkStoresTheSameA
     EXPECT_FALSE(manager->property("visible").toBool());
     EXPECT_EQ(StoredSettings(), osc::OscSettings(false, 55037));
     EXPECT_EQ(Player().GetChangeLogEditor()->GetNetworks(), before);
-    EXPECT_TRUE(controller->GetEditModel()->changeLogNeedsSave);
+    // No destination changed: no edit of the change log, nothing to save.
+    EXPECT_FALSE(controller->GetEditModel()->changeLogNeedsSave);
+    EXPECT_FALSE(controller->HasUnsavedChanges());
     EXPECT_TRUE(controller->GetEditModel()->changeLogNeedsUpload);
     EXPECT_EQ(controller->GetOscServer(), nullptr);
 }
@@ -118,6 +120,11 @@ TEST_F(OscSettingsTest, NewRowsTakeTheNextIdEditsKeepItAndOnlyTcpExactlyIsTcp) {
                                                     CL::NetworkMode::tcp, 9100));
     EXPECT_EQ(after[before.size() + 1].Mode(), CL::NetworkMode::udp);
     EXPECT_NE(after[before.size() + 1].NetworkId(), after[before.size()].NetworkId());
+    // New destinations are an edit of the change log: the edit bar offers Save.
+    EXPECT_TRUE(controller->HasUnsavedChanges());
+    QObject* panel = qvariant_cast<QObject*>(window->property("editPanelControl"));
+    QObject* bar = qvariant_cast<QObject*>(panel->property("editBarControl"));
+    EXPECT_TRUE(qvariant_cast<QQuickItem*>(bar->property("saveControl"))->isEnabled());
 }
 
 TEST_F(OscSettingsTest, OkKeepsTheAllowedSendersTheWindowDoesNotShow) {

@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "musical_ui/controllers/Sources/player_event_display.h"
 #include "musical_ui/controllers/Sources/score_view_controller.h"
@@ -118,6 +120,42 @@ TEST_F(MainWindowScore, AFailedExportIsShownWithItsPath) {
     EXPECT_TRUE(DialogText().contains(path)) << DialogText().toStdString();
     EXPECT_FALSE(std::filesystem::exists(path.toStdString()));
 }
+
+// The name the export dialog accepted, the file the report goes to; empty
+// when the export is refused.
+struct ExportNameCase {
+    const char* chosen;
+    const char* written;
+};
+
+class ExportName : public MainWindowScore, public ::testing::WithParamInterface<ExportNameCase> {};
+
+TEST_P(ExportName, TheReportIsAPdfFileWhateverTheNameTyped) {
+    // A report already there under the completed name is not replaced.
+    const std::filesystem::path kept = std::filesystem::path(home.path()) / "kept.pdf";
+    WriteBytes(kept, "an earlier report");
+    Open();
+    const std::filesystem::path chosen = std::filesystem::path(home.path()) / GetParam().chosen;
+    Emit(window, "exportChangelogClicked", "QUrl", QUrl::fromLocalFile(QString::fromStdString(chosen.string())));
+    if (std::string(GetParam().written).empty()) {
+        EXPECT_EQ(DialogTitle(), "Export Failed");
+        EXPECT_TRUE(DialogText().contains("kept.pdf already exists")) << DialogText().toStdString();
+    } else {
+        const std::filesystem::path written = std::filesystem::path(home.path()) / GetParam().written;
+        ASSERT_TRUE(std::filesystem::exists(written));
+        EXPECT_TRUE(Tool("pdfinfo", {QString::fromStdString(written.string())}).contains("A4"));
+        if (written != chosen) EXPECT_FALSE(std::filesystem::exists(chosen));
+    }
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier report");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ExportName,
+                         ::testing::Values(ExportNameCase{"plain", "plain.pdf"},
+                                           ExportNameCase{"report.pdf", "report.pdf"},
+                                           ExportNameCase{"SHOUTED.PDF", "SHOUTED.PDF"},
+                                           ExportNameCase{"Act 1.v2", "Act 1.v2.pdf"},
+                                           ExportNameCase{"kept", ""}));
 
 }  // namespace
 }  // namespace zarn::test

@@ -93,6 +93,14 @@ Item {
         return String(found) !== "" ? documents : paths.writableLocation(paths.HomeLocation)
     }
 
+    // Qt's own file dialog (where the platform has none) is made at the
+    // first open and reads no file proposed before: proposed again once open.
+    function openExportDialog() {
+        exportDialog.open()
+        exportDialog.currentFile = ""
+        exportDialog.currentFile = Qt.binding(() => exportDialog.folder + "/" + control.baseExportName + ".pdf")
+    }
+
     function quit() {
         if (rootWindow && typeof rootWindow.close === "function")
             rootWindow.close()
@@ -131,7 +139,7 @@ Item {
     // Commands of the File menu
     Action { id: downloadLatestLogAction; objectName: "downloadLatestLogAction"; text: "Download Latest Log"; onTriggered: control.getLatestLogClicked() }
     Action { id: viewPastLogsAction; objectName: "viewPastLogsAction"; text: "View Past Logs..."; onTriggered: control.changelogManagerOpened() }
-    Action { id: exportLogAction; objectName: "exportLogAction"; text: "Export Event Log..."; onTriggered: exportDialog.open() }
+    Action { id: exportLogAction; objectName: "exportLogAction"; text: "Export Event Log..."; onTriggered: control.openExportDialog() }
     Action {
         id: saveAction; objectName: "saveAction"; text: "Save Edits"
         shortcut: control.convertShortCutForPlatform("Cmd+S"); enabled: control.canSave && control.editingEnabled
@@ -279,6 +287,7 @@ Item {
         title: "Export Event Log"
         fileMode: Platform.FileDialog.SaveFile
         nameFilters: ["PDF files (*.pdf)", "All files (*)"]
+        defaultSuffix: "pdf"
         folder: control.exportFolder()
         currentFile: folder + "/" + control.baseExportName + ".pdf"
         onAccepted: control.exportChangelogClicked(file)

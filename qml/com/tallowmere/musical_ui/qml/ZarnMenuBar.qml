@@ -169,6 +169,7 @@ Platform.MenuBar {
         title: "Export Event Log"
         fileMode: Platform.FileDialog.SaveFile
         nameFilters: ["PDF files (*.pdf)", "All files (*)"]
+        defaultSuffix: "pdf"
         folder: control.exportFolder()
         onAccepted: control.exportChangelogClicked(file)
     }

@@ -1,0 +1,133 @@
+// A share the program refuses, or that the service cuts off, and a save that
+// fails leave the edit bar and the menu as the edits are: an unsaved edit
+// keeps Save on (the edit bar's Save went grey at the press), and Save then
+// saves from the bar and from Ctrl+S.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <filesystem>
+#include <string>
+
+#include "musical_ui/controllers/Sources/edit_model.h"
+#include "musical_ui/tests/changelogs_program/changelogs_fixture.h"
+#include "musical_ui/tests/main_window/window_edit_steps.h"
+
+namespace zarn::test {
+namespace {
+
+enum class Service { Unlinked, ListCutOff, UploadCutOff };
+enum class SaveBy { Nothing, EditBar, CtrlS };
+
+struct RefusalCase {
+    const char* name;
+    Service service;  // the show's link and the service's answers
+    const char* title;  // of the message the share ends with
+    bool unsaved;       // the edit is still only in memory afterwards
+    SaveBy saveBy;
+    // The show loaded a second time in the same window first.
+    bool reloaded = false;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class EditBarSaveTest : public ChangelogsFixture {
+protected:
+    void Prepare(Service service) {
+        if (service == Service::Unlinked) return;
+        WriteEditorIdentity();
+        if (service == Service::ListCutOff) {
+            Json("/getavailablelogs", R"({"message":"gateway timeout"})", 504);
+            return;
+        }
+        Json("/getavailablelogs", R"({"result":{"available_logs":[{"major":4,"minor":0}]}})");
+        Json("/sendchangelogbyversion", R"({"message":"gateway timeout"})", 504);
+    }
+    // An edit and the edit bar's Share, once the edit's notices have reached
+    // the window (they update the buttons and so would hide a grey Save).
+    void EditAndShare(bool reloaded) {
+        Open();
+        ASSERT_TRUE(DrainBus());
+        if (reloaded) {
+            controller->LoadShow_();
+            ASSERT_TRUE(DrainBus());
+        }
+        steps.MakeWithTool('E', "markerButtonPressed", 12480);
+        ASSERT_TRUE(DrainBus());
+        ASSERT_TRUE(steps.BarEnabled("saveControl"));
+        steps.ClickBar("shareControl");
+        ASSERT_TRUE(DrainBus());
+    }
+    void ExpectBarAndMenuAgree(bool unsaved) {
+        EXPECT_EQ(controller->GetEditModel()->changeLogNeedsSave, unsaved);
+        EXPECT_EQ(steps.BarEnabled("saveControl"), unsaved);
+        EXPECT_EQ(steps.MenuAllows("canSave"), unsaved);
+        EXPECT_TRUE(steps.BarEnabled("undoButtonControl"));
+        EXPECT_TRUE(steps.MenuAllows("canUndo"));
+        EXPECT_TRUE(steps.BarEnabled("shareControl"));
+        EXPECT_TRUE(steps.MenuAllows("canShare"));
+        EXPECT_EQ(controller->HasUnsavedChanges(), unsaved);
+    }
+
+    WindowEditSteps steps{window, controller};
+};
+
+class RefusedShareTest : public EditBarSaveTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedShareTest, SaveStaysAsTheEditsAreAndSaves) {
+    const RefusalCase& c = GetParam();
+    Prepare(c.service);
+    EditAndShare(c.reloaded);
+    EXPECT_EQ(steps.DialogTitle().toStdString(), c.title) << DialogText().toStdString();
+    ExpectBarAndMenuAgree(c.unsaved);
+    steps.AcceptDialog();
+    ASSERT_TRUE(DrainBus());
+    ExpectBarAndMenuAgree(c.unsaved);
+
+    if (c.saveBy == SaveBy::Nothing) return;
+    const std::vector<std::string> before = LocalVersions();
+    if (c.saveBy == SaveBy::EditBar) steps.ClickBar("saveControl");
+    else steps.PressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(steps.DialogTitle().toStdString(), "Save Complete") << DialogText().toStdString();
+    EXPECT_EQ(LocalVersions().size(), before.size() + 1);
+    EXPECT_FALSE(steps.BarEnabled("saveControl"));
+    EXPECT_FALSE(steps.MenuAllows("canSave"));
+    EXPECT_FALSE(controller->HasUnsavedChanges());
+}
+
+// The same for a save from the edit bar that fails: Save stays offered and
+// saves once the cause is gone.
+TEST_F(EditBarSaveTest, AFailedSaveFromTheBarKeepsSaveOffered) {
+    Open();
+    ASSERT_TRUE(DrainBus());
+    steps.MakeWithTool('E', "markerButtonPressed", 12480);
+    ASSERT_TRUE(DrainBus());
+    const std::filesystem::path taken = std::filesystem::path(ShowFolder()) / (prefix + "1.1.logdata");
+    std::filesystem::create_directory(taken);
+    steps.ClickBar("saveControl");
+    EXPECT_EQ(steps.DialogTitle().toStdString(), "Save Failed") << DialogText().toStdString();
+    steps.AcceptDialog();
+    ExpectBarAndMenuAgree(true);
+
+    std::filesystem::remove(taken);
+    steps.ClickBar("saveControl");
+    EXPECT_EQ(steps.DialogTitle().toStdString(), "Save Complete") << DialogText().toStdString();
+    ExpectBarAndMenuAgree(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedShareTest,
+    ::testing::Values(RefusalCase{"UnlinkedSavedFromTheBar", Service::Unlinked, "Show Not Linked", true, SaveBy::EditBar},
+                      RefusalCase{"UnlinkedSavedByCtrlS", Service::Unlinked, "Show Not Linked", true, SaveBy::CtrlS},
+                      RefusalCase{"UnlinkedAfterAShowReload", Service::Unlinked, "Show Not Linked", true,
+                                  SaveBy::EditBar, true},
+                      RefusalCase{"ListCutOffSavedFromTheBar", Service::ListCutOff, "Server Error on Save", true,
+                                  SaveBy::EditBar},
+                      RefusalCase{"ListCutOffSavedByCtrlS", Service::ListCutOff, "Server Error on Save", true,
+                                  SaveBy::CtrlS},
+                      // Saved here as the new major before the upload: only
+                      // Share is left to do.
+                      RefusalCase{"UploadCutOff", Service::UploadCutOff, "Save and Share Failed", false, SaveBy::Nothing}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zarn::test
