@@ -4,7 +4,13 @@
 // checked by geometry: every control and text lies inside its window, no
 // text is cut short, a window sized by its content got that size. Writes
 // <prefix>_<window>_<scale>.png.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFont>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -49,6 +55,7 @@ public:
             return WindowOf(controller.GetOutputPathsManager());
         });
         problems << OscWindows();
+        problems << OscRefusals();
         problems << Window("message", [&] {
             controller.onError("The change log \"Demo Show 2.3.zarnlog\" could not be read: the file ends before "
                                "its last song. The edits of the last save are kept.",
@@ -102,6 +109,86 @@ private:
         }
         window->close();
         ProcessEventsUntil([] { return false; }, 200);
+        return problems;
+    }
+
+    // The OSC manager refusing a port and its destination window refusing
+    // an address: the reasons wrap, the windows keep their width. Then the
+    // QLab export's folder dialog.
+    QStringList OscRefusals() {
+        controller.ShowOscManager_();
+        QQuickWindow* window = WindowOf(controller.GetOscManager());
+        const QString label = QStringLiteral("osc_manager_port_error") + suffix;
+        if (!window) return {label + QStringLiteral(": did not open")};
+        ProcessEventsUntil([] { return false; }, 1000);
+        const int width = window->width();
+        window->setProperty("oscListenPortString", QStringLiteral("70000"));
+        ProcessEventsUntil([] { return false; }, 500);
+        QStringList problems = Check(window, label);
+        if (window->property("portProblem").toString().isEmpty()) problems << label + QStringLiteral(": no refusal");
+        if (window->width() != width) {
+            problems << QStringLiteral("%1: %2 px wide with the error line, %3 without").arg(label).arg(window->width()).arg(width);
+        }
+        problems << RefusedDestination(window);
+        problems << QLabFolderDialog(window);
+        window->close();
+        ProcessEventsUntil([] { return false; }, 200);
+        return problems;
+    }
+
+    QStringList RefusedDestination(QQuickWindow* manager) {
+        const QString label = QStringLiteral("network_edit_refused") + suffix;
+        QMetaObject::invokeMethod(manager, "newNetwork");
+        auto* edit = qvariant_cast<QQuickWindow*>(manager->property("networkEditWindow"));
+        if (!edit || !ProcessEventsUntil([edit] { return edit->isVisible(); }, 2000)) {
+            return {label + QStringLiteral(": New Network opened no destination window")};
+        }
+        edit->setProperty("ipAddress", QStringLiteral("999.1.1.1"));
+        ProcessEventsUntil([] { return false; }, 800);
+        QStringList problems = Check(edit, label);
+        auto* buttons = edit->findChild<QObject*>(QStringLiteral("editButtons"));
+        auto* ok = buttons ? qvariant_cast<QQuickItem*>(buttons->property("okButton")) : nullptr;
+        if (!ok || ok->isEnabled()) problems << label + QStringLiteral(": OK is not greyed");
+        edit->close();
+        ProcessEventsUntil([] { return false; }, 200);
+        return problems;
+    }
+
+    // A widget dialog of the platform, as the event log's export: its
+    // picture, and that it opens whole on the screen.
+    QStringList QLabFolderDialog(QQuickWindow* manager) {
+        const QString label = QStringLiteral("qlab_folder_dialog") + suffix;
+        auto* dialog = qvariant_cast<QObject*>(manager->property("qlabFolderDialog"));
+        if (!dialog) return {label + QStringLiteral(": no dialog")};
+        QMetaObject::invokeMethod(manager, "openExportDialog");
+        QWidget* shown = nullptr;
+        ProcessEventsUntil(
+            [&shown] {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (top->isVisible() && top->inherits("QFileDialog")) shown = top;
+                }
+                return shown != nullptr;
+            },
+            3000);
+        if (!shown) return {label + QStringLiteral(": did not open")};
+        ProcessEventsUntil([] { return false; }, 800);
+        QStringList problems;
+        // Where the event log's export starts too, never the working folder.
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString start =
+            QDir(documents).exists() ? documents : QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+        if (auto* files = qobject_cast<QFileDialog*>(shown); !files || files->directory() != QDir(start)) {
+            problems << label + QStringLiteral(": does not start in ") + start;
+        }
+        const QRect screen = shown->screen() ? shown->screen()->availableGeometry() : QRect();
+        if (!screen.isEmpty() && !screen.contains(shown->frameGeometry())) {
+            problems << label + QStringLiteral(": lies partly off the screen");
+        }
+        const QString path = prefix + QStringLiteral("_") + label + QStringLiteral(".png");
+        if (!shown->grab().save(path)) problems << QStringLiteral("cannot write ") + path;
+        std::printf("%s: %d x %d\n", qPrintable(path), shown->width(), shown->height());
+        QMetaObject::invokeMethod(dialog, "close");
+        ProcessEventsUntil([] { return false; }, 300);
         return problems;
     }
 

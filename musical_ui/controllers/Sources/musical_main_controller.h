@@ -364,6 +364,13 @@ private:
     void ConnectPlayerOscCallback();
     void ConnectOscMenu();
     void ReloadChangeLogAfterOscEdit();
+    // The line under the banner that says incoming OSC is off because no
+    // port could be bound (`bindFailure`); gone while a server listens or
+    // when the operator switched OSC off.
+    void ShowIncomingOscState(const std::string& bindFailure);
+    // Names, once per show load, the change log's OSC destinations whose
+    // address or port cannot be used; their cues are not sent.
+    void ReportUnusableOscDestinations();
     // Change-log helpers.
     void ConnectChangelogSignals();
     WebIdentity CurrentWebIdentity() const;

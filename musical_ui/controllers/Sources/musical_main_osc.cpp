@@ -1,6 +1,7 @@
 // OSC in the main window: the incoming command server, the outgoing cues
 // kept while playback is halted, and the OSC manager's settings.
 #include <QFileInfo>
+#include <QStringList>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include "zarn_osc/Sources/listen_port.h"
 #include "zarn_osc/Sources/osc_server.h"
 #include "zarn_osc/Sources/sender_policy.h"
+#include "zarn_osc/Sources/udp_destination.h"
 
 namespace zarn::qt {
 
@@ -33,10 +35,50 @@ void MusicalMainController::StartOscServer() {
     try {
         PassCueDefaultPort();
         ListenForOsc(oscSettings);
+        ShowIncomingOscState({});
     } catch (const std::exception& error) {
         oscServer.reset();
+        ShowIncomingOscState(error.what());
         onError(error.what(), "OSC Server Error");
     }
+}
+
+void MusicalMainController::ShowIncomingOscState(const std::string& bindFailure) {
+    QString reason;
+    if (product->oscFeatureEnabled && !oscServer && !bindFailure.empty()) {
+        reason = QString::fromStdString(bindFailure).trimmed();
+        if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+    }
+    SetRootProperty("oscOffReason", reason);
+}
+
+void MusicalMainController::ReportUnusableOscDestinations() {
+    if (!product->oscFeatureEnabled || !player) return;
+    CL::NetworkPathVectorT networks;
+    try {
+        networks = player->GetNetworks();
+    } catch (const std::exception& error) {
+        std::cerr << "Unable to read the OSC network destinations: " << error.what() << std::endl;
+        return;
+    }
+    // One line per destination: its name, what was stored, and why.
+    QStringList unusable;
+    for (const CL::NetworkPath& path : networks) {
+        const QString ip = QString::fromStdString(path.IpAddress());
+        const QString problem = osc::DestinationProblem(ip, path.Port());
+        if (problem.isEmpty()) continue;
+        unusable << QStringLiteral("\"%1\" (address \"%2\", port %3) cannot be used: %4")
+                        .arg(QString::fromStdString(path.Name()), ip, QString::number(path.Port()), problem);
+    }
+    if (unusable.isEmpty()) return;
+    const QString message =
+        unusable.size() == 1
+            ? QStringLiteral("The OSC destination %1\n\nIts cues are not sent. Correct it in the OSC Manager.")
+                  .arg(unusable.front())
+            : QStringLiteral("These OSC destinations:\n%1\n\nTheir cues are not sent. Correct them in the OSC "
+                             "Manager.")
+                  .arg(unusable.join(QLatin1Char('\n')));
+    onError(message.toStdString(), unusable.size() == 1 ? "OSC Destination Unusable" : "OSC Destinations Unusable");
 }
 
 void MusicalMainController::PassCueDefaultPort() {
@@ -214,6 +256,7 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
     } catch (const std::exception& error) {
         saveError = error.what();
     }
+    ShowIncomingOscState(serverError);
     // One message with both failures: neither hides the other.
     if (!serverError.empty()) {
         onError(saveError.empty() ? serverError : serverError + "\n\n" + saveError, "OSC Server Error");

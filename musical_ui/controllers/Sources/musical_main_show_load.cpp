@@ -95,6 +95,7 @@ void MusicalMainController::LoadShow_() {
     MakeScoreView_();
     UpdateEditingEnabled();
     ReportSkippedChangeLogs_();
+    ReportUnusableOscDestinations();
     ShowOutputState_(false);
     LoadAndDisplayAlbumArtwork_();
     // The banner shows the first song's title, position, key and tempo before

@@ -16,6 +16,7 @@
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "player_core/Sources/interface/interface.h"
 #include "zarn_osc/Sources/listen_port.h"
+#include "zarn_osc/Sources/udp_destination.h"
 
 namespace zarn::qt {
 namespace {
@@ -50,6 +51,11 @@ OscManagerController::OscManagerController(QQmlApplicationEngine* engine_, osc::
                            QVariant::fromValue(static_cast<DualRoledListModel*>(networkList.get())));
     ConnectByName(qmlObject, SIGNAL(oscListenPortStringChanged()), this, SLOT(onPortTextChanged_()));
     onPortTextChanged_();
+    if (QObject* destination = DestinationWindow()) {
+        ConnectByName(destination, SIGNAL(ipAddressChanged()), this, SLOT(onDestinationTextChanged_()));
+        ConnectByName(destination, SIGNAL(portTextChanged()), this, SLOT(onDestinationTextChanged_()));
+        onDestinationTextChanged_();
+    }
     ConnectByName(qmlObject, SIGNAL(okay()), this, SLOT(onOkayClicked_()));
     ConnectByName(qmlObject, SIGNAL(exportQLab(QString)), this, SLOT(exportQLab_(QString)));
     ConnectByName(qmlObject, SIGNAL(createNetwork(QString, int, QString, QString)), this,
@@ -64,7 +70,23 @@ OscManagerController::~OscManagerController() {
     DeleteQmlObject();
 }
 
+QObject* OscManagerController::DestinationWindow() const {
+    return qmlObject ? qvariant_cast<QObject*>(qmlObject->property("networkEditWindow")) : nullptr;
+}
+
+void OscManagerController::onDestinationTextChanged_() {
+    QObject* destination = DestinationWindow();
+    if (!destination) return;
+    destination->setProperty("ipProblem",
+                             osc::DestinationAddressProblem(destination->property("ipAddress").toString()));
+    destination->setProperty("portProblem",
+                             osc::ListenPortTextProblem(destination->property("portText").toString()));
+}
+
 void OscManagerController::onCreateNetwork_(QString ip, int port, QString mode, QString name) {
+    // The window refuses these before OK; a request that bypasses it still
+    // never makes a destination no cue can reach.
+    if (!osc::DestinationProblem(ip, port).isEmpty()) return;
     auto item = std::make_shared<NetworkItem>();
     item->ipAddress = ip;
     item->port = port;
@@ -77,7 +99,7 @@ void OscManagerController::onCreateNetwork_(QString ip, int port, QString mode, 
 void OscManagerController::onEditNetwork_(int index, QString ip, int port, QString mode, QString name,
                                           QString networkId) {
     const std::shared_ptr<NetworkItem> item = networkList->Item(index);
-    if (!item) return;
+    if (!item || !osc::DestinationProblem(ip, port).isEmpty()) return;
     item->ipAddress = ip;
     item->port = port;
     item->mode = mode;

@@ -34,11 +34,16 @@ public slots:
     void onOkayClicked_();
     // Tells the window why the typed port cannot be used (empty when it can).
     void onPortTextChanged_();
+    // Tells the destination window why the typed address or port cannot be
+    // sent to (empty when it can).
+    void onDestinationTextChanged_();
     void exportQLab_(QString folder);
     void onCreateNetwork_(QString ip, int port, QString mode, QString name);
     void onEditNetwork_(int index, QString ip, int port, QString mode, QString name, QString networkId);
 
 private:
+    QObject* DestinationWindow() const;
+
     std::shared_ptr<Interface> player;
     std::unique_ptr<NetworkListModel> networkList;
     // What the window does not show (who may send commands) is carried over

@@ -101,7 +101,9 @@ void ZarnOscCallbacks::PlayheadBack(const std::string& show, const std::string& 
 void ZarnOscCallbacks::SetVolume(float volume) {
     if (!player) return;
     if (!player->SetVolume(static_cast<double>(volume))) {
-        std::cerr << "OSC volume refused. " << qt::VolumeRefusal(volume, player->GetVolume()) << std::endl;
+        // The sender spoke decibels: the refusal names its level, not the gain.
+        const double sentDb = 20.0 * std::log10(static_cast<double>(volume));
+        std::cerr << "OSC volume refused. " << qt::VolumeRefusalDb(sentDb, player->GetVolume()) << std::endl;
     }
 }
 
@@ -112,7 +114,7 @@ void ZarnOscCallbacks::ChangeVolume(const std::string& show, const std::string& 
     // A step up at full volume stays at full: the player plays nothing louder.
     const double next = std::min(1.0, static_cast<double>(static_cast<float>(std::pow(10.0, level / 20.0))));
     if (!player->SetVolume(next)) {
-        std::cerr << "OSC volume refused. " << qt::VolumeRefusal(next, player->GetVolume()) << std::endl;
+        std::cerr << "OSC volume refused. " << qt::VolumeStepRefusalDb(stepDb, player->GetVolume()) << std::endl;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "kit/log_text.h"
 #include "player_core/Sources/interface/interface.h"
 #include "zarn_osc/Sources/osc_udp_client.h"
+#include "zarn_osc/Sources/udp_destination.h"
 
 namespace zarn {
 namespace {
@@ -72,10 +73,17 @@ void ZarnPlayerOscCallback::ExecuteEvent(const CL::Osc& cue, unsigned int delay)
     if (player) {
         try {
             const CL::NetworkPath path = player->GetNetwork(properties.NetworkId());
-            // Only a literal address: a cue never starts a name lookup.
-            const QHostAddress literal(QString::fromStdString(path.IpAddress()));
-            if (literal.isNull()) throw std::runtime_error("Not an IP address: " + path.IpAddress());
-            address = literal;
+            // A destination that cannot be reached is never replaced by this
+            // program's own port: a "/zarn/stop" meant for a peer would stop
+            // the show. The operator was told at the load.
+            const QString ip = QString::fromStdString(path.IpAddress());
+            const QString problem = osc::DestinationProblem(ip, path.Port());
+            if (!problem.isEmpty()) {
+                std::cerr << "OSC cue not sent: the destination \"" << kit::EscapeForLog(path.Name())
+                          << "\" cannot be used. " << kit::EscapeForLog(problem.toStdString()) << std::endl;
+                return;
+            }
+            address = *osc::DestinationAddress(ip);
             port = static_cast<quint16>(path.Port());
         } catch (const std::exception& error) {
             // The address comes from the change log: escaped.

@@ -33,8 +33,9 @@ public:
     virtual void ResetPlayer();
 
     // Sends the cue's message to its network path (the local host at the
-    // default port when the path cannot be resolved) after `delay` ms; while
-    // a player is set, only when it plays. Returns at once.
+    // default port when the change log has no path of that id; nowhere when
+    // the path's address or port cannot be used) after `delay` ms; while a
+    // player is set, only when it plays. Returns at once.
     void ExecuteEvent(const CL::Osc& cue, unsigned int delay) override;
     // Emits enqueueOscCommand.
     void EnqueueEvent(const CL::Osc& cue, unsigned int delay) override;

@@ -12,6 +12,7 @@
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 #include "musical_ui/tests/osc_program/built_show.h"
 #include "musical_ui/tests/osc_program/osc_fixture.h"
+#include "musical_ui/tests/main_window/test_engine.h"
 
 namespace zarn::test {
 namespace {
@@ -178,6 +179,46 @@ TEST_F(KeptCues, ASentCueLightsTheOutgoingLampGold) {
     controller->GetPlayerOscCallback()->ExecuteEvent(Cue("NETWORK2", "/gold 1"), 0);
     EXPECT_TRUE(WaitUntil([&] { return lamp.evaluate().value<QColor>() == QColor("#FFD700"); },
                           std::chrono::seconds(5)));
+}
+
+// A change log saved before destinations were checked may hold one that no
+// cue can reach. The load names it once; its cues go nowhere, least of all
+// to this program's own port, where "/zarn/stop" would stop the show.
+class StoredUnusableDestination : public OscFixture {
+protected:
+    void SetUp() override {
+        Ke2AudioInterface player(ShowFolder(), dataFolder, nullptr, engine.Environment());
+        CL::Editor* editor = player.GetChangeLogEditor();
+        ASSERT_NE(editor, nullptr);
+        CL::NetworkPathVectorT networks = editor->GetNetworks();
+        networks.emplace_back("Old Lights", "NETWORK7", "999.1.1.1", CL::NetworkMode::udp, 70000);
+        editor->UpdateNetworks(networks);
+        player.SaveChangelog(false);
+        player.Shutdown();
+    }
+};
+
+TEST_F(StoredUnusableDestination, TheLoadNamesItOnceAndItsCuesSendNothing) {
+    testing::internal::CaptureStderr();
+    OpenListening();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(MessageTitle(), "OSC Destination Unusable");
+    EXPECT_TRUE(MessageText().contains("\"Old Lights\" (address \"999.1.1.1\", port 70000) cannot be used"))
+        << MessageText().toStdString();
+    std::size_t said = 0;
+    for (std::size_t at = errors.find("OSC Destination Unusable:"); at != std::string::npos;
+         at = errors.find("OSC Destination Unusable:", at + 1)) {
+        ++said;
+    }
+    EXPECT_EQ(said, 1u) << errors;
+
+    Emit(window, "play");
+    ASSERT_TRUE(Player().GetIsPlaying());
+    QSignalSpy sent(controller->GetPlayerOscCallback(), &ZarnPlayerOscCallback::OutgoingNotification);
+    controller->GetPlayerOscCallback()->ExecuteEvent(Cue("NETWORK7", "/zarn/stop"), 0);
+    Process(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Player().GetIsPlaying());
+    EXPECT_EQ(sent.count(), 0);
 }
 
 }  // namespace

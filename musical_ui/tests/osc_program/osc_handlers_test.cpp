@@ -137,5 +137,46 @@ TEST_F(OscHandlers, ADatagramLightsTheBannersOscLamp) {
     EXPECT_NE(lit, idle) << lit.name().toStdString();
 }
 
+struct VolumeCommandCase {
+    const char* name;
+    const char* command;
+    const char* refusal;  // empty: the volume is taken
+    double volumeAfter;   // from 0.5
+};
+
+class OscVolumeCommands : public OscHandlers, public ::testing::WithParamInterface<VolumeCommandCase> {};
+
+// A refusal names the level in decibels, as the sender wrote it, never the
+// gain it was turned into; the kept volume is said in decibels too.
+TEST_P(OscVolumeCommands, ARefusalSpeaksTheSendersDecibels) {
+    Player().SetVolume(0.5);
+    testing::internal::CaptureStderr();
+    Send(GetParam().command);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string refusal = GetParam().refusal;
+    if (refusal.empty()) {
+        EXPECT_EQ(errors.find("OSC volume refused"), std::string::npos) << errors;
+    } else {
+        EXPECT_NE(errors.find("OSC volume refused. " + refusal +
+                              " cannot be set: the player plays up to 0 dB (full). The volume stays at -6.0206 dB."),
+                  std::string::npos)
+            << errors;
+    }
+    for (const char* gain : {"1.77828", "1.02920", "3.98107"}) EXPECT_EQ(errors.find(gain), std::string::npos) << errors;
+    EXPECT_NEAR(Player().GetVolume(), GetParam().volumeAfter, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, OscVolumeCommands,
+    ::testing::Values(VolumeCommandCase{"FloatAboveFull", "/zarn/volume 5.0", "The volume 5 dB", 0.5},
+                      VolumeCommandCase{"SmallStepAboveFull", "/zarn/volume 0.25", "The volume 0.25 dB", 0.5},
+                      VolumeCommandCase{"IntegerAboveFull", "/zarn/volume 12", "The volume 12 dB", 0.5},
+                      VolumeCommandCase{"SongVolumeAboveFull", "/zarn/song/1/volume 5.0", "The volume 5 dB", 0.5},
+                      VolumeCommandCase{"BelowFull", "/zarn/volume -6", "", 0.501187},
+                      VolumeCommandCase{"Full", "/zarn/volume 0", "", 1.0},
+                      VolumeCommandCase{"StepUp", "/zarn/volumeup 3", "", 0.706268},
+                      VolumeCommandCase{"StepDown", "/zarn/volumedown 3", "", 0.353973}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zarn::test

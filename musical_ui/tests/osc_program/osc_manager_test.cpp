@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QStandardPaths>
 #include <QUdpSocket>
 
@@ -313,6 +316,188 @@ TEST_F(OscSettingsTest, AFailedSaveIsReportedAndTheServerStillRestarts) {
     EXPECT_EQ(MessageTitle(), "OSC Settings Failed to Save");
     ASSERT_NE(controller->GetOscServer(), nullptr);
     EXPECT_EQ(controller->GetOscServer()->port(), oscPort);
+}
+
+// An item of the window it shows in: the manager and its destination
+// window both have an "okButton".
+QQuickItem* ItemIn(QObject* window, const char* name) {
+    for (QQuickItem* item : window->findChildren<QQuickItem*>(QString::fromLatin1(name))) {
+        if (item->window() == window) return item;
+    }
+    return nullptr;
+}
+
+void AcceptMessages(qt::MusicalMainController& controller) {
+    for (int i = 0; i < 20; ++i) {
+        qt::DialogController* dialog = controller.GetMessageDialog();
+        QObject* window = dialog ? dialog->GetQmlObject() : nullptr;
+        if (!window || !window->property("visible").toBool()) return;
+        QMetaObject::invokeMethod(window, "acceptDialog");
+    }
+}
+
+struct DestinationCase {
+    const char* name;
+    const char* ip;
+    const char* port;
+    const char* ipWhy;  // empty: usable
+    const char* portWhy;
+};
+
+class DestinationTexts : public OscSettingsTest, public ::testing::WithParamInterface<DestinationCase> {};
+
+// New Network in the real manager: a destination no cue can reach is
+// refused in its window, with the reason beside the field and OK greyed.
+TEST_P(DestinationTexts, TheDestinationWindowRefusesWhatNoCueCanReach) {
+    OpenListening();
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    auto* destination = qvariant_cast<QObject*>(manager->property("networkEditWindow"));
+    ASSERT_NE(destination, nullptr);
+    auto* model = qvariant_cast<DualRoledListModel*>(manager->property("networkModel"));
+    ASSERT_NE(model, nullptr);
+    const int rowsBefore = model->rowCount();
+    QMetaObject::invokeMethod(ItemIn(manager, "newButton"), "clicked");
+    ASSERT_TRUE(destination->property("visible").toBool());
+    QQuickItem* ok = ItemIn(destination, "okButton");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isEnabled()) << "the preset destination is usable";
+
+    ItemIn(destination, "ipField")->findChild<QQuickItem*>("editor")->setProperty("text", GetParam().ip);
+    ItemIn(destination, "portField")->findChild<QQuickItem*>("editor")->setProperty("text", GetParam().port);
+    const bool usable = QString(GetParam().ipWhy).isEmpty() && QString(GetParam().portWhy).isEmpty();
+    EXPECT_EQ(destination->property("ipProblem").toString(), GetParam().ipWhy);
+    EXPECT_EQ(destination->property("portProblem").toString(), GetParam().portWhy);
+    for (const auto& [line, why] : {std::pair{"ipProblemText", GetParam().ipWhy},
+                                    std::pair{"destinationPortProblemText", GetParam().portWhy}}) {
+        QQuickItem* shown = ItemIn(destination, line);
+        ASSERT_NE(shown, nullptr) << line;
+        EXPECT_EQ(shown->property("text").toString(), why) << line;
+        EXPECT_EQ(shown->isVisible(), !QString(why).isEmpty()) << line;
+    }
+    EXPECT_EQ(ok->isEnabled(), usable);
+
+    // OK (the button's signal, as Return in a field would send it).
+    QMetaObject::invokeMethod(ok, "clicked");
+    EXPECT_EQ(model->rowCount(), rowsBefore + (usable ? 1 : 0));
+    EXPECT_EQ(destination->property("visible").toBool(), !usable);
+    Emit(manager, "okay");
+    const auto networks = Player().GetChangeLogEditor()->GetNetworks();
+    ASSERT_EQ(networks.size(), static_cast<std::size_t>(rowsBefore + (usable ? 1 : 0)));
+    if (usable) {
+        EXPECT_EQ(networks.back().IpAddress(), GetParam().ip);
+        EXPECT_EQ(networks.back().Port(), QString(GetParam().port).trimmed().toInt());
+    }
+}
+
+constexpr const char* kPortRange = "The port must be between 1 and 65535.";
+constexpr const char* kPortNumber = "The port must be a whole number.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DestinationTexts,
+    ::testing::Values(
+        DestinationCase{"Ipv4", "10.0.0.7", "9000", "", ""},
+        DestinationCase{"Ipv6", "::1", "65535", "", ""},
+        DestinationCase{"LowestPort", "192.168.1.20", "1", "", ""},
+        DestinationCase{"BlanksAroundThePort", "10.0.0.7", " 9001 ", "", ""},
+        DestinationCase{"AddressOutOfRange", "999.1.1.1", "9000", "\"999.1.1.1\" is not an IPv4 or IPv6 address.", ""},
+        DestinationCase{"HostName", "lights.local", "9000", "\"lights.local\" is not an IPv4 or IPv6 address.", ""},
+        DestinationCase{"NoAddress", "", "9000", "Type an IPv4 or IPv6 address.", ""},
+        DestinationCase{"PortAbove16Bits", "10.0.0.7", "70000", "", kPortRange},
+        DestinationCase{"PortZero", "10.0.0.7", "0", "", kPortRange},
+        DestinationCase{"NegativePort", "10.0.0.7", "-5", "", kPortRange},
+        DestinationCase{"PortAsText", "10.0.0.7", "abc", "", kPortNumber},
+        DestinationCase{"HexPort", "10.0.0.7", "0x10", "", kPortNumber},
+        DestinationCase{"BothWrong", "999.1.1.1", "70000", "\"999.1.1.1\" is not an IPv4 or IPv6 address.",
+                        kPortRange}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A port that cannot be bound turns incoming OSC off: the line under the
+// banner says so after the error is dismissed, until a port binds.
+TEST_F(OscSettingsTest, IncomingOscOffForABusyPortStaysShownUntilAPortBinds) {
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, oscPort));
+    WriteOscSettings(true, oscPort);
+    Open();
+    EXPECT_EQ(MessageTitle(), "OSC Server Error");
+    AcceptMessages(*controller);
+    EXPECT_TRUE(MessageTitle().isEmpty() || !controller->GetMessageDialog()->GetQmlObject()->property("visible").toBool());
+    auto* notice = qobject_cast<QQuickItem*>(Child("oscOffNotice"));
+    QObject* text = Child("oscOffText");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(text->property("text").toString().startsWith("OSC OFF: Unable to bind to OSC server port " +
+                                                              QString::number(oscPort)))
+        << text->property("text").toString().toStdString();
+
+    // Another busy port keeps it off and says the new port.
+    QUdpSocket second;
+    ASSERT_TRUE(second.bind(QHostAddress::AnyIPv4, 0));
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    manager->setProperty("oscEnabled", true);
+    TypePortAndOk(manager, QString::number(second.localPort()));
+    AcceptMessages(*controller);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(text->property("text").toString().contains(QString::number(second.localPort())));
+
+    const quint16 free = FreeUdpPort();
+    manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    manager->setProperty("oscEnabled", true);
+    TypePortAndOk(manager, QString::number(free));
+    ASSERT_NE(controller->GetOscServer(), nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(Property("oscOffReason").toString().isEmpty());
+}
+
+TEST_F(OscSettingsTest, OscSwitchedOffByTheOperatorShowsNoLine) {
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, oscPort));
+    WriteOscSettings(true, oscPort);
+    Open();
+    AcceptMessages(*controller);
+    auto* notice = qobject_cast<QQuickItem*>(Child("oscOffNotice"));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->isVisible());
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    manager->setProperty("oscEnabled", false);
+    Emit(manager, "okay");
+    EXPECT_FALSE(notice->isVisible());
+    // Off from the start: no line either.
+    controller.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WriteOscSettings(false, oscPort);
+    Open();
+    notice = qobject_cast<QQuickItem*>(Child("oscOffNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+}
+
+// Escape closes the manager after the QLab folder dialog was cancelled.
+TEST_F(OscSettingsTest, EscapeClosesTheManagerAfterTheExportDialogIsCancelled) {
+    OpenListening();
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    auto* window = qobject_cast<QQuickWindow*>(manager);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* dialog = qvariant_cast<QObject*>(manager->property("qlabFolderDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QMetaObject::invokeMethod(ItemIn(manager, "exportButton"), "clicked");
+    EXPECT_TRUE(WaitUntil([&] { return dialog->property("visible").toBool(); }));
+    // The open dialog shows Documents, or home where there is none; never
+    // the program's working folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(dialog->property("currentFolder").toUrl().toLocalFile(),
+              QDir(documents).exists() ? documents : QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == window; }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
 }
 
 }  // namespace

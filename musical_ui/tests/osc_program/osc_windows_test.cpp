@@ -210,6 +210,8 @@ struct PortCase {
     int port;
 };
 
+// The window alone, without the manager's controller that refuses an
+// unusable port before OK (DestinationTexts): only the conversion is seen.
 class NewDestinationPort : public OscWindows, public ::testing::WithParamInterface<PortCase> {};
 
 TEST_P(NewDestinationPort, ThePortTextBecomesAScriptNumberAs32Bits) {

@@ -66,6 +66,9 @@ ApplicationWindow {
     // Why the music plays silently (no audio output could be opened); empty
     // while the output sounds. Shown as a line under the banner.
     property string silentOutputReason: ""
+    // Why incoming OSC is off although the operator switched it on (no port
+    // could be bound); empty while it listens or is switched off.
+    property string oscOffReason: ""
 
     signal play()
     signal stop()
@@ -291,6 +294,31 @@ ApplicationWindow {
                     font.bold: true
                     elide: Text.ElideRight
                     text: "NO SOUND: " + root.silentOutputReason + " Choose an output in the Audio Manager."
+                }
+            }
+
+            Rectangle {
+                id: oscOffNotice
+                objectName: "oscOffNotice"
+                visible: root.oscOffReason !== ""
+                Layout.fillWidth: true
+                Layout.leftMargin: root.marginSize
+                Layout.rightMargin: root.marginSize
+                Layout.preferredHeight: oscOffText.implicitHeight + 8
+                color: "#8b1a1a"
+                radius: 3
+
+                Text {
+                    id: oscOffText
+                    objectName: "oscOffText"
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    verticalAlignment: Text.AlignVCenter
+                    color: "white"
+                    font.bold: true
+                    elide: Text.ElideRight
+                    text: "OSC OFF: " + root.oscOffReason + " Choose a free port in the OSC Manager."
                 }
             }
 

@@ -8,7 +8,9 @@ import com.tallowmere.zarn_ui
 // (createRequest, or changeRequest with the preset networkId) and closes;
 // Cancel, Escape and the close button only close. Every close says
 // toolClosing(). The Mode box offers UDP alone and is not read: `mode`
-// goes back as it was preset.
+// goes back as it was preset. The owner checks the address and the port
+// text as they are typed (`ipProblem`, `portProblem`): a destination no cue
+// can reach is refused before OK.
 FittedWindow {
     id: control
 
@@ -18,6 +20,11 @@ FittedWindow {
     property int port: 5501
     property string mode: "udp"
     property string networkId: ""
+    property alias portText: portField.text
+    // Why the typed address or port cannot be sent to; empty when it can.
+    property string ipProblem: ""
+    property string portProblem: ""
+    readonly property bool usable: ipProblem === "" && portProblem === ""
 
     signal createRequest(string ip, int port, string mode, string name)
     signal changeRequest(string ip, int port, string mode, string networkName, string networkId)
@@ -31,8 +38,9 @@ FittedWindow {
     }
 
     function confirm() {
-        // A key that reaches two handlers still sends one request.
-        if (!visible)
+        // A key that reaches two handlers still sends one request; Return
+        // cannot pass a refused destination either.
+        if (!visible || !usable)
             return
         const port = portFromText(portField.text)
         if (isEdit)
@@ -89,6 +97,18 @@ FittedWindow {
                 Layout.preferredWidth: Math.round(125 * theme.font_scale)
                 Keys.onReturnPressed: control.confirm()
             }
+            Item { visible: ipProblemText.visible }
+            Text {
+                id: ipProblemText
+                objectName: "ipProblemText"
+                visible: text !== ""
+                text: control.ipProblem
+                // Wrapped under the field: the window never widens for it.
+                Layout.preferredWidth: Math.round(200 * theme.font_scale)
+                wrapMode: Text.Wrap
+                font: theme.small_font
+                color: theme.caesuraColor
+            }
             Text { text: "Port"; font: theme.default_font; color: theme.default_text_color }
             RecessedTextInput {
                 id: portField
@@ -96,6 +116,17 @@ FittedWindow {
                 text: "5501"
                 Layout.preferredWidth: Math.round(60 * theme.font_scale)
                 Keys.onReturnPressed: control.confirm()
+            }
+            Item { visible: portProblemText.visible }
+            Text {
+                id: portProblemText
+                objectName: "destinationPortProblemText"
+                visible: text !== ""
+                text: control.portProblem
+                Layout.preferredWidth: Math.round(200 * theme.font_scale)
+                wrapMode: Text.Wrap
+                font: theme.small_font
+                color: theme.caesuraColor
             }
             Text { text: "Mode"; font: theme.default_font; color: theme.default_text_color }
             CustomComboBox {
@@ -113,6 +144,7 @@ FittedWindow {
             id: buttons
             objectName: "editButtons"
             Layout.fillWidth: true
+            okButton.enabled: control.usable
             onOkayClicked: control.confirm()
             onCancelClicked: control.close()
         }

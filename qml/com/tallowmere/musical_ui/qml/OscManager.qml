@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Dialogs
+import Qt.labs.platform as Platform
 import com.tallowmere.zarn_ui
 import com.tallowmere.musical_ui
 
@@ -20,7 +20,8 @@ FittedWindow {
     property string portProblem: ""
     property alias networkModel: networkList.model
     property string qlabExportDefaultName: ""
-    property string defaultQLabLocation: ""
+    // Documents, or home where there is none, as the event log's export.
+    property string defaultQLabLocation: documentsOrHome()
     property int rowHeight: 35
     property alias networkEditWindow: editWindow
     property alias qlabFolderDialog: folderDialog
@@ -31,6 +32,28 @@ FittedWindow {
     signal createNetwork(string ip, int port, string mode, string name)
     signal editNetwork(int index, string ip, int port, string mode, string name, string networkId)
     signal deleteButton()
+
+    // A dialog told to start in a missing folder starts in the working folder.
+    function documentsOrHome() {
+        const paths = Platform.StandardPaths
+        const found = paths.locate(paths.DocumentsLocation, ".", paths.LocateDirectory)
+        return String(String(found) !== "" ? paths.writableLocation(paths.DocumentsLocation)
+                                           : paths.writableLocation(paths.HomeLocation))
+    }
+
+    // The dialog is a window of its own: once it is gone the keys come back
+    // here, so Escape and Return work as before it opened.
+    function takeKeysBack() {
+        control.requestActivate()
+        content.forceActiveFocus()
+    }
+
+    // The widget dialog of the platform takes its folder only once it is
+    // open; told before, it starts in the working folder.
+    function openExportDialog() {
+        folderDialog.open()
+        folderDialog.currentFolder = control.defaultQLabLocation
+    }
 
     // The folder the export's dialog chose, as URL text.
     function exportToFolder(folderUrl) {
@@ -91,12 +114,16 @@ FittedWindow {
                          control.editNetwork(networkList.currentIndex, ip, port, mode, name, networkId)
     }
 
-    FolderDialog {
+    Platform.FolderDialog {
         id: folderDialog
         objectName: "qlabFolderDialog"
         title: "Export QLab OSC Patch File"
         currentFolder: control.defaultQLabLocation
-        onAccepted: control.exportToFolder(selectedFolder)
+        onAccepted: {
+            control.takeKeysBack()
+            control.exportToFolder(folder)
+        }
+        onRejected: control.takeKeysBack()
     }
 
     ColumnLayout {
@@ -153,14 +180,17 @@ FittedWindow {
                         font: theme.default_font
                         color: theme.default_text_color
                     }
-                    Text {
-                        objectName: "portProblemText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: control.portProblem
-                        visible: text !== ""
-                        font: theme.small_font
-                        color: theme.caesuraColor
-                    }
+                }
+                // A line of its own that wraps: the window keeps its width.
+                Text {
+                    objectName: "portProblemText"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 0
+                    text: control.portProblem
+                    visible: text !== ""
+                    wrapMode: Text.Wrap
+                    font: theme.small_font
+                    color: theme.caesuraColor
                 }
                 Row {
                     spacing: 10
@@ -173,7 +203,7 @@ FittedWindow {
                     FlatButton {
                         objectName: "exportButton"
                         text: "Export"
-                        onClicked: folderDialog.open()
+                        onClicked: control.openExportDialog()
                     }
                 }
             }
