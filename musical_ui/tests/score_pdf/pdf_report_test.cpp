@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 #include <unistd.h>
 
 #include "musical_ui/controllers/Sources/export_manager.h"
@@ -202,16 +203,17 @@ TEST(PdfReportPictures, EveryNamedPictureLeavesInk) {
 
     // The click's value cell holds only its notehead: ink right of the out
     // cell's text, on the click's line.
-    const std::vector<PdfWord> click = typeWords("Click");
-    ASSERT_EQ(click.size(), 1u);
-    double outRight = 0;
-    for (const PdfWord& word : words) {
-        if (word.page == click[0].page && std::abs(word.box.center().y() - click[0].box.center().y()) < 3) {
-            outRight = std::max(outRight, word.box.right());
+    for (const PdfWord& click : typeWords("Click")) {
+        SCOPED_TRACE(click.box.top());
+        double outRight = 0;
+        for (const PdfWord& word : words) {
+            if (word.page == click.page && std::abs(word.box.center().y() - click.box.center().y()) < 3) {
+                outRight = std::max(outRight, word.box.right());
+            }
         }
+        const QRectF valueCell(outRight + 4, click.box.top(), 540 - outRight - 4, click.box.height());
+        EXPECT_GT(Ink(page(click.page), valueCell, kDotsPerPoint), 6);
     }
-    const QRectF valueCell(outRight + 4, click[0].box.top(), 540 - outRight - 4, click[0].box.height());
-    EXPECT_GT(Ink(page(click[0].page), valueCell, kDotsPerPoint), 6);
 }
 
 TEST_F(PdfReport, ExportingWhilePlayingLeavesThePlayerPaused) {
