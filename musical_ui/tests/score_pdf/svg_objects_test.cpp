@@ -104,6 +104,14 @@ TEST(SvgImageMap, HoldsEveryPictureTheReportNames) {
     EXPECT_NE(map.value("zarn-logo"), qt::BuildSvgImageMap("Other").value("zarn-logo"));
 }
 
+// The click tool shows the chosen length as a note: every length the
+// program offers has one.
+TEST(ClickNoteImages, EveryAllowedClickLengthHasItsNote) {
+    for (int value : TL::detail::kAllowedClickValues) {
+        EXPECT_TRUE(QSvgRenderer(QStringLiteral(":/images/notehead-%1.svg").arg(value)).isValid()) << value;
+    }
+}
+
 TEST(SvgImagesSideBySide, EachKeepsItsObject) {
     QTextDocument document;
     document.setHtml("<p><img src='icon-vamp'><img src='icon-vamp'></p>");
