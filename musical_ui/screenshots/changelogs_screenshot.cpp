@@ -1,14 +1,18 @@
-// changelogs_screenshot <download png> <manager png>: the show download window
-// while the fake service drips a file into a show folder, and the change-log
-// manager of the main window on the demo show with its local row selected,
-// under X. Each picture is checked at its bar and panel or its selected row.
+// changelogs_screenshot <download png> <manager png> <unlinked manager png>:
+// the show download window while the fake service drips a file into a show
+// folder, and the change-log manager of the main window on the demo show,
+// under X: linked to the service, with its local row selected and marked as
+// the one loaded; and unlinked, saying so where the server rows would be.
+// Each picture is checked at its bar and panel, its rows or its notice.
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "kestrun2/Sources/kestrun_player_factory.h"
 #include "musical_ui/Sources/web_identity.h"
@@ -70,12 +74,25 @@ QStringList DownloadPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpS
     return problems;
 }
 
-QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpServer& server, const char* path) {
+// The current-show file with or without the keys that link the show to
+// the service, readable by its owner only.
+void WriteLinkedCurrentShow(const std::string& dataFolder, bool linked) {
+    const std::filesystem::path file = std::filesystem::path(dataFolder) / "current_show.zarn";
+    std::ofstream(file, std::ios::trunc) << "[CurrentShow]\nfolderName=Demo Show\nshowName=Demo Show\n"
+                                            "customerName=Demo\n"
+                                         << (linked ? "accountHash=0a0b0c\neditorCode=a1b2\n" : "");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpServer& server, bool linked,
+                           const char* path) {
     server.Route("POST", "/getavailablelogs",
                  HttpReply::Bytes(200, R"({"result":{"available_logs":[{"major":1,"minor":0,"update_time":1666893600},)"
                                        R"({"major":2,"minor":0,"update_time":1667000000}]}})"));
     zarn::qt::KestrunPlayerFactory product;
     product.performanceEssentialsEnabled = false;
+    WriteLinkedCurrentShow(product.GetDataDirectoryPath(), linked);
+    const size_t requestsBefore = server.RequestCount();
     QStringList problems;
     zarn::qt::MusicalMainController controller(&engine, &product);
     zarn::test::ProcessEventsUntil([] { return false; }, 500);
@@ -84,14 +101,29 @@ QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpSe
     QQuickWindow* window = zarn::test::WindowOf(manager);
     if (!window) return {QStringLiteral("no change-log manager window")};
     auto* local = window->findChild<QObject*>(QStringLiteral("localList"));
-    if (!local) return {QStringLiteral("no local list")};
-    local->setProperty("index", 0);
+    auto* serverList = window->findChild<QObject*>(QStringLiteral("serverList"));
+    auto* notice = serverList ? serverList->findChild<QQuickItem*>(QStringLiteral("listNotice")) : nullptr;
+    auto* localRows = local ? local->findChild<QQuickItem*>(QStringLiteral("logList")) : nullptr;
+    if (!localRows || !notice) return {QStringLiteral("no local list or no server notice")};
+    if (linked) local->setProperty("index", 0);
     zarn::test::ProcessEventsUntil([] { return false; }, 1500);
-    auto* row = window->findChild<QQuickItem*>(QStringLiteral("selectedRow"));
-    if (!row) return {QStringLiteral("no selected row")};
-    const QRect rowRect = zarn::test::SceneRect(row);
-    problems << Save(window, path,
-                     {{QStringLiteral("selected row"), rowRect.right() - 8, rowRect.center().y(), QColor("#363636"), 4}});
+    if ((server.RequestCount() > requestsBefore) != linked) problems << QStringLiteral("the service was asked wrongly");
+    // The demo show's one change log is the one loaded.
+    QQuickItem* firstRow = nullptr;
+    QMetaObject::invokeMethod(localRows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, firstRow), Q_ARG(int, 0));
+    auto* mark = firstRow ? firstRow->findChild<QQuickItem*>(QStringLiteral("loadedMark")) : nullptr;
+    if (!mark || !mark->isVisible()) problems << QStringLiteral("the loaded log is not marked");
+    if (linked) {
+        auto* row = window->findChild<QQuickItem*>(QStringLiteral("selectedRow"));
+        if (!row) return {QStringLiteral("no selected row")};
+        const QRect rowRect = zarn::test::SceneRect(row);
+        problems << Save(window, path,
+                         {{QStringLiteral("selected row"), rowRect.right() - 8, rowRect.center().y(), QColor("#363636"), 4}});
+        if (notice->isVisible()) problems << QStringLiteral("a notice over the server rows");
+    } else {
+        if (!notice->isVisible()) problems << QStringLiteral("no notice where the server rows would be");
+        problems << Save(window, path, {});
+    }
     window->close();
     return problems;
 }
@@ -99,8 +131,8 @@ QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpSe
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: changelogs_screenshot <download png> <manager png>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: changelogs_screenshot <download png> <manager png> <unlinked manager png>\n");
         return 2;
     }
     zarn::test::DemoShowSession session(argc, argv);
@@ -109,6 +141,7 @@ int main(int argc, char** argv) {
 
     QStringList problems;
     problems << DownloadPicture(session.engine(), server, argv[1]);
-    problems << ManagerPicture(session.engine(), server, argv[2]);
+    problems << ManagerPicture(session.engine(), server, true, argv[2]);
+    problems << ManagerPicture(session.engine(), server, false, argv[3]);
     return zarn::test::ReportProblems(problems);
 }

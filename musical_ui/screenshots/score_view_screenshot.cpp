@@ -1,7 +1,9 @@
-// score_view_screenshot <png>: the main window on the demo show with a score
-// of six solid-colour pages, on the Score tab in double-page mode after the
-// player reported page 3, as a user sees it under X. It checks that the
-// middle of each page slot shows its page: 2 on the left, 3 on the right.
+// score_view_screenshot <png> <no score png>: the main window on the demo
+// show, on the Score tab, as a user sees it under X. First without a score:
+// the page controls are greyed under "No Score". Then, reloaded with a score
+// of six solid-colour pages, in double-page mode after the player reported
+// page 3: the middle of each page slot shows its page, 2 on the left, 3 on
+// the right.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
@@ -29,11 +31,29 @@ QPoint PaintedCentre(QQuickItem* image, bool alignRight) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: score_view_screenshot <png>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: score_view_screenshot <png> <no score png>\n");
         return 2;
     }
     zarn::test::DemoShowSession session(argc, argv);
+    QStringList problems;
+    zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
+    QQuickWindow* window = session.MainWindow();
+    auto* score = window ? window->property("scoreControl").value<QQuickItem*>() : nullptr;
+    auto* tabs = window ? window->findChild<QObject*>(QStringLiteral("modeTabBar")) : nullptr;
+    if (!score || !tabs) {
+        std::fprintf(stderr, "score_view_screenshot: no score view or no tab bar\n");
+        return 1;
+    }
+    tabs->setProperty("currentIndex", 1);
+    zarn::test::ProcessEventsUntil([] { return false; }, 1000);
+    for (const char* name : {"previousPageButton", "nextPageButton", "pageModeButton", "zoomSlider"}) {
+        QObject* control = score->findChild<QObject*>(QString::fromLatin1(name));
+        if (!control || control->property("enabled").toBool()) problems << QStringLiteral("%1 usable without pages").arg(name);
+    }
+    const QImage noScore = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(argv[2]));
+    if (noScore.isNull()) return 1;
+
     std::vector<zarn::test::TarEntry> entries;
     QStringList urls;
     for (int page = 1; page <= 6; ++page) {
@@ -45,16 +65,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(session.product().GetDataDirectoryPath()) / "Demo Show";
     std::ofstream(folder / "demo.score", std::ios::binary).write(archive.constData(), archive.size());
 
-    QStringList problems;
-    zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
-    QQuickWindow* window = session.MainWindow();
-    auto* score = window ? window->property("scoreControl").value<QQuickItem*>() : nullptr;
-    auto* tabs = window ? window->findChild<QObject*>(QStringLiteral("modeTabBar")) : nullptr;
-    if (!score || !tabs) {
-        std::fprintf(stderr, "score_view_screenshot: no score view or no tab bar\n");
-        return 1;
-    }
-    tabs->setProperty("currentIndex", 1);
+    controller.LoadShow_();
     // The load's own position events (page 1) arrive first.
     zarn::test::ProcessEventsUntil([&] { return score->property("currentImage1").toString() == urls[0]; }, 5000);
     zarn::test::ProcessEventsUntil([] { return false; }, 500);

@@ -39,8 +39,13 @@ QString ChangelogListModel::ModifiedString(int row) const {
         .toString(time.toLocalTime(), QStringLiteral("MMM dd yyyy hh:mm AP"));
 }
 
+int ChangelogListModel::RowOf(const CL::ChangeLog& log) const {
+    const auto found = std::find(logs.begin(), logs.end(), log);
+    return found == logs.end() ? -1 : static_cast<int>(found - logs.begin());
+}
+
 void ChangelogListModel::AddLog(const CL::ChangeLog& log) {
-    if (std::any_of(logs.begin(), logs.end(), [&](const CL::ChangeLog& listed) { return listed == log; })) return;
+    if (RowOf(log) >= 0) return;
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     logs.push_back(log);

@@ -28,6 +28,8 @@ public:
     QString VersionString(int row) const;
     // Local time, "MMM dd yyyy hh:mm AP" with English month names.
     QString ModifiedString(int row) const;
+    // The row of a log equal to this one (modified time aside); -1 for none.
+    int RowOf(const CL::ChangeLog& log) const;
     // Appends the log unless an equal one (modified time aside) is listed.
     void AddLog(const CL::ChangeLog& log);
     void Clear();

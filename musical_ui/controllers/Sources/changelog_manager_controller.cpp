@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "musical_ui/controllers/Sources/local_change_logs.h"
 #include "musical_ui/controllers/Sources/manager_window_parent.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/unlinked_show.h"
 #include "network_api/Sources/service_endpoints.h"
 
 namespace zarn::qt {
@@ -22,13 +24,22 @@ namespace fs = std::filesystem;
 
 const QUrl kWindowUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/musical_ui/qml/ChangelogManagerWindow.qml"));
 
+// The player may name its file by another spelling of the same path.
+bool IsSameFile(const fs::path& a, const fs::path& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code error;
+    return fs::equivalent(a, b, error);
+}
+
 }  // namespace
 
 ChangelogManagerController::ChangelogManagerController(QQmlApplicationEngine* engine_, const std::string& showFolder_,
-                                                       const WebIdentity& identity_, QObject* parent)
+                                                       const WebIdentity& identity_, const std::string& loadedLog_,
+                                                       QObject* parent)
     : QmlController(engine_, kWindowUrl, ManagerParentItem(parent), true, {}),
       showFolder(showFolder_),
       identity(identity_),
+      loadedLog(loadedLog_),
       webClient(networking::ServiceEndpoints::Current().firstApiBase) {
     if (!qmlObject) return;
     MakeTransientFor(qmlObject, parent);
@@ -60,10 +71,13 @@ void ChangelogManagerController::RefreshLocalList() {
 
 void ChangelogManagerController::LoadLocalLogs() {
     localList.Clear();
+    std::optional<CL::ChangeLog> loaded;
     for (const std::string& name : LocalLogFileNames(showFolder.string())) {
         const fs::path path = showFolder / name;
         try {
-            localList.AddLog(CL::ChangeLog(path.string()));
+            CL::ChangeLog log(path.string());
+            if (IsSameFile(path, loadedLog)) loaded = log;
+            localList.AddLog(log);
         } catch (const std::exception& error) {
             // One bad file must not hide the others.
             std::cerr << "Skipping the change log " << path.string() << ": " << error.what() << std::endl;
@@ -71,10 +85,23 @@ void ChangelogManagerController::LoadLocalLogs() {
     }
     localList.SortByVersion();
     localList.NotifyAllChanged();
+    // Rows are logs, not files: the mark goes on the row equal to the loaded
+    // file, which may have come from another file of the same content.
+    if (qmlObject) qmlObject->setProperty("loadedLocalIndex", loaded ? localList.RowOf(*loaded) : -1);
 }
 
 void ChangelogManagerController::LoadServerLogs() {
     serverList.Clear();
+    if (!identity.LinkedToService()) {
+        if (qmlObject) {
+            qmlObject->setProperty(
+                "serverNotice",
+                QString::fromStdString(std::string(kShowNotLinkedTitle) + "\n\n" + ShowNotLinkedReason() +
+                                       " The service was not asked for its logs; the local logs can still be "
+                                       "loaded."));
+        }
+        return;
+    }
     std::vector<cmn::ZARNVersion> listed;
     for (const networking::ChangelogFullInfo& info : GetAvailableLogs_()) {
         // One row per version: the service may list a version twice.
@@ -113,6 +140,7 @@ std::vector<networking::ChangelogFullInfo> ChangelogManagerController::GetAvaila
 }
 
 std::string ChangelogManagerController::DownloadServerLog(const std::string& versionText) {
+    if (!identity.LinkedToService()) return {};
     webClient.SetLicenseInfo(identity.accountHash, identity.productType, identity.editorCode);
     cmn::ZARNVersion version;
     version.SetWithString(versionText);

@@ -3,7 +3,8 @@
 // log the player works with, from the show folder ("Local Logs") or from the
 // web service ("Server Logs"). The main window controller owns it while the
 // window is open and does the switching; this controller fills the lists,
-// fetches a server version and prunes the folder.
+// fetches a server version and prunes the folder. A show without an identity
+// on the service asks the service nothing; the window says why instead.
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -20,9 +21,11 @@ namespace zarn::qt {
 class ChangelogManagerController : public QmlController {
     Q_OBJECT
 public:
-    // `parent`: the main window (a window or an item) the manager stays above.
+    // `loadedLog`: path of the change log the player works with, marked in
+    // the local list. `parent`: the main window (a window or an item) the
+    // manager stays above.
     ChangelogManagerController(QQmlApplicationEngine* engine, const std::string& showFolder,
-                               const WebIdentity& identity, QObject* parent);
+                               const WebIdentity& identity, const std::string& loadedLog, QObject* parent);
     // Closes the window.
     ~ChangelogManagerController() override;
 
@@ -56,6 +59,7 @@ private:
     ChangelogListModel serverList;
     std::filesystem::path showFolder;
     WebIdentity identity;
+    std::filesystem::path loadedLog;
     networking::NetworkApiInterface webClient;
 };
 

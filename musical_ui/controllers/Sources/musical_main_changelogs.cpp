@@ -25,6 +25,7 @@
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/controllers/Sources/responsive_menu_controller.h"
 #include "musical_ui/controllers/Sources/shared_log_record.h"
+#include "musical_ui/controllers/Sources/unlinked_show.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
 #include "network_api/Sources/network_api_interface.h"
 #include "network_api/Sources/service_endpoints.h"
@@ -92,10 +93,8 @@ WebIdentity MusicalMainController::CurrentWebIdentity() const {
 
 bool MusicalMainController::RefuseUnlinkedShow_(const WebIdentity& identity) {
     if (identity.LinkedToService()) return false;
-    onError("This show is not linked to the service: \"current_show.zarn\" in the data folder carries no service "
-            "identity for it (accountHash, or portalBearerToken for the portal). Nothing was sent or fetched; Save "
-            "still keeps your edits on this computer.",
-            "Show Not Linked");
+    onError(ShowNotLinkedReason() + " Nothing was sent or fetched; Save still keeps your edits on this computer.",
+            kShowNotLinkedTitle);
     return true;
 }
 
@@ -303,7 +302,9 @@ void MusicalMainController::ShowChangelogManager_() {
     try {
         ReleaseChangelogManager();
         // Held here as well: the window may close while the lists are fetched.
-        auto manager = std::make_shared<ChangelogManagerController>(engine, showFolder, CurrentWebIdentity(), qmlObject);
+        auto manager = std::make_shared<ChangelogManagerController>(
+            engine, showFolder, CurrentWebIdentity(), player ? player->GetChangelogFilename() : std::string(),
+            qmlObject);
         changelogManager = manager;
         emit controllerCreated(QStringLiteral("ChangelogManager"), manager.get());
         ConnectByName(manager.get(), SIGNAL(ChangelogLocalSelected(int)), this, SLOT(ChangelogLocalSelected_(int)));

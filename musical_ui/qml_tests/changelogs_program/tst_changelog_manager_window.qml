@@ -89,4 +89,38 @@ TestCase {
         compare(findChild(window, "localList").title, "Local Logs")
         compare(findChild(window, "serverList").title, "Server Logs")
     }
+
+    // The log in use is marked on its own row only, beside its version and
+    // inside the version column; a notice takes the place of the server rows.
+    function test_loaded_mark_and_server_notice_data() {
+        return [
+            { tag: "none", loaded: -1, notice: "", marked: [false, false] },
+            { tag: "second row", loaded: 1, notice: "", marked: [false, true] },
+            { tag: "first row, not linked", loaded: 0, notice: "Show Not Linked", marked: [true, false] }
+        ]
+    }
+
+    function test_loaded_mark_and_server_notice(data) {
+        const window = makeWindow(localRows, data.notice === "" ? serverRows : noRows)
+        window.loadedLocalIndex = data.loaded
+        window.serverNotice = data.notice
+        waitForRendering(window.contentItem)
+        const list = findChild(window, "localList")
+        const view = findChild(list, "logList")
+        for (let i = 0; i < data.marked.length; ++i) {
+            const row = view.itemAtIndex(i)
+            const mark = findChild(row, "loadedMark")
+            compare(mark.visible, data.marked[i], "row " + i)
+            if (mark.visible) {
+                const version = findChild(row, "versionText")
+                compare(version.text, localRows.get(i).version)
+                verify(mark.x >= version.x + version.width, "the mark follows the version")
+                verify(mark.x + mark.width <= list.colWidths[0], "the mark stays in its column")
+            }
+        }
+        const notice = findChild(findChild(window, "serverList"), "listNotice")
+        compare(notice.visible, data.notice !== "")
+        compare(notice.text, data.notice)
+        compare(findChild(list, "listNotice").visible, false)
+    }
 }

@@ -72,12 +72,13 @@ TestCase {
               counter: "Page 8 of 9", previous: 6, next: 9 },
             { tag: "double, 10 pages, last", pages: 10, twoUp: true, index: 9, left: 10, right: 0,
               counter: "Page 10 of 10", previous: 8, next: 10 },
+            // Without pages the controls are greyed and ask for nothing.
             { tag: "no list", pages: null, twoUp: false, index: 0, left: 0, right: 0,
-              counter: "No Score", previous: 1, next: null },
+              counter: "No Score", previous: null, next: null },
             { tag: "no list, double, index 3", pages: null, twoUp: true, index: 3, left: 0, right: 0,
-              counter: "No Score", previous: 2, next: null },
+              counter: "No Score", previous: null, next: null },
             { tag: "empty list", pages: 0, twoUp: false, index: 0, left: 0, right: 0,
-              counter: "No Score", previous: 1, next: 0 }
+              counter: "No Score", previous: null, next: null }
         ]
     }
 
@@ -86,10 +87,15 @@ TestCase {
         waitForSlots(view, data.left, data.right)
         compare(findChild(view, "scoreSlot2").visible, data.twoUp)
         compare(findChild(view, "pageCounter").text, data.counter)
+        const usable = data.pages !== null && data.pages > 0
+        for (const name of ["previousPageButton", "nextPageButton", "pageModeButton", "zoomSlider"])
+            compare(findChild(view, name).enabled, usable, name)
         compare(click(view, "previousPageButton"), data.previous)
         compare(click(view, "nextPageButton"), data.next)
         // Requests only: the pages change when the player reports one.
         compare(view.currentIndex, data.index)
+        mouseClick(findChild(view, "pageModeButton"))
+        compare(view.twoUpMode, usable ? !data.twoUp : data.twoUp)
     }
 
     function test_switching_modes_shows_the_spread_at_once() {

@@ -3,11 +3,13 @@
 
 #include <QAbstractItemModel>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -42,6 +44,9 @@ std::vector<std::string> Column(QObject* model, const char* role) {
 
 class ManagerTest : public ChangelogsFixture {
 protected:
+    // Linked to the service unless a test writes another identity.
+    ManagerTest() { WriteEditorIdentity(); }
+
     void OpenManager() {
         controller->ShowChangelogManager_();
         ASSERT_NE(controller->GetChangelogManager(), nullptr);
@@ -60,6 +65,24 @@ protected:
                                                name + R"("}})");
         server.Route("GET", "/files/log", HttpReply::Bytes(200, body));
     }
+
+    QObject* List(const char* name) const { return managerWindow->findChild<QObject*>(name); }
+    // Each row of a list of the window, as drawn: whether it carries the
+    // "loaded" mark.
+    std::vector<bool> MarkedRows(const char* listName) const {
+        auto* view = qobject_cast<QQuickItem*>(List(listName)->findChild<QObject*>("logList"));
+        if (!view) return {};
+        QMetaObject::invokeMethod(view, "forceLayout");
+        std::vector<bool> marked;
+        for (int row = 0; row < view->property("count").toInt(); ++row) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+            auto* mark = item ? item->findChild<QQuickItem*>("loadedMark") : nullptr;
+            marked.push_back(mark && mark->isVisible());
+        }
+        return marked;
+    }
+    QQuickItem* ServerNotice() const { return List("serverList")->findChild<QQuickItem*>("listNotice"); }
 
     QPointer<QObject> managerWindow;
 };
@@ -87,6 +110,69 @@ TEST_F(ManagerTest, AnUnreadableLocalFileIsSkipped) {
     output.Stop();
     EXPECT_THAT(Column(LocalModel(), "version"), ElementsAre("1.0"));
     EXPECT_THAT(output.Err(), HasSubstr("junk-9.9.logdata"));
+}
+
+// Without an identity on the service the manager asks it nothing and says,
+// where the server rows would be, why there are none; the local logs stay
+// at hand.
+TEST_F(ManagerTest, AnUnlinkedShowAsksTheServiceNothingAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<void()> writeIdentity;
+        bool linked;
+    };
+    const std::vector<Case> cases = {
+        {"no identity", [this] { WriteIdentity(""); }, false},
+        {"identity readable by others", [this] {
+             WriteEditorIdentity();
+             fs::permissions(fs::path(dataFolder) / "current_show.zarn", fs::perms::others_read, fs::perm_options::add);
+         }, false},
+        {"editor identity", [this] { WriteEditorIdentity(); }, true},
+    };
+    ServeLogs(R"({"major":2,"minor":0,"update_time":10})");
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.writeIdentity();
+        const size_t before = server.RequestCount();
+        OpenManager();
+        EXPECT_EQ(server.RequestCount() > before, c.linked);
+        EXPECT_EQ(Column(ServerModel(), "version"), c.linked ? std::vector<std::string>{"2.0"} : std::vector<std::string>{});
+        EXPECT_THAT(Column(LocalModel(), "version"), ElementsAre("1.0"));
+        ASSERT_NE(ServerNotice(), nullptr);
+        EXPECT_EQ(ServerNotice()->isVisible(), !c.linked);
+        if (!c.linked) {
+            const std::string notice = ServerNotice()->property("text").toString().toStdString();
+            EXPECT_THAT(notice, HasSubstr("Show Not Linked"));
+            EXPECT_THAT(notice, HasSubstr("not linked to the service"));
+            EXPECT_THAT(notice, HasSubstr("current_show.zarn"));
+        }
+        // No message box: the window itself says it.
+        qt::DialogController* dialog = controller->GetMessageDialog();
+        EXPECT_FALSE(dialog && dialog->GetQmlObject() && dialog->GetQmlObject()->property("visible").toBool());
+    }
+}
+
+// The row of the log in use is marked, and the mark follows the choice;
+// a copy of the same content under another name marks the same row.
+TEST_F(ManagerTest, TheLoadedLogIsMarked) {
+    ServeLogs("");
+    PlaceLog(1, 2);
+    const std::string newest = PlaceLog(2, 0);
+    Open();
+    ASSERT_THAT(Player().GetChangelogFilename(), EndsWith("/" + newest));
+    OpenManager();
+    ASSERT_THAT(Column(LocalModel(), "version"), ElementsAre("1.0", "1.2", "2.0"));
+    EXPECT_TRUE(WaitUntil([&] { return MarkedRows("localList") == std::vector<bool>{false, false, true}; }))
+        << ::testing::PrintToString(MarkedRows("localList"));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(managerWindow, "loadSelectedLocal", Q_ARG(int, 1)));
+    ASSERT_THAT(Player().GetChangelogFilename(), EndsWith("-1.2.logdata"));
+    WriteBytes(fs::path(ShowFolder()) / "copy-1.2.logdata", LogBytes(1, 2));
+    OpenManager();
+    ASSERT_THAT(Column(LocalModel(), "version"), ElementsAre("1.0", "1.2", "2.0"));
+    EXPECT_TRUE(WaitUntil([&] { return MarkedRows("localList") == std::vector<bool>{false, true, false}; }))
+        << ::testing::PrintToString(MarkedRows("localList"));
 }
 
 TEST_F(ManagerTest, RefusedServerListLeavesItEmpty) {

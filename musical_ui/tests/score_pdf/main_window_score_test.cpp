@@ -4,6 +4,8 @@
 
 #include <QProcess>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QSignalSpy>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +96,37 @@ TEST_F(MainWindowScore, WithoutAScoreTheViewCountsNoPages) {
     ASSERT_NE(controller->GetScoreView(), nullptr);
     EXPECT_TRUE(Score()->property("imageListModel").toStringList().isEmpty());
     EXPECT_EQ(Score()->findChild<QObject*>("pageCounter")->property("text").toString(), "No Score");
+}
+
+// The page controls are usable exactly when the show has pages; without
+// them a press moves nothing.
+TEST_F(MainWindowScore, PageControlsFollowWhetherTheShowHasPages) {
+    for (const bool withScore : {false, true}) {
+        SCOPED_TRACE(withScore ? "with a score" : "without a score");
+        if (withScore) WriteScore();
+        Open();
+        for (const char* name : {"previousPageButton", "nextPageButton", "pageModeButton", "zoomSlider"}) {
+            QObject* control = Score()->findChild<QObject*>(name);
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_EQ(control->property("enabled").toBool(), withScore) << name;
+        }
+        if (!withScore) {
+            QObject* tabs = Child("modeTabBar");
+            ASSERT_NE(tabs, nullptr);
+            tabs->setProperty("currentIndex", 1);
+            auto* previous = qobject_cast<QQuickItem*>(Score()->findChild<QObject*>("previousPageButton"));
+            ASSERT_TRUE(WaitUntil([&] { return previous->isVisible() && previous->width() > 0; }));
+            QSignalSpy requests(Score(), SIGNAL(pageChanged(int)));
+            const unsigned int tick = Player().GetTickIndex();
+            // A real click: a disabled button takes no mouse press.
+            QQuickWindow* quickWindow = previous->window();
+            const QPointF centre = previous->mapToScene(QPointF(previous->width() / 2, previous->height() / 2));
+            ASSERT_NE(quickWindow->contentItem()->childAt(centre.x(), centre.y()), nullptr);
+            QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+            EXPECT_EQ(requests.count(), 0);
+            EXPECT_EQ(Player().GetTickIndex(), tick);
+        }
+    }
 }
 
 TEST_F(MainWindowScore, TheWindowsExportRequestWritesTheDemoShowsReport) {

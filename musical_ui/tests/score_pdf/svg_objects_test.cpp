@@ -13,6 +13,7 @@
 #include <QSvgRenderer>
 #include <vector>
 
+#include "core/Sources/timeline/allowed_click_table.h"
 #include "musical_ui/controllers/Sources/export_manager.h"
 #include "musical_ui/controllers/Sources/svg_inline_object.h"
 #include "musical_ui/tests/score_pdf/score_fixtures.h"
@@ -75,9 +76,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SvgImageMap, HoldsEveryPictureTheReportNames) {
     const qt::SvgImageMap map = qt::BuildSvgImageMap("Kestrun");
-    EXPECT_EQ(map.size(), 1 + 15 + 13);
-    for (const QString& path : map) EXPECT_TRUE(QSvgRenderer(path).isValid()) << path.toStdString();
+    EXPECT_EQ(map.size(), 1 + 16 + 13);
+    // A click of any length the program allows shows its note.
+    for (int value : TL::detail::kAllowedClickValues) {
+        EXPECT_TRUE(map.contains(QStringLiteral("notehead-%1").arg(value))) << value;
+    }
+    // Each drawing leaves ink on white paper: a valid file that draws
+    // nothing, or draws white, would leave its place in the report blank.
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_TRUE(QSvgRenderer(it.value()).isValid());
+        SvgInlineObject object(map, nullptr);
+        QTextCharFormat format;
+        format.setProperty(SvgInlineObject::kKeyProperty, it.key());
+        QImage paper(48, 48, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        {
+            QPainter painter(&paper);
+            object.drawObject(&painter, QRectF(0, 0, 48, 48), nullptr, 0, format);
+        }
+        int dark = 0;
+        for (int y = 0; y < paper.height(); ++y) {
+            for (int x = 0; x < paper.width(); ++x) dark += qGray(paper.pixel(x, y)) < 110 ? 1 : 0;
+        }
+        EXPECT_GT(dark, 20);
+    }
     EXPECT_NE(map.value("zarn-logo"), qt::BuildSvgImageMap("Other").value("zarn-logo"));
+}
+
+// The click tool shows the chosen length as a note: every length the
+// program offers has one.
+TEST(ClickNoteImages, EveryAllowedClickLengthHasItsNote) {
+    for (int value : TL::detail::kAllowedClickValues) {
+        EXPECT_TRUE(QSvgRenderer(QStringLiteral(":/images/notehead-%1.svg").arg(value)).isValid()) << value;
+    }
 }
 
 TEST(SvgImagesSideBySide, EachKeepsItsObject) {

@@ -4,7 +4,9 @@ import com.tallowmere.zarn_ui
 
 // One titled list of change-log versions with the columns "Log Version" and
 // "Modified". A left click makes a row current and announces it with
-// listHasFocus(isLocal); the keyboard never moves the selection.
+// listHasFocus(isLocal); the keyboard never moves the selection. The row of
+// the log in use carries a "loaded" mark; a notice, when set, says in place
+// of the rows why the list holds none.
 Item {
     id: control
 
@@ -16,6 +18,9 @@ Item {
     property int rowHeight: 30
     property var colWidths: [list.width * 0.35, list.width * 0.65]
     property real leftSpacerWidth: 10
+    // The row of the change log the player works with; -1 for none.
+    property int loadedIndex: -1
+    property string notice: ""
 
     signal listHasFocus(bool isLocal)
 
@@ -74,6 +79,19 @@ Item {
         anchors.topMargin: 5
         color: Qt.lighter(theme.default_bg_color, 1.25)
 
+        Text {
+            objectName: "listNotice"
+            anchors.fill: parent
+            anchors.margins: 10
+            visible: control.notice !== ""
+            text: control.notice
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 14
+            color: theme.default_text_color
+        }
+
         ListView {
             id: list
             objectName: "logList"
@@ -106,15 +124,32 @@ Item {
                 Row {
                     anchors.fill: parent
                     Item { width: control.leftSpacerWidth; height: 1 }
-                    Text {
-                        objectName: "versionText"
+                    Row {
                         width: control.colWidths[0]
                         height: parent.height
-                        verticalAlignment: Text.AlignVCenter
-                        text: row.version
-                        font.pixelSize: 14
-                        elide: Text.ElideRight
-                        color: row.index === list.currentIndex ? "white" : theme.default_text_color
+                        spacing: 6
+
+                        Text {
+                            objectName: "versionText"
+                            width: Math.min(implicitWidth, parent.width - (mark.visible ? mark.width + parent.spacing : 0))
+                            height: parent.height
+                            verticalAlignment: Text.AlignVCenter
+                            text: row.version
+                            font.pixelSize: 14
+                            font.bold: mark.visible
+                            elide: Text.ElideRight
+                            color: row.index === list.currentIndex ? "white" : theme.default_text_color
+                        }
+                        Text {
+                            id: mark
+                            objectName: "loadedMark"
+                            visible: row.index === control.loadedIndex
+                            height: parent.height
+                            verticalAlignment: Text.AlignVCenter
+                            text: "loaded"
+                            font.pixelSize: 12
+                            color: theme.hyperlink_text_color
+                        }
                     }
                     Text {
                         objectName: "modifiedText"

@@ -10,6 +10,10 @@ Window {
 
     property alias localModel: localList.model
     property alias serverModel: serverList.model
+    // The Local Logs row of the change log in use; -1 for none.
+    property alias loadedLocalIndex: localList.loadedIndex
+    // Why the Server Logs list is empty, shown in its place; "" for no reason.
+    property alias serverNotice: serverList.notice
 
     signal loadSelectedLocal(int index)
     signal loadSelectedServer(int index)

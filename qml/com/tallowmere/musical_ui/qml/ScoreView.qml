@@ -30,6 +30,11 @@ Item {
         return imageList !== null && imageList !== undefined
     }
 
+    // Without pages there is nothing to turn, spread or zoom: the page
+    // controls are greyed rather than asking the player for a page that
+    // does not exist.
+    readonly property bool hasPages: hasList() && imageList.length > 0
+
     // The list index a slot shows for the current index c. In single-page
     // mode slot 2 is hidden; it keeps the right page of the spread.
     function slotIndex(slot, c) {
@@ -284,12 +289,14 @@ Item {
                 FlatButton {
                     id: previousButton
                     objectName: "previousPageButton"
+                    enabled: root.hasPages
                     text: "Previous"
                     onClicked: root.pageChanged(Math.max(0, root.currentIndex - root.pageStep) + 1)
                 }
                 FlatButton {
                     id: nextButton
                     objectName: "nextPageButton"
+                    enabled: root.hasPages
                     text: "Next"
                     onClicked: {
                         if (!root.hasList())
@@ -300,6 +307,7 @@ Item {
                 FlatButton {
                     id: pageModeButton
                     objectName: "pageModeButton"
+                    enabled: root.hasPages
                     anchors.top: parent.top
                     text: root.twoUpMode ? "Single Page" : "Double Page"
                     onClicked: root.twoUpMode = !root.twoUpMode
@@ -307,6 +315,8 @@ Item {
                 ZarnCustomSlider {
                     id: zoomSlider
                     objectName: "zoomSlider"
+                    enabled: root.hasPages
+                    opacity: enabled ? 1.0 : 0.4
                     // The zoom the content position was last worked out for.
                     property real lastZoom: 1.0
                     value: 1.0
@@ -353,8 +363,7 @@ Item {
                 color: "white"
                 font: theme.default_font
                 // A score without pages has no page to count.
-                text: root.hasList() && root.imageList.length > 0
-                      ? "Page " + (root.currentIndex + 1) + " of " + root.imageList.length : "No Score"
+                text: root.hasPages ? "Page " + (root.currentIndex + 1) + " of " + root.imageList.length : "No Score"
             }
         }
     }
