@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -667,10 +668,34 @@ void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
     if (shutDown_.load()) return;
     const bool wasRunning = running_.load();
     Disarm_();
-    OpenSynth_(factory);
+    OpenChosenSynth_(factory);
     if (wasRunning) {
         flow_.Seek(HeardEnd_());
         StartRun_();
+    }
+}
+
+void EnginePlayer::OpenChosenSynth_(const midi_platform::SynthSinkFactory& factory) {
+    // The device's own reason is what the operator can act on; the output's
+    // report around it names the engine's internals and stays in the console.
+    std::string refusal;
+    const midi_platform::SynthSinkFactory opening = [&factory, &refusal] {
+        try {
+            return factory();
+        } catch (const std::exception& error) {
+            refusal = error.what();
+            throw;
+        }
+    };
+    try {
+        OpenSynth_(opening);
+    } catch (const std::exception& failure) {
+        if (refusal.empty()) throw;
+        while (!refusal.empty() && (refusal.back() == '.' || std::isspace(static_cast<unsigned char>(refusal.back())))) {
+            refusal.pop_back();
+        }
+        kit::CoutBuffer() << "WARNING: the chosen output did not open: " << failure.what() << kit::endl;
+        throw OutputUnavailable("The audio output could not be opened: " + refusal + ".");
     }
 }
 

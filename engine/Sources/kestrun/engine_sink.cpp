@@ -20,6 +20,9 @@
 
 namespace ke2 {
 
+OutputUnavailable::OutputUnavailable(const std::string& message) : std::runtime_error(message) {}
+OutputUnavailable::~OutputUnavailable() = default;
+
 void SinkTap::SetGain(float gain) {
     gain = std::clamp(gain, 0.0f, 1.0f);
     std::lock_guard lock(mutex_);
