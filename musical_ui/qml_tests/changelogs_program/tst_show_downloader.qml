@@ -57,6 +57,25 @@ TestCase {
         compare(window.downloadStatus, "Getting Show Info...")
     }
 
+    // A status longer than the line wraps: the window keeps its width and
+    // grows taller, and every word stays on screen.
+    function test_a_long_status_wraps_and_the_window_grows_taller() {
+        const window = makeWindow()
+        const status = findChild(window, "statusText")
+        const heightBefore = window.height
+        window.statusChanged("Checking the service for updates of the show. Cancel skips the check.")
+        compare(window.width, 480)
+        verify(status.lineCount > 1, "lines: " + status.lineCount)
+        verify(!status.truncated)
+        verify(status.contentWidth <= status.width, status.contentWidth + " > " + status.width)
+        verify(window.height > heightBefore, window.height + " <= " + heightBefore)
+        const panel = findChild(window, "statusPanel")
+        verify(status.mapToItem(panel, 0, status.height).y <= panel.height)
+        window.statusChanged("Done")
+        compare(status.lineCount, 1)
+        compare(window.height, heightBefore)
+    }
+
     function test_cancel_button_emits_cancel() {
         const window = makeWindow()
         const button = findChild(window, "cancelButton")
