@@ -6,6 +6,7 @@
 // <prefix>_<window>_<scale>.png.
 #include <QFont>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
@@ -17,8 +18,11 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
+#include "musical_ui/controllers/Sources/show_downloader_controller.h"
 #include "musical_ui/screenshots/demo_show_session.h"
 #include "musical_ui/screenshots/window_fit.h"
+#include "musical_ui/Sources/launcher.h"
+#include "tests/support/midi/midi_test_support.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 #include "zarn_osc/Sources/osc_settings.h"
 
@@ -58,6 +62,8 @@ public:
         });
         problems << Menus();
         problems << About();
+        problems << UpdateCheck();
+        problems << MidiManagerWithoutSource();
         return problems;
     }
 
@@ -179,6 +185,25 @@ private:
         window->close();
         ProcessEventsUntil([] { return false; }, 300);
         return problems;
+    }
+
+    // The download window as the start-up's update check shows it while it
+    // waits for the service.
+    QStringList UpdateCheck() {
+        auto* engine = qobject_cast<QQmlApplicationEngine*>(qmlEngine(main));
+        if (!engine) return {QStringLiteral("update_check: no QML engine")};
+        zarn::qt::ShowDownloaderController window(engine, nullptr, nullptr, 1);
+        window.SetStatus(zarn::qt::Launcher::kUpdateCheckStatus);
+        return Window("update_check", [&] { return WindowOf(&window); });
+    }
+
+    // On a machine without MIDI input: the window says so.
+    QStringList MidiManagerWithoutSource() {
+        const midi_test::InstalledLoopback noInput;
+        return Window("midi_manager_no_source", [&] {
+            controller.ShowMidiManager_();
+            return WindowOf(controller.GetMidiManager());
+        });
     }
 
     QString prefix;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <gmock/gmock.h>
+#include <string>
 #include <vector>
 
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "musical_ui/tests/managers/managers_fixture.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 #include "tests/support/output_capture.h"
 
 namespace zarn::test {
@@ -199,6 +202,59 @@ TEST_F(MidiManager, AFloodOfClocksLeavesTheWindowAnswering) {
     Emit(MidiRow(kPlay), "learnClicked");
     EXPECT_TRUE(StateOf(kPlay).learning);
 }
+
+}  // namespace
+}  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+struct SourceCase {
+    const char* name;
+    std::vector<std::string> sources;
+    bool noInput;  // the window says so, and Learn says so instead of waiting
+};
+
+void PrintTo(const SourceCase& c, std::ostream* out) { *out << c.name; }
+
+class MidiManagerInput : public ManagersFixture, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(MidiManagerInput, WithoutAnInputTheWindowAndLearnSaySo) {
+    OpenWith({}, GetParam().sources);
+    Emit(Menu(), "midiCommandsClicked");
+    ASSERT_NE(controller->GetMidiManager(), nullptr);
+    QObject* notice = MidiWindow()->findChild<QObject*>("noSourceNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->property("visible").toBool(), GetParam().noInput);
+    QObject* sourceList = MidiWindow()->findChild<QObject*>("sourceList");
+    ASSERT_NE(sourceList, nullptr);
+    EXPECT_EQ(sourceList->property("displayText").toString(),
+              GetParam().noInput ? QString("No MIDI input") : QString::fromStdString(GetParam().sources.front()));
+    EXPECT_EQ(MidiWindow()->property("sourceStatus").toBool(), !GetParam().noInput);
+
+    Emit(MidiRow(kPlay), "learnClicked");
+    QObject* row = MidiRow(kPlay);
+    EXPECT_EQ(row->property("learningCommand").toBool(), !GetParam().noInput);
+    EXPECT_EQ(row->property("enabledCommand").toBool(), GetParam().noInput);
+    EXPECT_EQ(Player().IsMidiCommandLearning(kPlay), !GetParam().noInput);
+    const auto* shown = controller->GetMessageDialog();
+    if (!GetParam().noInput) {
+        EXPECT_EQ(shown, nullptr);
+        return;
+    }
+    ASSERT_NE(shown, nullptr);
+    QObject* dialog = shown->GetQmlObject();
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("title").toString(), "No MIDI Input");
+    EXPECT_THAT(dialog->property("text").toString().toStdString(),
+                ::testing::HasSubstr("no MIDI input is connected"));
+    EXPECT_EQ(controller->WaitingMessageCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MidiManagerInput,
+                         ::testing::Values(SourceCase{"NoInput", {}, true},
+                                           SourceCase{"OneInput", {"Keyboard"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::test
