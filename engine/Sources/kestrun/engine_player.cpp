@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 #include <vector>
 
@@ -668,11 +669,17 @@ void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
     if (shutDown_.load()) return;
     const bool wasRunning = running_.load();
     Disarm_();
-    OpenChosenSynth_(factory);
+    std::exception_ptr refused;
+    try {
+        OpenChosenSynth_(factory);
+    } catch (const OutputUnavailable&) {
+        refused = std::current_exception();  // a silent sink is open: the music goes on
+    }
     if (wasRunning) {
         flow_.Seek(HeardEnd_());
         StartRun_();
     }
+    if (refused) std::rethrow_exception(refused);
 }
 
 void EnginePlayer::OpenChosenSynth_(const midi_platform::SynthSinkFactory& factory) {
@@ -695,7 +702,10 @@ void EnginePlayer::OpenChosenSynth_(const midi_platform::SynthSinkFactory& facto
             refusal.pop_back();
         }
         kit::CoutBuffer() << "WARNING: the chosen output did not open: " << failure.what() << kit::endl;
-        throw OutputUnavailable("The audio output could not be opened: " + refusal + ".");
+        // The music goes on silently, and the window says why while it does.
+        const std::string said = "The audio output could not be opened: " + refusal + ".";
+        OpenSynth_([said] { return OpenSilence(said); });
+        throw OutputUnavailable(said);
     }
 }
 

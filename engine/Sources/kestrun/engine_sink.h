@@ -83,5 +83,7 @@ ZARN_KESTRUN_API std::string OutputSilenceReason();
 
 // An in-process sink that gives every block back at once.
 ZARN_KESTRUN_API std::unique_ptr<midi_platform::SynthSink> OpenSilentSink();
+// The same, with the reason OutputSilenceReason gives while it plays.
+ZARN_KESTRUN_API std::unique_ptr<midi_platform::SynthSink> OpenSilence(std::string reason);
 
 }  // namespace ke2

@@ -205,7 +205,8 @@ namespace {
 
 // An output that will not open, chosen on a machine whose music already
 // plays silently: the operator gets one message, in words about the device,
-// and the engine's internals stay in the console.
+// the line under the banner gives the new reason, and the engine's internals
+// stay in the console.
 TEST_F(AudioManager, AnOutputThatWillNotOpenGivesOneMessageInTheOperatorsWords) {
     OpenWith({{"Desk", "fake:desk"}, {"Gone", "fake:gone"}});
     engine.FailOpening("fake:gone", "FluidSynth cannot play live: no audio device");
@@ -228,6 +229,10 @@ TEST_F(AudioManager, AnOutputThatWillNotOpenGivesOneMessageInTheOperatorsWords) 
     EXPECT_THAT(text, ::testing::HasSubstr("choose another output")) << text;
     EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("()"))) << text;
     EXPECT_THAT(console.Out() + console.Err(), ::testing::HasSubstr("CreateSynthOutput()"));
+    // The music goes on silently, and the line under the banner says why.
+    const std::string line = window->property("silentOutputReason").toString().toStdString();
+    EXPECT_THAT(line, ::testing::HasSubstr("no audio device")) << line;
+    EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("()"))) << line;
 
     // Nothing waits behind it: OK leaves the window without a message.
     EXPECT_EQ(controller->WaitingMessageCount(), 0u);
