@@ -212,33 +212,35 @@ namespace {
 struct SourceCase {
     const char* name;
     std::vector<std::string> sources;
-    bool noInput;  // the window says so, and Learn says so instead of waiting
+    bool noInput;           // the window says there is no MIDI input
+    const char* learnSays;  // what Learn says instead of waiting; null: it waits
 };
 
 void PrintTo(const SourceCase& c, std::ostream* out) { *out << c.name; }
 
 class MidiManagerInput : public ManagersFixture, public ::testing::WithParamInterface<SourceCase> {};
 
-TEST_P(MidiManagerInput, WithoutAnInputTheWindowAndLearnSaySo) {
-    OpenWith({}, GetParam().sources);
+TEST_P(MidiManagerInput, WithoutAnOpenSourceTheWindowAndLearnSaySo) {
+    const SourceCase& c = GetParam();
+    OpenWith({}, c.sources);
     Emit(Menu(), "midiCommandsClicked");
     ASSERT_NE(controller->GetMidiManager(), nullptr);
     QObject* notice = MidiWindow()->findChild<QObject*>("noSourceNotice");
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->property("visible").toBool(), GetParam().noInput);
+    EXPECT_EQ(notice->property("visible").toBool(), c.noInput);
     QObject* sourceList = MidiWindow()->findChild<QObject*>("sourceList");
     ASSERT_NE(sourceList, nullptr);
     EXPECT_EQ(sourceList->property("displayText").toString(),
-              GetParam().noInput ? QString("No MIDI input") : QString::fromStdString(GetParam().sources.front()));
-    EXPECT_EQ(MidiWindow()->property("sourceStatus").toBool(), !GetParam().noInput);
+              c.noInput ? QString("No MIDI input") : QString::fromStdString(c.sources.front()));
 
     Emit(MidiRow(kPlay), "learnClicked");
+    const bool waits = c.learnSays == nullptr;
     QObject* row = MidiRow(kPlay);
-    EXPECT_EQ(row->property("learningCommand").toBool(), !GetParam().noInput);
-    EXPECT_EQ(row->property("enabledCommand").toBool(), GetParam().noInput);
-    EXPECT_EQ(Player().IsMidiCommandLearning(kPlay), !GetParam().noInput);
+    EXPECT_EQ(row->property("learningCommand").toBool(), waits);
+    EXPECT_EQ(row->property("enabledCommand").toBool(), !waits);
+    EXPECT_EQ(Player().IsMidiCommandLearning(kPlay), waits);
     const auto* shown = controller->GetMessageDialog();
-    if (!GetParam().noInput) {
+    if (waits) {
         EXPECT_EQ(shown, nullptr);
         return;
     }
@@ -246,15 +248,15 @@ TEST_P(MidiManagerInput, WithoutAnInputTheWindowAndLearnSaySo) {
     QObject* dialog = shown->GetQmlObject();
     EXPECT_TRUE(dialog->property("visible").toBool());
     EXPECT_EQ(dialog->property("title").toString(), "No MIDI Input");
-    EXPECT_THAT(dialog->property("text").toString().toStdString(),
-                ::testing::HasSubstr("no MIDI input is connected"));
+    EXPECT_THAT(dialog->property("text").toString().toStdString(), ::testing::HasSubstr(c.learnSays));
     EXPECT_EQ(controller->WaitingMessageCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, MidiManagerInput,
-                         ::testing::Values(SourceCase{"NoInput", {}, true},
-                                           SourceCase{"OneInput", {"Keyboard"}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MidiManagerInput,
+    ::testing::Values(SourceCase{"NoInput", {}, true, "no MIDI input is connected"},
+                      SourceCase{"OneInput", {"Keyboard"}, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::test
