@@ -62,18 +62,20 @@ TestCase {
     function test_a_long_status_wraps_and_the_window_grows_taller() {
         const window = makeWindow()
         const status = findChild(window, "statusText")
+        const panel = findChild(window, "statusPanel")
+        tryVerify(() => status.width > 0)
         const heightBefore = window.height
         window.statusChanged("Checking the service for updates of the show. Cancel skips the check.")
+        // The layout settles at the next polish.
+        tryVerify(() => status.lineCount > 1, 2000, "lines: " + status.lineCount)
         compare(window.width, 480)
-        verify(status.lineCount > 1, "lines: " + status.lineCount)
         verify(!status.truncated)
         verify(status.contentWidth <= status.width, status.contentWidth + " > " + status.width)
-        verify(window.height > heightBefore, window.height + " <= " + heightBefore)
-        const panel = findChild(window, "statusPanel")
+        tryVerify(() => window.height > heightBefore, 2000, window.height + " <= " + heightBefore)
         verify(status.mapToItem(panel, 0, status.height).y <= panel.height)
         window.statusChanged("Done")
-        compare(status.lineCount, 1)
-        compare(window.height, heightBefore)
+        tryCompare(status, "lineCount", 1)
+        tryCompare(window, "height", heightBefore)
     }
 
     function test_cancel_button_emits_cancel() {
