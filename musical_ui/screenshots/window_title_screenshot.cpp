@@ -42,7 +42,8 @@ QStringList CheckShownTitle(const QQuickWindow* window, const QString& label, co
         const QString shown = WindowProperty(window, property);
         std::printf("%s %s: \"%s\"\n", qPrintable(label), property, qPrintable(shown));
         if (shown != expected) {
-            problems << QStringLiteral("%1: %2 is \"%3\", not \"%4\"").arg(label, QLatin1String(property), shown, expected);
+            problems << QStringLiteral("%1: %2 is \"%3\", not \"%4\"")
+                            .arg(label, QLatin1String(property), shown, expected);
         }
     }
     return problems;
@@ -73,7 +74,9 @@ int main(int argc, char** argv) {
     const QString product = session.product().productName;
     const QString title = product + QStringLiteral(" - Demo Show - Demo");
     QStringList problems;
-    if (main->title() != title) problems << QStringLiteral("main window: title \"%1\", not \"%2\"").arg(main->title(), title);
+    if (main->title() != title) {
+        problems << QStringLiteral("main window: title \"%1\", not \"%2\"").arg(main->title(), title);
+    }
     problems << CheckShownTitle(main, QStringLiteral("main window"), title, {"_NET_WM_NAME", "WM_NAME"});
 
     controller.onError("The change log could not be read.", "Event Log Failed to Load");

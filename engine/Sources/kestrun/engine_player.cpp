@@ -698,9 +698,8 @@ void EnginePlayer::OpenChosenSynth_(const midi_platform::SynthSinkFactory& facto
         OpenSynth_(opening);
     } catch (const std::exception& failure) {
         if (refusal.empty()) throw;
-        while (!refusal.empty() && (refusal.back() == '.' || std::isspace(static_cast<unsigned char>(refusal.back())))) {
-            refusal.pop_back();
-        }
+        const auto ending = [](unsigned char c) { return c == '.' || std::isspace(c); };
+        while (!refusal.empty() && ending(static_cast<unsigned char>(refusal.back()))) refusal.pop_back();
         kit::CoutBuffer() << "WARNING: the chosen output did not open: " << failure.what() << kit::endl;
         // The music goes on silently, and the window says why while it does.
         const std::string said = "The audio output could not be opened: " + refusal + ".";
