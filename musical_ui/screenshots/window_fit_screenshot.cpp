@@ -194,7 +194,23 @@ private:
         if (!engine) return {QStringLiteral("update_check: no QML engine")};
         zarn::qt::ShowDownloaderController window(engine, nullptr, nullptr, 1);
         window.SetStatus(zarn::qt::Launcher::kUpdateCheckStatus);
-        return Window("update_check", [&] { return WindowOf(&window); });
+        QStringList problems = Window("update_check", [&] { return WindowOf(&window); });
+        // The same window while it downloads: a received/total label beside the bar.
+        QQuickWindow* shown = WindowOf(&window);
+        if (!shown) return problems;
+        window.SetStatus("Getting Show Files...");
+        QMetaObject::invokeMethod(shown, "totalProgressChanged", Q_ARG(double, 536870912.0), Q_ARG(double, 1073741824.0));
+        problems << Window("download_progress", [&] {
+            shown->setProperty("visible", true);
+            return shown;
+        });
+        // The label stays on its panel, not only in the window.
+        QQuickItem* label = zarn::test::ItemIn(shown, QStringLiteral("progressLabel"));
+        QQuickItem* panel = zarn::test::ItemIn(shown, QStringLiteral("statusPanel"));
+        if (!label || !panel || !zarn::test::SceneRect(panel).contains(zarn::test::SceneRect(label))) {
+            problems << QStringLiteral("download_progress%1: the progress label leaves its panel").arg(suffix);
+        }
+        return problems;
     }
 
     // On a machine without MIDI input: the window says so.

@@ -92,11 +92,14 @@ Window {
                 }
 
                 Row {
+                    id: progressRow
                     spacing: 10
+                    // 300 wide; narrower only when large fonts need the room
+                    // for the whole label.
                     FlatProgressBar {
                         id: bar
                         objectName: "progressBar"
-                        width: 300
+                        width: Math.min(300, inner.width - progressRow.spacing - progressText.implicitWidth)
                         anchors.verticalCenter: parent.verticalCenter
                         from: 0
                         to: 1
