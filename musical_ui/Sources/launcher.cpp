@@ -104,7 +104,7 @@ DownloadPlan Launcher::CheckWithWaitingWindow(const WebIdentity& identity, const
     ShowDownloaderController* window = downloadWindow.get();
     // On screen now, not once the wait below gets round to it.
     if (QObject* shown = window->GetQmlObject()) QCoreApplication::sendPostedEvents(shown, QEvent::MetaCall);
-    window->SetStatus("Checking the service for updates of the show. Cancel skips the check.");
+    window->SetStatus(kUpdateCheckStatus);
     bool skipped = false;
     const auto skip = [&skipped] {
         skipped = true;

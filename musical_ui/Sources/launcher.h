@@ -34,6 +34,9 @@ public:
     // The update check gives up after this long without a byte from the
     // service, so a silent service cannot hold the start for long.
     static constexpr std::chrono::milliseconds kUpdateCheckIdleTimeout{15000};
+    // The download window's status while the update check waits.
+    static constexpr const char* kUpdateCheckStatus =
+        "Checking the service for updates of the show. Cancel skips the check.";
 
     Launcher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory, QObject* parent);
     // The product goes first, then the download window, then the main window

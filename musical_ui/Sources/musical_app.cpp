@@ -11,6 +11,7 @@
 
 #include "core/Sources/common/file_io.h"
 #include "images/init_images.h"
+#include "musical_ui/Sources/application_name.h"
 #include "musical_ui/Sources/error_log.h"
 #include "musical_ui/Sources/guarded_application.h"
 #include "musical_ui/Sources/launcher.h"
@@ -67,7 +68,7 @@ MusicalApp::MusicalApp(int& argc, char** argv, std::unique_ptr<PlayerFactory> fa
         application = std::move(guarded);
         // Window titles and the platform's task list name the product, not
         // the executable.
-        QGuiApplication::setApplicationDisplayName(QString::fromStdString(productName));
+        NameApplication(QString::fromStdString(productName));
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         connect(engine.get(), &QQmlEngine::quit, engine.get(), [] { QCoreApplication::quit(); },

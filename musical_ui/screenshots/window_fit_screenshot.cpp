@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
@@ -23,8 +24,11 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
+#include "musical_ui/controllers/Sources/show_downloader_controller.h"
 #include "musical_ui/screenshots/demo_show_session.h"
 #include "musical_ui/screenshots/window_fit.h"
+#include "musical_ui/Sources/launcher.h"
+#include "tests/support/midi/midi_test_support.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 #include "zarn_osc/Sources/osc_settings.h"
 
@@ -65,6 +69,8 @@ public:
         });
         problems << Menus();
         problems << About();
+        problems << UpdateCheck();
+        problems << MidiManagerWithoutSource();
         return problems;
     }
 
@@ -266,6 +272,41 @@ private:
         window->close();
         ProcessEventsUntil([] { return false; }, 300);
         return problems;
+    }
+
+    // The download window as the start-up's update check shows it while it
+    // waits for the service.
+    QStringList UpdateCheck() {
+        auto* engine = qobject_cast<QQmlApplicationEngine*>(qmlEngine(main));
+        if (!engine) return {QStringLiteral("update_check: no QML engine")};
+        zarn::qt::ShowDownloaderController window(engine, nullptr, nullptr, 1);
+        window.SetStatus(zarn::qt::Launcher::kUpdateCheckStatus);
+        QStringList problems = Window("update_check", [&] { return WindowOf(&window); });
+        // The same window while it downloads: a received/total label beside the bar.
+        QQuickWindow* shown = WindowOf(&window);
+        if (!shown) return problems;
+        window.SetStatus("Getting Show Files...");
+        QMetaObject::invokeMethod(shown, "totalProgressChanged", Q_ARG(double, 536870912.0), Q_ARG(double, 1073741824.0));
+        problems << Window("download_progress", [&] {
+            shown->setProperty("visible", true);
+            return shown;
+        });
+        // The label stays on its panel, not only in the window.
+        QQuickItem* label = zarn::test::ItemIn(shown, QStringLiteral("progressLabel"));
+        QQuickItem* panel = zarn::test::ItemIn(shown, QStringLiteral("statusPanel"));
+        if (!label || !panel || !zarn::test::SceneRect(panel).contains(zarn::test::SceneRect(label))) {
+            problems << QStringLiteral("download_progress%1: the progress label leaves its panel").arg(suffix);
+        }
+        return problems;
+    }
+
+    // On a machine without MIDI input: the window says so.
+    QStringList MidiManagerWithoutSource() {
+        const midi_test::InstalledLoopback noInput;
+        return Window("midi_manager_no_source", [&] {
+            controller.ShowMidiManager_();
+            return WindowOf(controller.GetMidiManager());
+        });
     }
 
     QString prefix;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 #include <vector>
 
@@ -667,10 +669,42 @@ void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
     if (shutDown_.load()) return;
     const bool wasRunning = running_.load();
     Disarm_();
-    OpenSynth_(factory);
+    std::exception_ptr refused;
+    try {
+        OpenChosenSynth_(factory);
+    } catch (const OutputUnavailable&) {
+        refused = std::current_exception();  // a silent sink is open: the music goes on
+    }
     if (wasRunning) {
         flow_.Seek(HeardEnd_());
         StartRun_();
+    }
+    if (refused) std::rethrow_exception(refused);
+}
+
+void EnginePlayer::OpenChosenSynth_(const midi_platform::SynthSinkFactory& factory) {
+    // The device's own reason is what the operator can act on; the output's
+    // report around it names the engine's internals and stays in the console.
+    std::string refusal;
+    const midi_platform::SynthSinkFactory opening = [&factory, &refusal] {
+        try {
+            return factory();
+        } catch (const std::exception& error) {
+            refusal = error.what();
+            throw;
+        }
+    };
+    try {
+        OpenSynth_(opening);
+    } catch (const std::exception& failure) {
+        if (refusal.empty()) throw;
+        const auto ending = [](unsigned char c) { return c == '.' || std::isspace(c); };
+        while (!refusal.empty() && ending(static_cast<unsigned char>(refusal.back()))) refusal.pop_back();
+        kit::CoutBuffer() << "WARNING: the chosen output did not open: " << failure.what() << kit::endl;
+        // The music goes on silently, and the window says why while it does.
+        const std::string said = "The audio output could not be opened: " + refusal + ".";
+        OpenSynth_([said] { return OpenSilence(said); });
+        throw OutputUnavailable(said);
     }
 }
 

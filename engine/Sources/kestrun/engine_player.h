@@ -145,6 +145,9 @@ private:
     void ApplyGain_();
     void SetHeard_(unsigned int tick);
     void OpenSynth_(const midi_platform::SynthSinkFactory& factory);
+    // OpenSynth_ for the operator's choice. When the device does not open,
+    // a silent sink that says why plays instead, and OutputUnavailable.
+    void OpenChosenSynth_(const midi_platform::SynthSinkFactory& factory);
     // An id this engine can open: built in, or among the devices it offers.
     bool KnowsOutputDevice_(const std::string& deviceId);
     MidiStream& Stream_();

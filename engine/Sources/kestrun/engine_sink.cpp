@@ -20,6 +20,9 @@
 
 namespace ke2 {
 
+OutputUnavailable::OutputUnavailable(const std::string& message) : std::runtime_error(message) {}
+OutputUnavailable::~OutputUnavailable() = default;
+
 void SinkTap::SetGain(float gain) {
     gain = std::clamp(gain, 0.0f, 1.0f);
     std::lock_guard lock(mutex_);
@@ -107,8 +110,7 @@ std::unique_ptr<midi_platform::SynthSink> Sounding(Open open) {
 }
 
 std::unique_ptr<midi_platform::SynthSink> OpenChosenSilence() {
-    SetSilence("The output \"loopback\" is chosen, which plays nothing.");
-    return OpenSilentSink();
+    return OpenSilence("The output \"loopback\" is chosen, which plays nothing.");
 }
 
 bool HasAlsaSequencer() {
@@ -141,8 +143,7 @@ std::unique_ptr<midi_platform::SynthSink> OpenAutomatic() {
         }
     }
     kit::CoutBuffer() << "WARNING: no audio output; the music plays silently" << kit::endl;
-    SetSilence("No audio output could be opened (" + why + ").");
-    return OpenSilentSink();
+    return OpenSilence("No audio output could be opened (" + why + ").");
 }
 
 }  // namespace
@@ -212,6 +213,11 @@ midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId)
 }
 
 std::unique_ptr<midi_platform::SynthSink> OpenSilentSink() { return std::make_unique<SilentSink>(); }
+
+std::unique_ptr<midi_platform::SynthSink> OpenSilence(std::string reason) {
+    SetSilence(std::move(reason));
+    return OpenSilentSink();
+}
 
 std::string OutputSilenceReason() {
     std::lock_guard lock(SilenceMutex());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ private:
     midi_platform::SynthSink* sink_ = nullptr;
     float gain_ = 1.0f;
     std::atomic<std::uint64_t> records_{0};
+};
+
+// A chosen output that would not open, said in the operator's words (the
+// device's own reason); the engine's internals went to the console.
+class ZARN_KESTRUN_API OutputUnavailable : public std::runtime_error {
+public:
+    explicit OutputUnavailable(const std::string& message);
+    ~OutputUnavailable() override;
 };
 
 // The factory's sinks, each wrapped so that the tap sees it.
@@ -74,5 +83,7 @@ ZARN_KESTRUN_API std::string OutputSilenceReason();
 
 // An in-process sink that gives every block back at once.
 ZARN_KESTRUN_API std::unique_ptr<midi_platform::SynthSink> OpenSilentSink();
+// The same, with the reason OutputSilenceReason gives while it plays.
+ZARN_KESTRUN_API std::unique_ptr<midi_platform::SynthSink> OpenSilence(std::string reason);
 
 }  // namespace ke2

@@ -5,6 +5,7 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -145,6 +146,49 @@ TEST(OutputSilence, TheSinkOpenedLastSaysWhetherTheMusicSounds) {
         EXPECT_EQ(reason.rfind("No audio output could be opened (", 0), 0u) << reason;
     } else {
         EXPECT_EQ(reason, "") << "a sink that sounds ends the silence";
+    }
+}
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// A chosen output whose device refuses to open: the refusal is said in the
+// device's words (the output layer's report, which names its own functions,
+// goes to the console), the choice is kept, and the music goes on, silently,
+// with that reason.
+TEST(OutputUnavailable, TheDevicesReasonIsSaidAndTheMusicGoesOnSilently) {
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "while playing" : "while stopped");
+        EngineRig rig(WithSongTwo(BeatLog()));
+        if (playing) {
+            rig.Player().Play();
+            rig.Step(30);
+        }
+        rig.Loopback().FailOpenSynth(19);
+        zarn::test::OutputCapture output;
+        std::string said;
+        try {
+            rig.Player().SetOutputDeviceUid("fluidsynth");
+            ADD_FAILURE() << "the refused output was not reported";
+        } catch (const ke2::OutputUnavailable& refused) {
+            said = refused.what();
+        }
+        output.Stop();
+        rig.Loopback().FailOpenSynth(0);
+        EXPECT_EQ(said.rfind("The audio output could not be opened: ", 0), 0u) << said;
+        EXPECT_EQ(said.find("()"), std::string::npos) << said;
+        EXPECT_NE(output.Out().find("CreateSynthOutput()"), std::string::npos) << output.Out();
+        EXPECT_EQ(ke2::OutputSilenceReason(), said);
+        EXPECT_EQ(rig.Player().GetOutputDeviceUid(), "fluidsynth");
+        if (playing) {
+            const std::uint64_t fills = rig.Engine().GetFillCount();
+            rig.Step(60);
+            EXPECT_TRUE(rig.Engine().IsRunning());
+            EXPECT_GT(rig.Engine().GetFillCount(), fills);
+        }
     }
 }
 

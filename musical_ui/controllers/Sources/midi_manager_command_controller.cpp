@@ -15,6 +15,12 @@ namespace {
 
 const QUrl kRowUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/musical_ui/qml/MidiManagerCommand.qml"));
 const char* const kErrorTitle = "Error Setting MIDI Command";
+const char* const kNoInputTitle = "No MIDI Input";
+// Opening the MIDI Manager opens the first source there is, so this is what
+// to do whether no device is there or none is open.
+const char* const kLearnWithoutInput =
+    "Learn listens to a MIDI input, and no MIDI input is connected. Connect a MIDI device, then open the MIDI "
+    "Manager again.";
 
 QString StatusName(int status) {
     const auto found = std_midi::sb::status_names.find(static_cast<uint8_t>(status));
@@ -125,6 +131,17 @@ void MidiManagerCommandController::Apply() {
 
 void MidiManagerCommandController::onLearnClicked_() {
     if (!qmlObject) return;
+    // Without an open source no message can ever arrive: said now, rather
+    // than a lit lamp that waits for good.
+    try {
+        if (!RequirePlayer().HasMidiSource()) {
+            emit error(kLearnWithoutInput, kNoInputTitle);
+            return;
+        }
+    } catch (const std::exception& failure) {
+        emit error(failure.what(), kErrorTitle);
+        return;
+    }
     qmlObject->setProperty("enabledCommand", false);
     qmlObject->setProperty("learningCommand", true);
     try {

@@ -342,6 +342,8 @@ private:
     // Shows in the window (and the Audio Manager) whether the music plays
     // silently; after the operator's own choice a silent output is an error.
     void ShowOutputState_(bool afterRetry);
+    // The Audio Manager's choice to the player and the settings; throws.
+    void ApplyAudioSettings_();
     void SetRootProperty(const char* name, const QVariant& value);
     void InvokeOnStatusBanner(const char* function);
     // Runs a slot's body; a std::exception is shown as a playback error.

@@ -74,20 +74,35 @@ void MusicalMainController::ShowOutputPaths_() {
 
 void MusicalMainController::onAudioSettingsUpdated() {
     if (!audioManager || !player) return;
-    ReportingErrors("Error Updating Audio Settings", [&] {
-        const QString deviceId = audioManager->OutputDeviceId();
-        player->Stop();
-        player->SetOutputDeviceUid(deviceId.toUtf8().constData());
-        const double volume = audioManager->OutputVolume();
-        // A refused volume is neither played nor stored.
-        const bool volumeKept = player->SetVolume(volume, zarn_audio::VolumeType::Output);
-        if (!appSettings) throw std::runtime_error("The application settings are not available.");
-        if (volumeKept) appSettings->SetDefaultVolume(volume);
-        appSettings->SetDefaultOutputDevice(deviceId);
-        if (!appSettings->Save()) throw std::runtime_error("The application settings could not be saved.");
-        if (!volumeKept) throw std::runtime_error(VolumeRefusal(volume, player->GetVolume()));
-    });
+    // One failure, one message: the line under the banner follows the
+    // output, but no second dialog repeats what the first one said.
+    try {
+        ApplyAudioSettings_();
+    } catch (const ke2::OutputUnavailable& failure) {
+        onError(std::string(failure.what()) + " Connect an audio device or choose another output in the Audio Manager.",
+                "No Audio Output");
+        ShowOutputState_(false);
+        return;
+    } catch (const std::exception& failure) {
+        onError(failure.what(), "Error Updating Audio Settings");
+        ShowOutputState_(false);
+        return;
+    }
     ShowOutputState_(true);
+}
+
+void MusicalMainController::ApplyAudioSettings_() {
+    const QString deviceId = audioManager->OutputDeviceId();
+    player->Stop();
+    player->SetOutputDeviceUid(deviceId.toUtf8().constData());
+    const double volume = audioManager->OutputVolume();
+    // A refused volume is neither played nor stored.
+    const bool volumeKept = player->SetVolume(volume, zarn_audio::VolumeType::Output);
+    if (!appSettings) throw std::runtime_error("The application settings are not available.");
+    if (volumeKept) appSettings->SetDefaultVolume(volume);
+    appSettings->SetDefaultOutputDevice(deviceId);
+    if (!appSettings->Save()) throw std::runtime_error("The application settings could not be saved.");
+    if (!volumeKept) throw std::runtime_error(VolumeRefusal(volume, player->GetVolume()));
 }
 
 void MusicalMainController::onAddOutputhPath(const CL::OutputPath& path) {

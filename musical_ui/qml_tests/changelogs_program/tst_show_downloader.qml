@@ -57,6 +57,27 @@ TestCase {
         compare(window.downloadStatus, "Getting Show Info...")
     }
 
+    // A status longer than the line wraps: the window keeps its width and
+    // grows taller, and every word stays on screen.
+    function test_a_long_status_wraps_and_the_window_grows_taller() {
+        const window = makeWindow()
+        const status = findChild(window, "statusText")
+        const panel = findChild(window, "statusPanel")
+        tryVerify(() => status.width > 0)
+        const heightBefore = window.height
+        window.statusChanged("Checking the service for updates of the show. Cancel skips the check.")
+        // The layout settles at the next polish.
+        tryVerify(() => status.lineCount > 1, 2000, "lines: " + status.lineCount)
+        compare(window.width, 480)
+        verify(!status.truncated)
+        verify(status.contentWidth <= status.width, status.contentWidth + " > " + status.width)
+        tryVerify(() => window.height > heightBefore, 2000, window.height + " <= " + heightBefore)
+        verify(status.mapToItem(panel, 0, status.height).y <= panel.height)
+        window.statusChanged("Done")
+        tryCompare(status, "lineCount", 1)
+        tryCompare(window, "height", heightBefore)
+    }
+
     function test_cancel_button_emits_cancel() {
         const window = makeWindow()
         const button = findChild(window, "cancelButton")

@@ -3,8 +3,10 @@
 // synthesizer, the manual library clock and a MIDI clock that runs only when
 // stepped, and a product whose players get that environment.
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "kestrun2/Sources/kestrun_player_factory.h"
 #include "midi/Sources/buffers/buffer_waits.h"
+#include "midi/Sources/platform/error.h"
 #include "tests/support/midi/clock_test_support.h"
 #include "tests/support/midi/midi_test_support.h"
 
@@ -48,6 +51,11 @@ public:
         environment.devices = [this, loopback](const std::string& id) -> midi_platform::SynthSinkFactory {
             std::lock_guard lock(devicesMutex_);
             openedDevices_.push_back(id);
+            if (const auto failing = failingDevices_.find(id); failing != failingDevices_.end()) {
+                return [reason = failing->second]() -> std::unique_ptr<midi_platform::SynthSink> {
+                    throw midi_platform::Error(ENODEV, reason);
+                };
+            }
             return [loopback] { return loopback->OpenSynth(); };
         };
         environment.listDevices = [this] {
@@ -62,6 +70,12 @@ public:
     void SetOutputDevices(std::vector<zarn_audio::OutputDevice> devices) {
         std::lock_guard lock(devicesMutex_);
         outputDevices_ = std::move(devices);
+    }
+    // An output that refuses to open with the platform's `reason`, as a
+    // sound card that went away does.
+    void FailOpening(const std::string& id, std::string reason) {
+        std::lock_guard lock(devicesMutex_);
+        failingDevices_[id] = std::move(reason);
     }
     std::vector<std::string> OpenedDevices() {
         std::lock_guard lock(devicesMutex_);
@@ -103,6 +117,7 @@ private:
     std::mutex devicesMutex_;
     std::vector<zarn_audio::OutputDevice> outputDevices_;
     std::vector<std::string> openedDevices_;
+    std::map<std::string, std::string> failingDevices_;
 };
 
 // The engine's player facade, which can be made to fail: while `fail` is

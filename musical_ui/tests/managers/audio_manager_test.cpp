@@ -4,6 +4,7 @@
 // "fluidsynth" besides, and plays them all on the loopback.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -14,7 +15,7 @@
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 #include "musical_ui/tests/managers/managers_fixture.h"
-#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
+#include "tests/support/output_capture.h"
 
 namespace zarn::test {
 namespace {
@@ -194,6 +195,60 @@ TEST_F(AudioManager, ASilentOutputIsShownInTheWindowAndAFailedRetryIsAnError) {
     EXPECT_EQ(controller->GetMessageDialog()->GetQmlObject()->property("title").toString(), "No Audio Output");
     EXPECT_THAT(controller->GetMessageDialog()->GetQmlObject()->property("text").toString().toStdString(),
                 ::testing::HasSubstr(reason));
+}
+
+}  // namespace
+}  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+// An output that will not open, chosen on a machine whose music already
+// plays silently: the operator gets one message, in words about the device,
+// the line under the banner gives the new reason, and the engine's internals
+// stay in the console.
+TEST_F(AudioManager, AnOutputThatWillNotOpenGivesOneMessageInTheOperatorsWords) {
+    OpenWith({{"Desk", "fake:desk"}, {"Gone", "fake:gone"}});
+    engine.FailOpening("fake:gone", "FluidSynth cannot play live: no audio device");
+    ke2::OutputDeviceFactory("loopback")();
+    ASSERT_FALSE(ke2::OutputSilenceReason().empty());
+
+    Emit(Menu(), "audioManagerClicked");
+    AudioWindow()->setProperty("outputDeviceIndex", 2);
+    OutputCapture console;
+    Emit(AudioWindow(), "okay");
+    console.Stop();
+
+    ASSERT_NE(controller->GetMessageDialog(), nullptr);
+    QObject* dialog = controller->GetMessageDialog()->GetQmlObject();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("title").toString(), "No Audio Output");
+    const std::string text = dialog->property("text").toString().toStdString();
+    EXPECT_THAT(text, ::testing::HasSubstr("no audio device")) << text;
+    EXPECT_THAT(text, ::testing::HasSubstr("choose another output")) << text;
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("()"))) << text;
+    EXPECT_THAT(console.Out() + console.Err(), ::testing::HasSubstr("CreateSynthOutput()"));
+    // The music goes on silently, and the line under the banner says why.
+    const std::string line = window->property("silentOutputReason").toString().toStdString();
+    EXPECT_THAT(line, ::testing::HasSubstr("no audio device")) << line;
+    EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("()"))) << line;
+
+    // Nothing waits behind it: OK leaves the window without a message.
+    EXPECT_EQ(controller->WaitingMessageCount(), 0u);
+    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "acceptDialog"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(controller->WaitingMessageCount(), 0u);
+    EXPECT_FALSE(controller->GetMessageDialog()->GetQmlObject()->property("visible").toBool());
+
+    // The refused choice is not stored; a working one still opens.
+    QSettings stored(controller->GetGeneralSettingsPath(), QSettings::IniFormat);
+    EXPECT_NE(stored.value("defaultOutputDeviceString").toString(), "fake:gone");
+    Emit(Menu(), "audioManagerClicked");
+    AudioWindow()->setProperty("outputDeviceIndex", 1);
+    Emit(AudioWindow(), "okay");
+    EXPECT_EQ(engine.OpenedDevices().back(), "fake:desk");
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "fake:desk");
 }
 
 }  // namespace

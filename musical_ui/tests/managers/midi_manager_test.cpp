@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <gmock/gmock.h>
+#include <string>
 #include <vector>
 
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "musical_ui/tests/managers/managers_fixture.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 #include "tests/support/output_capture.h"
 
 namespace zarn::test {
@@ -199,6 +202,61 @@ TEST_F(MidiManager, AFloodOfClocksLeavesTheWindowAnswering) {
     Emit(MidiRow(kPlay), "learnClicked");
     EXPECT_TRUE(StateOf(kPlay).learning);
 }
+
+}  // namespace
+}  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+struct SourceCase {
+    const char* name;
+    std::vector<std::string> sources;
+    bool noInput;           // the window says there is no MIDI input
+    const char* learnSays;  // what Learn says instead of waiting; null: it waits
+};
+
+void PrintTo(const SourceCase& c, std::ostream* out) { *out << c.name; }
+
+class MidiManagerInput : public ManagersFixture, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(MidiManagerInput, WithoutAnOpenSourceTheWindowAndLearnSaySo) {
+    const SourceCase& c = GetParam();
+    OpenWith({}, c.sources);
+    Emit(Menu(), "midiCommandsClicked");
+    ASSERT_NE(controller->GetMidiManager(), nullptr);
+    QObject* notice = MidiWindow()->findChild<QObject*>("noSourceNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->property("visible").toBool(), c.noInput);
+    QObject* sourceList = MidiWindow()->findChild<QObject*>("sourceList");
+    ASSERT_NE(sourceList, nullptr);
+    EXPECT_EQ(sourceList->property("displayText").toString(),
+              c.noInput ? QString("No MIDI input") : QString::fromStdString(c.sources.front()));
+
+    Emit(MidiRow(kPlay), "learnClicked");
+    const bool waits = c.learnSays == nullptr;
+    QObject* row = MidiRow(kPlay);
+    EXPECT_EQ(row->property("learningCommand").toBool(), waits);
+    EXPECT_EQ(row->property("enabledCommand").toBool(), !waits);
+    EXPECT_EQ(Player().IsMidiCommandLearning(kPlay), waits);
+    const auto* shown = controller->GetMessageDialog();
+    if (waits) {
+        EXPECT_EQ(shown, nullptr);
+        return;
+    }
+    ASSERT_NE(shown, nullptr);
+    QObject* dialog = shown->GetQmlObject();
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("title").toString(), "No MIDI Input");
+    EXPECT_THAT(dialog->property("text").toString().toStdString(), ::testing::HasSubstr(c.learnSays));
+    EXPECT_EQ(controller->WaitingMessageCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MidiManagerInput,
+    ::testing::Values(SourceCase{"NoInput", {}, true, "no MIDI input is connected"},
+                      SourceCase{"OneInput", {"Keyboard"}, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::test

@@ -64,6 +64,7 @@ FittedWindow {
                     id: sourceList
                     objectName: "sourceList"
                     Layout.preferredWidth: Math.round(250 * theme.font_scale)
+                    displayText: count === 0 ? qsTr("No MIDI input") : comboControl.currentText
                     Component.onCompleted: currentIndex = window.sourceIndex
                     onCurrentIndexChanged: if (currentIndex >= 0) window.sourceIndex = currentIndex
                     onActivated: (index) => window.sourceSelected(index)
@@ -74,6 +75,20 @@ FittedWindow {
                     size: 16
                 }
             }
+        }
+
+        // An empty source list is said in words: Learn has nothing to hear.
+        // Wrapped to the window's width rather than widening it.
+        Text {
+            objectName: "noSourceNotice"
+            visible: sourceList.count === 0
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            wrapMode: Text.WordWrap
+            text: qsTr("No MIDI input is connected, so MIDI commands and Learn cannot work. Connect a MIDI "
+                       + "device, then open the MIDI Manager again.")
+            font: theme.default_font
+            color: "#ff6b6b"
         }
 
         Rectangle {

@@ -71,9 +71,12 @@ Window {
                 anchors.margins: 15
                 spacing: 10
 
+                // The window keeps its width: a long status wraps onto more
+                // lines and the window grows taller, so it is read whole.
                 RowLayout {
                     width: parent.width
                     Text {
+                        Layout.alignment: Qt.AlignTop
                         text: "Status: "
                         color: theme.default_text_header_color
                         font: theme.default_font
@@ -84,16 +87,19 @@ Window {
                         text: window.downloadStatus
                         color: theme.default_text_header_color
                         font: theme.default_font
-                        elide: Text.ElideRight
+                        wrapMode: Text.Wrap
                     }
                 }
 
                 Row {
+                    id: progressRow
                     spacing: 10
+                    // 300 wide; narrower only when large fonts need the room
+                    // for the whole label.
                     FlatProgressBar {
                         id: bar
                         objectName: "progressBar"
-                        width: 300
+                        width: Math.min(300, inner.width - progressRow.spacing - progressText.implicitWidth)
                         anchors.verticalCenter: parent.verticalCenter
                         from: 0
                         to: 1
