@@ -82,6 +82,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Open();
         ASSERT_TRUE(DrainBus());
+        // The destination that cannot be reached is named once as the show opens.
+        ASSERT_EQ(DialogTitle(), "OSC Destination Unusable") << DialogText().toStdString();
+        DismissDialogs();
         ASSERT_EQ(LocalVersions(), (std::vector<std::string>{"1.0", "1.1", "1.2"}));
         ASSERT_EQ(Player().GetAttacca("3"), 2);
         ExpectSaved(true, "as reopened");
