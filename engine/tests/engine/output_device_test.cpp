@@ -180,7 +180,8 @@ TEST(OutputUnavailable, TheDevicesReasonIsSaidAndTheMusicGoesOnSilently) {
         rig.Loopback().FailOpenSynth(0);
         EXPECT_EQ(said.rfind("The audio output could not be opened: ", 0), 0u) << said;
         EXPECT_EQ(said.find("()"), std::string::npos) << said;
-        EXPECT_NE(output.Out().find("CreateSynthOutput()"), std::string::npos) << output.Out();
+        // The console keeps a line of its own for the log.
+        EXPECT_NE(output.Out().find("the chosen output did not open"), std::string::npos) << output.Out();
         EXPECT_EQ(ke2::OutputSilenceReason(), said);
         EXPECT_EQ(rig.Player().GetOutputDeviceUid(), "fluidsynth");
         if (playing) {

@@ -228,7 +228,7 @@ TEST_F(AudioManager, AnOutputThatWillNotOpenGivesOneMessageInTheOperatorsWords) 
     EXPECT_THAT(text, ::testing::HasSubstr("no audio device")) << text;
     EXPECT_THAT(text, ::testing::HasSubstr("choose another output")) << text;
     EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("()"))) << text;
-    EXPECT_THAT(console.Out() + console.Err(), ::testing::HasSubstr("CreateSynthOutput()"));
+    EXPECT_THAT(console.Out() + console.Err(), ::testing::HasSubstr("the chosen output did not open"));
     // The music goes on silently, and the line under the banner says why.
     const std::string line = window->property("silentOutputReason").toString().toStdString();
     EXPECT_THAT(line, ::testing::HasSubstr("no audio device")) << line;
