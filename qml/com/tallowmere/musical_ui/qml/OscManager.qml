@@ -3,6 +3,7 @@ import QtQuick.Window
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Qt.labs.platform as Platform
+import "export_folder.js" as ExportFolder
 import com.tallowmere.zarn_ui
 import com.tallowmere.musical_ui
 
@@ -21,7 +22,7 @@ FittedWindow {
     property alias networkModel: networkList.model
     property string qlabExportDefaultName: ""
     // Documents, or home where there is none, as the event log's export.
-    property string defaultQLabLocation: documentsOrHome()
+    property string defaultQLabLocation: ExportFolder.documentsOrHome(Platform.StandardPaths)
     property int rowHeight: 35
     property alias networkEditWindow: editWindow
     property alias qlabFolderDialog: folderDialog
@@ -32,14 +33,6 @@ FittedWindow {
     signal createNetwork(string ip, int port, string mode, string name)
     signal editNetwork(int index, string ip, int port, string mode, string name, string networkId)
     signal deleteButton()
-
-    // A dialog told to start in a missing folder starts in the working folder.
-    function documentsOrHome() {
-        const paths = Platform.StandardPaths
-        const found = paths.locate(paths.DocumentsLocation, ".", paths.LocateDirectory)
-        return String(String(found) !== "" ? paths.writableLocation(paths.DocumentsLocation)
-                                           : paths.writableLocation(paths.HomeLocation))
-    }
 
     // The dialog is a window of its own: once it is gone the keys come back
     // here, so Escape and Return work as before it opened.

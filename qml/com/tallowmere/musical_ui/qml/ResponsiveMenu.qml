@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Qt5Compat.GraphicalEffects
 import Qt.labs.platform as Platform
+import "export_folder.js" as ExportFolder
 import com.tallowmere.zarn_ui
 
 // The application menu: an icon that opens File, Edit, Player, View, Tools
@@ -81,16 +82,6 @@ Item {
         if (platformName === "osx")
             return text
         return text.replace(/cmd/gi, "Ctrl")
-    }
-
-    // The Documents folder, or the home folder where there is none: a file
-    // dialog told to start in a missing folder starts in the working folder
-    // and drops the proposed name.
-    function exportFolder() {
-        const paths = Platform.StandardPaths
-        const documents = paths.writableLocation(paths.DocumentsLocation)
-        const found = paths.locate(paths.DocumentsLocation, ".", paths.LocateDirectory)
-        return String(found) !== "" ? documents : paths.writableLocation(paths.HomeLocation)
     }
 
     // Qt's own file dialog (where the platform has none) is made at the
@@ -288,7 +279,7 @@ Item {
         fileMode: Platform.FileDialog.SaveFile
         nameFilters: ["PDF files (*.pdf)", "All files (*)"]
         defaultSuffix: "pdf"
-        folder: control.exportFolder()
+        folder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         currentFile: folder + "/" + control.baseExportName + ".pdf"
         onAccepted: control.exportChangelogClicked(file)
     }

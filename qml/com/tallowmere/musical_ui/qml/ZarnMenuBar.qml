@@ -1,5 +1,6 @@
 import QtQuick
 import Qt.labs.platform as Platform
+import "export_folder.js" as ExportFolder
 
 // The native menu bar: the commands of the application menu under signal
 // names of their own, for a window that wants the platform's menu bar. It
@@ -45,14 +46,6 @@ Platform.MenuBar {
     signal oscManagerClicked()
     signal aboutClicked()
     signal performanceEssentialsClicked()
-
-    // The Documents folder, or the home folder where there is none.
-    function exportFolder() {
-        const paths = Platform.StandardPaths
-        const found = paths.locate(paths.DocumentsLocation, ".", paths.LocateDirectory)
-        return String(found) !== "" ? paths.writableLocation(paths.DocumentsLocation)
-                                    : paths.writableLocation(paths.HomeLocation)
-    }
 
     Platform.Menu {
         objectName: "fileMenu"
@@ -170,7 +163,7 @@ Platform.MenuBar {
         fileMode: Platform.FileDialog.SaveFile
         nameFilters: ["PDF files (*.pdf)", "All files (*)"]
         defaultSuffix: "pdf"
-        folder: control.exportFolder()
+        folder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: control.exportChangelogClicked(file)
     }
 }
