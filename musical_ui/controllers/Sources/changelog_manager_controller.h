@@ -4,7 +4,8 @@
 // web service ("Server Logs"). The main window controller owns it while the
 // window is open and does the switching; this controller fills the lists,
 // fetches a server version and prunes the folder. A show without an identity
-// on the service asks the service nothing; the window says why instead.
+// on the service asks the service nothing, and a listing the service does not
+// give leaves the server rows empty; either way the window says why.
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -61,6 +62,9 @@ private:
     WebIdentity identity;
     std::filesystem::path loadedLog;
     networking::NetworkApiInterface webClient;
+    // Why the last listing of the server's logs brought none, for the
+    // operator; empty after a good answer.
+    std::string serverLogsFailure;
 };
 
 }  // namespace zarn::qt
