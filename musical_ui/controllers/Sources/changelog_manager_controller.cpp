@@ -148,7 +148,11 @@ std::vector<networking::ChangelogFullInfo> ChangelogManagerController::GetAvaila
 }
 
 std::string ChangelogManagerController::DownloadServerLog(const std::string& versionText) {
-    if (!identity.LinkedToService()) return {};
+    downloadFailure.clear();
+    if (!identity.LinkedToService()) {
+        downloadFailure = ShowNotLinkedReason();
+        return {};
+    }
     webClient.SetLicenseInfo(identity.accountHash, identity.productType, identity.editorCode);
     cmn::ZARNVersion version;
     version.SetWithString(versionText);
@@ -157,10 +161,11 @@ std::string ChangelogManagerController::DownloadServerLog(const std::string& ver
     if (result.code != networking::NetworkApiInterface::API_SUCCESS || !result.value) {
         std::cerr << "The server gave no download link for change log " << kit::EscapeForLog(versionText) << "."
                   << std::endl;
+        downloadFailure = ServiceRequestFailureReason(result, result.value != nullptr);
         return {};
     }
-    return FetchServerChangeLog(result.value->download_link, showFolder.string(),
-                                result.value->recommendedFilename);
+    return FetchServerChangeLog(result.value->download_link, showFolder.string(), result.value->recommendedFilename,
+                                &downloadFailure);
 }
 
 void ChangelogManagerController::RemoveOlderLocalLogs() {

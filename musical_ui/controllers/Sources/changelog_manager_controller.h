@@ -38,6 +38,8 @@ public:
     // Fetches a server version ("major.minor") into the show folder; the file
     // name, or empty when the service gave no link or the file did not come.
     std::string DownloadServerLog(const std::string& version);
+    // Why the last DownloadServerLog brought no file, for the operator.
+    const std::string& DownloadFailure() const { return downloadFailure; }
 
     ChangelogListModel& LocalList() { return localList; }
     ChangelogListModel& ServerList() { return serverList; }
@@ -65,6 +67,7 @@ private:
     // Why the last listing of the server's logs brought none, for the
     // operator; empty after a good answer.
     std::string serverLogsFailure;
+    std::string downloadFailure;
 };
 
 }  // namespace zarn::qt

@@ -364,20 +364,28 @@ TEST_F(ManagerTest, AServerRowIsFetchedLoadedAndOlderCopiesPruned) {
 }
 
 // A download that fails or is not a change log is neither loaded nor
-// allowed to prune the good copy of its version.
+// allowed to prune the good copy of its version; the operator is told why,
+// and the window stays for another choice.
 TEST_F(ManagerTest, ABadServerFileLoadsAndPrunesNothing) {
     struct Case {
         const char* what;
         std::function<void()> serve;
+        std::string reason;
     };
     const std::vector<Case> cases = {
-        {"not a change log", [this] { ServeLink(2, 0, prefix + "2.0.logdata", "<html>proxy error</html>"); }},
-        {"empty", [this] { ServeLink(2, 0, prefix + "2.0.logdata", ""); }},
+        {"not a change log", [this] { ServeLink(2, 0, prefix + "2.0.logdata", "<html>proxy error</html>"); },
+         "The file the server sent is not an event log."},
+        // An empty body is no download at all.
+        {"empty", [this] { ServeLink(2, 0, prefix + "2.0.logdata", ""); },
+         "The file could not be downloaded from the server."},
         {"gone", [this] {
              ServeLink(2, 0, prefix + "2.0.logdata", "");
              server.Route("GET", "/files/log", HttpReply::Bytes(404, "gone"));
-         }},
-        {"no link", [this] { Json("/getchangeloglinkbyversion", "{}", 401); }},
+         }, "The file could not be downloaded from the server."},
+        {"no link", [this] { Json("/getchangeloglinkbyversion", "{}", 401); },
+         "The server refused the request (HTTP 401)."},
+        {"unreadable link", [this] { Json("/getchangeloglinkbyversion", "<html>busy</html>"); },
+         "The server's answer could not be read."},
     };
     ServeLogs(R"({"major":2,"minor":0,"update_time":10})");
     Open();
@@ -397,6 +405,10 @@ TEST_F(ManagerTest, ABadServerFileLoadsAndPrunesNothing) {
         EXPECT_TRUE(fs::exists(fs::path(ShowFolder()) / good));
         EXPECT_FALSE(fs::exists(fs::path(ShowFolder()) / (prefix + "2.0.logdata")));
         EXPECT_NE(controller->GetChangelogManager(), nullptr);  // the window stays open
+        EXPECT_EQ(DialogTitle(), "Load Failed");
+        EXPECT_THAT(DialogText().toStdString(), HasSubstr("Event log 2.0 could not be loaded from the server."));
+        EXPECT_THAT(DialogText().toStdString(), HasSubstr(c.reason));
+        EXPECT_THAT(DialogText().toStdString(), ::testing::Not(HasSubstr("s3cr3t")));
     }
 }
 

@@ -210,7 +210,7 @@ TEST_F(SavingTest, LatestLogFailuresLoadNothing) {
         {"not a change-log name", [&] { link("run.sh", LogBytes(3, 1)); },
          "Unsafe file name from the service"},
         {"not a change log", [&] { link("Demo Show-x-3.1.logdata", "<html>gateway</html>"); },
-         "Log failed to download. "},
+         "Log failed to download. The file the server sent is not an event log."},
         {"no network", [] { PointAtRefusedPort(); },
          "Log failed to download. Get Latest Log Version Failed. "},
     };
