@@ -24,6 +24,7 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/controllers/Sources/responsive_menu_controller.h"
+#include "musical_ui/controllers/Sources/server_logs_failure.h"
 #include "musical_ui/controllers/Sources/shared_log_record.h"
 #include "musical_ui/controllers/Sources/unlinked_show.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
@@ -280,9 +281,13 @@ void MusicalMainController::GetLatestLogClicked_() {
         if (!player || !showManager) throw std::runtime_error("No show is loaded.");
         networking::NetworkApiInterface client = FirstApiClient(CurrentWebIdentity());
         const auto latest = client.GetLatestLog();
-        if (!latest.value) throw std::runtime_error("Get Latest Log Version Failed. " + latest.GetDisplayMessage());
+        if (!latest.value) {
+            throw std::runtime_error("Get Latest Log Version Failed. " + ServiceMessageOrReason(latest, false));
+        }
         const auto link = client.GetChangelogLinkByVersion(latest.value->major, latest.value->minor);
-        if (!link.value) throw std::runtime_error("Latest Log Link Request Failed. " + link.GetDisplayMessage());
+        if (!link.value) {
+            throw std::runtime_error("Latest Log Link Request Failed. " + ServiceMessageOrReason(link, false));
+        }
         std::string fetchFailure;
         if (FetchServerChangeLog(link.value->download_link, showFolder, link.value->recommendedFilename, &fetchFailure)
                 .empty()) {

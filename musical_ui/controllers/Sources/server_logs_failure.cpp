@@ -16,6 +16,11 @@ std::string ServiceRequestFailureReason(const NetworkApiInterface::RequestResult
     return "The server answered with an error " + status + ".";
 }
 
+std::string ServiceMessageOrReason(const NetworkApiInterface::RequestResultBase& result, bool answerRead) {
+    const std::string message = result.GetDisplayMessage();
+    return message.empty() ? ServiceRequestFailureReason(result, answerRead) : message;
+}
+
 std::string ServerLogsUnavailableNotice(const std::string& reason) {
     return std::string(kServerLogsUnavailableTitle) + "\n\nThe event logs on the server could not be fetched. " +
            reason + " The local logs can still be loaded.";

@@ -17,6 +17,10 @@ inline constexpr const char* kServerLogsUnavailableTitle = "Server Logs Unavaila
 std::string ServiceRequestFailureReason(const networking::NetworkApiInterface::RequestResultBase& result,
                                         bool answerRead);
 
+// The service's own words on a failed request when it gave some, otherwise
+// the reason above.
+std::string ServiceMessageOrReason(const networking::NetworkApiInterface::RequestResultBase& result, bool answerRead);
+
 // The notice shown in place of the server rows for that reason.
 std::string ServerLogsUnavailableNotice(const std::string& reason);
 
