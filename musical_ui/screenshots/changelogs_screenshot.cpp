@@ -1,9 +1,11 @@
-// changelogs_screenshot <download png> <manager png> <unlinked manager png>:
-// the show download window while the fake service drips a file into a show
-// folder, and the change-log manager of the main window on the demo show,
-// under X: linked to the service, with its local row selected and marked as
-// the one loaded; and unlinked, saying so where the server rows would be.
-// Each picture is checked at its bar and panel, its rows or its notice.
+// changelogs_screenshot <download png> <manager png> <unlinked manager png>
+// <failed manager png>: the show download window while the fake service drips
+// a file into a show folder, and the change-log manager of the main window on
+// the demo show, under X: linked to the service, with its local row selected
+// and marked as the one loaded; unlinked, saying so where the server rows
+// would be; and linked while the service answers with an error, saying why
+// the server rows are missing. Each picture is checked at its bar and panel,
+// its rows or its notice.
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -84,11 +86,16 @@ void WriteLinkedCurrentShow(const std::string& dataFolder, bool linked) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpServer& server, bool linked,
+enum class ServerState { Listing, NotLinked, Failing };
+
+QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpServer& server, ServerState state,
                            const char* path) {
+    const bool linked = state != ServerState::NotLinked;
     server.Route("POST", "/getavailablelogs",
-                 HttpReply::Bytes(200, R"({"result":{"available_logs":[{"major":1,"minor":0,"update_time":1666893600},)"
-                                       R"({"major":2,"minor":0,"update_time":1667000000}]}})"));
+                 state == ServerState::Failing
+                     ? HttpReply::Bytes(504, "gateway time-out")
+                     : HttpReply::Bytes(200, R"({"result":{"available_logs":[{"major":1,"minor":0,"update_time":1666893600},)"
+                                             R"({"major":2,"minor":0,"update_time":1667000000}]}})"));
     zarn::qt::KestrunPlayerFactory product;
     product.performanceEssentialsEnabled = false;
     WriteLinkedCurrentShow(product.GetDataDirectoryPath(), linked);
@@ -105,7 +112,7 @@ QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpSe
     auto* notice = serverList ? serverList->findChild<QQuickItem*>(QStringLiteral("listNotice")) : nullptr;
     auto* localRows = local ? local->findChild<QQuickItem*>(QStringLiteral("logList")) : nullptr;
     if (!localRows || !notice) return {QStringLiteral("no local list or no server notice")};
-    if (linked) local->setProperty("index", 0);
+    if (state == ServerState::Listing) local->setProperty("index", 0);
     zarn::test::ProcessEventsUntil([] { return false; }, 1500);
     if ((server.RequestCount() > requestsBefore) != linked) problems << QStringLiteral("the service was asked wrongly");
     // The demo show's one change log is the one loaded.
@@ -113,7 +120,7 @@ QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpSe
     QMetaObject::invokeMethod(localRows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, firstRow), Q_ARG(int, 0));
     auto* mark = firstRow ? firstRow->findChild<QQuickItem*>(QStringLiteral("loadedMark")) : nullptr;
     if (!mark || !mark->isVisible()) problems << QStringLiteral("the loaded log is not marked");
-    if (linked) {
+    if (state == ServerState::Listing) {
         auto* row = window->findChild<QQuickItem*>(QStringLiteral("selectedRow"));
         if (!row) return {QStringLiteral("no selected row")};
         const QRect rowRect = zarn::test::SceneRect(row);
@@ -122,6 +129,10 @@ QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpSe
         if (notice->isVisible()) problems << QStringLiteral("a notice over the server rows");
     } else {
         if (!notice->isVisible()) problems << QStringLiteral("no notice where the server rows would be");
+        const QString expected = linked ? QStringLiteral("Server Logs Unavailable") : QStringLiteral("Show Not Linked");
+        if (!notice->property("text").toString().startsWith(expected)) {
+            problems << QStringLiteral("the notice does not begin with \"%1\"").arg(expected);
+        }
         problems << Save(window, path, {});
     }
     window->close();
@@ -131,8 +142,10 @@ QStringList ManagerPicture(QQmlApplicationEngine& engine, zarn::test::FakeHttpSe
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: changelogs_screenshot <download png> <manager png> <unlinked manager png>\n");
+    if (argc != 5) {
+        std::fprintf(stderr,
+                     "usage: changelogs_screenshot <download png> <manager png> <unlinked manager png> "
+                     "<failed manager png>\n");
         return 2;
     }
     zarn::test::DemoShowSession session(argc, argv);
@@ -141,7 +154,8 @@ int main(int argc, char** argv) {
 
     QStringList problems;
     problems << DownloadPicture(session.engine(), server, argv[1]);
-    problems << ManagerPicture(session.engine(), server, true, argv[2]);
-    problems << ManagerPicture(session.engine(), server, false, argv[3]);
+    problems << ManagerPicture(session.engine(), server, ServerState::Listing, argv[2]);
+    problems << ManagerPicture(session.engine(), server, ServerState::NotLinked, argv[3]);
+    problems << ManagerPicture(session.engine(), server, ServerState::Failing, argv[4]);
     return zarn::test::ReportProblems(problems);
 }

@@ -135,6 +135,7 @@ void NetworkApiInterface::PerformRequest_(const std::string& url, RequestResultB
     // An aborted reply is closed and has nothing left to read.
     const QByteArray received = reply->isOpen() ? reply->readAll() : QByteArray();
     result.code = wait == ReplyWait::TimedOut ? 0 : HttpStatusOf(*reply);
+    result.timedOut = wait == ReplyWait::TimedOut;
     if (wait == ReplyWait::TimedOut) {
         std::cerr << "Network request to " << UrlForLog(target) << " abandoned after " << idleTimeout_.count()
                   << " ms without data" << std::endl;

@@ -48,6 +48,9 @@ public:
         // HTTP status; 0 when no HTTP reply arrived (no connection, TLS
         // failure, a reply broken off, the idle time-out).
         int code = 0;
+        // With code 0: the reply was given up after the idle time-out, rather
+        // than failing to connect or breaking off.
+        bool timedOut = false;
         // The whole reply body, byte for byte.
         std::string message;
 

@@ -14,6 +14,7 @@
 #include "musical_ui/controllers/Sources/local_change_logs.h"
 #include "musical_ui/controllers/Sources/manager_window_parent.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/server_logs_failure.h"
 #include "musical_ui/controllers/Sources/unlinked_show.h"
 #include "network_api/Sources/service_endpoints.h"
 
@@ -115,14 +116,20 @@ void ChangelogManagerController::LoadServerLogs() {
     }
     serverList.SortByVersion();
     serverList.NotifyAllChanged();
+    // A good answer takes back what an earlier failure said.
+    if (qmlObject) {
+        qmlObject->setProperty("serverNotice", serverLogsFailure.empty()
+                                                   ? QString()
+                                                   : QString::fromStdString(ServerLogsUnavailableNotice(serverLogsFailure)));
+    }
 }
 
 std::vector<networking::ChangelogFullInfo> ChangelogManagerController::GetAvailableLogs_() {
     webClient.SetLicenseInfo(identity.accountHash, identity.productType, identity.editorCode);
     const auto result = webClient.GetAvailableLogs();
     std::vector<networking::ChangelogFullInfo> logs;
-    if (result.code == networking::NetworkApiInterface::API_SUCCESS) {
-        if (!result.value) return logs;
+    serverLogsFailure = ServiceRequestFailureReason(result, result.value != nullptr);
+    if (serverLogsFailure.empty()) {
         for (const networking::ChangelogInfo& entry : result.value->available_logs) {
             networking::ChangelogFullInfo info;
             info.major = entry.major;
@@ -133,6 +140,7 @@ std::vector<networking::ChangelogFullInfo> ChangelogManagerController::GetAvaila
         return logs;
     }
     std::string reason = result.code == 0 ? "no reply" : "HTTP " + std::to_string(result.code);
+    if (result.code == networking::NetworkApiInterface::API_SUCCESS) reason = "unreadable answer";
     if (result.code == networking::NetworkApiInterface::API_BAD_REQUEST) reason = "API_BAD_REQUEST";
     if (result.code == networking::NetworkApiInterface::API_UNAUTHORIZED) reason = "API_UNAUTHORIZED";
     std::cerr << "Listing the change logs on the server failed: " << reason << std::endl;
@@ -140,7 +148,11 @@ std::vector<networking::ChangelogFullInfo> ChangelogManagerController::GetAvaila
 }
 
 std::string ChangelogManagerController::DownloadServerLog(const std::string& versionText) {
-    if (!identity.LinkedToService()) return {};
+    downloadFailure.clear();
+    if (!identity.LinkedToService()) {
+        downloadFailure = ShowNotLinkedReason();
+        return {};
+    }
     webClient.SetLicenseInfo(identity.accountHash, identity.productType, identity.editorCode);
     cmn::ZARNVersion version;
     version.SetWithString(versionText);
@@ -149,10 +161,11 @@ std::string ChangelogManagerController::DownloadServerLog(const std::string& ver
     if (result.code != networking::NetworkApiInterface::API_SUCCESS || !result.value) {
         std::cerr << "The server gave no download link for change log " << kit::EscapeForLog(versionText) << "."
                   << std::endl;
+        downloadFailure = ServiceRequestFailureReason(result, result.value != nullptr);
         return {};
     }
-    return FetchServerChangeLog(result.value->download_link, showFolder.string(),
-                                result.value->recommendedFilename);
+    return FetchServerChangeLog(result.value->download_link, showFolder.string(), result.value->recommendedFilename,
+                                &downloadFailure);
 }
 
 void ChangelogManagerController::RemoveOlderLocalLogs() {

@@ -4,7 +4,8 @@
 // web service ("Server Logs"). The main window controller owns it while the
 // window is open and does the switching; this controller fills the lists,
 // fetches a server version and prunes the folder. A show without an identity
-// on the service asks the service nothing; the window says why instead.
+// on the service asks the service nothing, and a listing the service does not
+// give leaves the server rows empty; either way the window says why.
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     // Fetches a server version ("major.minor") into the show folder; the file
     // name, or empty when the service gave no link or the file did not come.
     std::string DownloadServerLog(const std::string& version);
+    // Why the last DownloadServerLog brought no file, for the operator.
+    const std::string& DownloadFailure() const { return downloadFailure; }
 
     ChangelogListModel& LocalList() { return localList; }
     ChangelogListModel& ServerList() { return serverList; }
@@ -61,6 +64,10 @@ private:
     WebIdentity identity;
     std::filesystem::path loadedLog;
     networking::NetworkApiInterface webClient;
+    // Why the last listing of the server's logs brought none, for the
+    // operator; empty after a good answer.
+    std::string serverLogsFailure;
+    std::string downloadFailure;
 };
 
 }  // namespace zarn::qt

@@ -57,7 +57,11 @@ std::string FindLocalLogOfVersion(const std::string& folder, const cmn::ZARNVers
 }
 
 std::string FetchServerChangeLog(const std::string& link, const std::string& showFolder,
-                                 const std::string& recommendedFilename) {
+                                 const std::string& recommendedFilename, std::string* failure) {
+    const auto fail = [failure](const char* reason) {
+        if (failure) *failure = reason;
+        return std::string();
+    };
     networking::RequireServiceFileName(recommendedFilename);
     if (!EndsWith(recommendedFilename, kLogFileExtension)) {
         throw std::runtime_error("Unsafe file name from the service: \"" + recommendedFilename + "\"");
@@ -69,7 +73,7 @@ std::string FetchServerChangeLog(const std::string& link, const std::string& sho
     if (!networking::ZARNDownloader().Download(link, partial)) {
         std::cerr << "The change log " << recommendedFilename << " could not be downloaded." << std::endl;
         fs::remove(partial, ignored);
-        return {};
+        return fail("The file could not be downloaded from the server.");
     }
     try {
         CL::ChangeLog check(partial);
@@ -77,7 +81,7 @@ std::string FetchServerChangeLog(const std::string& link, const std::string& sho
         std::cerr << "The downloaded change log " << recommendedFilename << " cannot be read: " << error.what()
                   << std::endl;
         fs::remove(partial, ignored);
-        return {};
+        return fail("The file the server sent is not an event log.");
     }
     fs::rename(partial, destination);
     return recommendedFilename;

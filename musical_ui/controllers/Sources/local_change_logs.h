@@ -37,8 +37,9 @@ std::string FindLocalLogOfVersion(const std::string& folder, const cmn::ZARNVers
 // download leaves the folder as it was. The name must be one file name
 // ending in ".logdata" (std::runtime_error "Unsafe file name from the
 // service: ..." otherwise). Returns the file name, or empty after a failure
-// (reported on standard error).
+// (reported on standard error, and in the operator's words in `failure`
+// when given).
 std::string FetchServerChangeLog(const std::string& link, const std::string& showFolder,
-                                 const std::string& recommendedFilename);
+                                 const std::string& recommendedFilename, std::string* failure = nullptr);
 
 }  // namespace zarn::qt

@@ -24,6 +24,7 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/controllers/Sources/responsive_menu_controller.h"
+#include "musical_ui/controllers/Sources/server_logs_failure.h"
 #include "musical_ui/controllers/Sources/shared_log_record.h"
 #include "musical_ui/controllers/Sources/unlinked_show.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
@@ -280,11 +281,17 @@ void MusicalMainController::GetLatestLogClicked_() {
         if (!player || !showManager) throw std::runtime_error("No show is loaded.");
         networking::NetworkApiInterface client = FirstApiClient(CurrentWebIdentity());
         const auto latest = client.GetLatestLog();
-        if (!latest.value) throw std::runtime_error("Get Latest Log Version Failed. " + latest.GetDisplayMessage());
+        if (!latest.value) {
+            throw std::runtime_error("Get Latest Log Version Failed. " + ServiceMessageOrReason(latest, false));
+        }
         const auto link = client.GetChangelogLinkByVersion(latest.value->major, latest.value->minor);
-        if (!link.value) throw std::runtime_error("Latest Log Link Request Failed. " + link.GetDisplayMessage());
-        if (FetchServerChangeLog(link.value->download_link, showFolder, link.value->recommendedFilename).empty()) {
-            throw std::runtime_error("The downloaded file is not a change log.");
+        if (!link.value) {
+            throw std::runtime_error("Latest Log Link Request Failed. " + ServiceMessageOrReason(link, false));
+        }
+        std::string fetchFailure;
+        if (FetchServerChangeLog(link.value->download_link, showFolder, link.value->recommendedFilename, &fetchFailure)
+                .empty()) {
+            throw std::runtime_error(fetchFailure);
         }
         onInformation("Log version " + std::to_string(latest.value->major) + "." +
                           std::to_string(latest.value->minor) + " has been downloaded.",
@@ -347,6 +354,10 @@ void MusicalMainController::ChangelogServerSelected_(int index) {
         const std::string name = manager->DownloadServerLog(text.toStdString());
         if (name.empty()) {
             std::cerr << "Server file does not exist." << std::endl;
+            // The manager stays open for another choice; the operator learns why this one failed.
+            onError(PlainTextForDialog("Event log " + text.toStdString() + " could not be loaded from the server. " +
+                                       manager->DownloadFailure()),
+                    "Load Failed");
             return;
         }
         showManager->SelectChangeLog(name);

@@ -6,10 +6,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "musical_ui/controllers/Sources/shared_log_record.h"
 #include "musical_ui/tests/changelogs_program/changelogs_fixture.h"
 #include "player_core/Sources/interface/interface.h"
+#include "tests/support/http/scoped_idle_timeout.h"
 #include "tests/support/output_capture.h"
 
 namespace zarn::test {
@@ -198,6 +201,72 @@ TEST_F(ManagerTest, RefusedServerListLeavesItEmpty) {
     }
 }
 
+// A listing the service does not give is explained where the server rows
+// would be, in words: no address, credentials or internal names. The local
+// logs stay at hand, and the next good listing (reopening the window) shows
+// its rows without the notice.
+TEST_F(ManagerTest, AFailedServerListSaysWhyInTheWindow) {
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+        // The operator's reason, or "" for a good answer.
+        std::string reason;
+        bool refusedPort = false;
+        bool silent = false;
+    };
+    const std::vector<Case> cases = {
+        {"gateway time-out", [this] { Json("/getavailablelogs", R"({"message":"upstream hash=0a0b0c"})", 504); },
+         "The server answered with an error (HTTP 504)."},
+        {"forbidden", [this] { Json("/getavailablelogs", R"({"message":"Forbidden"})", 403); },
+         "The server refused the request (HTTP 403)."},
+        {"connection refused", [] {}, "The server could not be reached. Check the internet connection.", true},
+        {"garbage body", [this] { Json("/getavailablelogs", "<html>busy</html>"); },
+         "The server's answer could not be read."},
+        {"no answer in time",
+         [this] {
+             server.Route("POST", "/getavailablelogs",
+                          HttpReply::Bytes(200, R"({"result":{"available_logs":[]}})").StallBeforeReply());
+         },
+         "The server did not answer in time.", false, true},
+        {"good answer", [this] { ServeLogs(R"({"major":2,"minor":0,"update_time":10})"); }, ""},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.serve();
+        std::optional<ScopedServiceEndpoints> elsewhere;
+        if (c.refusedPort) elsewhere.emplace(RefusedOrigin());
+        std::optional<ScopedIdleTimeout> impatient;
+        if (c.silent) impatient.emplace(std::chrono::milliseconds(300));
+        OpenManager();
+        const bool failed = !c.reason.empty();
+        EXPECT_EQ(Column(ServerModel(), "version"), failed ? std::vector<std::string>{} : std::vector<std::string>{"2.0"});
+        EXPECT_THAT(Column(LocalModel(), "version"), ElementsAre("1.0"));
+        ASSERT_NE(ServerNotice(), nullptr);
+        EXPECT_EQ(ServerNotice()->isVisible(), failed);
+        const std::string notice = ServerNotice()->property("text").toString().toStdString();
+        if (failed) {
+            EXPECT_THAT(notice, HasSubstr("Server Logs Unavailable"));
+            EXPECT_THAT(notice, HasSubstr("could not be fetched"));
+            EXPECT_THAT(notice, HasSubstr(c.reason));
+            EXPECT_THAT(notice, HasSubstr("local logs can still be loaded"));
+            for (const char* secret : {"0a0b0c", "a1b2", "hash", "?", "http:", "127.0.0.1", "getavailablelogs", "API_",
+                                       "GetAvailableLogs", "upstream", "<html>"}) {
+                EXPECT_THAT(notice, ::testing::Not(HasSubstr(secret))) << secret;
+            }
+        } else {
+            EXPECT_EQ(notice, "");
+        }
+        // The local list still loads: a local row selected enables Load Selected.
+        List("localList")->setProperty("index", 0);
+        EXPECT_TRUE(managerWindow->findChild<QObject*>("loadSelectedButton")->property("enabled").toBool());
+        List("localList")->setProperty("index", -1);
+        // No message box: the window itself says it.
+        qt::DialogController* dialog = controller->GetMessageDialog();
+        EXPECT_FALSE(dialog && dialog->GetQmlObject() && dialog->GetQmlObject()->property("visible").toBool());
+    }
+}
+
 TEST(ChangelogListModel, ModifiedTimeIsLocalTimeInEnglish) {
     const char* saved = std::getenv("TZ");
     const std::string previous = saved ? saved : "";
@@ -295,20 +364,28 @@ TEST_F(ManagerTest, AServerRowIsFetchedLoadedAndOlderCopiesPruned) {
 }
 
 // A download that fails or is not a change log is neither loaded nor
-// allowed to prune the good copy of its version.
+// allowed to prune the good copy of its version; the operator is told why,
+// and the window stays for another choice.
 TEST_F(ManagerTest, ABadServerFileLoadsAndPrunesNothing) {
     struct Case {
         const char* what;
         std::function<void()> serve;
+        std::string reason;
     };
     const std::vector<Case> cases = {
-        {"not a change log", [this] { ServeLink(2, 0, prefix + "2.0.logdata", "<html>proxy error</html>"); }},
-        {"empty", [this] { ServeLink(2, 0, prefix + "2.0.logdata", ""); }},
+        {"not a change log", [this] { ServeLink(2, 0, prefix + "2.0.logdata", "<html>proxy error</html>"); },
+         "The file the server sent is not an event log."},
+        // An empty body is no download at all.
+        {"empty", [this] { ServeLink(2, 0, prefix + "2.0.logdata", ""); },
+         "The file could not be downloaded from the server."},
         {"gone", [this] {
              ServeLink(2, 0, prefix + "2.0.logdata", "");
              server.Route("GET", "/files/log", HttpReply::Bytes(404, "gone"));
-         }},
-        {"no link", [this] { Json("/getchangeloglinkbyversion", "{}", 401); }},
+         }, "The file could not be downloaded from the server."},
+        {"no link", [this] { Json("/getchangeloglinkbyversion", "{}", 401); },
+         "The server refused the request (HTTP 401)."},
+        {"unreadable link", [this] { Json("/getchangeloglinkbyversion", "<html>busy</html>"); },
+         "The server's answer could not be read."},
     };
     ServeLogs(R"({"major":2,"minor":0,"update_time":10})");
     Open();
@@ -328,6 +405,10 @@ TEST_F(ManagerTest, ABadServerFileLoadsAndPrunesNothing) {
         EXPECT_TRUE(fs::exists(fs::path(ShowFolder()) / good));
         EXPECT_FALSE(fs::exists(fs::path(ShowFolder()) / (prefix + "2.0.logdata")));
         EXPECT_NE(controller->GetChangelogManager(), nullptr);  // the window stays open
+        EXPECT_EQ(DialogTitle(), "Load Failed");
+        EXPECT_THAT(DialogText().toStdString(), HasSubstr("Event log 2.0 could not be loaded from the server."));
+        EXPECT_THAT(DialogText().toStdString(), HasSubstr(c.reason));
+        EXPECT_THAT(DialogText().toStdString(), ::testing::Not(HasSubstr("s3cr3t")));
     }
 }
 

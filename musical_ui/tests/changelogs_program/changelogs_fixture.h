@@ -107,13 +107,14 @@ protected:
         return dialog->GetQmlObject()->property(name).toString();
     }
 
+    // A loopback origin where nothing listens any more.
+    static std::string RefusedOrigin() {
+        FakeHttpServer gone;
+        return gone.Origin();
+    }
     // Every service address on a port where nothing listens any more.
     static void PointAtRefusedPort() {
-        std::string origin;
-        {
-            FakeHttpServer gone;
-            origin = gone.Origin();
-        }
+        const std::string origin = RefusedOrigin();
         networking::ServiceEndpoints::Set({origin, origin, origin + "/api/"});
     }
 

@@ -210,9 +210,16 @@ TEST_F(SavingTest, LatestLogFailuresLoadNothing) {
         {"not a change-log name", [&] { link("run.sh", LogBytes(3, 1)); },
          "Unsafe file name from the service"},
         {"not a change log", [&] { link("Demo Show-x-3.1.logdata", "<html>gateway</html>"); },
-         "Log failed to download. "},
+         "Log failed to download. The file the server sent is not an event log."},
+        {"no link, no words", [&] {
+             link("Demo Show-x-3.1.logdata", LogBytes(3, 1));
+             Json("/getchangeloglinkbyversion", "", 403);
+         },
+         "Log failed to download. Latest Log Link Request Failed. The server refused the request (HTTP 403)."},
+        // Last: it leaves no service to ask.
         {"no network", [] { PointAtRefusedPort(); },
-         "Log failed to download. Get Latest Log Version Failed. "},
+         "Log failed to download. Get Latest Log Version Failed. The server could not be reached. Check the internet "
+         "connection."},
     };
     WriteEditorIdentity();
     Open();

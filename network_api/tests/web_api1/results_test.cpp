@@ -63,6 +63,8 @@ struct TransportCase {
     // close from its proper end, so only the unreadable body is certain.
     std::optional<int> code;
     bool filled;
+    // Given up after the idle time-out, as against a failed or broken reply.
+    bool timedOut = false;
 };
 
 void PrintTo(const TransportCase& row, std::ostream* out) { *out << row.name; }
@@ -85,6 +87,7 @@ TEST_P(Transport, EndsInTheExpectedResultWithoutThrowing) {
     } else {
         EXPECT_THAT(result.code, ::testing::AnyOf(0, 200));
     }
+    EXPECT_EQ(result.timedOut, row.timedOut);
     ASSERT_EQ(result.value != nullptr, row.filled);
     if (row.filled) {
         EXPECT_EQ(result.value->major, 5);
@@ -112,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TransportCase{"ClosedMidBody", Latest().CloseAfter(10), kGenerous, 0, false},
                       TransportCase{"ClosedMidChunkedBody", Latest().WithFraming(Framing::Chunked).CloseAfter(10),
                                     kGenerous, std::nullopt, false},
-                      TransportCase{"SilentAfterAccepting", Latest().StallBeforeReply(), kIdle, 0, false},
-                      TransportCase{"SilentMidBody", Latest().StallAfter(10), kIdle, 0, false},
+                      TransportCase{"SilentAfterAccepting", Latest().StallBeforeReply(), kIdle, 0, false, true},
+                      TransportCase{"SilentMidBody", Latest().StallAfter(10), kIdle, 0, false, true},
                       TransportCase{"NoRoute", HttpReply::Bytes(404, "no route"), kGenerous, 404, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -160,6 +163,7 @@ TEST_F(WebApiTest, RefusedPortGivesCodeZeroAndNoThrow) {
     NetworkApiInterface::RequestResult<FileInfoList> files;
     ASSERT_NO_THROW(files = client.GetAllShowFiles());
     EXPECT_EQ(files.code, 0);
+    EXPECT_FALSE(files.timedOut);
     EXPECT_EQ(files.message, "");
     EXPECT_EQ(files.value, nullptr);
     EXPECT_EQ(files.GetDisplayMessage(), "");
