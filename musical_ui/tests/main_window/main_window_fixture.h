@@ -79,8 +79,9 @@ protected:
     // Every event sent on the GUI bus before is shown once this returns.
     // The marker rides on the tempo scale, which the player sends too: a
     // resend of the real value that the GUI updater makes late (after a stop,
-    // say) can replace the marker in the same pass of the event loop. A value
-    // that changed without showing the marker is answered with a new marker.
+    // say) can replace the marker in the same pass of the event loop. When a
+    // real value shows after the marker was sent, a new marker follows it;
+    // an earlier marker of ours is only on its way to the newest.
     bool DrainBus() {
         const int index = window->metaObject()->indexOfProperty("tempoScale");
         if (index < 0) return false;
@@ -94,8 +95,9 @@ protected:
         send();
         return WaitUntil(
             [&] {
-                if (Property("tempoScale").toString() == marker) return true;
-                if (!changes.isEmpty()) send();
+                const QString shown = Property("tempoScale").toString();
+                if (shown == marker) return true;
+                if (!changes.isEmpty() && !shown.startsWith(QLatin1String("drained-"))) send();
                 return false;
             },
             std::chrono::seconds(10));
