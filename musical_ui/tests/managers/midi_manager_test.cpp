@@ -328,6 +328,13 @@ TEST_P(MidiManagerSourceFailure, TheListShowsWhatIsOpenAndTheWindowSaysWhy) {
                                                                 : "No MIDI source is open"));
     EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("midiIn"))) << "the platform's call is not the operator's";
     EXPECT_EQ(controller->WaitingMessageCount(), 0u) << "one message";
+    if (c.keyboardStaysOpen) {
+        // What the window says is open is what the player hears.
+        Emit(MidiRow(kPlay), "learnClicked");
+        engine.Loopback().Inject(0, {0x90, 0x3C, 0x64});
+        engine.Loopback().WaitUntilDelivered();
+        EXPECT_EQ(Player().GetLearnedCommands().count(kPlay), 1u) << "learned from the source still open";
+    }
 
     // The fault gone, the same choice opens the source and lights the lamp.
     engine.Loopback().FailOpenInput(0);
