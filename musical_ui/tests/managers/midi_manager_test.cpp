@@ -377,6 +377,17 @@ TEST_F(MidiManagerFirstSource, ThatWillNotOpenStillOpensTheWindowAndSaysWhy) {
               "The MIDI source \"Keyboard\" did not open. Device or resource busy. No MIDI source is open, so MIDI "
               "commands and Learn do not work until one opens.");
     EXPECT_EQ(controller->WaitingMessageCount(), 0u);
+    ASSERT_TRUE(QMetaObject::invokeMethod(Dialog(), "acceptDialog"));
+
+    // Learn has nothing to hear, and says what to do here rather than wait.
+    Emit(MidiRow(kPlay), "learnClicked");
+    EXPECT_FALSE(MidiRow(kPlay)->property("learningCommand").toBool());
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->property("visible").toBool());
+    EXPECT_EQ(Dialog()->property("title").toString(), "No MIDI Input");
+    EXPECT_THAT(Dialog()->property("text").toString().toStdString(),
+                ::testing::HasSubstr("no MIDI source is open. Choose one in the MIDI Source box"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(Dialog(), "acceptDialog"));
 
     engine.Loopback().FailOpenInput(0);
     Choose(1);
