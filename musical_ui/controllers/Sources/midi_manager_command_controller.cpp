@@ -16,11 +16,14 @@ namespace {
 const QUrl kRowUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/musical_ui/qml/MidiManagerCommand.qml"));
 const char* const kErrorTitle = "Error Setting MIDI Command";
 const char* const kNoInputTitle = "No MIDI Input";
-// Opening the MIDI Manager opens the first source there is, so this is what
-// to do whether no device is there or none is open.
+// Opening the MIDI Manager opens the first source there is, so with no
+// device there this is what to do.
 const char* const kLearnWithoutInput =
     "Learn listens to a MIDI input, and no MIDI input is connected. Connect a MIDI device, then open the MIDI "
     "Manager again.";
+// Sources are there but none opened (the window said why).
+const char* const kLearnWithoutOpenSource =
+    "Learn listens to a MIDI input, and no MIDI source is open. Choose one in the MIDI Source box first.";
 
 QString StatusName(int status) {
     const auto found = std_midi::sb::status_names.find(static_cast<uint8_t>(status));
@@ -134,8 +137,9 @@ void MidiManagerCommandController::onLearnClicked_() {
     // Without an open source no message can ever arrive: said now, rather
     // than a lit lamp that waits for good.
     try {
-        if (!RequirePlayer().HasMidiSource()) {
-            emit error(kLearnWithoutInput, kNoInputTitle);
+        Interface& player = RequirePlayer();
+        if (!player.HasMidiSource()) {
+            emit error(player.GetMidiSources().empty() ? kLearnWithoutInput : kLearnWithoutOpenSource, kNoInputTitle);
             return;
         }
     } catch (const std::exception& failure) {

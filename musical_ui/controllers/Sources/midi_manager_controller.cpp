@@ -1,13 +1,16 @@
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 
+#include <QMetaObject>
 #include <QQuickItem>
 #include <QStringList>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "musical_ui/controllers/Sources/manager_window_parent.h"
 #include "musical_ui/controllers/Sources/midi_manager_command_controller.h"
+#include "musical_ui/controllers/Sources/midi_source_failure.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
 #include "player_core/Sources/interface/interface.h"
@@ -16,6 +19,7 @@ namespace zarn::qt {
 namespace {
 
 const QUrl kWindowUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/musical_ui/qml/MidiManager.qml"));
+const std::string kSourceFailureTitle = "Error Opening MIDI Source";
 
 }  // namespace
 
@@ -60,8 +64,42 @@ void MidiManagerController::OpenSourceAtStart(int sourceCount) {
         if (player->HasMidiSource() && player->GetConnectedSourceIndex() != open) player->SetMidiSource(open);
     } else if (sourceCount > 0) {
         qmlObject->setProperty("sourceIndex", 0);
-        if (!player->HasMidiSource() || player->GetConnectedSourceIndex() != 0) player->SetMidiSource(0);
+        // A first source that will not open (busy, unplugged) must not keep
+        // the operator out of the window where another one can be chosen.
+        try {
+            if (!player->HasMidiSource() || player->GetConnectedSourceIndex() != 0) player->SetMidiSource(0);
+        } catch (const std::exception& failure) {
+            const std::string text = SourceFailure_(0, failure, player.get());
+            // Said once the window is up: nothing listens to this controller yet.
+            QMetaObject::invokeMethod(
+                this, [this, text] { emit error(text, kSourceFailureTitle); }, Qt::QueuedConnection);
+        }
     }
+}
+
+QString MidiManagerController::SourceName_(int index) const {
+    const QStringList names = qmlObject->property("sourceModel").toStringList();
+    if (index >= 0 && index < names.size()) return names.at(index);
+    return QStringLiteral("number %1").arg(index + 1);
+}
+
+void MidiManagerController::ShowOpenSource_(Interface& player) {
+    const bool open = player.HasMidiSource();
+    // No entry is current while nothing is open: the list shows what plays.
+    qmlObject->setProperty("sourceIndex", open ? static_cast<int>(player.GetConnectedSourceIndex()) : -1);
+    qmlObject->setProperty("sourceStatus", open);
+}
+
+std::string MidiManagerController::SourceFailure_(int index, const std::exception& failure, Interface* player) {
+    std::cout << "Exception opening MIDI Source: " << failure.what() << std::endl;
+    QString text = MidiSourceFailureText(SourceName_(index), MidiSourceFailureReason(failure));
+    if (player) {
+        ShowOpenSource_(*player);
+        std::optional<QString> stillOpen;
+        if (player->HasMidiSource()) stillOpen = SourceName_(player->GetConnectedSourceIndex());
+        text += QLatin1Char(' ') + MidiSourceLeftOpenText(stillOpen);
+    }
+    return text.toStdString();
 }
 
 MidiManagerCommandController* MidiManagerController::RowOf(int commandId) const {
@@ -93,8 +131,8 @@ void MidiManagerController::MidiUnlearned(int commandId) {
 
 void MidiManagerController::onSourceSelected_(int index) {
     if (!qmlObject) return;
+    const std::shared_ptr<Interface> player = showManager->GetPlayer();
     try {
-        const std::shared_ptr<Interface> player = showManager->GetPlayer();
         // The show was reloaded under the window: its player is gone.
         if (!player) throw std::runtime_error("No show is loaded.");
         const bool needsSetting = !player->HasMidiSource() || player->GetConnectedSourceIndex() != index;
@@ -105,8 +143,11 @@ void MidiManagerController::onSourceSelected_(int index) {
         }
         std::cout << "MIDI source is being set to: " << index << std::endl;
         player->SetMidiSource(index);
+        ShowOpenSource_(*player);
     } catch (const std::exception& failure) {
-        std::cout << "Exception opening MIDI Source: " << failure.what() << std::endl;
+        // The list goes back to the source that is open, and the window says
+        // why the chosen one is not.
+        emit error(SourceFailure_(index, failure, player.get()), kSourceFailureTitle);
     }
 }
 

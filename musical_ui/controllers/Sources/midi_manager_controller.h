@@ -2,10 +2,15 @@
 // The MIDI manager: chooses the MIDI source the player takes commands from
 // and holds one row per MIDI command, which follows the player's learned and
 // cancelled notifications.
+#include <QString>
+#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "musical_ui/controllers/Sources/qml_controller.h"
+
+class Interface;
 
 namespace zarn {
 class AppSettings;
@@ -20,7 +25,9 @@ class MidiManagerController : public QmlController {
     Q_OBJECT
 public:
     // The window starts hidden; opening it connects the first source when
-    // none is open. Failures of the player reach the caller.
+    // none is open. A first source that does not open is reported through
+    // error() once the event loop turns; other failures of the player reach
+    // the caller.
     MidiManagerController(QQmlApplicationEngine* engine, std::shared_ptr<ShowManager> showManager,
                           std::shared_ptr<AppSettings> settings, QObject* parent);
     ~MidiManagerController() override;
@@ -35,6 +42,13 @@ public slots:
 private:
     MidiManagerCommandController* RowOf(int commandId) const;
     void OpenSourceAtStart(int sourceCount);
+    // The name the source list shows for an entry.
+    QString SourceName_(int index) const;
+    // The list and the lamp show the source the player has open, if any.
+    void ShowOpenSource_(Interface& player);
+    // Prints the failure, shows what is open, and returns the operator's
+    // message; player is null when the show is gone.
+    std::string SourceFailure_(int index, const std::exception& failure, Interface* player);
 
     std::shared_ptr<ShowManager> showManager;
     std::shared_ptr<AppSettings> settings;

@@ -117,9 +117,7 @@ protected:
             break;
         }
         }
-        // The player's own notices after a stop and a device change come
-        // late: the window is left to settle rather than drained.
-        Process(std::chrono::milliseconds(500));
+        ASSERT_TRUE(DrainBus());
         DismissDialogs();
         ExpectSaved(true, "after the confirmation");
     }

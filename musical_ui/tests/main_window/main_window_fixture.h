@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QQmlApplicationEngine>
+#include <QSignalSpy>
 #include <QVariant>
 #include <chrono>
 #include <filesystem>
@@ -76,10 +77,30 @@ protected:
     }
 
     // Every event sent on the GUI bus before is shown once this returns.
+    // The marker rides on the tempo scale, which the player sends too: a
+    // resend of the real value that the GUI updater makes late (after a stop,
+    // say) can replace the marker in the same pass of the event loop. When a
+    // real value shows after the marker was sent, a new marker follows it;
+    // an earlier marker of ours is only on its way to the newest.
     bool DrainBus() {
-        const QString marker = QStringLiteral("drained-%1").arg(++drains);
-        notify::guiDispatcher.SendTempoScale(marker.toStdString());
-        return WaitUntil([&] { return Property("tempoScale").toString() == marker; }, std::chrono::seconds(10));
+        const int index = window->metaObject()->indexOfProperty("tempoScale");
+        if (index < 0) return false;
+        QSignalSpy changes(window, window->metaObject()->property(index).notifySignal());
+        QString marker;
+        const auto send = [&] {
+            marker = QStringLiteral("drained-%1").arg(++drains);
+            notify::guiDispatcher.SendTempoScale(marker.toStdString());
+            changes.clear();
+        };
+        send();
+        return WaitUntil(
+            [&] {
+                const QString shown = Property("tempoScale").toString();
+                if (shown == marker) return true;
+                if (!changes.isEmpty() && !shown.startsWith(QLatin1String("drained-"))) send();
+                return false;
+            },
+            std::chrono::seconds(10));
     }
 
     // The playhead once the GUI updater has published the last clock.

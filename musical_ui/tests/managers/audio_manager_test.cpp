@@ -253,3 +253,51 @@ TEST_F(AudioManager, AnOutputThatWillNotOpenGivesOneMessageInTheOperatorsWords) 
 
 }  // namespace
 }  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+struct FollowCase {
+    const char* name;
+    int deviceIndex;  // the row chosen before OK
+    bool playing;     // the player plays when OK is pressed
+};
+
+void PrintTo(const FollowCase& c, std::ostream* out) { *out << c.name; }
+
+class AudioManagerFollow : public ManagersFixture, public ::testing::WithParamInterface<FollowCase> {};
+
+// OK stops the player and opens the output again; the updater's late resend
+// after that stop must not leave the window behind the player.
+TEST_P(AudioManagerFollow, AfterOkTheWindowKeepsFollowingThePlayer) {
+    OpenWith({{"A", "alsa"}, {"B", "loopback"}});
+    ASSERT_TRUE(DrainBus());
+    if (GetParam().playing) {
+        Emit(window, "play");
+        ASSERT_TRUE(WaitUntil([&] { return Player().GetIsPlaying(); }));
+    }
+    Emit(Menu(), "audioManagerClicked");
+    AudioWindow()->setProperty("outputDeviceIndex", GetParam().deviceIndex);
+    Emit(AudioWindow(), "okay");
+    EXPECT_FALSE(Player().GetIsPlaying());
+    ASSERT_TRUE(DrainBus()) << "the bus answers after OK";
+    EXPECT_EQ(Property("songTitle").toString(), "1 Overture");
+
+    for (const auto& [move, title] : {std::pair{"nextSong", "2 Ballad"}, std::pair{"prevSong", "1 Overture"}}) {
+        Emit(window, move);
+        ASSERT_TRUE(DrainBus()) << move;
+        EXPECT_EQ(Property("songTitle").toString(), title) << move;
+        EXPECT_EQ(Property("measure").toString(), "0001") << move;
+    }
+    Emit(window, "play");
+    EXPECT_TRUE(WaitUntil([&] { return Player().GetIsPlaying(); }));
+    ASSERT_TRUE(DrainBus()) << "the bus answers while playing again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ok, AudioManagerFollow,
+                         ::testing::Values(FollowCase{"SameDevice", 0, false}, FollowCase{"OtherDevice", 2, false},
+                                           FollowCase{"OtherDeviceWhilePlaying", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zarn::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <cerrno>
 #include <gmock/gmock.h>
 #include <string>
 #include <vector>
@@ -257,6 +258,143 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SourceCase{"NoInput", {}, true, "no MIDI input is connected"},
                       SourceCase{"OneInput", {"Keyboard"}, false, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+// A source that does not open: the list goes back to what is open, the lamp
+// tells whether anything is, and one message in the window names the source
+// and says why in words.
+struct FailureCase {
+    const char* name;
+    void (*fault)(midi_platform::LoopbackBackend&);
+    const char* reason;      // the words the message gives
+    bool keyboardStaysOpen;  // the first source is still open afterwards
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class MidiSourceFixture : public ManagersFixture {
+protected:
+    QObject* SourceList() const { return MidiWindow()->findChild<QObject*>("sourceList"); }
+
+    // As a click on the entry does: the list moves, then reports the choice.
+    void Choose(int index) {
+        QObject* list = SourceList();
+        ASSERT_NE(list, nullptr);
+        list->setProperty("currentIndex", index);
+        EmitInt(list, "activated", index);
+    }
+
+    QString Shown() const { return SourceList()->property("displayText").toString(); }
+    bool Lamp() const { return MidiWindow()->property("sourceStatus").toBool(); }
+
+    QObject* Dialog() const {
+        const auto* shown = controller->GetMessageDialog();
+        return shown ? shown->GetQmlObject() : nullptr;
+    }
+};
+
+class MidiManagerSourceFailure : public MidiSourceFixture, public ::testing::WithParamInterface<FailureCase> {};
+using MidiManagerFirstSource = MidiSourceFixture;
+
+TEST_P(MidiManagerSourceFailure, TheListShowsWhatIsOpenAndTheWindowSaysWhy) {
+    const FailureCase& c = GetParam();
+    OpenWith({}, {"Keyboard", "Pad"});
+    Emit(Menu(), "midiCommandsClicked");
+    ASSERT_EQ(Player().GetConnectedSourceIndex(), 0);
+    c.fault(engine.Loopback());
+
+    OutputCapture output;
+    Choose(1);
+    output.Stop();
+    EXPECT_NE(output.Out().find("Exception opening MIDI Source: "), std::string::npos) << "the console keeps its line";
+    EXPECT_EQ(Player().HasMidiSource(), c.keyboardStaysOpen);
+    EXPECT_EQ(Lamp(), c.keyboardStaysOpen);
+    EXPECT_EQ(MidiWindow()->property("sourceIndex").toInt(), c.keyboardStaysOpen ? 0 : -1);
+    EXPECT_EQ(SourceList()->property("currentIndex").toInt(), c.keyboardStaysOpen ? 0 : -1);
+    EXPECT_EQ(Shown(), c.keyboardStaysOpen ? "Keyboard" : "None open");
+    if (c.keyboardStaysOpen) EXPECT_EQ(Player().GetConnectedSourceIndex(), 0);
+
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->property("visible").toBool());
+    EXPECT_EQ(Dialog()->property("title").toString(), "Error Opening MIDI Source");
+    const std::string text = Dialog()->property("text").toString().toStdString();
+    EXPECT_THAT(text, ::testing::HasSubstr("The MIDI source \"Pad\" did not open. " + std::string(c.reason)));
+    EXPECT_THAT(text, ::testing::HasSubstr(c.keyboardStaysOpen ? "\"Keyboard\" is still the MIDI source."
+                                                                : "No MIDI source is open"));
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("midiIn"))) << "the platform's call is not the operator's";
+    EXPECT_EQ(controller->WaitingMessageCount(), 0u) << "one message";
+    if (c.keyboardStaysOpen) {
+        // What the window says is open is what the player hears.
+        Emit(MidiRow(kPlay), "learnClicked");
+        engine.Loopback().Inject(0, {0x90, 0x3C, 0x64});
+        engine.Loopback().WaitUntilDelivered();
+        EXPECT_EQ(Player().GetLearnedCommands().count(kPlay), 1u) << "learned from the source still open";
+    }
+
+    // The fault gone, the same choice opens the source and lights the lamp.
+    engine.Loopback().FailOpenInput(0);
+    engine.Loopback().FailStartInput(0);
+    engine.Loopback().SetInputDevices({"Keyboard", "Pad"});
+    Choose(1);
+    EXPECT_EQ(Player().GetConnectedSourceIndex(), 1);
+    EXPECT_EQ(MidiWindow()->property("sourceIndex").toInt(), 1);
+    EXPECT_EQ(Shown(), "Pad");
+    EXPECT_TRUE(Lamp());
+    EXPECT_EQ(controller->WaitingMessageCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MidiManagerSourceFailure,
+    ::testing::Values(
+        FailureCase{"Busy", [](midi_platform::LoopbackBackend& l) { l.FailOpenInput(EBUSY); }, "Device or resource busy.",
+                    true},
+        FailureCase{"Unplugged", [](midi_platform::LoopbackBackend& l) { l.SetInputDevices({"Keyboard"}); },
+                    "It is no longer connected.", true},
+        // Opened but not started: the library has let the old source go.
+        FailureCase{"WillNotStart", [](midi_platform::LoopbackBackend& l) { l.FailStartInput(EIO); },
+                    "Input/output error.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The first source busy as the window opens: the window opens all the same,
+// so another source can be chosen, and says why nothing is open.
+TEST_F(MidiManagerFirstSource, ThatWillNotOpenStillOpensTheWindowAndSaysWhy) {
+    OpenWith({}, {"Keyboard", "Pad"});
+    engine.Loopback().FailOpenInput(EBUSY);
+    Emit(Menu(), "midiCommandsClicked");
+    ASSERT_NE(controller->GetMidiManager(), nullptr);
+    EXPECT_TRUE(MidiWindow()->property("visible").toBool());
+    EXPECT_FALSE(Player().HasMidiSource());
+    EXPECT_FALSE(Lamp());
+    EXPECT_EQ(Shown(), "None open");
+    ASSERT_TRUE(WaitUntil([&] { return Dialog() != nullptr; }));
+    EXPECT_EQ(Dialog()->property("title").toString(), "Error Opening MIDI Source");
+    EXPECT_EQ(Dialog()->property("text").toString(),
+              "The MIDI source \"Keyboard\" did not open. Device or resource busy. No MIDI source is open, so MIDI "
+              "commands and Learn do not work until one opens.");
+    EXPECT_EQ(controller->WaitingMessageCount(), 0u);
+    ASSERT_TRUE(QMetaObject::invokeMethod(Dialog(), "acceptDialog"));
+
+    // Learn has nothing to hear, and says what to do here rather than wait.
+    Emit(MidiRow(kPlay), "learnClicked");
+    EXPECT_FALSE(MidiRow(kPlay)->property("learningCommand").toBool());
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->property("visible").toBool());
+    EXPECT_EQ(Dialog()->property("title").toString(), "No MIDI Input");
+    EXPECT_THAT(Dialog()->property("text").toString().toStdString(),
+                ::testing::HasSubstr("no MIDI source is open. Choose one in the MIDI Source box"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(Dialog(), "acceptDialog"));
+
+    engine.Loopback().FailOpenInput(0);
+    Choose(1);
+    EXPECT_EQ(Player().GetConnectedSourceIndex(), 1);
+    EXPECT_EQ(Shown(), "Pad");
+    EXPECT_TRUE(Lamp());
+}
 
 }  // namespace
 }  // namespace zarn::test

@@ -64,7 +64,9 @@ FittedWindow {
                     id: sourceList
                     objectName: "sourceList"
                     Layout.preferredWidth: Math.round(250 * theme.font_scale)
-                    displayText: count === 0 ? qsTr("No MIDI input") : comboControl.currentText
+                    // No entry is current while no source is open.
+                    displayText: count === 0 ? qsTr("No MIDI input")
+                                             : currentIndex < 0 ? qsTr("None open") : comboControl.currentText
                     Component.onCompleted: currentIndex = window.sourceIndex
                     onCurrentIndexChanged: if (currentIndex >= 0) window.sourceIndex = currentIndex
                     onActivated: (index) => window.sourceSelected(index)
