@@ -164,7 +164,8 @@ TEST_F(GuiUpdateThreads, ARoundInFlightNeverOverwritesAPositionShownAfterIt) {
             }
             // The round has read the old place: the move happens now, on a
             // thread of its own, as the transport's would, and is given time
-            // to finish before the round goes on.
+            // to finish before the round goes on (a round that keeps the
+            // updater locked makes the move wait for it instead).
             lock.unlock();
             mover = std::thread([&] {
                 update->UpdateAll();
