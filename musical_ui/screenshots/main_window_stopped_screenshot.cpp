@@ -37,25 +37,39 @@ QStringList CheckBanner(QQuickWindow* window, const Expected& expected) {
     return problems;
 }
 
+QQuickItem* PlayheadLine(QQuickWindow* window) { return window->findChild<QQuickItem*>(QStringLiteral("playheadLine")); }
+
+// The playhead's own x, at scale 1 and the view's scroll, is the player's tick's.
+QStringList CheckPlayhead(QQuickWindow* window, Interface& player) {
+    QQuickItem* line = PlayheadLine(window);
+    if (!line) return {QStringLiteral("the window has no playheadLine")};
+    const double wanted = (static_cast<double>(player.GetTickIndex()) - 8) / 25;
+    const double basePos = line->parentItem()->property("basePos").toDouble();
+    if (std::abs(basePos - wanted) < 1) return {};
+    return {QStringLiteral("the playhead stands at %1, the player at tick %2 (%3)")
+                .arg(basePos)
+                .arg(player.GetTickIndex())
+                .arg(wanted)};
+}
+
+// The banner's values and the playhead come as separate notices: the window
+// shows the place once all of them have arrived.
+bool Shows(QQuickWindow* window, Interface& player, const Expected& expected) {
+    return CheckBanner(window, expected).isEmpty() && CheckPlayhead(window, player).isEmpty();
+}
+
 // Shows the window, saves it and checks the banner and the playhead: its line
 // must be drawn in its own blue at the x of the player's tick.
 QStringList Shoot(QQuickWindow* window, Interface& player, const QString& path, const Expected& expected) {
+    zarn::test::ProcessEventsUntil([&] { return Shows(window, player, expected); }, 5000);
     QStringList problems = CheckBanner(window, expected);
     const QImage image = zarn::test::SettleAndSave(window, path).image;
     if (image.isNull()) return problems << QStringLiteral("no screenshot of %1").arg(path);
-    auto* line = window->findChild<QQuickItem*>(QStringLiteral("playheadLine"));
+    QQuickItem* line = PlayheadLine(window);
     auto* timeline = qvariant_cast<QQuickItem*>(window->property("timelineControl"));
     if (!line || !timeline) return problems << QStringLiteral("the window has no playheadLine or timelineControl");
     const QRect drawn = zarn::test::SceneRect(line);
-    // The playhead's own x, at scale 1 and the view's scroll, is the tick's.
-    const double wanted = (static_cast<double>(player.GetTickIndex()) - 8) / 25;
-    const double basePos = line->parentItem()->property("basePos").toDouble();
-    if (std::abs(basePos - wanted) >= 1) {
-        problems << QStringLiteral("the playhead stands at %1, the player at tick %2 (%3)")
-                        .arg(basePos)
-                        .arg(player.GetTickIndex())
-                        .arg(wanted);
-    }
+    problems << CheckPlayhead(window, player);
     const QRect area = zarn::test::SceneRect(timeline);
     if (!area.contains(drawn.center())) {
         problems << QStringLiteral("the playhead line is outside the timeline");
@@ -82,11 +96,9 @@ int main(int argc, char** argv) {
     QStringList problems;
 
     QMetaObject::invokeMethod(window, "nextSong");
-    zarn::test::ProcessEventsUntil([&] { return window->property("songTitle").toString().contains("Ballad"); }, 5000);
     problems << Shoot(window, player, QString::fromLocal8Bit(argv[1]), {"2 Ballad", "Bb Major", "3/4", "0001"});
 
     QMetaObject::invokeMethod(window, "jumpToBar", Q_ARG(QString, QStringLiteral("5")));
-    zarn::test::ProcessEventsUntil([&] { return window->property("measure").toString() == "0005"; }, 5000);
     problems << Shoot(window, player, QString::fromLocal8Bit(argv[2]), {"2 Ballad", "Bb Major", "3/4", "0005"});
 
     if (player.GetIsPlaying()) problems << QStringLiteral("the player plays");

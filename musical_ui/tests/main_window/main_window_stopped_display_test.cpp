@@ -93,7 +93,9 @@ public:
         Player().Seek(from);
         Emit(window, "play");
         for (int i = 0; i < 400 && Player().GetCurrentSongNumber() == "1"; ++i) engine.Step(Player(), 4);
-        ASSERT_EQ(Player().GetCurrentSongNumber(), "2");
+        // The output's thread stops the run and loads the next song; the
+        // steps after the stop return at once and may end before it has.
+        ASSERT_TRUE(WaitUntil([&] { return Player().GetCurrentSongNumber() == "2"; }));
         ASSERT_TRUE(WaitUntil([&] { return Is(PlayerState::Stopped); }));
     }
     void FadeToTheNextSong() {

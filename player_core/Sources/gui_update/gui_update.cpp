@@ -190,9 +190,13 @@ unsigned int GuiUpdate::SetTickIndex_(unsigned int tick) {
 void GuiUpdate::Sleep() { sleeper_(intervalMilliseconds_.load()); }
 
 void GuiUpdate::UpdateAll() {
-    const unsigned int current = AdvanceToCurrentPosition();
+    unsigned int current = 0;
     {
+        // One lock from reading the position to the last notice: a round of
+        // the updater's thread that read an older position cannot show it
+        // after this one (see RunUpdate_).
         std::lock_guard lock(mutex_);
+        current = AdvanceToCurrentPosition();
         HowToPlay& h = howToPlay_;
         notify::GuiDispatcher& bus = notify::guiDispatcher;
         bus.SendPlayhead(static_cast<int>(current));
@@ -282,9 +286,14 @@ void GuiUpdate::RunLoop() {
 }
 
 void GuiUpdate::RunUpdate_() {
-    const unsigned int current = AdvanceToCurrentPosition();
+    unsigned int current = 0;
     {
+        // Held from reading the position to sending it. Unlocked in between,
+        // a transport call could show its new place (a seek, a song change)
+        // and this round then overwrite it with the place it had read before:
+        // a stopped window would keep the old playhead and bar.
         std::unique_lock lock(mutex_);
+        current = AdvanceToCurrentPosition();
         HowToPlay& h = howToPlay_;
         notify::GuiDispatcher& bus = notify::guiDispatcher;
         // The target tempo goes to synchronous listeners with the updater

@@ -33,6 +33,8 @@ namespace gui {
 class ZARN_PLAYER_CORE_API GuiUpdate {
 public:
     // Writes the playback tick and returns true when there is a new position.
+    // Called with the updater's lock held: it must not wait for a thread
+    // that may be waiting for the updater.
     using TickSource = std::function<bool(unsigned int*)>;
     // Sleeps for the given milliseconds: the generator's wait between wake-ups.
     using Sleeper = std::function<void(std::uint32_t)>;

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui_bus.h"
@@ -136,6 +140,66 @@ TEST_F(GuiUpdateThreads, UpdateOnceRunsARoundWhilePausedAndMarksTheCurrentPositi
     EXPECT_FALSE(update->UseCurrentPosition()) << "reading clears the flag";
     EXPECT_EQ(update->GetTickIndex(), 960u);
     EXPECT_EQ(bus.DrainOf(kPlayhead), (std::vector<GuiEvent>{{kPlayhead, 960, ""}}));
+}
+
+// The player moves (a song change, a seek) while the updater's thread is
+// between asking where the music is and showing it. The window must end on
+// the new place: the late round may not overwrite it with the old one.
+TEST_F(GuiUpdateThreads, ARoundInFlightNeverOverwritesAPositionShownAfterIt) {
+    constexpr unsigned int kOld = 960;
+    constexpr unsigned int kNew = 3840;
+    std::thread mover;
+    std::mutex mutex;
+    bool moved = false;
+    bool roundRead = false;
+    std::condition_variable movedChanged;
+    int calls = 0;
+    update = std::make_unique<TestableGuiUpdate>(
+        player,
+        [&](unsigned int* tick) {
+            std::unique_lock lock(mutex);
+            if (++calls > 1) {
+                *tick = kNew;  // the move reads the new place
+                return true;
+            }
+            // The round has read the old place: the move happens now, on a
+            // thread of its own, as the transport's would, and is given time
+            // to finish before the round goes on (a round that keeps the
+            // updater locked makes the move wait for it instead).
+            lock.unlock();
+            mover = std::thread([&] {
+                update->UpdateAll();
+                std::lock_guard done(mutex);
+                moved = true;
+                movedChanged.notify_all();
+            });
+            lock.lock();
+            movedChanged.wait_for(lock, std::chrono::milliseconds(300), [&] { return moved; });
+            roundRead = true;
+            movedChanged.notify_all();
+            *tick = kOld;
+            return true;
+        },
+        sleeper.Sleeper());
+    update->SetData(song.SongLog(), song.Timeline(), 480);
+    bus.Drain();
+
+    update->SendGuiUpdate();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(movedChanged.wait_for(lock, kPatience, [&] { return moved && roundRead; }));
+    }
+    mover.join();
+    update->Quit();
+
+    EXPECT_EQ(update->GetTickIndex(), kNew);
+    const std::vector<GuiEvent> events = bus.Drain();
+    const std::vector<GuiEvent> playheads = Of(events, kPlayhead);
+    ASSERT_FALSE(playheads.empty());
+    EXPECT_EQ(playheads.back().value, static_cast<int>(kNew)) << "the window ends on the old playhead";
+    const std::vector<GuiEvent> bars = Of(events, kBarBeat);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.back().text, "0002|01") << "the window ends on the old bar";
 }
 
 TEST_F(GuiUpdateThreads, TheGeneratorSleepsForTheInterval) {
