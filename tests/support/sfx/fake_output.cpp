@@ -21,7 +21,13 @@ public:
         puller_ = std::thread([this, device] { Pull(device); });
     }
     void stop() override {
-        stopping_ = true;
+        {
+            // Set under the lock the puller checks it under: otherwise the
+            // notify can fall between its check and its wait, and the join
+            // below waits for a puller that sleeps until the next notify.
+            std::lock_guard lock(output_.mutex_);
+            stopping_ = true;
+        }
         output_.changed_.notify_all();
         if (puller_.joinable() && puller_.get_id() != std::this_thread::get_id()) puller_.join();
         state_ = QAudio::StoppedState;
