@@ -683,8 +683,9 @@ void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
 }
 
 void EnginePlayer::OpenChosenSynth_(const midi_platform::SynthSinkFactory& factory) {
-    // The device's own reason is what the operator can act on; the output's
-    // report around it names the engine's internals and stays in the console.
+    // The device's own reason is what the operator can act on; it is taken
+    // from the factory itself, so only a device that refused gives way to a
+    // silent sink, and any other failure of the output goes on as it is.
     std::string refusal;
     const midi_platform::SynthSinkFactory opening = [&factory, &refusal] {
         try {

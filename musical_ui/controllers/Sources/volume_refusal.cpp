@@ -22,19 +22,22 @@ QString KeptInDecibels(double gain) {
     return Decibels(20.0 * std::log10(gain));
 }
 
-}  // namespace
-
-std::string VolumeRefusalDb(double askedDb, double keptGain) {
-    return QStringLiteral("The volume %1 cannot be set: the player plays up to 0 dB (full). The volume stays at %2.")
-        .arg(Decibels(askedDb), KeptInDecibels(keptGain))
+// "<refused>: the player plays up to 0 dB (full). The volume stays at <kept>.",
+// with the sender's decibels in `refused`.
+std::string DecibelRefusal(const QString& refused, double keptGain) {
+    return QStringLiteral("%1: the player plays up to 0 dB (full). The volume stays at %2.")
+        .arg(refused, KeptInDecibels(keptGain))
         .toStdString();
 }
 
+}  // namespace
+
+std::string VolumeRefusalDb(double askedDb, double keptGain) {
+    return DecibelRefusal(QStringLiteral("The volume %1 cannot be set").arg(Decibels(askedDb)), keptGain);
+}
+
 std::string VolumeStepRefusalDb(double stepDb, double keptGain) {
-    return QStringLiteral("The volume step %1 cannot be applied: the player plays up to 0 dB (full). The volume "
-                          "stays at %2.")
-        .arg(Decibels(stepDb), KeptInDecibels(keptGain))
-        .toStdString();
+    return DecibelRefusal(QStringLiteral("The volume step %1 cannot be applied").arg(Decibels(stepDb)), keptGain);
 }
 
 }  // namespace zarn::qt
