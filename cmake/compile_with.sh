@@ -11,7 +11,9 @@ shift 3
 # Precompiling a header: clang would load the header's previous build, found
 # next to it, instead of replacing it, so the old one goes first. Without
 # its timestamp in it, the same headers precompile to the same file, and
-# ccache keeps the objects that use it.
+# ccache keeps the objects that use it. The headers' text goes inside it:
+# clang otherwise records where they were and refuses the file in another
+# checkout, and ccache hands one checkout's file to every other.
 for argument in "$@"; do
   if [ "$previous" = "-x" ] && [ "$argument" = "c++-header" ]; then
     header_build=1
@@ -24,7 +26,7 @@ done
 if [ -n "$header_build" ]; then
   rm -f "$output"
   case "$compiler" in
-    *clang*) set -- "$@" -Xclang -fno-pch-timestamp -fpch-instantiate-templates ;;
+    *clang*) set -- "$@" -Xclang -fno-pch-timestamp -Xclang -fmodules-embed-all-files -fpch-instantiate-templates ;;
   esac
 fi
 
