@@ -33,16 +33,40 @@ struct SfxPlayerImpl::Playback {
     std::mutex mutex;
     QFuture<void> fade;
     std::vector<QFuture<void>> tasks;
+    unsigned int fadeNumber = 0;  // of the newest fade asked for
+    bool stopping = false;        // a fade that ends the playback was asked for
 
-    void Add(const QFuture<void>& task, bool isFade) {
+    // Replaces the running fade with the one start makes, given its number.
+    // One step under the lock, so that of two fades asked for at once the
+    // older is always the one cancelled. Once a stop is under way only
+    // another stop replaces its fade-out: a level change arriving then must
+    // not keep the effect playing.
+    void StartFade(bool stopAfterFade, const std::function<QFuture<void>(unsigned int number)>& start) {
         std::lock_guard lock(mutex);
-        std::erase_if(tasks, [](const QFuture<void>& f) { return f.isFinished(); });
-        tasks.push_back(task);
-        if (isFade) fade = task;
+        if (stopping && !stopAfterFade) return;
+        stopping = stopAfterFade;
+        fade.cancel();
+        fade = start(++fadeNumber);
+        KeepLocked_(fade);
+    }
+    bool IsNewestFade(unsigned int number) {
+        std::lock_guard lock(mutex);
+        return number == fadeNumber;
+    }
+
+    void Add(const QFuture<void>& task) {
+        std::lock_guard lock(mutex);
+        KeepLocked_(task);
     }
     void WithFade(const std::function<void(QFuture<void>&)>& act) {
         std::lock_guard lock(mutex);
         act(fade);
+    }
+
+private:
+    void KeepLocked_(const QFuture<void>& task) {
+        std::erase_if(tasks, [](const QFuture<void>& f) { return f.isFinished(); });
+        tasks.push_back(task);
     }
 };
 
@@ -183,11 +207,12 @@ void SfxPlayerImpl::StartPlayer(double startFraction) {
         this, &SfxPlayerImpl::fadeRequested, this,
         [this, playback, weakSink](float volume, unsigned int duration, bool stopAfterFade) {
             // Only this playback's own fade gives way to the new one.
-            playback->WithFade([](QFuture<void>& fade) { fade.cancel(); });
-            auto task = QtConcurrent::run(&fadePool_, [=, this](QPromise<void>& promise) {
-                FadeTo_(promise, weakSink, volume, duration, stopAfterFade);
+            playback->StartFade(stopAfterFade, [=, this](unsigned int number) {
+                return QtConcurrent::run(&fadePool_, [=, this](QPromise<void>& promise) {
+                    FadeTo_(promise, weakSink, volume, duration, stopAfterFade,
+                            [playback, number] { return !playback->IsNewestFade(number); });
+                });
             });
-            playback->Add(task, true);
         },
         Qt::DirectConnection));
     connections.push_back(connect(
@@ -202,7 +227,7 @@ void SfxPlayerImpl::StartPlayer(double startFraction) {
     connections.push_back(connect(
         this, &SfxPlayerImpl::cancelSfx, this,
         [this, playback](bool isUrgent) {
-            playback->Add(QtConcurrent::run(stopPool_.get(), [=, this] { StopTask_(isUrgent, playback); }), false);
+            playback->Add(QtConcurrent::run(stopPool_.get(), [=, this] { StopTask_(isUrgent, playback); }));
         },
         Qt::DirectConnection));
     connections.push_back(connect(
@@ -263,7 +288,7 @@ void SfxPlayerImpl::FadeIn_() { emit fadeRequested(record_->volume(), record_->f
 void SfxPlayerImpl::FadeOut_() { emit fadeRequested(0.0f, record_->fadeOut(), true); }
 
 void SfxPlayerImpl::FadeTo_(QPromise<void>& promise, std::weak_ptr<SfxAudioSink> weakSink, float target,
-                            unsigned int durationMs, bool stopAfterFade) {
+                            unsigned int durationMs, bool stopAfterFade, const std::function<bool()>& superseded) {
     if (auto sink = weakSink.lock()) {
         promise.setProgressRange(0, 100);
         promise.setProgressValueAndText(0, Volume6(sink->volume()));
@@ -274,6 +299,9 @@ void SfxPlayerImpl::FadeTo_(QPromise<void>& promise, std::weak_ptr<SfxAudioSink>
         for (unsigned int i = 0; i < steps; ++i) {
             promise.suspendIfRequested();
             if (promise.isCanceled()) {
+                // A newer fade goes on from the volume reached; any other
+                // cancellation (an urgent stop) ends the playback.
+                if (superseded()) return;
                 sink->setVolume(0.0f);
                 emit sink->stateChanged(QAudio::StoppedState);
                 return;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -80,8 +81,9 @@ private:
 
     void StartPlayer(double startFraction);
     QAudioFormat ChooseFormat_() const;
+    // superseded: whether a newer fade of the same playback replaced this one.
     void FadeTo_(QPromise<void>& promise, std::weak_ptr<SfxAudioSink> sink, float target, unsigned int durationMs,
-                 bool stopAfterFade);
+                 bool stopAfterFade, const std::function<bool()>& superseded);
     void StopTask_(bool isUrgent, const std::shared_ptr<Playback>& playback);
     void FadeIn_();
     void FadeOut_();

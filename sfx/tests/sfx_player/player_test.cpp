@@ -136,6 +136,53 @@ TEST_F(PlayerTest, FadedStopFadesOutAndFinishesTwice) {
     EXPECT_EQ(finished_.load(), 2);
 }
 
+// A fade asked for while another runs takes over from the volume reached;
+// it never silences the effect on the way. A level change during a fade-out
+// leaves the fade-out to end the effect.
+TEST_F(PlayerTest, AFadeDuringAFadeGoesOnFromWhereTheFirstWas) {
+    const struct {
+        const char* name;
+        bool stopFirst;     // the first fade is the fade-out of a stop
+        bool stopSecond;    // the second request is a stop
+        bool ends;          // the playback ends by itself
+        float last;         // the last volume written
+    } cases[] = {
+        {"level change during the fade-in", false, false, false, 0.5f},
+        {"stop during the fade-in", false, true, true, 0.0001f},
+        {"level change during the fade-out", true, false, true, 0.0001f},
+    };
+    for (const auto& c : cases) {
+        FakeOutput output;
+        SfxPlayerImpl player(Endless().volume(0.8f).fadeIn(600).fadeOut(300).build(), playbackPool_,
+                             std::make_shared<QThreadPool>(), nullptr, output.Backend());
+        player.SetFile(&reader_);
+        player.Play(0);
+        ASSERT_TRUE(WaitUntil([&] { return output.Volumes().size() >= 4; })) << c.name;
+        if (c.stopFirst) {
+            player.Stop();
+            ASSERT_TRUE(WaitUntil([&] { return output.Volumes().size() >= 8; })) << c.name;
+        }
+        if (c.stopSecond) {
+            player.Stop();
+        } else {
+            player.FadeTo(0.5f, 150);
+        }
+        if (c.ends) {
+            ASSERT_TRUE(WaitUntil([&] { return player.Done(); })) << c.name;
+        } else {
+            ASSERT_TRUE(WaitUntil([&] {
+                const auto volumes = output.Volumes();
+                return std::fabs(volumes.back() - c.last) < 1e-6f;
+            })) << c.name;
+            EXPECT_FALSE(player.Done()) << c.name;
+        }
+        const auto volumes = output.Volumes();
+        EXPECT_NEAR(volumes.back(), c.last, 1e-6) << c.name << ::testing::PrintToString(volumes);
+        // Only the start of the fade-in is silent: no cut to 0 on the way.
+        for (size_t i = 1; i < volumes.size(); ++i) EXPECT_GT(volumes[i], 0.0f) << c.name << " write " << i;
+    }  // the destructor stops what still plays
+}
+
 TEST_F(PlayerTest, StopWithShortFadeOutEndsAtOnce) {
     auto player = MakePlayer(Endless().fadeOut(20).build());
     player->Play(0);
