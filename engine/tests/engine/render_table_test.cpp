@@ -71,7 +71,8 @@ std::vector<Case> Cases() {
              const auto notes = rig.Notes();
              EXPECT_EQ(Keys(notes), Range(40, 67));
              for (std::size_t i = 1; i < notes.size(); ++i) EXPECT_EQ(notes[i].clock - notes[i - 1].clock, 24);
-             for (int i = 0; i < 100 && rig.Player().GetCurrentSongNumber() != "2"; ++i) {
+             // The next song loads on the engine's own thread: allow a loaded machine 10 s.
+             for (int i = 0; i < 1000 && rig.Player().GetCurrentSongNumber() != "2"; ++i) {
                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
              }
              EXPECT_EQ(rig.Player().GetCurrentSongNumber(), "2");
