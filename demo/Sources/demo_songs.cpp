@@ -102,10 +102,21 @@ void AddConductor(SmfWriter& midi, const SongDef& song) {
     track.EndOfTrack(song.length);
 }
 
+// The song proper starts one bar of its first meter in, after the lead-in bar.
+uint32_t SongStart(const SongDef& song) {
+    const MeterDef& first = song.meters.front();
+    return first.numerator * (4u * kPpqn >> first.power);
+}
+
+// The score pages, and the marks of where the song's audio starts and ends:
+// Select All and the OSC continue take the song from those two ticks.
 void AddPages(SmfWriter& midi, const SongDef& song) {
+    constexpr uint8_t kAudioMark = 25;
     SmfTrack& track = midi.AddTrack();
     track.TrackName("PDF");
     for (const auto& [tick, page] : song.pages) track.ControlChange(tick, 0, 20, page);
+    track.ControlChange(SongStart(song), 0, kAudioMark, 127);
+    track.ControlChange(song.length, 0, kAudioMark, 127);
     track.EndOfTrack(song.length);
 }
 

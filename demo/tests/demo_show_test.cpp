@@ -120,6 +120,9 @@ TEST(DemoShow, ReadsBackAsTheMarkersDescribe) {
         const zarn_midi::SongData& song = show.GetSongData(number);
         EXPECT_EQ(song.GetTimeline().GetMidiEndTicks(), song.GetSongLength());
         EXPECT_EQ(song.GetTimeline().GetMidiStartTicks(), songStarts.at(number));
+        // The whole song is its audio: what Select All takes.
+        EXPECT_EQ(song.GetTimeline().GetAudioStartTicks(), songStarts.at(number));
+        EXPECT_EQ(song.GetTimeline().GetAudioEndTicks(), song.GetSongLength());
         EXPECT_EQ(BarNames(song.GetTimeline()), bars.at(number));
         EXPECT_EQ(song.GetTimeline().GetPageNums().size(), 2u);
         EXPECT_GE(song.GetVoiceData().GetTrackCount(), 2);

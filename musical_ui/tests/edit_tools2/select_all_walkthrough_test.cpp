@@ -1,0 +1,109 @@
+// Select All as a musical director uses it on the demo show: the Edit menu's
+// Select All, then a range tool of the edit bar, whose window opens on the
+// whole song, from its first bar to its end, and whose OK makes an event over
+// that range. A song whose audio ticks were never marked selected nothing:
+// the tool opened on the first bar for both points.
+#include <QAbstractItemModel>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "musical_ui/controllers/Sources/edit_tool_controller.h"
+#include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
+
+namespace zarn::test {
+namespace {
+
+struct SelectAllCase {
+    const char* button;
+    unsigned char code;
+    const char* title;
+    const char* type;  // of the event list row
+};
+
+class SelectAllWalkthrough : public MainWindowFixture, public ::testing::WithParamInterface<SelectAllCase> {
+protected:
+    ~SelectAllWalkthrough() override {
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void Click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    QQuickItem* Item(QObject* root, const char* name) const {
+        return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    bool MessageShown() const {
+        qt::DialogController* dialog = controller->GetMessageDialog();
+        QObject* box = dialog ? dialog->GetQmlObject() : nullptr;
+        return box && box->property("visible").toBool();
+    }
+    // In and out points of the event list's rows of one type.
+    std::vector<std::string> Rows(const QString& type) {
+        std::vector<std::string> rows;
+        auto* model = qvariant_cast<QAbstractItemModel*>(Property("eventListModel"));
+        if (!model) return rows;
+        const int typeRole = model->roleNames().key("type", -1);
+        const int in = model->roleNames().key("inbeat", -1);
+        const int out = model->roleNames().key("out", -1);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (model->data(index, typeRole).toString() != type) continue;
+            rows.push_back(model->data(index, in).toString().toStdString() + " " +
+                           model->data(index, out).toString().toStdString());
+        }
+        return rows;
+    }
+};
+
+TEST_P(SelectAllWalkthrough, TheToolOpensOnTheWholeSongAndOkCoversIt) {
+    const SelectAllCase& c = GetParam();
+    Open();
+    auto* mainWindow = qobject_cast<QQuickWindow*>(window);
+    ASSERT_NE(mainWindow, nullptr);
+    const std::vector<std::string> before = Rows(c.type);
+
+    QObject* selectAll = Menu()->findChild<QObject*>(QStringLiteral("selectAllAction"));
+    ASSERT_NE(selectAll, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(selectAll, "trigger"));
+    QObject* timeline = qvariant_cast<QObject*>(Property("timelineControl"));
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_TRUE(timeline->property("selectionActive").toBool());
+    EXPECT_GT(timeline->property("selectionEnd").toInt(), timeline->property("selectionStart").toInt());
+
+    Click(Item(window, c.button));
+    qt::EditToolController* tool = controller->GetEditTool(c.code);
+    ASSERT_NE(tool, nullptr);
+    auto* toolWindow = qobject_cast<QQuickWindow*>(tool->GetQmlObject());
+    ASSERT_NE(toolWindow, nullptr);
+    EXPECT_EQ(toolWindow->title(), c.title);
+    QObject* panel = toolWindow->findChild<QObject*>(QStringLiteral("barAndBeatPanel"));
+    ASSERT_NE(panel, nullptr);
+    // The Overture: bar 1 after its lead-in bar, ten bars of 4/4 in all.
+    EXPECT_EQ(panel->property("inBar").toString(), "1");
+    EXPECT_EQ(panel->property("inBeat").toString(), "1");
+    EXPECT_EQ(panel->property("outBar").toString(), "10");
+    EXPECT_EQ(panel->property("outBeat").toString(), "1");
+
+    Click(Item(toolWindow, "okButton"));
+    Process(std::chrono::milliseconds(100));
+    EXPECT_FALSE(MessageShown()) << "the edit was refused";
+    std::vector<std::string> after = Rows(c.type);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    for (const std::string& row : before) std::erase(after, row);
+    EXPECT_EQ(after, (std::vector<std::string>{"0001|01 0010|01"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(RangeTools, SelectAllWalkthrough,
+                         ::testing::Values(SelectAllCase{"transposeButton", 'C', "Transpose Key", "Transpose"},
+                                           SelectAllCase{"tempoButton", 'D', "Scale Tempo", "TempoScale"}),
+                         [](const auto& info) { return std::string(info.param.type); });
+
+}  // namespace
+}  // namespace zarn::test
