@@ -7,37 +7,17 @@
 
 #include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/edit_tool_controller.h"
-#include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "musical_ui/tests/main_window/walkthrough_fixture.h"
 
 namespace zarn::test {
 namespace {
 
-class MarkerWalkthrough : public MainWindowFixture {
+class MarkerWalkthrough : public WalkthroughFixture {
 protected:
-    ~MarkerWalkthrough() override {
-        controller.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    static void Click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
     static void Type(QWindow* window, const std::string& text) {
         for (char ch : text) QTest::keyClick(window, ch);
     }
-    QQuickItem* Item(QObject* root, const char* name) const {
-        return root->findChild<QQuickItem*>(QString::fromLatin1(name));
-    }
-    QQuickWindow* ToolWindow() const {
-        qt::EditToolController* tool = controller->GetEditTool('E');
-        return tool ? qobject_cast<QQuickWindow*>(tool->GetQmlObject()) : nullptr;
-    }
-    void Focus(QQuickWindow* window) {
-        window->requestActivate();
-        ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == window; }, std::chrono::seconds(5)));
-    }
+    QQuickWindow* ToolWindow() const { return ToolWindowOf('E'); }
     std::vector<std::pair<uint32_t, std::string>> Markers() {
         std::vector<std::pair<uint32_t, std::string>> out;
         for (const auto& m : Player().GetMarkersUnique(Player().GetCurrentSongNumber())) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "musical_ui/controllers/Sources/edit_tool_controller.h"
-#include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "musical_ui/tests/main_window/walkthrough_fixture.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 namespace zarn::test {
@@ -24,21 +24,8 @@ struct SelectAllCase {
     const char* type;  // of the event list row
 };
 
-class SelectAllWalkthrough : public MainWindowFixture, public ::testing::WithParamInterface<SelectAllCase> {
+class SelectAllWalkthrough : public WalkthroughFixture, public ::testing::WithParamInterface<SelectAllCase> {
 protected:
-    ~SelectAllWalkthrough() override {
-        controller.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    static void Click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
-    QQuickItem* Item(QObject* root, const char* name) const {
-        return root->findChild<QQuickItem*>(QString::fromLatin1(name));
-    }
     bool MessageShown() const {
         qt::DialogController* dialog = controller->GetMessageDialog();
         QObject* box = dialog ? dialog->GetQmlObject() : nullptr;
@@ -78,9 +65,7 @@ TEST_P(SelectAllWalkthrough, TheToolOpensOnTheWholeSongAndOkCoversIt) {
     EXPECT_GT(timeline->property("selectionEnd").toInt(), timeline->property("selectionStart").toInt());
 
     Click(Item(window, c.button));
-    qt::EditToolController* tool = controller->GetEditTool(c.code);
-    ASSERT_NE(tool, nullptr);
-    auto* toolWindow = qobject_cast<QQuickWindow*>(tool->GetQmlObject());
+    QQuickWindow* toolWindow = ToolWindowOf(c.code);
     ASSERT_NE(toolWindow, nullptr);
     EXPECT_EQ(toolWindow->title(), c.title);
     QObject* panel = toolWindow->findChild<QObject*>(QStringLiteral("barAndBeatPanel"));

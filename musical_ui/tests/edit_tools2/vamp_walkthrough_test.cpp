@@ -9,34 +9,14 @@
 
 #include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/edit_tool_controller.h"
-#include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "musical_ui/tests/main_window/walkthrough_fixture.h"
 
 namespace zarn::test {
 namespace {
 
-class VampWalkthrough : public MainWindowFixture {
+class VampWalkthrough : public WalkthroughFixture {
 protected:
-    ~VampWalkthrough() override {
-        controller.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    static void Click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
-    QQuickItem* Item(QObject* root, const char* name) const {
-        return root->findChild<QQuickItem*>(QString::fromLatin1(name));
-    }
-    QQuickWindow* ToolWindow() const {
-        qt::EditToolController* tool = controller->GetEditTool('@');
-        return tool ? qobject_cast<QQuickWindow*>(tool->GetQmlObject()) : nullptr;
-    }
-    void Focus(QQuickWindow* window) {
-        window->requestActivate();
-        ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == window; }, std::chrono::seconds(5)));
-    }
+    QQuickWindow* ToolWindow() const { return ToolWindowOf('@'); }
     // The event list's rows whose value reads `text`: row and in point.
     std::map<QString, int> RowsShowing(const QString& text) {
         std::map<QString, int> rows;
