@@ -212,7 +212,7 @@ void GuiUpdate::UpdateAll() {
         bus.SendStatusClickResolution(h.GetNotated32PerClick());
         bus.SendKey(h.GetKeyString());
         bus.SendTransposition(h.GetTranspositionValue());
-        bus.SendTempo(h.GetTempoString());
+        SendTempo_(h.GetTempoString());
         bus.SendTempoScale(h.GetTempoScaleString());
         bus.SendStatusTargetTempo(h.GetTempoInteger());
         bus.SendPageNum(h.GetPageNumberValue());
@@ -285,6 +285,11 @@ void GuiUpdate::RunLoop() {
     }
 }
 
+void GuiUpdate::SendTempo_(const std::string& text) {
+    tempoShown_ = text;
+    notify::guiDispatcher.SendTempo(text);
+}
+
 void GuiUpdate::RunUpdate_() {
     unsigned int current = 0;
     {
@@ -331,12 +336,13 @@ void GuiUpdate::RunUpdate_() {
             if (h.UpdateKey()) bus.SendKey(h.GetKeyString());
             if (resend) bus.SendTransposition(h.GetTranspositionValue());
         }
+        const bool tempoInNewBeat = meter && h.GetTempoString() != tempoShown_;
         if (h.UpdateTempoScale()) {
             bus.SendTempoScale(h.GetTempoScaleString());
-            bus.SendTempo(h.GetTempoString());
+            SendTempo_(h.GetTempoString());
             reportTargetTempo();
-        } else if (h.UpdateTempo()) {
-            bus.SendTempo(h.GetTempoString());
+        } else if (h.UpdateTempo() || tempoInNewBeat) {
+            SendTempo_(h.GetTempoString());
             reportTargetTempo();
             if (resend) bus.SendTempoScale(h.GetTempoScaleString());
         } else if (resend) {
