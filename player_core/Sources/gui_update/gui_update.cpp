@@ -319,8 +319,12 @@ void GuiUpdate::RunUpdate_() {
             }
             bus.SendSongTitle(h.GetSongTitle());
         }
-        if (h.UpdateBar()) bus.SendBarBeat(h.GetBarString());
-        const bool meter = h.UpdateMeter();
+        // After a seek the round that advances from the target finds no
+        // change there, yet the window still shows the place before the
+        // jump: what stands at the target is sent again.
+        const bool resend = std::exchange(resend_, false);
+        if (h.UpdateBar() || resend) bus.SendBarBeat(h.GetBarString());
+        const bool meter = h.UpdateMeter() || resend;
         const bool click = h.UpdateClick();
         if (meter) {
             bus.SendMeter(h.GetMeterString());
@@ -328,12 +332,11 @@ void GuiUpdate::RunUpdate_() {
         } else if (click) {
             bus.SendStatusClickResolution(h.GetNotated32PerClick());
         }
-        const bool resend = std::exchange(resend_, false);
         if (h.UpdateTransposition()) {
             bus.SendTransposition(h.GetTranspositionValue());
             bus.SendKey(h.GetKeyString());
         } else {
-            if (h.UpdateKey()) bus.SendKey(h.GetKeyString());
+            if (h.UpdateKey() || resend) bus.SendKey(h.GetKeyString());
             if (resend) bus.SendTransposition(h.GetTranspositionValue());
         }
         const bool tempoInNewBeat = meter && h.GetTempoString() != tempoShown_;
@@ -353,7 +356,7 @@ void GuiUpdate::RunUpdate_() {
         } else if (resend) {
             bus.SendMarker(current, "");
         }
-        if (h.UpdatePageNumber()) bus.SendPageNum(h.GetPageNumberValue());
+        if (h.UpdatePageNumber() || (resend && h.HasPageNumbers())) bus.SendPageNum(h.GetPageNumberValue());
     }
     statusUpdates_.SendUntil(current);
 }
