@@ -132,6 +132,7 @@ public:
     bool UpdateMarker();
     bool UpdateMeter();
     bool UpdatePageNumber();
+    bool HasPageNumbers() const { return hasPageNumbers_; }
     bool UpdateTempo();
     bool UpdateTempoScale();
     bool UpdateTransposition();

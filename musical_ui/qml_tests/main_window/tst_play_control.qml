@@ -125,6 +125,24 @@ TestCase {
         compare(control.emitted.slice(before), [data.emitted])
     }
 
+    // The operator holds Fade to choose a time: letting go to choose must not
+    // already start the three-second fade, or the menu's time comes too late.
+    function test_releasing_a_held_fade_fades_only_through_the_menu() {
+        const control = createControl({ fadeEnabled: true })
+        const fade = findChild(control, "fadeButton")
+        const menu = findChild(control, "fadeMenu")
+        mousePress(fade)
+        tryCompare(menu, "opened", true, 2000)
+        mouseRelease(fade)
+        compare(control.emitted, [], "the release that ends the hold fades nothing")
+        mouseClick(menu.itemAt(3))
+        tryCompare(menu, "visible", false)
+        compare(control.emitted, ["fade 7000"])
+        // The next quick press is a plain click again.
+        mouseClick(fade)
+        compare(control.emitted, ["fade 7000", "fade 3000"])
+    }
+
     function test_closing_the_fade_menu_emits_nothing() {
         const control = createControl({ fadeEnabled: true })
         const fade = findChild(control, "fadeButton")

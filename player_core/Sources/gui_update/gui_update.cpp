@@ -212,7 +212,7 @@ void GuiUpdate::UpdateAll() {
         bus.SendStatusClickResolution(h.GetNotated32PerClick());
         bus.SendKey(h.GetKeyString());
         bus.SendTransposition(h.GetTranspositionValue());
-        bus.SendTempo(h.GetTempoString());
+        SendTempo_(h.GetTempoString());
         bus.SendTempoScale(h.GetTempoScaleString());
         bus.SendStatusTargetTempo(h.GetTempoInteger());
         bus.SendPageNum(h.GetPageNumberValue());
@@ -285,6 +285,11 @@ void GuiUpdate::RunLoop() {
     }
 }
 
+void GuiUpdate::SendTempo_(const std::string& text) {
+    tempoShown_ = text;
+    notify::guiDispatcher.SendTempo(text);
+}
+
 void GuiUpdate::RunUpdate_() {
     unsigned int current = 0;
     {
@@ -314,8 +319,12 @@ void GuiUpdate::RunUpdate_() {
             }
             bus.SendSongTitle(h.GetSongTitle());
         }
-        if (h.UpdateBar()) bus.SendBarBeat(h.GetBarString());
-        const bool meter = h.UpdateMeter();
+        // After a seek the round that advances from the target finds no
+        // change there, yet the window still shows the place before the
+        // jump: what stands at the target is sent again.
+        const bool resend = std::exchange(resend_, false);
+        if (h.UpdateBar() || resend) bus.SendBarBeat(h.GetBarString());
+        const bool meter = h.UpdateMeter() || resend;
         const bool click = h.UpdateClick();
         if (meter) {
             bus.SendMeter(h.GetMeterString());
@@ -323,20 +332,20 @@ void GuiUpdate::RunUpdate_() {
         } else if (click) {
             bus.SendStatusClickResolution(h.GetNotated32PerClick());
         }
-        const bool resend = std::exchange(resend_, false);
         if (h.UpdateTransposition()) {
             bus.SendTransposition(h.GetTranspositionValue());
             bus.SendKey(h.GetKeyString());
         } else {
-            if (h.UpdateKey()) bus.SendKey(h.GetKeyString());
+            if (h.UpdateKey() || resend) bus.SendKey(h.GetKeyString());
             if (resend) bus.SendTransposition(h.GetTranspositionValue());
         }
+        const bool tempoInNewBeat = meter && h.GetTempoString() != tempoShown_;
         if (h.UpdateTempoScale()) {
             bus.SendTempoScale(h.GetTempoScaleString());
-            bus.SendTempo(h.GetTempoString());
+            SendTempo_(h.GetTempoString());
             reportTargetTempo();
-        } else if (h.UpdateTempo()) {
-            bus.SendTempo(h.GetTempoString());
+        } else if (h.UpdateTempo() || tempoInNewBeat) {
+            SendTempo_(h.GetTempoString());
             reportTargetTempo();
             if (resend) bus.SendTempoScale(h.GetTempoScaleString());
         } else if (resend) {
@@ -347,7 +356,7 @@ void GuiUpdate::RunUpdate_() {
         } else if (resend) {
             bus.SendMarker(current, "");
         }
-        if (h.UpdatePageNumber()) bus.SendPageNum(h.GetPageNumberValue());
+        if (h.UpdatePageNumber() || (resend && h.HasPageNumbers())) bus.SendPageNum(h.GetPageNumberValue());
     }
     statusUpdates_.SendUntil(current);
 }

@@ -103,6 +103,7 @@ private:
     void RunLoop();
     void UpdateGeneratorRunLoop();
     void RunUpdate_();
+    void SendTempo_(const std::string& text);
     bool GetShouldRun() const { return shouldRun_.load(); }
     void SetShouldRun(bool run);
     // Runs a thread body, reporting what escapes it.
@@ -121,6 +122,9 @@ private:
     // Send tempo scale, transposition and marker on the next update even if
     // unchanged.
     bool resend_ = false;
+    // The tempo text last sent: a new meter that counts another beat (6/8
+    // after 4/4) changes the text while the tempo itself stays.
+    std::string tempoShown_;
     bool useCurrentPosition_ = false;
     std::deque<uint32_t> pendingTicks_;
 

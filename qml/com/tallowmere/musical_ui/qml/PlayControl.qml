@@ -104,9 +104,16 @@ Item {
                 Layout.preferredWidth: visible ? implicitWidth : 0
                 showDownChevron: true
                 toolTip.text: "Fade out the selected song and cue next song (hold for timing options)"
-                onClicked: control.fade(3000)
+                // A press held for the menu is ended by letting go to choose
+                // a time: that release is not also a three-second fade.
+                property bool heldForMenu: false
+                onPressed: heldForMenu = false
+                onClicked: if (!heldForMenu) control.fade(3000)
                 // At the pointer: where the held press is.
-                onShortPressAndHold: fadeMenu.popup(fadeButton, pressX, pressY)
+                onShortPressAndHold: {
+                    heldForMenu = true
+                    fadeMenu.popup(fadeButton, pressX, pressY)
+                }
 
                 CustomContextMenu {
                     id: fadeMenu
