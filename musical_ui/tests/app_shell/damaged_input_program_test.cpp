@@ -117,6 +117,44 @@ TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
     }
 }
 
+// A settings file that cannot be read is named in the window, and its bytes
+// stay recoverable beside it even though the program writes that file again
+// (the MIDI bindings at every close, the others at the next OK of a manager).
+TEST_F(DamagedInput, ADamagedSettingsFileIsSaidInTheWindowAndKeptAside) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"general_settings.zarn", std::string("\x00\xff\xfe[General]\x01volume=\x00\x00\n\xff", 24),
+         "The settings file \""},
+        {"osc_settings.zarn", "{ \"oscEnabled\": true, \"oscListenPort\": 560", "The OSC settings file \""},
+        {"midiCommandSettings", std::string("\x14MidiCommandsSettings\x00\x00\x00\x05\xff\xff", 27),
+         "The MIDI command settings file \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(DataFolder());
+        PutDemoShow();
+        const fs::path damaged = DataFolder() / c.file;
+        WriteFile(damaged, c.bytes);
+
+        QProcess program;
+        Start(program);
+        std::string output;
+        ASSERT_TRUE(WaitForOutput(program, output, "Message shown: ")) << output;
+        ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
+        EXPECT_THAT(output, HasSubstr("Message shown: Settings File Damaged\n")) << output;
+        EXPECT_THAT(output, HasSubstr(c.says + damaged.string() + "\" cannot be read: "));
+        const fs::path kept = damaged.string() + ".damaged";
+        EXPECT_THAT(output, HasSubstr("The damaged file was kept as \"" + kept.string() + "\"."));
+        EXPECT_EQ(Close(program, output), 0) << output;
+        EXPECT_FALSE(fs::exists(CrashLog())) << output;
+        EXPECT_EQ(ReadFile(kept), c.bytes) << "the damaged bytes are kept whole";
+    }
+}
+
 TEST_F(DamagedInput, AnUnreadableShowOrDataFolderIsSaidInTheWindow) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     PutDemoShow();
