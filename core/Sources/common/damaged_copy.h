@@ -10,7 +10,8 @@
 namespace zarn {
 
 // Copies the file at `path` to "<path>.damaged", or to "<path>.damaged-2",
-// "-3" ... when earlier copies are there (an older copy is never replaced).
+// "-3" ... when earlier copies of other bytes are there (an older copy is
+// never replaced); a copy with the same bytes is taken as it is.
 // Returns the copy's path; nothing when the file is not a regular file or no
 // copy could be written.
 ZARN_CORE_API std::optional<std::string> KeepDamagedCopy(const std::string& path);

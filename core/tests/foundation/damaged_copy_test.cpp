@@ -24,14 +24,17 @@ void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Each start on a still damaged file keeps one more copy; an older copy is
-// never replaced, and the damaged file itself stays where it is.
+// Each new damage keeps one more copy, the same damage met again at the next
+// start keeps none; an older copy is never replaced, and the damaged file
+// itself stays where it is.
 TEST(DamagedCopy, EachCopyTakesTheNextFreeNameAndKeepsTheBytes) {
     zarn::test::TempDir dir;
     const std::string path = dir.file("settings");
     Write(path, std::string("first\0\xff", 7));
     EXPECT_EQ(zarn::KeepDamagedCopy(path), path + ".damaged");
+    EXPECT_EQ(zarn::KeepDamagedCopy(path), path + ".damaged");
     Write(path, "second");
+    EXPECT_EQ(zarn::KeepDamagedCopy(path), path + ".damaged-2");
     EXPECT_EQ(zarn::KeepDamagedCopy(path), path + ".damaged-2");
     Write(path, "third");
     EXPECT_EQ(zarn::KeepDamagedCopy(path), path + ".damaged-3");
@@ -39,6 +42,7 @@ TEST(DamagedCopy, EachCopyTakesTheNextFreeNameAndKeepsTheBytes) {
     EXPECT_EQ(Read(path + ".damaged-2"), "second");
     EXPECT_EQ(Read(path + ".damaged-3"), "third");
     EXPECT_EQ(Read(path), "third");
+    EXPECT_FALSE(fs::exists(path + ".damaged-4"));
 }
 
 TEST(DamagedCopy, NothingIsCopiedFromWhatIsNoRegularFile) {
