@@ -23,6 +23,14 @@ public:
     void PointCurrentShowAt(const std::string& folderName) {
         WriteFile(DataFolder() / "current_show.zarn", "[CurrentShow]\nfolderName=" + folderName + "\n");
     }
+
+    // Starts the program and reads its output to the end of the first
+    // message on screen: the one that says why.
+    void StartUntilFirstMessage(QProcess& program, std::string& output) {
+        Start(program);
+        ASSERT_TRUE(WaitForOutput(program, output, "Message shown: ")) << output;
+        ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
+    }
 };
 
 TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
@@ -98,11 +106,8 @@ TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
         const std::string currentShowBefore = ReadFile(DataFolder() / "current_show.zarn");
 
         QProcess program;
-        Start(program);
         std::string output;
-        // The first message on screen is the one that says why.
-        ASSERT_TRUE(WaitForOutput(program, output, "Message shown: ")) << output;
-        ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
+        ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
         EXPECT_THAT(output, HasSubstr(std::string("Message shown: ") + c.title + "\n")) << output;
         for (const std::string& text : c.texts) EXPECT_THAT(output, HasSubstr(text));
         EXPECT_THAT(output, Not(HasSubstr("std::")));
@@ -141,10 +146,8 @@ TEST_F(DamagedInput, ADamagedSettingsFileIsSaidInTheWindowAndKeptAside) {
         WriteFile(damaged, c.bytes);
 
         QProcess program;
-        Start(program);
         std::string output;
-        ASSERT_TRUE(WaitForOutput(program, output, "Message shown: ")) << output;
-        ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
+        ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
         EXPECT_THAT(output, HasSubstr("Message shown: Settings File Damaged\n")) << output;
         EXPECT_THAT(output, HasSubstr(c.says + damaged.string() + "\" cannot be read: "));
         const fs::path kept = damaged.string() + ".damaged";
@@ -185,10 +188,8 @@ TEST_F(DamagedInput, ABusyOscPortIsShownBeforeTheWelcomeNotice) {
     ASSERT_TRUE(holder.bind(QHostAddress::Any, 0));
     zarn::osc::OscSettings(true, holder.localPort()).Write((DataFolder() / "osc_settings.zarn").string());
     QProcess program;
-    Start(program);
     std::string output;
-    ASSERT_TRUE(WaitForOutput(program, output, "Message shown: ")) << output;
-    ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
+    ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
     EXPECT_THAT(output, HasSubstr("Message shown: OSC Server Error\n")) << output;
     EXPECT_THAT(output, Not(HasSubstr("Message shown: Welcome")));
     EXPECT_EQ(Close(program, output), 0) << output;
