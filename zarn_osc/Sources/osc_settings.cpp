@@ -59,6 +59,21 @@ void OscSettings::Read(const std::string& path) {
     oscAllowedSenders = ReadAllowedSenders(object);
 }
 
+std::string DescribeUnreadableSettings(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "it cannot be opened (" + file.errorString().toStdString() + ")";
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        return "it is not valid JSON (" + error.errorString().toStdString() + " at offset " +
+               std::to_string(error.offset) + ")";
+    }
+    if (!document.isObject()) return "it holds no JSON object";
+    return {};
+}
+
 void OscSettings::Write(const std::string& path) const {
     QJsonObject object{
         {QStringLiteral("version"), kVersion},

@@ -30,4 +30,10 @@ public:
     std::optional<std::vector<std::string>> oscAllowedSenders;
 };
 
+// Why the file holds no OSC settings at all (it cannot be opened, or its text
+// is no JSON object), as a clause for the operator; empty when it can be
+// read. A file of another version counts as readable: Read ignores it on
+// purpose.
+std::string DescribeUnreadableSettings(const std::string& path);
+
 }  // namespace zarn::osc

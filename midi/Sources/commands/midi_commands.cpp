@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Sources/common/binary_io.h"
+#include "core/Sources/common/damaged_copy.h"
 #include "core/Sources/common/file_io.h"
 #include "core/Sources/notifications/callback_dispatcher.h"
 #include "core/Sources/notifications/gui_dispatcher.h"
@@ -46,11 +47,22 @@ MidiCommands::MidiCommands(MidiMessageDispatcher& dispatcher, const std::string&
         // No file yet: the first start.
     } catch (const std::ios_base::failure& e) {
         kit::CoutBuffer() << "WARNING: LoadFromFile error: " << e.what() << kit::endl;
+        KeepDamagedFile("it is damaged or cut short");
     } catch (const ZarnMidiError& e) {
         kit::CoutBuffer() << "WARNING: ZarnMidiError on LoadFromFile: " << e.what() << kit::endl;
+        KeepDamagedFile(e.what());
     } catch (const std::exception& e) {
         kit::CoutBuffer() << "WARNING: LoadFromFile error: " << e.what() << kit::endl;
+        KeepDamagedFile(e.what());
     }
+}
+
+void MidiCommands::KeepDamagedFile(const std::string& problem) {
+    std::string reason = problem;
+    while (!reason.empty() && reason.back() == '.') reason.pop_back();
+    loadProblem_ = zarn::DamagedFileNotice("The MIDI command settings file", settingsPath_, reason,
+                                           "No MIDI command is bound until they are learned again",
+                                           zarn::KeepDamagedCopy(settingsPath_));
 }
 
 MidiCommands::~MidiCommands() {

@@ -46,7 +46,13 @@ public:
     void SetMidiCommand(unsigned char commandId, unsigned char statusType, unsigned char channel, unsigned char data1);
     void UnsetMidiCommand(unsigned char commandId);
 
+    // The operator's text when the settings file existed but could not be
+    // read (its bytes are kept beside it first, because the destructor saves
+    // over it); empty otherwise.
+    const std::string& GetLoadProblem() const { return loadProblem_; }
+
 private:
+    void KeepDamagedFile(const std::string& problem);
     // Lets the dispatcher's pending learn callbacks outlive this object
     // safely: they check it, and the destructor waits for one that runs.
     struct LifeGuard;
@@ -67,6 +73,7 @@ private:
     bool sourceConnected_ = false;
     std::map<unsigned char, LearnedCommand> learnedCommands_;
     std::string settingsPath_;
+    std::string loadProblem_;
     std::shared_ptr<LifeGuard> life_;
 };
 

@@ -30,8 +30,9 @@ constexpr const char* kEmptyFile = "14 4D69646943 6F6D6D616E6473 53657474696E677
 class CommandsTest : public ::testing::Test {
 protected:
     std::string SettingsPath() const { return dir_.file("midiCommandSettings"); }
-    std::string FileHex() const {
-        const auto bytes = zarn::ReadBinaryFile(SettingsPath());
+    std::string FileHex() const { return HexOf(SettingsPath()); }
+    static std::string HexOf(const std::string& path) {
+        const auto bytes = zarn::ReadBinaryFile(path);
         std::string hex;
         for (const auto b : bytes) {
             char text[3];
@@ -234,15 +235,25 @@ TEST_F(CommandsTest, DamagedFilesWarnAndNeverFailTheConstruction) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         WriteFile(c.hex);
+        const std::string kept = SettingsPath() + ".damaged";
+        std::filesystem::remove(kept);
         midi_test::ConsoleCapture console;
         std::unique_ptr<MidiCommands> commands;
         ASSERT_NO_THROW(commands = std::make_unique<MidiCommands>(dispatcher_, SettingsPath()));
         EXPECT_EQ(commands->GetLearnedCommands().size(), c.learned);
         if (c.warning) {
             EXPECT_EQ(console.Out().find(c.warning), 0u) << console.Out();
+            EXPECT_NE(commands->GetLoadProblem().find("\"" + kept + "\""), std::string::npos)
+                << commands->GetLoadProblem();
         } else {
             EXPECT_EQ(console.Out(), "");
+            EXPECT_EQ(commands->GetLoadProblem(), "");
         }
+        // Closing saves over the settings file: a damaged one's bytes stay
+        // recoverable beside it.
+        commands.reset();
+        EXPECT_EQ(std::filesystem::exists(kept), c.warning != nullptr);
+        if (c.warning) EXPECT_EQ(HexOf(kept), Compact(c.hex));
     }
 }
 

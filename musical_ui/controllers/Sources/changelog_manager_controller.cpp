@@ -17,6 +17,7 @@
 #include "musical_ui/controllers/Sources/server_logs_failure.h"
 #include "musical_ui/controllers/Sources/unlinked_show.h"
 #include "network_api/Sources/service_endpoints.h"
+#include "player_core/Sources/interface/read_failure_text.h"
 
 namespace zarn::qt {
 namespace {
@@ -73,6 +74,7 @@ void ChangelogManagerController::RefreshLocalList() {
 void ChangelogManagerController::LoadLocalLogs() {
     localList.Clear();
     std::optional<CL::ChangeLog> loaded;
+    std::string skipped;
     for (const std::string& name : LocalLogFileNames(showFolder.string())) {
         const fs::path path = showFolder / name;
         try {
@@ -80,9 +82,17 @@ void ChangelogManagerController::LoadLocalLogs() {
             if (IsSameFile(path, loadedLog)) loaded = log;
             localList.AddLog(log);
         } catch (const std::exception& error) {
-            // One bad file must not hide the others.
+            // One bad file must not hide the others, and the operator, who
+            // looks for a version here, learns why it is missing.
             std::cerr << "Skipping the change log " << path.string() << ": " << error.what() << std::endl;
+            skipped += "\n\"" + name + "\": " + facade::ChangeLogReadFailureInWords(path.string(), error) + ".";
         }
+    }
+    if (qmlObject) {
+        qmlObject->setProperty("localSkipped", skipped.empty() ? QString()
+                                                               : QString::fromStdString(
+                                                                     "Not listed (cannot be read):" +
+                                                                     skipped));
     }
     localList.SortByVersion();
     localList.NotifyAllChanged();

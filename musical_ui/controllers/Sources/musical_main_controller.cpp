@@ -19,6 +19,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "core/Sources/common/damaged_copy.h"
 #include "core/Sources/notifications/event_observer.h"
 #include "musical_ui/Sources/app_settings.h"
 #include "musical_ui/Sources/player_factory.h"
@@ -235,8 +236,10 @@ void MusicalMainController::ConnectQmlSignals() {
 
 void MusicalMainController::ApplyAppSettings() {
     try {
-        appSettings = std::make_shared<AppSettings>(
-            std::make_unique<QSettings>(GetGeneralSettingsPath(), QSettings::IniFormat));
+        auto settings = std::make_unique<QSettings>(GetGeneralSettingsPath(), QSettings::IniFormat);
+        settings->allKeys();  // QSettings reads the file, and learns its status, on first use
+        ReportDamagedAppSettings_(settings->status());
+        appSettings = std::make_shared<AppSettings>(std::move(settings));
         if (QFileInfo::exists(GetGeneralSettingsPath()) && player) {
             appSettings->Load();
             player->SetOutputDeviceUid(appSettings->GetDefaultOutputDevice().toStdString().c_str());
@@ -250,6 +253,18 @@ void MusicalMainController::ApplyAppSettings() {
         onError(error.what(), "Error Setting Audio");
     }
     ShowOutputState_(false);
+}
+
+// The next change in the Audio or MIDI manager writes this file again, and
+// QSettings writes what it could parse: the damaged bytes are kept first.
+void MusicalMainController::ReportDamagedAppSettings_(QSettings::Status status) {
+    const std::string path = GetGeneralSettingsPath().toStdString();
+    if (status == QSettings::NoError || !QFileInfo::exists(QString::fromStdString(path))) return;
+    const std::string problem = status == QSettings::AccessError ? "it cannot be opened (access denied)"
+                                                                 : "it is not a valid settings (INI) file";
+    onError(DamagedFileNotice("The settings file", path, problem,
+                              "Settings that could not be read start from their defaults", KeepDamagedCopy(path)),
+            kDamagedSettingsTitle);
 }
 
 void MusicalMainController::SetAdminPermission(bool admin) {

@@ -4,6 +4,7 @@
 // events to the window on the GUI thread, turns the window's and the menu's
 // requests into player calls, and relays the window's close request to the
 // launcher.
+#include <QSettings>
 #include <QString>
 #include <QUrl>
 #include <atomic>
@@ -47,6 +48,9 @@ class ZarnPlayerOscCallback;
 }  // namespace zarn
 
 namespace zarn::qt {
+
+// The title of the message about a settings file that cannot be read.
+inline constexpr const char* kDamagedSettingsTitle = "Settings File Damaged";
 
 class AboutWindowController;
 class AudioManagerController;
@@ -339,6 +343,7 @@ private:
     void CloseTool_(unsigned char code);
     void ShowClickNotice_();
     void ApplyAppSettings();
+    void ReportDamagedAppSettings_(QSettings::Status status);
     // Shows in the window (and the Audio Manager) whether the music plays
     // silently; after the operator's own choice a silent output is an error.
     void ShowOutputState_(bool afterRetry);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/Sources/changelog/editor.h"
+#include "core/Sources/common/damaged_copy.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
@@ -25,8 +26,19 @@
 namespace zarn::qt {
 
 void MusicalMainController::ReadOscSettings() {
-    const QString path = GetOscSettingsPath();
-    if (QFileInfo::exists(path)) oscSettings.Read(path.toStdString());
+    const std::string path = GetOscSettingsPath().toStdString();
+    if (!QFileInfo::exists(QString::fromStdString(path))) return;
+    // OK in the OSC manager writes this file: the operator hears of the
+    // damage now, and its bytes are kept before that can happen.
+    if (const std::string problem = osc::DescribeUnreadableSettings(path); !problem.empty()) {
+        onError(DamagedFileNotice("The OSC settings file", path, problem,
+                                  "OSC starts with its default settings (listening port " +
+                                      std::to_string(oscSettings.oscListenPort) + ")",
+                                  KeepDamagedCopy(path)),
+                kDamagedSettingsTitle);
+        return;
+    }
+    oscSettings.Read(path);
 }
 
 void MusicalMainController::StartOscServer() {

@@ -82,6 +82,9 @@ void MusicalMainController::LoadShow_() {
         return;
     }
     if (playerOscCallback) playerOscCallback->SetPlayer(player);
+    if (const std::string problem = player->GetMidiCommandsLoadProblem(); !problem.empty()) {
+        onError(problem, kDamagedSettingsTitle);
+    }
     showManager = std::make_shared<ShowManager>(player);
     // The timeline and edit controllers will share it; made here so the song
     // log of the current song is selected for editing at every load.

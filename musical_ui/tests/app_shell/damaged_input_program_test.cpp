@@ -23,6 +23,14 @@ public:
     void PointCurrentShowAt(const std::string& folderName) {
         WriteFile(DataFolder() / "current_show.zarn", "[CurrentShow]\nfolderName=" + folderName + "\n");
     }
+
+    // Starts the program and reads its output to the end of the first
+    // message on screen: the one that says why.
+    void StartUntilFirstMessage(QProcess& program, std::string& output) {
+        Start(program);
+        ASSERT_TRUE(WaitForOutput(program, output, "Message shown: ")) << output;
+        ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
+    }
 };
 
 TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
@@ -98,11 +106,8 @@ TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
         const std::string currentShowBefore = ReadFile(DataFolder() / "current_show.zarn");
 
         QProcess program;
-        Start(program);
         std::string output;
-        // The first message on screen is the one that says why.
-        ASSERT_TRUE(WaitForOutput(program, output, "Message shown: ")) << output;
-        ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
+        ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
         EXPECT_THAT(output, HasSubstr(std::string("Message shown: ") + c.title + "\n")) << output;
         for (const std::string& text : c.texts) EXPECT_THAT(output, HasSubstr(text));
         EXPECT_THAT(output, Not(HasSubstr("std::")));
@@ -114,6 +119,42 @@ TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
         EXPECT_FALSE(fs::exists(CrashLog())) << output;
         EXPECT_EQ(FolderDigest(ShowFolder()), before) << "no show file was changed";
         EXPECT_EQ(ReadFile(DataFolder() / "current_show.zarn"), currentShowBefore);
+    }
+}
+
+// A settings file that cannot be read is named in the window, and its bytes
+// stay recoverable beside it even though the program writes that file again
+// (the MIDI bindings at every close, the others at the next OK of a manager).
+TEST_F(DamagedInput, ADamagedSettingsFileIsSaidInTheWindowAndKeptAside) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"general_settings.zarn", std::string("\x00\xff\xfe[General]\x01volume=\x00\x00\n\xff", 24),
+         "The settings file \""},
+        {"osc_settings.zarn", "{ \"oscEnabled\": true, \"oscListenPort\": 560", "The OSC settings file \""},
+        {"midiCommandSettings", std::string("\x14MidiCommandsSettings\x00\x00\x00\x05\xff\xff", 27),
+         "The MIDI command settings file \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(DataFolder());
+        PutDemoShow();
+        const fs::path damaged = DataFolder() / c.file;
+        WriteFile(damaged, c.bytes);
+
+        QProcess program;
+        std::string output;
+        ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
+        EXPECT_THAT(output, HasSubstr("Message shown: Settings File Damaged\n")) << output;
+        EXPECT_THAT(output, HasSubstr(c.says + damaged.string() + "\" cannot be read: "));
+        const fs::path kept = damaged.string() + ".damaged";
+        EXPECT_THAT(output, HasSubstr("The damaged file was kept as \"" + kept.string() + "\"."));
+        EXPECT_EQ(Close(program, output), 0) << output;
+        EXPECT_FALSE(fs::exists(CrashLog())) << output;
+        EXPECT_EQ(ReadFile(kept), c.bytes) << "the damaged bytes are kept whole";
     }
 }
 
@@ -147,10 +188,8 @@ TEST_F(DamagedInput, ABusyOscPortIsShownBeforeTheWelcomeNotice) {
     ASSERT_TRUE(holder.bind(QHostAddress::Any, 0));
     zarn::osc::OscSettings(true, holder.localPort()).Write((DataFolder() / "osc_settings.zarn").string());
     QProcess program;
-    Start(program);
     std::string output;
-    ASSERT_TRUE(WaitForOutput(program, output, "Message shown: ")) << output;
-    ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
+    ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
     EXPECT_THAT(output, HasSubstr("Message shown: OSC Server Error\n")) << output;
     EXPECT_THAT(output, Not(HasSubstr("Message shown: Welcome")));
     EXPECT_EQ(Close(program, output), 0) << output;

@@ -28,6 +28,7 @@
 namespace zarn::test {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::EndsWith;
@@ -104,15 +105,28 @@ TEST_F(ManagerTest, ListsAreSortedByVersionWithoutRepeats) {
     EXPECT_EQ(managerWindow->property("title").toString(), "Event Log Manager");
 }
 
-TEST_F(ManagerTest, AnUnreadableLocalFileIsSkipped) {
+// The operator, looking here for a version, reads in the window which file
+// is missing from the list and why.
+TEST_F(ManagerTest, AnUnreadableLocalFileIsSkippedAndNamedInTheWindow) {
     ServeLogs("");
     Open();
-    WriteBytes(fs::path(ShowFolder()) / "junk-9.9.logdata", "not a change log");
+    const fs::path junk = fs::path(ShowFolder()) / "junk-9.9.logdata";
+    WriteBytes(junk, "not a change log");
     OutputCapture output;
     OpenManager();
     output.Stop();
     EXPECT_THAT(Column(LocalModel(), "version"), ElementsAre("1.0"));
     EXPECT_THAT(output.Err(), HasSubstr("junk-9.9.logdata"));
+    auto* note = managerWindow->findChild<QQuickItem*>("localSkippedNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_THAT(note->property("text").toString().toStdString(),
+                AllOf(HasSubstr("Not listed (cannot be read):"),
+                      HasSubstr("\"junk-9.9.logdata\": it is neither a binary change log")));
+
+    fs::remove(junk);
+    controller->GetChangelogManager()->RefreshLocalList();
+    EXPECT_FALSE(note->isVisible()) << "every file is listed again";
 }
 
 // Without an identity on the service the manager asks it nothing and says,

@@ -258,6 +258,9 @@ public:
     std::vector<MidiEndPoint> GetMidiSources();
     std::vector<MidiEndPoint> GetMidiDestinations();
     bool HasMidiSource();
+    // The operator's text when the MIDI command settings file could not be
+    // read at start; empty otherwise.
+    std::string GetMidiCommandsLoadProblem() const;
     unsigned char GetConnectedSourceIndex();
     std::vector<int> GetAllowedCommandStatuses();
     std::map<unsigned char, midi_commands::LearnedCommand> GetLearnedCommands();

@@ -21,6 +21,8 @@ std::map<unsigned char, std::string> Interface::GetCommandNames() { return midi_
 
 std::vector<int> Interface::GetAllowedCommandStatuses() { return {allowedStatuses.begin(), allowedStatuses.end()}; }
 
+std::string Interface::GetMidiCommandsLoadProblem() const { return midiCommands_.GetLoadProblem(); }
+
 std::map<unsigned char, midi_commands::LearnedCommand> Interface::GetLearnedCommands() {
     return midiCommands_.GetLearnedCommands();
 }

@@ -115,6 +115,35 @@ TEST(OscSettingsRead, TakesVersionOneFilesAndKeepsValuesOtherwise) {
     }
 }
 
+// The window names a file that holds no settings at all; a file of another
+// version is read (and ignored) on purpose, so it is not called damaged.
+TEST(OscSettingsRead, OnlyAFileWithoutAJsonObjectIsDescribedAsUnreadable) {
+    const struct {
+        const char* text;
+        const char* problem;  // "" when readable
+    } cases[] = {
+        {R"({"version":"1.0","oscEnabled":true,"oscListenPort":7000})", ""},
+        {R"({"version":"2.0"})", ""},
+        {"{}", ""},
+        {R"({ "oscEnabled": true, "oscListenPort": 560)", "it is not valid JSON ("},
+        {"", "it is not valid JSON ("},
+        {R"([{"version":"1.0"}])", "it holds no JSON object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        zarn::test::TempDir dir;
+        const std::string problem = DescribeUnreadableSettings(dir.write("osc_settings.zarn", c.text));
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+        }
+    }
+    zarn::test::TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    EXPECT_EQ(DescribeUnreadableSettings(dir.file("folder")).rfind("it cannot be opened (", 0), 0u);
+}
+
 QStringList g_messages;
 
 TEST(OscSettingsRead, WarnsOnlyWhenTheFileCannotBeOpened) {

@@ -14,6 +14,9 @@ Window {
     property alias loadedLocalIndex: localList.loadedIndex
     // Why the Server Logs list is empty, shown in its place; "" for no reason.
     property alias serverNotice: serverList.notice
+    // The show folder's change logs that cannot be read and so are not
+    // listed, with the reason of each; "" when every one is listed.
+    property alias localSkipped: localSkippedNote.text
 
     signal loadSelectedLocal(int index)
     signal loadSelectedServer(int index)
@@ -65,6 +68,16 @@ Window {
                 isLocal: false
                 onListHasFocus: localList.index = -1
             }
+        }
+
+        Text {
+            id: localSkippedNote
+            objectName: "localSkippedNote"
+            Layout.fillWidth: true
+            visible: text !== ""
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: "#ff6b6b"
         }
 
         FlatButton {
