@@ -40,28 +40,10 @@ std::optional<std::vector<std::string>> ReadAllowedSenders(const QJsonObject& ob
 
 }  // namespace
 
-void OscSettings::Read(const std::string& path) {
+std::string OscSettings::Read(const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("Failed to open osc settings file.");
-        return;
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    const QJsonObject object = document.isObject() ? document.object() : QJsonObject();
-    const QJsonValue version = object.value(QStringLiteral("version"));
-    if (!version.isString() || version.toString() != kVersion) {
-        return;
-    }
-    const QJsonValue enabled = object.value(QStringLiteral("oscEnabled"));
-    oscEnabled = enabled.isBool() && enabled.toBool();
-    // toInt gives 0 for members that are missing, no number or no whole int.
-    oscListenPort = object.value(QStringLiteral("oscListenPort")).toInt(0);
-    oscAllowedSenders = ReadAllowedSenders(object);
-}
-
-std::string DescribeUnreadableSettings(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
         return "it cannot be opened (" + file.errorString().toStdString() + ")";
     }
     QJsonParseError error{};
@@ -71,6 +53,16 @@ std::string DescribeUnreadableSettings(const std::string& path) {
                std::to_string(error.offset) + ")";
     }
     if (!document.isObject()) return "it holds no JSON object";
+    const QJsonObject object = document.object();
+    const QJsonValue version = object.value(QStringLiteral("version"));
+    if (!version.isString() || version.toString() != kVersion) {
+        return {};
+    }
+    const QJsonValue enabled = object.value(QStringLiteral("oscEnabled"));
+    oscEnabled = enabled.isBool() && enabled.toBool();
+    // toInt gives 0 for members that are missing, no number or no whole int.
+    oscListenPort = object.value(QStringLiteral("oscListenPort")).toInt(0);
+    oscAllowedSenders = ReadAllowedSenders(object);
     return {};
 }
 

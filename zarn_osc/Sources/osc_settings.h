@@ -15,7 +15,11 @@ public:
     // Overwrites the fields from a version "1.0" file (a missing or mistyped
     // member reads as false, 0 or absent); any other file leaves them as they
     // are. Throws nothing; a file that cannot be opened logs a warning.
-    void Read(const std::string& path);
+    // Returns why the file holds no OSC settings at all (it cannot be opened,
+    // or its text is no JSON object), as a clause for the operator; empty
+    // when it could be read. A file of another version counts as readable:
+    // it is ignored on purpose.
+    std::string Read(const std::string& path);
     // Writes the fields atomically, creating missing folders; the
     // oscAllowedSenders member is written only when set, so older readers and
     // the default file are unaffected. Throws std::runtime_error naming the
@@ -29,11 +33,5 @@ public:
     // Addresses, CIDR prefixes or "any"; absent means this host's local networks.
     std::optional<std::vector<std::string>> oscAllowedSenders;
 };
-
-// Why the file holds no OSC settings at all (it cannot be opened, or its text
-// is no JSON object), as a clause for the operator; empty when it can be
-// read. A file of another version counts as readable: Read ignores it on
-// purpose.
-std::string DescribeUnreadableSettings(const std::string& path);
 
 }  // namespace zarn::osc

@@ -30,15 +30,13 @@ void MusicalMainController::ReadOscSettings() {
     if (!QFileInfo::exists(QString::fromStdString(path))) return;
     // OK in the OSC manager writes this file: the operator hears of the
     // damage now, and its bytes are kept before that can happen.
-    if (const std::string problem = osc::DescribeUnreadableSettings(path); !problem.empty()) {
+    if (const std::string problem = oscSettings.Read(path); !problem.empty()) {
         onError(DamagedFileNotice("The OSC settings file", path, problem,
                                   "OSC starts with its default settings (listening port " +
                                       std::to_string(oscSettings.oscListenPort) + ")",
                                   KeepDamagedCopy(path)),
                 kDamagedSettingsTitle);
-        return;
     }
-    oscSettings.Read(path);
 }
 
 void MusicalMainController::StartOscServer() {

@@ -132,7 +132,7 @@ TEST(OscSettingsRead, OnlyAFileWithoutAJsonObjectIsDescribedAsUnreadable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         zarn::test::TempDir dir;
-        const std::string problem = DescribeUnreadableSettings(dir.write("osc_settings.zarn", c.text));
+        const std::string problem = OscSettings().Read(dir.write("osc_settings.zarn", c.text));
         if (*c.problem == '\0') {
             EXPECT_EQ(problem, "");
         } else {
@@ -141,7 +141,7 @@ TEST(OscSettingsRead, OnlyAFileWithoutAJsonObjectIsDescribedAsUnreadable) {
     }
     zarn::test::TempDir dir;
     std::filesystem::create_directory(dir.file("folder"));
-    EXPECT_EQ(DescribeUnreadableSettings(dir.file("folder")).rfind("it cannot be opened (", 0), 0u);
+    EXPECT_EQ(OscSettings().Read(dir.file("folder")).rfind("it cannot be opened (", 0), 0u);
 }
 
 QStringList g_messages;
