@@ -27,8 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
         CueTextCase{"   ", "Type an OSC command such as \"/cue/1/go\"."},
         CueTextCase{"no slash here", "An OSC command starts with an address beginning with \"/\" (such as "
                                      "\"/cue/1/go\"); \"no\" does not."},
-        CueTextCase{" /cue/1/go", "An OSC command starts with an address beginning with \"/\" (such as "
-                                  "\"/cue/1/go\"); \"\" does not."},
+        CueTextCase{" /cue/1/go", "An OSC command starts with its address, not with a blank."},
         CueTextCase{"cue/1/go", "An OSC command starts with an address beginning with \"/\" (such as "
                                 "\"/cue/1/go\"); \"cue/1/go\" does not."}));
 
