@@ -1,8 +1,10 @@
 // osc_tool_screenshot <png>: the Create OSC Command window as the OSC button
 // opens it on the demo show, under X, with the change log's destinations and
-// the first one ("QLab") chosen. Checks the window's background, the OK
-// button's fill beside its label and the command field's interior. Beside it
-// the Create Vamp window as the Vamp button opens it.
+// the first one ("QLab") chosen and the command still empty, so the reason
+// it cannot be sent shows under the field and OK is grey. Checks the
+// window's background, the greyed OK button's fill beside its label, the
+// command field's interior and the reason line. Beside it the Create Vamp
+// window as the Vamp button opens it.
 #include <QCursor>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,8 +31,11 @@ int main(int argc, char** argv) {
     auto* ok = window->findChild<QQuickItem*>(QStringLiteral("okButton"));
     auto* command = window->findChild<QQuickItem*>(QStringLiteral("commandInput"));
     auto* network = window->findChild<QQuickItem*>(QStringLiteral("networkInput"));
-    if (!ok || !command || !network) {
-        std::fprintf(stderr, "osc_tool_screenshot: the window lacks okButton, commandInput or networkInput\n");
+    auto* reason = window->findChild<QQuickItem*>(QStringLiteral("commandProblemText"));
+    if (!ok || !command || !network || !reason) {
+        std::fprintf(stderr,
+                     "osc_tool_screenshot: the window lacks okButton, commandInput, networkInput or "
+                     "commandProblemText\n");
         return 1;
     }
     const zarn::test::WindowPicture picture = zarn::test::SettleAndSave(window, QString::fromLocal8Bit(argv[1]));
@@ -40,6 +45,10 @@ int main(int argc, char** argv) {
     const QRect commandRect = zarn::test::SceneRect(command);
     const QPoint field = picture.At(commandRect.left() + commandRect.width() * 3 / 4, commandRect.center().y());
     std::vector<zarn::test::PixelProbe> probes = zarn::test::ToolWindowProbes(picture, window, ok);
+    // An empty command cannot be sent: OK is the disabled grey.
+    for (zarn::test::PixelProbe& probe : probes) {
+        if (probe.name == QStringLiteral("OK fill")) probe.color = QColor(QStringLiteral("#424242"));
+    }
     probes.push_back({"command field", field.x(), field.y(), QColor(QStringLiteral("#282828")), 4});
     problems << zarn::test::CheckProbes(image, probes);
     const QString chosen = network->property("displayText").toString();
@@ -48,6 +57,9 @@ int main(int argc, char** argv) {
                 qPrintable(window->title()), destinations, qPrintable(chosen));
     if (window->title() != QStringLiteral("Create OSC Command")) problems << "title " + window->title();
     if (destinations != 2 || chosen != QStringLiteral("QLab")) problems << "destinations chosen: " + chosen;
+    const QString because = reason->property("text").toString();
+    if (because.isEmpty() || !reason->isVisible()) problems << QStringLiteral("no reason under the empty command");
+    if (ok->isEnabled()) problems << QStringLiteral("OK is enabled for an empty command");
 
     // Beside it: the vamp tool for bar 3 to bar 4.
     QMetaObject::invokeMethod(window, "close");

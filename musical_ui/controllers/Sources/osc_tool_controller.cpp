@@ -9,6 +9,7 @@
 #include "musical_ui/controllers/Sources/network_list_model.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "player_core/Sources/interface/interface.h"
+#include "zarn_osc/Sources/cue_text.h"
 
 namespace zarn::qt {
 
@@ -34,6 +35,13 @@ OscToolController::OscToolController(QQmlApplicationEngine* engine_, std::shared
     : EditToolController(engine_, kOscToolUrl, editController_, std::move(player_), CL::Osc::evt_code, parent, true),
       networkList(std::make_unique<NetworkListModel>(NetworksOf(*player))) {
     SetWindowProperty("networkModel", QVariant::fromValue(static_cast<DualRoledListModel*>(networkList.get())));
+    // Connected here rather than in ConnectSignals: the edit preset sets the
+    // stored text before that, and a stored text that cannot be sent must
+    // open with its reason shown.
+    if (qmlObject) {
+        ConnectByName(qmlObject, SIGNAL(strValueChanged()), this, SLOT(onCommandTextChanged_()));
+        onCommandTextChanged_();
+    }
 }
 
 OscToolController::~OscToolController() {
@@ -141,8 +149,18 @@ std::optional<uint32_t> OscToolController::ShiftedTick(const QString& bar, int b
     return static_cast<uint32_t>(shifted);
 }
 
+void OscToolController::onCommandTextChanged_() {
+    SetWindowProperty("commandProblem", osc::CueTextProblem(WindowProperty("strValue").toString()));
+}
+
 void OscToolController::onToolCreationRequest(QString bar, int beat, QString value, QString networkId,
                                               double inShift) {
+    // The window refuses such a text before OK; a request that bypasses it
+    // still never stores a cue that would go out as something else.
+    if (const QString problem = osc::CueTextProblem(value); !problem.isEmpty()) {
+        qDebug().noquote() << "OSC cue not created:" << problem;
+        return;
+    }
     const std::optional<uint32_t> tick = ShiftedTick(bar, beat, inShift);
     if (!tick) return;
     const std::string id = WindowProperty("eventId").toString().toStdString();
@@ -152,6 +170,11 @@ void OscToolController::onToolCreationRequest(QString bar, int beat, QString val
 void OscToolController::onToolChangeRequest(QString bar, int beat, QString value, QString networkId,
                                             double inShift) {
     if (!editedEvent) return;
+    // Neither moved nor rewritten: the stored cue stays as it was.
+    if (const QString problem = osc::CueTextProblem(value); !problem.isEmpty()) {
+        qDebug().noquote() << "OSC cue not changed:" << problem;
+        return;
+    }
     // A negative shift (the lead-in beat of an edit) may reach below tick 0:
     // the song's start is the floor either way.
     const std::optional<uint32_t> tick = RequestTick(bar, beat, Side::In);

@@ -2,7 +2,9 @@
 // The OSC cue tool: an OSC command text sent to one of the change log's
 // network destinations when playback reaches a bar and beat plus a shift of
 // some ticks after that beat. The destinations come from a copy of the
-// change log's list taken when the tool is made.
+// change log's list taken when the tool is made. A command text no receiver
+// would take (see zarn::osc::CueTextProblem) is refused: the window shows why
+// as it is typed and greys OK, and the requests drop it as well.
 #include <memory>
 #include <optional>
 #include <utility>
@@ -36,6 +38,10 @@ public slots:
     void onToolCreationRequest(QString bar, int beat, QString value, QString networkId, double inShift);
     void onToolChangeRequest(QString bar, int beat, QString value, QString networkId, double inShift);
     void onToolClosing();
+
+private slots:
+    // Tells the window why its command text cannot be sent, or that it can.
+    void onCommandTextChanged_();
 
 private:
     // The first row with the id becomes the chosen one; -1 when none has it.

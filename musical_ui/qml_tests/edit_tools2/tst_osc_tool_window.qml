@@ -135,6 +135,44 @@ TestCase {
         compare(sent[0][1][2], "/a")
     }
 
+    // A text its owner refuses: the reason shows under the field, OK is
+    // grey, and neither Return nor a click on OK sends anything. The window
+    // keeps its size, so a long reason leaves the buttons inside it.
+    function test_refused_command_data() {
+        return [
+            { tag: "short reason", problem: "Type an OSC command such as \"/cue/1/go\"." },
+            { tag: "long reason", problem: "An OSC command starts with an address beginning with \"/\" "
+                + "(such as \"/cue/1/go\"); \"" + "x".repeat(300) + "\" does not." }
+        ]
+    }
+
+    function test_refused_command(data) {
+        const tool = open()
+        const height = tool.height
+        tool.commandProblem = data.problem
+        // The layout places the reason line on its next polish.
+        waitForItemPolished(tool.mainColumn)
+        waitForRendering(tool.contentItem)
+        const reason = findChild(tool, "commandProblemText")
+        compare(reason.text, data.problem)
+        verify(reason.visible)
+        const okButton = findChild(tool, "editButtons").okButton
+        compare(okButton.enabled, false)
+        keyClick(Qt.Key_Return)
+        mouseClick(okButton)
+        compare(sent, [])
+        verify(tool.visible)
+        compare(tool.height, height)
+        const bottom = okButton.mapToItem(null, 0, okButton.height).y
+        verify(bottom <= tool.height, "OK ends at " + bottom + " in a window " + tool.height + " high")
+        verify(reason.mapToItem(null, 0, reason.height).y <= okButton.mapToItem(null, 0, 0).y)
+
+        tool.commandProblem = ""
+        compare(okButton.enabled, true)
+        keyClick(Qt.Key_Return)
+        compare(sent.map(entry => entry[0]), ["createRequest", "toolClosing"])
+    }
+
     function test_return_in_the_closed_network_chooser() {
         const tool = open()
         findChild(tool, "networkInput").comboControl.forceActiveFocus()

@@ -38,11 +38,11 @@ TEST_F(OscToolTest, NewCueTakesTheFirstDestinationAndTheUnroundedShift) {
     EXPECT_EQ(Prop(tool, "networkCurrentIndex").toInt(), 0);
     EXPECT_EQ(Prop(tool, "inShiftMax").toInt(), 479);
     EXPECT_TRUE(Prop(tool, "inShiftEnabled").toBool());
-    tool.GetQmlObject()->setProperty("strValue", " /zarn/volume -6 ");
+    tool.GetQmlObject()->setProperty("strValue", "/zarn/volume -6 ");
     tool.GetQmlObject()->setProperty("inShift", 12.6);
     Accept(tool);
     EXPECT_EQ(record.lines, (std::vector<std::string>{"add S 2412 id=1.osc.1"}));
-    EXPECT_EQ(StoredCues(*player), (std::vector<std::string>{"S 2412  /zarn/volume -6 |NETWORK2"}));
+    EXPECT_EQ(StoredCues(*player), (std::vector<std::string>{"S 2412 /zarn/volume -6 |NETWORK2"}));
 }
 
 // A cue on the lead-in beat (1920, before the song's start 2110) is placed
@@ -162,6 +162,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{"NewCueLeadInThenNextBeat", 2110, false, 0, 1, 0, 0.0, 479, true},
                       ShiftCase{"EditThenTheLeadIn", 2110, true, 0, 0, -1000, 0.0, 479, true}),
     [](const ::testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
+
+// A text whose address lacks its slash would reach a receiver as some other
+// address with the rest as arguments, and be dropped there without a word:
+// a request that carries one, whatever sent it, stores nothing.
+struct RefusedText {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const RefusedText& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class RefusedTextTable : public OscToolTest, public ::testing::WithParamInterface<RefusedText> {};
+
+TEST_P(RefusedTextTable, CreationStoresNothing) {
+    Load(Destinations());
+    Osc tool(&qml, player, record);
+    tool.onToolButtonClicked(TL::BarsBeats(2400, "1", 2), player->GetMinStartTickIndex());
+    tool.onToolCreationRequest("1", 2, QString::fromUtf8(GetParam().text), "NETWORK2", 0.0);
+    EXPECT_EQ(record.lines, std::vector<std::string>{});
+    EXPECT_EQ(StoredCues(*player), std::vector<std::string>{});
+}
+
+// The stored cue is neither moved nor rewritten.
+TEST_P(RefusedTextTable, ChangeLeavesTheCueAsItWas) {
+    Load(Destinations().Osc(2437, "NETWORK1", "/zarn/fadeout 3", "cue7"));
+    auto cue = FirstEvent(*player, 'S');
+    ASSERT_NE(cue, nullptr);
+    Osc tool(&qml, player, record);
+    QSignalSpy updated(&tool, &qt::EditToolController::valuesUpdated);
+    tool.onToolEdit(cue.get(), player->GetMinStartTickIndex());
+    tool.onToolChangeRequest("1", 3, QString::fromUtf8(GetParam().text), "NETWORK2", 5.0);
+    EXPECT_EQ(record.lines, std::vector<std::string>{});
+    EXPECT_EQ(StoredCues(*player), (std::vector<std::string>{"S 2437 /zarn/fadeout 3|NETWORK1"}));
+    EXPECT_EQ(updated.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RefusedTextTable,
+                         ::testing::Values(RefusedText{"Words", "no slash here"}, RefusedText{"Empty", ""},
+                                           RefusedText{"Blanks", "   "}, RefusedText{"LeadingBlank", " /x"},
+                                           RefusedText{"RelativeAddress", "cue/1"}),
+                         [](const ::testing::TestParamInfo<RefusedText>& info) { return std::string(info.param.name); });
 
 // An edit moved onto the lead-in beat with its negative shift lands on the
 // song's start.

@@ -11,6 +11,7 @@
 #include "core/Sources/changelog/network_path.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/tests/edit_tools1/tools_main_window_fixture.h"
+#include "zarn_osc/Sources/cue_text.h"
 
 namespace zarn::test {
 namespace {
@@ -244,6 +245,145 @@ TEST_P(ToolContract2, ExistingEventThroughTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolContract2, ::testing::ValuesIn(kContract),
                          [](const ::testing::TestParamInfo<ContractCase>& info) { return std::string(info.param.name); });
+
+// The OSC cue tool's command field as the operator types into it: a text no
+// receiver would take shows its reason under the field, greys OK and Return
+// passes it by, leaving the tool open until the text is mended.
+struct CommandCase {
+    const char* name;
+    const char* typed;
+    bool refused;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
+class OscCommandField : public ToolsMainWindowFixture, public ::testing::WithParamInterface<CommandCase> {
+protected:
+    ChangeLogBuilder Destinations() {
+        ChangeLogBuilder log = Log();
+        log.Network(CL::NetworkPath("QLab", "NETWORK2", "127.0.0.1", CL::NetworkMode::udp, 53000))
+            .Network(CL::NetworkPath("Kestrun", "NETWORK1", "127.0.0.1", CL::NetworkMode::udp, 55037));
+        return log;
+    }
+
+    // The tool's window, shown, active and with the command field focused.
+    QQuickWindow* ActiveToolWindow() {
+        auto* tool = qobject_cast<QQuickWindow*>(ToolWindow('S'));
+        EXPECT_NE(tool, nullptr);
+        if (!tool) return nullptr;
+        Settle();
+        tool->requestActivate();
+        EXPECT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == tool; }, std::chrono::seconds(5)));
+        return tool;
+    }
+
+    static QQuickItem* Editor(QQuickWindow* tool) {
+        QObject* field = Find(tool, "commandInput");
+        return field ? qobject_cast<QQuickItem*>(field->property("field").value<QObject*>()) : nullptr;
+    }
+
+    // Replaces the whole command text by typing, as the operator does.
+    static void Retype(QQuickWindow* tool, const QString& text) {
+        QQuickItem* editor = Editor(tool);
+        ASSERT_NE(editor, nullptr);
+        editor->forceActiveFocus();
+        QTest::keySequence(tool, QKeySequence::SelectAll);
+        QTest::keyClick(tool, Qt::Key_Backspace);
+        ASSERT_EQ(editor->property("text").toString().toStdString(), "");
+        for (const QChar ch : text) QTest::keyClick(tool, ch.toLatin1());
+        ASSERT_EQ(editor->property("text").toString().toStdString(), text.toStdString());
+    }
+
+    // The reason line's text, "(no reason line)" without one.
+    static std::string Reason(QQuickWindow* tool) {
+        QObject* line = Find(tool, "commandProblemText");
+        return line ? line->property("text").toString().toStdString() : "(no reason line)";
+    }
+
+    static bool OkEnabled(QQuickWindow* tool) {
+        QObject* buttons = Find(tool, "editButtons");
+        QObject* ok = buttons ? buttons->findChild<QObject*>("okButton") : nullptr;
+        return ok && ok->property("enabled").toBool();
+    }
+
+    std::vector<std::string> StoredCues() {
+        std::vector<std::string> out;
+        for (const auto& event : Player().GetChangeLogPanelEventsForSong("1")) {
+            if (event->code() == 'S') out.push_back(Describe(*event));
+        }
+        return out;
+    }
+
+    // Return on a refused text: the window stays up, showing why.
+    void ExpectReturnRefused(QQuickWindow* tool, const std::vector<std::string>& stored) {
+        QTest::keyClick(tool, Qt::Key_Return);
+        Settle();
+        ASSERT_NE(ToolWindow('S'), nullptr) << "Return closed the tool";
+        EXPECT_TRUE(tool->isVisible());
+        EXPECT_EQ(StoredCues(), stored);
+    }
+};
+
+TEST_P(OscCommandField, NewCueRefusesATextThatIsNoAddress) {
+    const CommandCase& c = GetParam();
+    const QString typed = QString::fromUtf8(c.typed);
+    OpenWith(Destinations());
+    ASSERT_TRUE(QMetaObject::invokeMethod(window, "oscButtonPressed", Q_ARG(int, 4800)));
+    QQuickWindow* tool = ActiveToolWindow();
+    ASSERT_NE(tool, nullptr);
+    // A sendable text first, so each case also shows the reason coming back.
+    ASSERT_NO_FATAL_FAILURE(Retype(tool, QStringLiteral("/a")));
+    EXPECT_EQ(Reason(tool), "");
+    EXPECT_TRUE(OkEnabled(tool));
+    ASSERT_NO_FATAL_FAILURE(Retype(tool, typed));
+    EXPECT_EQ(Reason(tool), osc::CueTextProblem(typed).toStdString());
+    EXPECT_EQ(Reason(tool).empty(), !c.refused);
+    EXPECT_EQ(OkEnabled(tool), !c.refused);
+    QString sent = typed;
+    if (c.refused) {
+        ASSERT_NO_FATAL_FAILURE(ExpectReturnRefused(tool, {}));
+        sent = QStringLiteral("/cue/9 1");
+        ASSERT_NO_FATAL_FAILURE(Retype(tool, sent));
+        EXPECT_EQ(Reason(tool), "");
+        EXPECT_TRUE(OkEnabled(tool));
+    }
+    QTest::keyClick(tool, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(controller->GetEditTool('S'), nullptr) << "OK closes the tool";
+    EXPECT_EQ(StoredCues(), (std::vector<std::string>{"S 4800 " + sent.toStdString() + "|NETWORK2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OscCommandField,
+                         ::testing::Values(CommandCase{"Words", "no slash here", true},
+                                           CommandCase{"Empty", "", true},
+                                           CommandCase{"LeadingBlank", " /x", true},
+                                           CommandCase{"RelativeAddress", "cue/1", true},
+                                           CommandCase{"Address", "/cue/2/go", false},
+                                           CommandCase{"AddressAndArguments", "/zarn/fadeto -6 2000", false}),
+                         [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// A stored cue whose text cannot be sent opens with the reason shown and OK
+// grey; once the text is mended, OK stores it.
+TEST_F(OscCommandField, StoredTextThatIsNoAddressOpensRefused) {
+    ChangeLogBuilder log = Destinations();
+    log.Osc(4837, "NETWORK1", "no slash here");
+    OpenWith(log);
+    auto cue = StoredEvent('S');
+    ASSERT_NE(cue, nullptr);
+    controller->onEditButton(cue.get());
+    QQuickWindow* tool = ActiveToolWindow();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(Reason(tool), osc::CueTextProblem(QStringLiteral("no slash here")).toStdString());
+    EXPECT_FALSE(Reason(tool).empty());
+    EXPECT_FALSE(OkEnabled(tool));
+    ASSERT_NO_FATAL_FAILURE(ExpectReturnRefused(tool, {"S 4837 no slash here|NETWORK1"}));
+    ASSERT_NO_FATAL_FAILURE(Retype(tool, QStringLiteral("/no/slash here")));
+    EXPECT_TRUE(OkEnabled(tool));
+    QTest::keyClick(tool, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(controller->GetEditTool('S'), nullptr) << "OK closes the tool";
+    EXPECT_EQ(StoredCues(), (std::vector<std::string>{"S 4837 /no/slash here|NETWORK1"}));
+}
 
 // The edit paths refresh the edit views on valuesUpdated(); new range and
 // cue tools do not.

@@ -4,7 +4,9 @@ import com.tallowmere.zarn_ui
 
 // Creates or changes an OSC cue: a command text sent to one of the change
 // log's network destinations at a bar and beat plus a microshift. The text
-// goes as typed and the shift unrounded; nothing here checks either.
+// goes as typed and the shift unrounded. The owner checks the text as it is
+// typed (`commandProblem`): a text no receiver would take is refused before
+// OK, with the reason under the field.
 EditTool {
     id: tool
 
@@ -17,6 +19,9 @@ EditTool {
     property alias inShiftEnabled: panel.inShiftEnabled
     property alias barAndBeatPanel: panel
     property alias mainColumn: column
+    // Why the typed command cannot be sent; empty when it can.
+    property string commandProblem: ""
+    readonly property bool usable: commandProblem === ""
 
     signal createRequest(string bar, int beat, string text, string networkId, real inShift)
     signal changeRequest(string bar, int beat, string text, string networkId, real inShift)
@@ -30,6 +35,10 @@ EditTool {
     }
 
     function accept() {
+        // Return reaches here from every field: a refused text stays in the
+        // open window, as the greyed OK shows.
+        if (!usable)
+            return
         if (isEdit)
             changeRequest(panel.inBar, panel.inBeat, commandInput.text, chosenNetworkId(), panel.inShift)
         else
@@ -96,6 +105,26 @@ EditTool {
             horizontalAlignment: TextInput.AlignLeft
             field.focus: true
         }
+        Text {
+            objectName: "commandProblemText"
+            Layout.fillWidth: true
+            // The window's size is fixed once it is made: two lines are kept
+            // free for the reason whether or not one shows, and a longer one
+            // is cut rather than pushing the buttons out of the window.
+            Layout.preferredHeight: Math.ceil(problemMetrics.height * 2)
+            verticalAlignment: Text.AlignTop
+            text: tool.commandProblem
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font: tool.theme.small_font
+            color: tool.theme.caesuraColor
+
+            FontMetrics {
+                id: problemMetrics
+                font: tool.theme.small_font
+            }
+        }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 5
@@ -123,6 +152,7 @@ EditTool {
         StandardEditButtons {
             objectName: "editButtons"
             Layout.alignment: Qt.AlignHCenter
+            okButton.enabled: tool.usable
             onOkayClicked: tool.accept()
             onCancelClicked: tool.close()
         }
