@@ -14,6 +14,7 @@
 #include "core/Sources/import/cl_generation_properties.h"
 #include "core/Sources/showdata/song_data.h"
 #include "core/Sources/std_midi/midi_file.h"
+#include "core/Sources/timeline/timeline.h"
 #include "fuzz/support/fuzz_support.h"
 
 namespace {
@@ -22,6 +23,16 @@ using zarn::fuzz::Check;
 
 // The number, name and attacca state come from the file name.
 constexpr const char* kFileName = "@s 1 @n Fuzz @a.mid";
+
+// What == leaves out: a timeline compares its sequences, not the four ticks
+// that bound the song's MIDI and audio parts, which the player reads as well.
+bool SameTicks(const zarn_midi::SongData& a, const zarn_midi::SongData& b) {
+    const TL::Timeline& x = a.GetTimeline();
+    const TL::Timeline& y = b.GetTimeline();
+    return x.GetMidiStartTicks() == y.GetMidiStartTicks() && x.GetMidiEndTicks() == y.GetMidiEndTicks() &&
+           x.GetAudioStartTicks() == y.GetAudioStartTicks() && x.GetAudioEndTicks() == y.GetAudioEndTicks();
+}
+bool SameTicks(const CL::SongLog&, const CL::SongLog&) { return true; }
 
 template <class Block>
 void RoundTrip(const Block& block, const cmn::FileVersion& version) {
@@ -38,6 +49,7 @@ void RoundTrip(const Block& block, const cmn::FileVersion& version) {
         in.exceptions(std::ios::failbit | std::ios::badbit);
         const Block again(in, version);
         Check(again == block, "an imported song reads back different");
+        Check(SameTicks(again, block), "an imported song reads back with other ticks");
     } catch (const std::exception& e) {
         zarn::fuzz::Fail(std::string("an imported song does not read back: ") + e.what());
     }

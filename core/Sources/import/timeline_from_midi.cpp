@@ -1,6 +1,7 @@
 // The timeline of a song from its MIDI file's conductor track.
 #include <map>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/Sources/changelog/change_log_exceptions.h"
@@ -32,6 +33,16 @@ void ReportDuplicates(const TimelineSequence<Entry>& sequence, const char* kind,
             text << std::endl;
         }
         text << "\n";
+    }
+}
+
+// Every tick-to-time conversion divides by the tempo, and the timeline block
+// reader refuses a tempo of 0: a song packaged with one would not load.
+void CheckTempos(const TimelineSequence<Tempo>& tempos, const std::string& path) {
+    for (const Tempo& tempo : tempos) {
+        if (tempo.microseconds() == 0) {
+            throw TimelineException(kit::format("Invalid tempo at %u in %s", tempo.abs_time(), path.c_str()));
+        }
     }
 }
 
@@ -70,6 +81,7 @@ Timeline::Timeline(const std_midi::MIDIFile& file, const CL::CLGenerationPropert
     ReportDuplicates(*tempos_, "Tempo", duplicates);
     ReportDuplicates(*keys_, "Key", duplicates);
     if (!duplicates.str().empty()) throw DuplicateConductorEvents(duplicates.str());
+    CheckTempos(*tempos_, name);
 
     try {
         create_bars_beats(file, meters_, barsBeats_, properties);

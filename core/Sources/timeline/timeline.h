@@ -46,9 +46,9 @@ public:
     // with bars and beats and score pages (core/Sources/import/): missing
     // starting values get defaults and a line in `warnings`. The MIDI start
     // tick is one bar of the first meter, the MIDI end tick the file length.
-    // Raises TL::MissingEvents, TL::DuplicateConductorEvents, and the errors
-    // of TL::create_bars_beats (a CL::ArgError with " in <path>" added) and
-    // TL::read_pdf_track.
+    // Raises TL::MissingEvents, TL::DuplicateConductorEvents, TL::TimelineException "Invalid tempo at <tick>
+    // in <path>" for a tempo of 0, which the block reader refuses, and the errors of TL::create_bars_beats
+    // (a CL::ArgError with " in <path>" added) and TL::read_pdf_track.
     Timeline(const std_midi::MIDIFile& file, const CL::CLGenerationProperties& properties);
     // A copy shares the five sequences with its source: adding an entry to
     // one shows in the other. For independent entries, copy them into a

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 
+#include "core/Sources/common/file_version.h"
 #include "core/Sources/import/cl_generation_properties.h"
+#include "core/Sources/showdata/show_data.h"
+#include "core/Sources/showdata/song_data.h"
 #include "core/tests/midi_import/import_test_support.h"
 
 namespace {
@@ -127,6 +132,98 @@ TEST(TimelineFromMidi, ConductorTracksThatCannotStartASong) {
         FAIL();
     } catch (const TL::MissingEvents& error) {
         EXPECT_EQ(error.what(), path + " appears to be missing critical meta events...");
+    }
+}
+
+// A show is packaged from the import and later loaded by the show-data
+// reader: a conductor value that the reader refuses must be refused by the
+// import, with the file named, and whatever the import accepts must load back
+// equal, the song's four ticks included.
+TEST(TimelineFromMidi, ImportRefusesWhatTheShowDataReaderRefuses) {
+    struct Case {
+        const char* name;
+        std::function<void(SmfTrack&)> fill;
+        std::string refusal;  // empty: accepted; "<f>" stands for the file's path
+    };
+    const auto start = [](SmfTrack& t) { t.Tempo(0, 500000).KeySignature(0, 0, 0).TimeSignature(0, 4, 2, 24, 8); };
+    const Case cases[] = {
+        {"tempo 0 at tick 0",
+         [](SmfTrack& t) { t.Tempo(0, 0).KeySignature(0, 0, 0).TimeSignature(0, 4, 2, 24, 8).EndOfTrack(7680); },
+         "Invalid tempo at 0 in <f>"},
+        {"tempo 0 at a later tick",
+         [&](SmfTrack& t) {
+             start(t);
+             t.Tempo(960, 400000).Tempo(2880, 0).EndOfTrack(7680);
+         },
+         "Invalid tempo at 2880 in <f>"},
+        {"a time signature whose denominator power 8 gives denominator 0",
+         [&](SmfTrack& t) {
+             start(t);
+             t.TimeSignature(1920, 4, 8, 24, 8).EndOfTrack(7680);
+         },
+         "Invalid time signature at 1920 in <f>"},
+        {"0 clocks per click",
+         [](SmfTrack& t) { t.Tempo(0, 500000).KeySignature(0, 0, 0).TimeSignature(0, 4, 2, 0, 8).EndOfTrack(7680); },
+         "Invalid time signature at 0 in <f>"},
+        {"0 32nds per quarter at a later tick",
+         [&](SmfTrack& t) {
+             start(t);
+             t.TimeSignature(3840, 3, 2, 24, 0).EndOfTrack(7680);
+         },
+         "Invalid time signature at 3840 in <f>"},
+        {"the slowest and the fastest tempo a file can hold",
+         [](SmfTrack& t) {
+             t.Tempo(0, 1).KeySignature(0, 0, 0).TimeSignature(0, 4, 2, 24, 8).Tempo(1920, 0xFFFFFF).EndOfTrack(7680);
+         },
+         ""},
+        {"keys outside the table of key names",
+         [](SmfTrack& t) {
+             t.Tempo(0, 500000).KeySignature(0, -128, 255).TimeSignature(0, 4, 2, 24, 8);
+             t.KeySignature(960, 127, 2).EndOfTrack(7680);
+         },
+         ""},
+        {"meter, tempo and key changes with custom bars",
+         [](SmfTrack& t) {
+             t.Tempo(0, 600000).KeySignature(0, -3, 1).TimeSignature(0, 7, 3, 24, 8).Marker(0, "@b 12");
+             t.Tempo(1680, 300000).TimeSignature(1680, 6, 3, 36, 8).Marker(1680, "@b 12A").Marker(3120, "@b 13");
+             t.EndOfTrack(7680);
+         },
+         ""},
+    };
+    Files files;
+    const std::string path = files.Path("@s 4 @n Tempo.mid");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string refusal = c.refusal;
+        if (const size_t at = refusal.find("<f>"); at != std::string::npos) refusal.replace(at, 3, path);
+        std::shared_ptr<zarn_midi::SongData> song;
+        try {
+            song = std::make_shared<zarn_midi::SongData>(files.Read("@s 4 @n Tempo.mid", WithConductor(c.fill)),
+                                                         CL::CLGenerationProperties{});
+        } catch (const TL::TimelineException& error) {
+            EXPECT_EQ(error.what(), refusal);
+            continue;
+        }
+        if (!refusal.empty()) {
+            ADD_FAILURE() << "accepted";
+            continue;
+        }
+        zarn_midi::ShowData show("Show");
+        show.AddSongData(song);
+        std::stringstream file;
+        show.WriteBinary(file, zarn_midi::LatestFileVersion);
+        try {
+            const zarn_midi::ShowData loaded(file);
+            EXPECT_TRUE(loaded == show);
+            const TL::Timeline& timeline = loaded.GetSongs().at("4")->GetTimeline();
+            const TL::Timeline& imported = song->GetTimeline();
+            EXPECT_EQ(timeline.GetMidiStartTicks(), imported.GetMidiStartTicks());
+            EXPECT_EQ(timeline.GetMidiEndTicks(), imported.GetMidiEndTicks());
+            EXPECT_EQ(timeline.GetAudioStartTicks(), imported.GetAudioStartTicks());
+            EXPECT_EQ(timeline.GetAudioEndTicks(), imported.GetAudioEndTicks());
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the packaged show does not load: " << error.what();
+        }
     }
 }
 
