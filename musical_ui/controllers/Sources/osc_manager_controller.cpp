@@ -157,7 +157,7 @@ std::optional<osc::OscSettings> OscManagerController::TypedSettings() {
 void OscManagerController::onOkayClicked_() {
     if (!qmlObject) return;
     // One question at a time: the open one is answered first.
-    if (!askedAbout.empty()) return;
+    if (QObject* question = DestinationQuestion(); question && question->property("visible").toBool()) return;
     const std::optional<osc::OscSettings> updated = TypedSettings();
     if (!updated) return;
     const std::vector<CueDestination> cues = CueDestinations();

@@ -601,6 +601,10 @@ TEST_P(DeletingDestinations, OkAsksAboutTheDestinationsCuesStillUse) {
         for (const QString& notSaid : GetParam().notSaid) {
             EXPECT_FALSE(Text().contains(notSaid)) << Text().toStdString();
         }
+        // A second OK (Return reaching the manager) waits for the answer.
+        Emit(manager, "okay");
+        EXPECT_TRUE(Asked());
+        EXPECT_FALSE(Applied());
         QMetaObject::invokeMethod(ItemIn(question, "deleteAnywayButton"), "clicked");
         EXPECT_FALSE(Asked());
     }
