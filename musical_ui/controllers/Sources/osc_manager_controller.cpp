@@ -6,11 +6,15 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
+#include "core/Sources/changelog/osc.h"
 #include "musical_ui/controllers/Sources/network_list_model.h"
 #include "musical_ui/controllers/Sources/qlab_file_writer.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
@@ -33,6 +37,18 @@ std::vector<CL::NetworkPath> CurrentNetworks(Interface* player) {
     }
 }
 
+QString CueCount(int count) {
+    return count == 1 ? QStringLiteral("1 OSC cue") : QStringLiteral("%1 OSC cues").arg(count);
+}
+
+// As the printed change log names a song: "Song 3: Finale", or "Song 3"
+// when the song has no name.
+QString SongAsShown(const std::string& number, const Interface::SongNameMap& names) {
+    const auto found = names.find(number);
+    if (found == names.end() || found->second.empty()) return QStringLiteral("Song %1").arg(QString::fromStdString(number));
+    return QStringLiteral("Song %1: %2").arg(QString::fromStdString(number), QString::fromStdString(found->second));
+}
+
 }  // namespace
 
 OscManagerController::OscManagerController(QQmlApplicationEngine* engine_, osc::OscSettings settings_,
@@ -41,6 +57,7 @@ OscManagerController::OscManagerController(QQmlApplicationEngine* engine_, osc::
       player(std::move(player_)),
       networkList(std::make_unique<NetworkListModel>(CurrentNetworks(player.get()))),
       settings(std::move(settings_)) {
+    for (int row = 0; row < networkList->rowCount(); ++row) loadedRows.push_back(networkList->Item(row));
     if (!qmlObject) return;
     if (auto* parentWindow = qobject_cast<QWindow*>(parent)) {
         if (auto* window = qobject_cast<QWindow*>(qmlObject)) window->setTransientParent(parentWindow);
@@ -55,6 +72,10 @@ OscManagerController::OscManagerController(QQmlApplicationEngine* engine_, osc::
         ConnectByName(destination, SIGNAL(ipAddressChanged()), this, SLOT(onDestinationTextChanged_()));
         ConnectByName(destination, SIGNAL(portTextChanged()), this, SLOT(onDestinationTextChanged_()));
         onDestinationTextChanged_();
+    }
+    if (QObject* question = DestinationQuestion()) {
+        ConnectByName(question, SIGNAL(keepRequested()), this, SLOT(onKeepDestinations_()));
+        ConnectByName(question, SIGNAL(deleteRequested()), this, SLOT(onDeleteDestinations_()));
     }
     ConnectByName(qmlObject, SIGNAL(okay()), this, SLOT(onOkayClicked_()));
     ConnectByName(qmlObject, SIGNAL(exportQLab(QString)), this, SLOT(exportQLab_(QString)));
@@ -72,6 +93,10 @@ OscManagerController::~OscManagerController() {
 
 QObject* OscManagerController::DestinationWindow() const {
     return qmlObject ? qvariant_cast<QObject*>(qmlObject->property("networkEditWindow")) : nullptr;
+}
+
+QObject* OscManagerController::DestinationQuestion() const {
+    return qmlObject ? qvariant_cast<QObject*>(qmlObject->property("destinationQuestion")) : nullptr;
 }
 
 void OscManagerController::onDestinationTextChanged_() {
@@ -92,7 +117,7 @@ void OscManagerController::onCreateNetwork_(QString ip, int port, QString mode, 
     item->port = port;
     item->mode = mode;
     item->name = name;
-    item->networkId = networkList->NextNetworkId();
+    item->networkId = FreeNetworkId(CueDestinations());
     networkList->AddNetwork(item);
 }
 
@@ -114,19 +139,37 @@ void OscManagerController::onPortTextChanged_() {
                            osc::ListenPortTextProblem(qmlObject->property("oscListenPortString").toString()));
 }
 
-void OscManagerController::onOkayClicked_() {
-    if (!qmlObject) return;
+std::optional<osc::OscSettings> OscManagerController::TypedSettings() {
     // A port no server can open is refused here, with the window still up,
     // rather than after the working port has been given up.
     const QString portText = qmlObject->property("oscListenPortString").toString();
     const std::optional<unsigned short> port = osc::ListenPortFromText(portText);
     if (!port) {
         qmlObject->setProperty("portProblem", osc::ListenPortTextProblem(portText));
-        return;
+        return std::nullopt;
     }
     osc::OscSettings updated = settings;
     updated.oscEnabled = qmlObject->property("oscEnabled").toBool();
     updated.oscListenPort = *port;
+    return updated;
+}
+
+void OscManagerController::onOkayClicked_() {
+    if (!qmlObject) return;
+    // One question at a time: the open one is answered first.
+    if (QObject* question = DestinationQuestion(); question && question->property("visible").toBool()) return;
+    const std::optional<osc::OscSettings> updated = TypedSettings();
+    if (!updated) return;
+    const std::vector<CueDestination> cues = CueDestinations();
+    std::vector<std::shared_ptr<NetworkItem>> deleted = DeletedInUse(cues);
+    if (!deleted.empty()) {
+        Ask(std::move(deleted), cues);
+        return;
+    }
+    Apply(*updated);
+}
+
+void OscManagerController::Apply(const osc::OscSettings& updated) {
     CL::NetworkPathVectorT paths;
     for (int row = 0; row < networkList->rowCount(); ++row) {
         const auto text = [&](const char* role) { return networkList->dataStr(row, role).toString().toStdString(); };
@@ -139,6 +182,128 @@ void OscManagerController::onOkayClicked_() {
     settings = updated;
     emit oscSettingsUpdated(updated, paths);
     qmlObject->setProperty("visible", false);
+}
+
+std::vector<OscManagerController::CueDestination> OscManagerController::CueDestinations() const {
+    std::vector<CueDestination> cues;
+    if (!player) return cues;
+    try {
+        for (const auto& [number, name] : player->GetSongNamesBySongNumber()) {
+            for (const auto& event : player->GetChangeLogPanelEventsForSong(number)) {
+                if (event->code() == CL::Osc::evt_code) cues.push_back({number, event->osc_properties().NetworkId()});
+            }
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "Unable to read the OSC cues: " << error.what() << std::endl;
+        return {};
+    }
+    return cues;
+}
+
+QString OscManagerController::FreeNetworkId(const std::vector<CueDestination>& cues) const {
+    std::set<QString> taken;
+    for (int row = 0; row < networkList->rowCount(); ++row) taken.insert(networkList->Item(row)->networkId);
+    for (const auto& item : loadedRows) taken.insert(item->networkId);
+    for (const CueDestination& cue : cues) taken.insert(QString::fromStdString(cue.networkId));
+    for (int n = networkList->rowCount();; ++n) {
+        const QString candidate = QStringLiteral("NETWORK%1").arg(n);
+        if (!taken.count(candidate)) return candidate;
+    }
+}
+
+std::vector<std::shared_ptr<NetworkItem>> OscManagerController::DeletedInUse(
+    const std::vector<CueDestination>& cues) const {
+    std::set<const NetworkItem*> listed;
+    for (int row = 0; row < networkList->rowCount(); ++row) listed.insert(networkList->Item(row).get());
+    // Ids the list still holds keep their cues, also when two rows shared one.
+    std::set<std::string> listedIds;
+    for (const NetworkItem* item : listed) listedIds.insert(item->networkId.toStdString());
+    std::vector<std::shared_ptr<NetworkItem>> deleted;
+    for (const auto& item : loadedRows) {
+        const std::string id = item->networkId.toStdString();
+        if (listed.count(item.get()) || listedIds.count(id)) continue;
+        const bool used =
+            std::any_of(cues.begin(), cues.end(), [&](const CueDestination& cue) { return cue.networkId == id; });
+        const bool named = std::any_of(deleted.begin(), deleted.end(),
+                                       [&](const auto& other) { return other->networkId == item->networkId; });
+        if (used && !named) deleted.push_back(item);
+    }
+    return deleted;
+}
+
+void OscManagerController::Ask(std::vector<std::shared_ptr<NetworkItem>> deleted,
+                               const std::vector<CueDestination>& cues) {
+    QObject* question = DestinationQuestion();
+    if (!question) return;
+    Interface::SongNameMap names;
+    try {
+        if (player) names = player->GetSongNamesBySongNumber();
+    } catch (const std::exception& error) {
+        std::cerr << "Unable to read the song names: " << error.what() << std::endl;
+    }
+    QString text;
+    for (const auto& item : deleted) {
+        // Per song, in show order.
+        std::map<std::string, int, kit::NumericStringCompare> perSong;
+        for (const CueDestination& cue : cues) {
+            if (cue.networkId == item->networkId.toStdString()) ++perSong[cue.songNumber];
+        }
+        int total = 0;
+        for (const auto& [number, count] : perSong) total += count;
+        text += QStringLiteral("\"%1\" is the destination of %2:\n").arg(item->name, CueCount(total));
+        for (const auto& [number, count] : perSong) {
+            text += QStringLiteral("    %1 (%2)\n").arg(SongAsShown(number, names), CueCount(count));
+        }
+        text += QStringLiteral("\n");
+    }
+    const bool one = deleted.size() == 1;
+    text += one ? QStringLiteral("If it is deleted, these cues have no destination and are not sent.")
+                : QStringLiteral("If they are deleted, these cues have no destination and are not sent.");
+    question->setProperty("title", one ? QStringLiteral("Destination In Use") : QStringLiteral("Destinations In Use"));
+    question->setProperty("heading", one ? QStringLiteral("Delete \"%1\"?").arg(deleted.front()->name)
+                                         : QStringLiteral("Delete %1 destinations that cues use?").arg(deleted.size()));
+    question->setProperty("question", text);
+    askedAbout = std::move(deleted);
+    question->setProperty("visible", true);
+}
+
+void OscManagerController::onKeepDestinations_() {
+    if (askedAbout.empty()) return;
+    std::vector<std::shared_ptr<NetworkItem>> restore = std::move(askedAbout);
+    askedAbout.clear();
+    // Each comes back after the loaded row that came before it and is still
+    // listed, so the saved order holds; the rows after it are taken out and
+    // put back behind it.
+    int firstRestored = -1;
+    for (std::size_t loaded = 0; loaded < loadedRows.size(); ++loaded) {
+        if (std::find(restore.begin(), restore.end(), loadedRows[loaded]) == restore.end()) continue;
+        int at = 0;
+        for (std::size_t before = loaded; before-- > 0;) {
+            const NetworkItem* previous = loadedRows[before].get();
+            int row = -1;
+            for (int r = 0; r < networkList->rowCount(); ++r) {
+                if (networkList->Item(r).get() == previous) row = r;
+            }
+            if (row >= 0) {
+                at = row + 1;
+                break;
+            }
+        }
+        std::vector<std::shared_ptr<NetworkItem>> after;
+        for (int r = at; r < networkList->rowCount(); ++r) after.push_back(networkList->Item(r));
+        if (!after.empty()) networkList->removeRows(at, static_cast<int>(after.size()));
+        networkList->AddNetwork(loadedRows[loaded]);
+        for (auto& item : after) networkList->AddNetwork(std::move(item));
+        // Later ones come back behind it: the loaded order holds.
+        if (firstRestored < 0) firstRestored = at;
+    }
+    if (qmlObject && firstRestored >= 0) InvokeQmlFunction(qmlObject, "selectRow", {firstRestored});
+}
+
+void OscManagerController::onDeleteDestinations_() {
+    if (askedAbout.empty() || !qmlObject) return;
+    askedAbout.clear();
+    if (const std::optional<osc::OscSettings> updated = TypedSettings()) Apply(*updated);
 }
 
 void OscManagerController::exportQLab_(QString folder) {

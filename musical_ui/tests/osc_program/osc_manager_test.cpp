@@ -13,6 +13,7 @@
 #include <QUdpSocket>
 
 #include "core/Sources/changelog/editor.h"
+#include "core/Sources/changelog/osc.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/network_list_model.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
@@ -498,6 +499,287 @@ TEST_F(OscSettingsTest, EscapeClosesTheManagerAfterTheExportDialogIsCancelled) {
     EXPECT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == window; }));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+}
+
+// The demo show with three destinations and cues on two of them: "QLab"
+// in songs 1 (twice) and 3, "Lights" in song 2; "Video" has none. A cue to
+// the program itself (no destination) and one to a destination the change
+// log no longer lists belong to no row.
+class DestinationsInUse : public OscSettingsTest {
+protected:
+    void SetUp() override {
+        Open();
+        CL::Editor* editor = Player().GetChangeLogEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->UpdateNetworks({CL::NetworkPath("QLab", "NETWORK2", "127.0.0.1", CL::NetworkMode::udp, 53000),
+                                CL::NetworkPath("Lights", "NETWORK3", "10.0.0.3", CL::NetworkMode::udp, 7000),
+                                CL::NetworkPath("Video", "NETWORK4", "10.0.0.4", CL::NetworkMode::udp, 7001)});
+        const unsigned int beat = editor->GetTicksPerQuarterNote();
+        const struct {
+            const char* song;
+            const char* text;
+            const char* network;
+        } cues[] = {{"1", "/cue/1/go", "NETWORK2"}, {"1", "/cue/2/go", "NETWORK2"}, {"3", "/zarn/stop", "NETWORK2"},
+                    {"2", "/light/7", "NETWORK3"},  {"2", "/zarn/volume 80", ""},    {"1", "/old", "NETWORK9"}};
+        int n = 0;
+        for (const auto& cue : cues) {
+            editor->SelectSongLogForEditing(cue.song);
+            ++n;
+            editor->AddEvent(CL::Osc(Player().GetSongStartTickIndex(cue.song) + n * beat,
+                                     std::string(cue.song) + ".osc." + std::to_string(n),
+                                     CL::OscProperties(cue.text, cue.network)));
+        }
+        loaded = editor->GetNetworks();
+        manager = OpenManager();
+        ASSERT_NE(manager, nullptr);
+        question = qvariant_cast<QObject*>(manager->property("destinationQuestion"));
+        ASSERT_NE(question, nullptr) << "the manager has no question about destinations in use";
+        model = qvariant_cast<DualRoledListModel*>(manager->property("networkModel"));
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->rowCount(), 3);
+        // What OK stores shows whether it was applied.
+        QFile::remove(SettingsPath());
+    }
+
+    int RowOf(const QString& name) const {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->dataStr(row, "name").toString() == name) return row;
+        }
+        return -1;
+    }
+    QQuickItem* List() const { return ItemIn(manager, "networkList"); }
+    // Selects the row and presses Delete, as the operator does.
+    void Delete(const QString& name) {
+        const int row = RowOf(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        List()->setProperty("currentIndex", row);
+        QMetaObject::invokeMethod(ItemIn(manager, "deleteButton"), "clicked");
+        ASSERT_EQ(RowOf(name), -1) << name.toStdString();
+    }
+    void ClickOk() { QMetaObject::invokeMethod(ItemIn(manager, "okButton"), "clicked"); }
+    bool Asked() const { return question->property("visible").toBool(); }
+    QString Text() const { return ItemIn(question, "questionText")->property("text").toString(); }
+    QString Heading() const { return ItemIn(question, "questionHeading")->property("text").toString(); }
+    std::vector<std::string> StoredNames() {
+        std::vector<std::string> names;
+        for (const CL::NetworkPath& path : Player().GetChangeLogEditor()->GetNetworks()) names.push_back(path.Name());
+        return names;
+    }
+    bool Applied() const { return QFile::exists(SettingsPath()); }
+
+    CL::NetworkPathVectorT loaded;
+    QObject* manager = nullptr;
+    QObject* question = nullptr;
+    DualRoledListModel* model = nullptr;
+};
+
+struct DeleteCase {
+    const char* name;
+    std::vector<QString> deleted;
+    const char* heading;  // empty: no question
+    std::vector<QString> said;
+    std::vector<QString> notSaid;
+    std::vector<std::string> storedAfter;
+};
+void PrintTo(const DeleteCase& deleteCase, std::ostream* out) { *out << deleteCase.name; }
+
+class DeletingDestinations : public DestinationsInUse, public ::testing::WithParamInterface<DeleteCase> {};
+
+// OK with deleted rows asks only about those that cues name, says how many
+// cues in which songs, and Delete Anyway then applies the OK as asked.
+TEST_P(DeletingDestinations, OkAsksAboutTheDestinationsCuesStillUse) {
+    for (const QString& name : GetParam().deleted) Delete(name);
+    ClickOk();
+    const bool asks = QString(GetParam().heading) != "";
+    ASSERT_EQ(Asked(), asks) << Text().toStdString();
+    if (asks) {
+        EXPECT_TRUE(manager->property("visible").toBool());
+        EXPECT_FALSE(Applied());
+        EXPECT_EQ(Player().GetChangeLogEditor()->GetNetworks(), loaded);
+        EXPECT_EQ(Heading(), GetParam().heading);
+        for (const QString& said : GetParam().said) EXPECT_TRUE(Text().contains(said)) << Text().toStdString();
+        for (const QString& notSaid : GetParam().notSaid) {
+            EXPECT_FALSE(Text().contains(notSaid)) << Text().toStdString();
+        }
+        // A second OK (Return reaching the manager) waits for the answer.
+        Emit(manager, "okay");
+        EXPECT_TRUE(Asked());
+        EXPECT_FALSE(Applied());
+        QMetaObject::invokeMethod(ItemIn(question, "deleteAnywayButton"), "clicked");
+        EXPECT_FALSE(Asked());
+    }
+    EXPECT_FALSE(manager->property("visible").toBool());
+    EXPECT_TRUE(Applied());
+    EXPECT_EQ(StoredNames(), GetParam().storedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeletingDestinations,
+    ::testing::Values(
+        DeleteCase{"QLab",
+                   {"QLab"},
+                   "Delete \"QLab\"?",
+                   {"\"QLab\" is the destination of 3 OSC cues:", "Song 1: Overture (2 OSC cues)",
+                    "Song 3: Finale (1 OSC cue)", "are not sent"},
+                   {"Lights", "Song 2"},
+                   {"Lights", "Video"}},
+        DeleteCase{"Lights",
+                   {"Lights"},
+                   "Delete \"Lights\"?",
+                   {"\"Lights\" is the destination of 1 OSC cue:", "Song 2: Ballad (1 OSC cue)"},
+                   {"QLab", "Song 1", "Song 3"},
+                   {"QLab", "Video"}},
+        DeleteCase{"UnusedAlone", {"Video"}, "", {}, {}, {"QLab", "Lights"}},
+        DeleteCase{"UsedAndUnused", {"Video", "QLab"}, "Delete \"QLab\"?", {"\"QLab\""}, {"Video"}, {"Lights"}},
+        DeleteCase{"TwoUsed",
+                   {"Lights", "QLab"},
+                   "Delete 2 destinations that cues use?",
+                   {"\"QLab\" is the destination of 3 OSC cues:", "\"Lights\" is the destination of 1 OSC cue:",
+                    "Song 2: Ballad (1 OSC cue)"},
+                   {"Video"},
+                   {"Video"}},
+        DeleteCase{"Everything", {"QLab", "Lights", "Video"}, "Delete 2 destinations that cues use?",
+                   {"\"QLab\"", "\"Lights\""}, {"Video"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An edited destination keeps its id and its cues: OK asks nothing.
+TEST_F(DestinationsInUse, EditingADestinationInUseAsksNothing) {
+    auto* destination = qvariant_cast<QObject*>(manager->property("networkEditWindow"));
+    ASSERT_NE(destination, nullptr);
+    List()->setProperty("currentIndex", RowOf("QLab"));
+    QMetaObject::invokeMethod(ItemIn(manager, "editButton"), "clicked");
+    ASSERT_TRUE(destination->property("visible").toBool());
+    destination->setProperty("networkName", "QLab desk");
+    destination->setProperty("ipAddress", "10.0.0.9");
+    QMetaObject::invokeMethod(ItemIn(destination, "okButton"), "clicked");
+    ClickOk();
+    EXPECT_FALSE(Asked());
+    EXPECT_TRUE(Applied());
+    EXPECT_EQ(Player().GetNetwork("NETWORK2").Name(), "QLab desk");
+    EXPECT_EQ(Player().GetNetwork("NETWORK2").IpAddress(), "10.0.0.9");
+}
+
+enum class Answer { KeepButton, Escape, Return, CloseButton, DeleteAnywayButton, ReturnOnDeleteAnyway };
+
+struct AnswerCase {
+    const char* name;
+    Answer answer;
+    bool goesOn;
+};
+void PrintTo(const AnswerCase& answerCase, std::ostream* out) { *out << answerCase.name; }
+
+class AnsweringTheQuestion : public DestinationsInUse, public ::testing::WithParamInterface<AnswerCase> {};
+
+// QLab (first row) and the unused Video are deleted. Keep loses nothing:
+// the manager stays open, QLab is back in its place and current, Video
+// stays deleted, and nothing is applied until the next OK.
+TEST_P(AnsweringTheQuestion, KeepPutsTheRowsBackAndGoingOnApplies) {
+    Delete("Video");
+    Delete("QLab");
+    manager->setProperty("oscListenPortString", QString::number(oscPort));
+    ClickOk();
+    ASSERT_TRUE(Asked());
+    auto* window = qobject_cast<QQuickWindow*>(question);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QQuickItem* keep = ItemIn(question, "keepButton");
+    QQuickItem* goOn = ItemIn(question, "deleteAnywayButton");
+    ASSERT_NE(keep, nullptr);
+    ASSERT_NE(goOn, nullptr);
+    // What is safe has the focus: a Return that follows the manager's OK keeps.
+    EXPECT_TRUE(WaitUntil([&] { return keep->hasActiveFocus(); }));
+    switch (GetParam().answer) {
+        case Answer::KeepButton:
+            QMetaObject::invokeMethod(keep, "clicked");
+            break;
+        case Answer::Escape:
+            QTest::keyClick(window, Qt::Key_Escape);
+            break;
+        case Answer::Return:
+            QTest::keyClick(window, Qt::Key_Return);
+            break;
+        case Answer::CloseButton:
+            window->close();
+            break;
+        case Answer::DeleteAnywayButton:
+            QMetaObject::invokeMethod(goOn, "clicked");
+            break;
+        case Answer::ReturnOnDeleteAnyway:
+            goOn->forceActiveFocus();
+            ASSERT_TRUE(WaitUntil([&] { return goOn->hasActiveFocus(); }));
+            QTest::keyClick(window, Qt::Key_Return);
+            break;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+    EXPECT_EQ(controller->GetOscSettings().oscListenPort == oscPort, GetParam().goesOn);
+    if (GetParam().goesOn) {
+        EXPECT_FALSE(manager->property("visible").toBool());
+        EXPECT_TRUE(Applied());
+        EXPECT_EQ(StoredNames(), std::vector<std::string>{"Lights"});
+        return;
+    }
+    EXPECT_TRUE(manager->property("visible").toBool());
+    EXPECT_FALSE(Applied());
+    EXPECT_EQ(Player().GetChangeLogEditor()->GetNetworks(), loaded);
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->dataStr(0, "name").toString(), "QLab");
+    EXPECT_EQ(model->dataStr(0, "networkId").toString(), "NETWORK2");
+    EXPECT_EQ(model->dataStr(1, "name").toString(), "Lights");
+    EXPECT_EQ(List()->property("currentIndex").toInt(), 0);
+    // The port typed before stays.
+    EXPECT_EQ(manager->property("oscListenPortString").toString(), QString::number(oscPort));
+
+    // The next OK has nothing to ask and applies what the list shows.
+    ClickOk();
+    EXPECT_FALSE(Asked());
+    EXPECT_FALSE(manager->property("visible").toBool());
+    EXPECT_TRUE(Applied());
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"QLab", "Lights"}));
+    EXPECT_EQ(controller->GetOscSettings().oscListenPort, oscPort);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnsweringTheQuestion,
+                         ::testing::Values(AnswerCase{"KeepButton", Answer::KeepButton, false},
+                                           AnswerCase{"Escape", Answer::Escape, false},
+                                           AnswerCase{"Return", Answer::Return, false},
+                                           AnswerCase{"CloseButton", Answer::CloseButton, false},
+                                           AnswerCase{"DeleteAnywayButton", Answer::DeleteAnywayButton, true},
+                                           AnswerCase{"ReturnOnDeleteAnyway", Answer::ReturnOnDeleteAnyway, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keep puts a middle row back between its neighbours, with new rows after.
+TEST_F(DestinationsInUse, KeepPutsAMiddleRowBackInItsPlace) {
+    Delete("Lights");
+    ASSERT_TRUE(QMetaObject::invokeMethod(manager, "createNetwork", Q_ARG(QString, "10.0.0.8"), Q_ARG(int, 9000),
+                                          Q_ARG(QString, "udp"), Q_ARG(QString, "Sound")));
+    ClickOk();
+    ASSERT_TRUE(Asked());
+    QMetaObject::invokeMethod(ItemIn(question, "keepButton"), "clicked");
+    ASSERT_EQ(model->rowCount(), 4);
+    const char* expected[] = {"QLab", "Lights", "Video", "Sound"};
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(model->dataStr(row, "name").toString(), expected[row]) << row;
+    EXPECT_EQ(List()->property("currentIndex").toInt(), 1);
+}
+
+// A destination made after a deletion never takes the deleted one's id,
+// nor that of any cue: those cues would go to it unasked.
+TEST_F(DestinationsInUse, ANewDestinationNeverInheritsTheCuesOfAnother) {
+    Delete("QLab");
+    auto* destination = qvariant_cast<QObject*>(manager->property("networkEditWindow"));
+    ASSERT_NE(destination, nullptr);
+    QMetaObject::invokeMethod(ItemIn(manager, "newButton"), "clicked");
+    ASSERT_TRUE(destination->property("visible").toBool());
+    QMetaObject::invokeMethod(ItemIn(destination, "okButton"), "clicked");
+    const int row = RowOf("New Network Destination");
+    ASSERT_GE(row, 0);
+    const QString id = model->dataStr(row, "networkId").toString();
+    for (const char* used : {"NETWORK2", "NETWORK3", "NETWORK4", "NETWORK9"}) EXPECT_NE(id.toStdString(), used);
+    ClickOk();
+    ASSERT_TRUE(Asked());
+    EXPECT_TRUE(Text().contains("\"QLab\" is the destination of 3 OSC cues")) << Text().toStdString();
+    QMetaObject::invokeMethod(ItemIn(question, "deleteAnywayButton"), "clicked");
+    EXPECT_THROW(Player().GetNetwork("NETWORK2"), std::invalid_argument);
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Lights", "Video", "New Network Destination"}));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ import com.tallowmere.musical_ui
 // The OSC manager: whether incoming OSC is obeyed and on which UDP port, the
 // QLab patch export and the network destinations of outgoing cues. OK and
 // Return emit okay(); Cancel, Escape and the close button only close the
-// window. The destinations change in the working list alone until OK.
+// window. The destinations change in the working list alone until OK. An OK
+// that would delete destinations cues still use is asked about first (the
+// controller fills and shows `destinationQuestion`).
 FittedWindow {
     id: control
 
@@ -25,6 +27,8 @@ FittedWindow {
     property string defaultQLabLocation: ExportFolder.documentsOrHome(Platform.StandardPaths)
     property int rowHeight: 35
     property alias networkEditWindow: editWindow
+    // Asked by the controller before OK deletes destinations that cues use.
+    property alias destinationQuestion: inUseQuestion
     property alias qlabFolderDialog: folderDialog
     readonly property bool hasCurrentRow: networkList.currentIndex >= 0 && networkList.currentIndex < networkList.count
 
@@ -75,6 +79,14 @@ FittedWindow {
         editWindow.visible = true
     }
 
+    // A row the controller put back becomes current and is scrolled to.
+    function selectRow(row) {
+        if (row < 0 || row >= networkList.count)
+            return
+        networkList.currentIndex = row
+        networkList.positionViewAtIndex(row, ListView.Contain)
+    }
+
     // The row after the deleted one becomes current (the last when it was last).
     function deleteSelected() {
         const row = networkList.currentIndex
@@ -105,6 +117,14 @@ FittedWindow {
         onCreateRequest: (ip, port, mode, name) => control.createNetwork(ip, port, mode, name)
         onChangeRequest: (ip, port, mode, name, networkId) =>
                          control.editNetwork(networkList.currentIndex, ip, port, mode, name, networkId)
+    }
+
+    DestinationInUseWindow {
+        id: inUseQuestion
+        objectName: "destinationQuestion"
+        transientParent: control
+        // The manager stays open with the rows back: its keys work again.
+        onKeepRequested: control.takeKeysBack()
     }
 
     Platform.FolderDialog {
