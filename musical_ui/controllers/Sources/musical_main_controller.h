@@ -376,6 +376,8 @@ private:
     // port could be bound (`bindFailure`); gone while a server listens or
     // when the operator switched OSC off.
     void ShowIncomingOscState(const std::string& bindFailure);
+    // Commands to this program (cues without destination) go out only
+    // while its own server listens.
     void TellCueSenderWhetherListening();
     // What of the change log's OSC can never be sent: destinations whose
     // address or port cannot be used, and cues whose text is no OSC message
