@@ -6,6 +6,7 @@
 // launcher.
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <atomic>
 #include <cstdint>
@@ -375,8 +376,20 @@ private:
     // port could be bound (`bindFailure`); gone while a server listens or
     // when the operator switched OSC off.
     void ShowIncomingOscState(const std::string& bindFailure);
-    // Names, once per show load, the change log's OSC destinations whose
-    // address or port cannot be used; their cues are not sent.
+    // Commands to this program (cues without destination) go out only
+    // while its own server listens.
+    void TellCueSenderWhetherListening();
+    // What of the change log's OSC can never be sent: destinations whose
+    // address or port cannot be used, and cues whose text is no OSC message
+    // or whose destination the change log does not have (one line each).
+    struct OscSendProblems {
+        QStringList destinations;
+        QStringList cues;
+    };
+    OscSendProblems FindOscSendProblems();
+    // The message naming them all, and its title; empty when there are none.
+    static QString OscSendProblemsText(const OscSendProblems& problems, std::string& title);
+    // Names them once per show load.
     void ReportUnusableOscDestinations();
     // Change-log helpers.
     void ConnectChangelogSignals();

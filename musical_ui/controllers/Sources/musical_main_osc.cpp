@@ -4,11 +4,15 @@
 #include <QStringList>
 #include <exception>
 #include <iostream>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/common/damaged_copy.h"
+#include "kit/log_text.h"
 #include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/controllers/Sources/dialog_text.h"
 #include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
@@ -18,6 +22,7 @@
 #include "musical_ui/controllers/Sources/zarn_osc_callbacks.h"
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 #include "player_core/Sources/interface/interface.h"
+#include "zarn_osc/Sources/cue_text.h"
 #include "zarn_osc/Sources/listen_port.h"
 #include "zarn_osc/Sources/osc_server.h"
 #include "zarn_osc/Sources/sender_policy.h"
@@ -53,7 +58,13 @@ void MusicalMainController::StartOscServer() {
     }
 }
 
+void MusicalMainController::TellCueSenderWhetherListening() {
+    if (playerOscCallback) playerOscCallback->SetOwnServerListening(oscServer != nullptr);
+}
+
 void MusicalMainController::ShowIncomingOscState(const std::string& bindFailure) {
+    // Commands to this program go out only while its own server listens.
+    TellCueSenderWhetherListening();
     QString reason;
     if (product->oscFeatureEnabled && !oscServer && !bindFailure.empty()) {
         reason = QString::fromStdString(bindFailure).trimmed();
@@ -62,33 +73,90 @@ void MusicalMainController::ShowIncomingOscState(const std::string& bindFailure)
     SetRootProperty("oscOffReason", reason);
 }
 
-void MusicalMainController::ReportUnusableOscDestinations() {
-    if (!product->oscFeatureEnabled || !player) return;
+MusicalMainController::OscSendProblems MusicalMainController::FindOscSendProblems() {
+    OscSendProblems problems;
+    if (!product->oscFeatureEnabled || !player) return problems;
     CL::NetworkPathVectorT networks;
     try {
         networks = player->GetNetworks();
     } catch (const std::exception& error) {
         std::cerr << "Unable to read the OSC network destinations: " << error.what() << std::endl;
-        return;
+        return problems;
     }
     // One line per destination: its name, what was stored, and why.
-    QStringList unusable;
+    std::set<std::string> ids;
     for (const CL::NetworkPath& path : networks) {
+        ids.insert(path.NetworkId());
         const QString ip = QString::fromStdString(path.IpAddress());
         const QString problem = osc::DestinationProblem(ip, path.Port());
         if (problem.isEmpty()) continue;
-        unusable << QStringLiteral("\"%1\" (address \"%2\", port %3) cannot be used: %4")
+        problems.destinations << QStringLiteral("\"%1\" (address \"%2\", port %3) cannot be used: %4")
                         .arg(QString::fromStdString(path.Name()), ip, QString::number(path.Port()), problem);
     }
-    if (unusable.isEmpty()) return;
-    const QString message =
-        unusable.size() == 1
-            ? QStringLiteral("The OSC destination %1\n\nIts cues are not sent. Correct it in the OSC Manager.")
-                  .arg(unusable.front())
-            : QStringLiteral("These OSC destinations:\n%1\n\nTheir cues are not sent. Correct them in the OSC "
-                             "Manager.")
-                  .arg(unusable.join(QLatin1Char('\n')));
-    onError(message.toStdString(), unusable.size() == 1 ? "OSC Destination Unusable" : "OSC Destinations Unusable");
+    // One line per cue that can never be sent: where it is and why. A cue
+    // with no destination is a command to this program.
+    for (const auto& [number, name] : player->GetSongNamesBySongNumber()) {
+        try {
+            for (const auto& event : player->GetChangeLogPanelEventsForSong(number)) {
+                if (!event || event->code() != CL::Osc::evt_code) continue;
+                const CL::OscProperties properties = event->osc_properties();
+                const QString text = QString::fromStdString(properties.Message());
+                QString why = osc::CueTextProblem(text);
+                if (why.isEmpty() && !properties.NetworkId().empty() && !ids.count(properties.NetworkId())) {
+                    why = QStringLiteral("its destination \"%1\" is not among the OSC destinations.")
+                              .arg(QString::fromStdString(properties.NetworkId()));
+                }
+                if (why.isEmpty()) continue;
+                problems.cues << QStringLiteral("Song %1, bar %2: \"%3\": %4")
+                                     .arg(QString::fromStdString(number),
+                                 QString::fromStdString(player->GetBarString(number, event->abs_time())), text, why);
+            }
+        } catch (const std::exception& error) {
+            std::cerr << "Unable to read the OSC cues of song " << number << ": " << error.what() << std::endl;
+        }
+    }
+    return problems;
+}
+
+QString MusicalMainController::OscSendProblemsText(const OscSendProblems& problems, std::string& title) {
+    // One message for all of them: never a dialog per problem.
+    QStringList text;
+    const QStringList& unusable = problems.destinations;
+    if (!unusable.isEmpty()) {
+        text << (unusable.size() == 1 ? QStringLiteral("The OSC destination %1\n\nIts cues are not sent. Correct it "
+                                                       "in the OSC Manager.")
+                                            .arg(unusable.front())
+                                      : QStringLiteral("These OSC destinations:\n%1\n\nTheir cues are not sent. "
+                                                       "Correct them in the OSC Manager.")
+                                            .arg(unusable.join(QLatin1Char('\n'))));
+    }
+    if (!problems.cues.isEmpty()) {
+        // A long list would push the dialog's buttons off the screen.
+        constexpr qsizetype kShown = 15;
+        QStringList shown = problems.cues.mid(0, kShown);
+        if (problems.cues.size() > kShown) {
+            shown << QStringLiteral("... and %1 more.").arg(problems.cues.size() - kShown);
+            for (const QString& cue : problems.cues.mid(kShown)) {
+                std::cerr << "OSC cue never sent: " << kit::EscapeForLog(cue.toStdString()) << std::endl;
+            }
+        }
+        text << (problems.cues.size() == 1 ? QStringLiteral("This OSC cue is never sent:\n%1\n\nGive it a "
+                                                            "destination or correct its text in the OSC cue tool.")
+                                           : QStringLiteral("These OSC cues are never sent:\n%1\n\nGive them a "
+                                                            "destination or correct their text in the OSC cue tool."))
+                    .arg(shown.join(QLatin1Char('\n')));
+    }
+    title = !problems.cues.isEmpty() ? "OSC Cues Not Sent"
+            : unusable.size() == 1  ? "OSC Destination Unusable"
+                                    : "OSC Destinations Unusable";
+    return text.join(QStringLiteral("\n\n"));
+}
+
+void MusicalMainController::ReportUnusableOscDestinations() {
+    std::string title;
+    const QString text = OscSendProblemsText(FindOscSendProblems(), title);
+    // Cue texts come from the file: shown as they are, never as markup.
+    if (!text.isEmpty()) onError(PlainTextForDialog(text.toStdString()), title);
 }
 
 void MusicalMainController::PassCueDefaultPort() {
@@ -105,6 +173,10 @@ void MusicalMainController::ListenForOsc(const osc::OscSettings& settings) {
         if (player) player->DoOscProcessing(false);
         return;
     }
+    // Cues to a destination go out whether or not the port below binds:
+    // each one is sent from a socket of its own. Only the operator's switch
+    // stops them.
+    if (player) player->DoOscProcessing(true);
     // A port is 16 bits: a larger number must not quietly open another port.
     const QString problem = osc::ListenPortProblem(settings.oscListenPort);
     if (!problem.isEmpty()) {
@@ -118,10 +190,7 @@ void MusicalMainController::ListenForOsc(const osc::OscSettings& settings) {
     if (oscServer && oscServer->port() == port) oscServer.reset();
     std::unique_ptr<osc::OscServer> server = MakeOscServer(port, settings);
     oscServer = std::move(server);
-    if (player) {
-        player->SetOscControlDefaultPort(port);
-        player->DoOscProcessing(true);
-    }
+    if (player) player->SetOscControlDefaultPort(port);
 }
 
 std::unique_ptr<osc::OscServer> MusicalMainController::MakeOscServer(unsigned short port,
@@ -163,6 +232,7 @@ void MusicalMainController::MakePlayerOscCallback() {
     const int port = osc::ListenPortProblem(oscSettings.oscListenPort).isEmpty() ? oscSettings.oscListenPort
                                                                                   : osc::OscSettings().oscListenPort;
     playerOscCallback = std::make_shared<ZarnPlayerOscCallback>(static_cast<unsigned short>(port));
+    TellCueSenderWhetherListening();
     ConnectPlayerOscCallback();
 }
 
@@ -248,31 +318,52 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
             serverError = error.what();
             if (!serverError.empty() && serverError.back() == '.') serverError.pop_back();
             serverError += oscServer ? ". OSC keeps listening on port " + std::to_string(oscServer->port()) + "."
-                                     : ". Incoming OSC stays off.";
+                                     : ". Incoming OSC stays off; outgoing cues are sent.";
+            // OSC is on: the operator said so, and cues to destinations go.
+            // With no server running there is no working port to keep.
+            if (!oscServer) oscSettings = newSettings;
+            oscSettings.oscEnabled = true;
+            PassCueDefaultPort();
         }
     } else {
         oscSettings = newSettings;
     }
     std::string saveError;
+    OscSendProblems newProblems;
     try {
         if (serverError.empty()) oscSettings.Write(GetOscSettingsPath().toStdString());
         CL::Editor* editor = player ? player->GetChangeLogEditor() : nullptr;
         if (!editor) throw std::runtime_error("No show is loaded.");
         // An OK that changes no destination is no edit of the change log.
         if (editor->GetNetworks() != newNetworks) {
+            const OscSendProblems before = FindOscSendProblems();
             editor->UpdateNetworks(newNetworks);
             ReloadChangeLogAfterOscEdit();
+            // The cues this change left without a destination; the operator
+            // has heard of the others.
+            newProblems = FindOscSendProblems();
+            const auto known = [](const QStringList& old) {
+                return [&old](const QString& line) { return old.contains(line); };
+            };
+            newProblems.destinations.removeIf(known(before.destinations));
+            newProblems.cues.removeIf(known(before.cues));
         }
     } catch (const std::exception& error) {
         saveError = error.what();
     }
     ShowIncomingOscState(serverError);
-    // One message with both failures: neither hides the other.
-    if (!serverError.empty()) {
-        onError(saveError.empty() ? serverError : serverError + "\n\n" + saveError, "OSC Server Error");
-    } else if (!saveError.empty()) {
-        onError(saveError, "OSC Settings Failed to Save");
+    std::string problemsTitle;
+    const std::string problems = OscSendProblemsText(newProblems, problemsTitle).toStdString();
+    // One message with every failure: none hides another.
+    std::string message = serverError;
+    for (const std::string* part : {&std::as_const(saveError), &problems}) {
+        if (part->empty()) continue;
+        message += (message.empty() ? "" : "\n\n") + *part;
     }
+    if (message.empty()) return;
+    onError(PlainTextForDialog(message), !serverError.empty() ? "OSC Server Error"
+                     : !saveError.empty() ? "OSC Settings Failed to Save"
+                                          : problemsTitle);
 }
 
 void MusicalMainController::ShowOscManager_() {

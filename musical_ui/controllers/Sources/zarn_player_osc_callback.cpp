@@ -9,6 +9,7 @@
 #include "core/Sources/changelog/network_path.h"
 #include "kit/log_text.h"
 #include "player_core/Sources/interface/interface.h"
+#include "zarn_osc/Sources/cue_text.h"
 #include "zarn_osc/Sources/osc_udp_client.h"
 #include "zarn_osc/Sources/udp_destination.h"
 
@@ -66,36 +67,69 @@ void ZarnPlayerOscCallback::EnqueueEvent(const CL::Osc& cue, unsigned int delay)
 
 void ZarnPlayerOscCallback::SetDefaultDestinationPort(unsigned short port) { defaultPort = port; }
 
+std::string ZarnPlayerOscCallback::DescribeCue(const CL::Osc& cue) const {
+    std::string where;
+    if (player) {
+        // Only for the log: a cue is still named without its place.
+        try {
+            const std::string song = player->GetCurrentSongNumber();
+            where = " (song " + song + ", bar " + player->GetBarString(song, cue.abs_time()) + ")";
+        } catch (const std::exception&) {
+            where.clear();
+        }
+    }
+    return "OSC cue \"" + kit::EscapeForLog(cue.osc_properties().Message()) + "\"" + kit::EscapeForLog(where);
+}
+
 void ZarnPlayerOscCallback::ExecuteEvent(const CL::Osc& cue, unsigned int delay) {
+    if (player && !player->GetIsPlaying()) return;
     const CL::OscProperties properties = cue.osc_properties();
+    const QString text = QString::fromStdString(properties.Message());
+    // A blank text is an unfinished cue: nothing to say about it.
+    if (text.trimmed().isEmpty()) return;
+    // A receiver drops anything else without a word.
+    if (const QString problem = osc::CueTextProblem(text); !problem.isEmpty()) {
+        std::cerr << DescribeCue(cue) << " not sent: " << kit::EscapeForLog(problem.toStdString()) << std::endl;
+        return;
+    }
     QHostAddress address = defaultAddress;
     quint16 port = defaultPort;
-    if (player) {
-        try {
-            const CL::NetworkPath path = player->GetNetwork(properties.NetworkId());
-            // A destination that cannot be reached is never replaced by this
-            // program's own port: a "/zarn/stop" meant for a peer would stop
-            // the show. The operator was told at the load.
-            const QString ip = QString::fromStdString(path.IpAddress());
-            const QString problem = osc::DestinationProblem(ip, path.Port());
-            if (!problem.isEmpty()) {
-                std::cerr << "OSC cue not sent: the destination \"" << kit::EscapeForLog(path.Name())
-                          << "\" cannot be used. " << kit::EscapeForLog(problem.toStdString()) << std::endl;
-                return;
-            }
-            address = *osc::DestinationAddress(ip);
-            port = static_cast<quint16>(path.Port());
-        } catch (const std::exception& error) {
-            // The address comes from the change log: escaped.
-            std::cerr << "Unable to fully configure OSC Send command: " << kit::EscapeForLog(error.what())
-                      << ". Using default values of localhost:" << defaultPort << std::endl;
-            address = defaultAddress;
-            port = defaultPort;
+    const std::string& networkId = properties.NetworkId();
+    if (networkId.empty()) {
+        // A command to this program. Another program may hold the port.
+        if (!ownServerListening) {
+            std::cerr << DescribeCue(cue) << " not sent: it is a command to this program, whose OSC server is not "
+                      << "listening on port " << defaultPort << "." << std::endl;
+            return;
         }
-        if (!player->GetIsPlaying()) return;
+    } else {
+        if (!player) {
+            std::cerr << DescribeCue(cue) << " not sent: no show is loaded to find its OSC destination \""
+                      << kit::EscapeForLog(networkId) << "\"." << std::endl;
+            return;
+        }
+        // A destination that cannot be found or reached is never replaced by
+        // this program's own port: a "/zarn/stop" meant for a peer would stop
+        // the show. The operator was told at the load.
+        CL::NetworkPath path;
+        try {
+            path = player->GetNetwork(networkId);
+        } catch (const std::exception& error) {
+            std::cerr << DescribeCue(cue) << " not sent: its OSC destination \"" << kit::EscapeForLog(networkId)
+                      << "\" is not among the show's destinations (" << kit::EscapeForLog(error.what()) << ")."
+                      << std::endl;
+            return;
+        }
+        const QString ip = QString::fromStdString(path.IpAddress());
+        const QString problem = osc::DestinationProblem(ip, path.Port());
+        if (!problem.isEmpty()) {
+            std::cerr << DescribeCue(cue) << " not sent: the destination \"" << kit::EscapeForLog(path.Name())
+                      << "\" cannot be used. " << kit::EscapeForLog(problem.toStdString()) << std::endl;
+            return;
+        }
+        address = *osc::DestinationAddress(ip);
+        port = static_cast<quint16>(path.Port());
     }
-    const QString text = QString::fromStdString(properties.Message());
-    if (text.trimmed().isEmpty()) return;
     threadPool->start(new SendTask(text, address, port, delay, this));
 }
 

@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/Sources/changelog/osc.h"
 #include "musical_ui/controllers/Sources/osc_cue_metatype.h"
@@ -32,14 +33,21 @@ public:
     virtual void SetPlayer(std::shared_ptr<Interface> player);
     virtual void ResetPlayer();
 
-    // Sends the cue's message to its network path (the local host at the
-    // default port when the change log has no path of that id; nowhere when
-    // the path's address or port cannot be used) after `delay` ms; while a
-    // player is set, only when it plays. Returns at once.
+    // Sends the cue's message after `delay` ms: a cue with an empty network
+    // id is a command to this program, sent to the local host at the default
+    // port while the program's own server listens; any other goes to its
+    // network path. Nowhere, with one line on standard error, when the
+    // change log has no path of that id, when the path's address or port
+    // cannot be used, or when the text is no OSC message. While a player is
+    // set, only when it plays. Returns at once.
     void ExecuteEvent(const CL::Osc& cue, unsigned int delay) override;
     // Emits enqueueOscCommand.
     void EnqueueEvent(const CL::Osc& cue, unsigned int delay) override;
     void SetDefaultDestinationPort(unsigned short port) override;
+    // Whether this program's own OSC server listens at the default port.
+    // When it does not, another program may hold that port, and a command
+    // meant for this one must not reach it.
+    void SetOwnServerListening(bool listening) { ownServerListening = listening; }
 
     unsigned short DefaultPort() const { return defaultPort; }
 
@@ -48,10 +56,14 @@ signals:
     void OutgoingNotification();
 
 private:
+    // For the log: the cue's text, with its song and bar while a show is loaded.
+    std::string DescribeCue(const CL::Osc& cue) const;
+
     std::shared_ptr<Interface> player;
     std::shared_ptr<QThreadPool> threadPool;
     QHostAddress defaultAddress;
     unsigned short defaultPort = 0;
+    bool ownServerListening = true;
 };
 
 }  // namespace zarn

@@ -5,9 +5,12 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QSignalSpy>
+#include <algorithm>
 #include <chrono>
 
 #include "core/Sources/changelog/editor.h"
+#include "musical_ui/controllers/Sources/dual_roled_list_model.h"
+#include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/responsive_menu_controller.h"
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 #include "musical_ui/tests/osc_program/built_show.h"
@@ -64,20 +67,60 @@ TEST_F(OutgoingCues, ADelayedCueLeavesOnceAndNotBeforeItsDelay) {
     EXPECT_TRUE(WaitUntil([&] { return sent.count() == 1; }));
 }
 
-TEST_F(OutgoingCues, AnUnknownNetworkGoesToTheLocalHostAtTheDefaultPort) {
+// Where a cue goes that is no plain cue to a destination: this program's
+// own port (a cue without destination is a command to it), or nowhere, with
+// a line on standard error naming the cue.
+enum class Goes { ToOwnPort, Nowhere };
+
+struct RouteCase {
+    const char* name;
+    const char* networkId;
+    const char* text;
+    bool ownServerListening;
+    Goes goes;
+    const char* logged;  // a part of the standard-error line; empty: none
+};
+
+class CueRoutes : public OutgoingCues, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(CueRoutes, TheCueGoesWhereItShouldAndNowhereElse) {
+    const RouteCase& c = GetParam();
     Start();
+    callback->SetOwnServerListening(c.ownServerListening);
     testing::internal::CaptureStderr();
-    callback->ExecuteEvent(Cue("NETWORK9", "/fallback 1"), 0);
+    callback->ExecuteEvent(Cue(c.networkId, c.text), 0);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("Unable to fully configure OSC Send command: No such network ID. Using default values of "
-                          "localhost:" +
-                          std::to_string(defaultReceiver.Port())),
-              std::string::npos)
-        << errors;
-    ASSERT_TRUE(WaitUntil([&] { return defaultReceiver.socket.hasPendingDatagrams(); }, std::chrono::seconds(5)));
-    EXPECT_EQ(defaultReceiver.Take().size(), 1u);
+    if (c.goes == Goes::Nowhere) {
+        EXPECT_TRUE(defaultReceiver.Receive(std::chrono::milliseconds(300)).empty());
+    } else {
+        ASSERT_TRUE(
+            WaitUntil([&] { return defaultReceiver.socket.hasPendingDatagrams(); }, std::chrono::seconds(5)));
+        const std::vector<QByteArray> got = defaultReceiver.Receive(std::chrono::milliseconds(100));
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0], osc::OscUdpClient::TextToPacket(c.text));
+    }
+    // Never to the destination under a mangled address.
     EXPECT_TRUE(receiver.Take().empty());
+    if (*c.logged) {
+        EXPECT_NE(errors.find(c.logged), std::string::npos) << errors;
+        EXPECT_NE(errors.find(std::string("\"") + c.text + "\""), std::string::npos) << errors;
+    } else {
+        EXPECT_TRUE(errors.empty()) << errors;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, CueRoutes,
+    ::testing::Values(
+        RouteCase{"WithoutDestinationToThisProgram", "", "/zarn/volume 0.5", true, Goes::ToOwnPort, ""},
+        // Another program may hold the port: "/zarn/stop" is not for it.
+        RouteCase{"WithoutDestinationWhileThisProgramDoesNotListen", "", "/zarn/stop", false, Goes::Nowhere,
+                  "OSC server is not listening"},
+        // A deleted destination must not turn "/zarn/stop" on this program.
+        RouteCase{"ToAMissingDestination", "QLAB", "/zarn/stop", true, Goes::Nowhere, "\"QLAB\""},
+        RouteCase{"WithATextThatIsNoAddress", "NETWORK2", "no slash here", true, Goes::Nowhere,
+                  "does not"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutgoingCues, ATcpPathStillGoesByUdp) {
     Start(CL::NetworkMode::tcp);
@@ -219,6 +262,179 @@ TEST_F(StoredUnusableDestination, TheLoadNamesItOnceAndItsCuesSendNothing) {
     Process(std::chrono::milliseconds(500));
     EXPECT_TRUE(Player().GetIsPlaying());
     EXPECT_EQ(sent.count(), 0);
+}
+
+// The show's own cues, played through by the real window and engine: one
+// cue under test a beat after the first song's start, and a cue to the
+// test's receiver a beat later that shows playback went past the first.
+struct ShowCue {
+    std::string networkId;
+    std::string text;
+};
+
+class CuesOfTheShow : public OscFixture {
+protected:
+    static constexpr const char* kLater = "/cue/2/go";
+
+    // The receiver is the destination "DESK"; the cues are saved as a new
+    // change-log version, which the window loads as the newest.
+    void WriteCues(const ShowCue& first) {
+        ASSERT_TRUE(receiver.bound);
+        Ke2AudioInterface player(ShowFolder(), dataFolder, nullptr, engine.Environment());
+        CL::Editor* editor = player.GetChangeLogEditor();
+        ASSERT_NE(editor, nullptr);
+        CL::NetworkPathVectorT networks = editor->GetNetworks();
+        networks.emplace_back("Desk", "DESK", "127.0.0.1", CL::NetworkMode::udp, receiver.Port());
+        editor->UpdateNetworks(networks);
+        const std::string song = player.GetSongNamesBySongNumber().begin()->first;
+        const unsigned int start = player.GetSongStartTickIndex(song);
+        const unsigned int beat = editor->GetTicksPerQuarterNote();
+        editor->SelectSongLogForEditing(song);
+        editor->AddEvent(CL::Osc(start + beat, song + ".osc.1", CL::OscProperties(first.text, first.networkId)));
+        editor->AddEvent(CL::Osc(start + 2 * beat, song + ".osc.2", CL::OscProperties(kLater, "DESK")));
+        player.SaveChangelog(false);
+        player.Shutdown();
+    }
+
+    // Plays from the first song's start until the later cue has arrived;
+    // returns what the receiver got.
+    std::vector<QByteArray> PlayPastTheCues() {
+        Emit(window, "play");
+        EXPECT_TRUE(Player().GetIsPlaying());
+        std::vector<QByteArray> got;
+        const QByteArray later = osc::OscUdpClient::TextToPacket(kLater);
+        for (int i = 0; i < 150 && std::find(got.begin(), got.end(), later) == got.end(); ++i) {
+            engine.Step(Player(), 4);
+            Process(std::chrono::milliseconds(5));
+            for (QByteArray& datagram : receiver.Take()) got.push_back(std::move(datagram));
+        }
+        // A moment for anything that should not come, and for a command to
+        // this program to take effect.
+        for (QByteArray& datagram : receiver.Receive(std::chrono::milliseconds(300))) got.push_back(datagram);
+        return got;
+    }
+
+    CueReceiver receiver;
+};
+
+struct NowhereCase {
+    const char* name;
+    ShowCue cue;
+    bool listeningPortBusy;
+    const char* loadTitle;  // the message at load
+    std::vector<const char*> loadNames;
+    const char* logged;  // part of the standard-error line when the cue is reached
+};
+
+class ACueThatGoesNowhere : public CuesOfTheShow, public ::testing::WithParamInterface<NowhereCase> {};
+
+TEST_P(ACueThatGoesNowhere, IsNamedAtLoadAndPlaybackGoesOnPastIt) {
+    const NowhereCase& c = GetParam();
+    WriteCues(c.cue);
+    QUdpSocket holder;
+    if (c.listeningPortBusy) ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, oscPort));
+    WriteOscSettings(true, oscPort);
+    Open();
+    EXPECT_EQ(MessageTitle(), c.loadTitle) << MessageText().toStdString();
+    for (const char* name : c.loadNames) {
+        EXPECT_TRUE(MessageText().contains(QString::fromUtf8(name))) << name << " in " << MessageText().toStdString();
+    }
+    DismissMessages();
+    EXPECT_TRUE(MessageTitle().isEmpty() || !controller->GetMessageDialog()->GetQmlObject()->property("visible").toBool())
+        << "a second message: " << MessageTitle().toStdString();
+
+    testing::internal::CaptureStderr();
+    const std::vector<QByteArray> got = PlayPastTheCues();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    // Only the later cue, once: the first went nowhere, also not to the
+    // destination under a mangled address.
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], osc::OscUdpClient::TextToPacket(kLater));
+    // Not to this program's port either, where "/zarn/stop" stops the show,
+    // nor to the program that holds it.
+    Process(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Is(PlayerState::Playing));
+    if (c.listeningPortBusy) EXPECT_FALSE(holder.hasPendingDatagrams());
+    EXPECT_NE(errors.find(c.logged), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\"" + c.cue.text + "\""), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, ACueThatGoesNowhere,
+    ::testing::Values(
+        NowhereCase{"ItsDestinationIsMissing", {"QLAB", "/zarn/stop"}, false, "OSC Cues Not Sent",
+                    {"/zarn/stop", "\"QLAB\""}, "\"QLAB\""},
+        NowhereCase{"ItsTextIsNoAddress", {"DESK", "no slash here"}, false, "OSC Cues Not Sent",
+                    {"no slash here", "\"/\""}, "does not"},
+        // The listening port held by another program: the cue to a
+        // destination still goes; one to this program does not.
+        NowhereCase{"ItIsForThisProgramWhoseListeningPortIsBusy", {"", "/zarn/stop"}, true, "OSC Server Error",
+                    {"Unable to bind"}, "not listening"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CuesOfTheShow, WithTheListeningPortBusyTheBannerSaysOnlyIncomingCommandsAreOff) {
+    WriteCues({"DESK", "/cue/1/go"});
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, oscPort));
+    WriteOscSettings(true, oscPort);
+    Open();
+    DismissMessages();
+    const QString line = Child("oscOffText")->property("text").toString();
+    EXPECT_TRUE(line.startsWith("Incoming OSC commands OFF: Unable to bind to OSC server port " +
+                                QString::number(oscPort)))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains("Outgoing cues are still sent.")) << line.toStdString();
+    const std::vector<QByteArray> got = PlayPastTheCues();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], osc::OscUdpClient::TextToPacket("/cue/1/go"));
+}
+
+// OSC switched on in the OSC Manager on a port another program holds: the
+// cues go all the same.
+TEST_F(CuesOfTheShow, OscEnabledInTheManagerOnABusyPortSendsTheCues) {
+    WriteCues({"DESK", "/cue/1/go"});
+    WriteOscSettings(false, oscPort);
+    Open();
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0));
+    controller->ShowOscManager_();
+    ASSERT_NE(controller->GetOscManager(), nullptr);
+    QObject* manager = controller->GetOscManager()->GetQmlObject();
+    ASSERT_NE(manager, nullptr);
+    manager->setProperty("oscEnabled", true);
+    manager->setProperty("oscListenPortString", QString::number(holder.localPort()));
+    Emit(manager, "okay");
+    EXPECT_EQ(MessageTitle(), "OSC Server Error");
+    DismissMessages();
+    EXPECT_EQ(controller->GetOscServer(), nullptr);
+    EXPECT_EQ(PlayPastTheCues().size(), 2u);
+}
+
+// Deleting a destination in the OSC Manager leaves its cues without one:
+// the OK names them, once, and they go nowhere.
+TEST_F(CuesOfTheShow, DeletingADestinationInTheManagerNamesItsCues) {
+    WriteCues({"DESK", "/cue/1/go"});
+    OpenListening();
+    ASSERT_TRUE(MessageTitle().isEmpty()) << MessageText().toStdString();
+    controller->ShowOscManager_();
+    ASSERT_NE(controller->GetOscManager(), nullptr);
+    QObject* manager = controller->GetOscManager()->GetQmlObject();
+    ASSERT_NE(manager, nullptr);
+    auto* model = qvariant_cast<DualRoledListModel*>(manager->property("networkModel"));
+    ASSERT_NE(model, nullptr);
+    int desk = -1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->dataStr(row, "networkId").toString() == "DESK") desk = row;
+    }
+    ASSERT_GE(desk, 0);
+    ASSERT_TRUE(model->removeRows(desk, 1));
+    Emit(manager, "okay");
+    EXPECT_EQ(MessageTitle(), "OSC Cues Not Sent");
+    EXPECT_TRUE(MessageText().contains("/cue/1/go")) << MessageText().toStdString();
+    EXPECT_TRUE(MessageText().contains("\"DESK\"")) << MessageText().toStdString();
+    DismissMessages();
+    EXPECT_TRUE(PlayPastTheCues().empty());
+    EXPECT_TRUE(Player().GetIsPlaying());
 }
 
 }  // namespace

@@ -82,6 +82,16 @@ protected:
         return dialog && dialog->GetQmlObject() ? dialog->GetQmlObject()->property("text").toString() : QString();
     }
 
+    // OK on every message the window shows, as the operator would.
+    void DismissMessages() {
+        for (int i = 0; i < 20; ++i) {
+            auto* dialog = controller->GetMessageDialog();
+            QObject* shown = dialog ? dialog->GetQmlObject() : nullptr;
+            if (!shown || !shown->property("visible").toBool()) return;
+            QMetaObject::invokeMethod(shown, "acceptDialog");
+        }
+    }
+
     quint16 oscPort = 0;
 };
 

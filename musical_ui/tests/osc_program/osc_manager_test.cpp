@@ -208,7 +208,9 @@ TEST_F(OscSettingsTest, ABusyPortLeavesTheWorkingServerTheSettingsAndTheFileAsTh
     EXPECT_TRUE(WaitUntil([&] { return Player().GetCurrentSongNumber() == "3"; }, std::chrono::seconds(10)));
 }
 
-TEST_F(OscSettingsTest, EnablingOnABusyPortKeepsOscOffInTheProgramAndTheFile) {
+// Incoming OSC stays off; outgoing cues are on, as the operator asked, but
+// the file keeps what last worked.
+TEST_F(OscSettingsTest, EnablingOnABusyPortKeepsIncomingOscOffAndTheFileAsItWas) {
     WriteOscSettings(false, oscPort);
     Open();
     QUdpSocket holder;
@@ -221,7 +223,7 @@ TEST_F(OscSettingsTest, EnablingOnABusyPortKeepsOscOffInTheProgramAndTheFile) {
     EXPECT_TRUE(MessageText().contains("Incoming OSC stays off")) << MessageText().toStdString();
     EXPECT_EQ(controller->GetOscServer(), nullptr);
     EXPECT_EQ(StoredSettings(), osc::OscSettings(false, oscPort));
-    EXPECT_FALSE(controller->GetOscSettings().oscEnabled);
+    EXPECT_TRUE(controller->GetOscSettings().oscEnabled);
 }
 
 struct TypedPortCase {
@@ -428,7 +430,7 @@ TEST_F(OscSettingsTest, IncomingOscOffForABusyPortStaysShownUntilAPortBinds) {
     ASSERT_NE(notice, nullptr);
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_TRUE(text->property("text").toString().startsWith("OSC OFF: Unable to bind to OSC server port " +
+    EXPECT_TRUE(text->property("text").toString().startsWith("Incoming OSC commands OFF: Unable to bind to OSC server port " +
                                                               QString::number(oscPort)))
         << text->property("text").toString().toStdString();
 

@@ -318,7 +318,7 @@ ApplicationWindow {
                     color: "white"
                     font.bold: true
                     elide: Text.ElideRight
-                    text: "OSC OFF: " + root.oscOffReason + " Choose a free port in the OSC Manager."
+                    text: "Incoming OSC commands OFF: " + root.oscOffReason + " Outgoing cues are still sent. Choose a free port in the OSC Manager."
                 }
             }
 
