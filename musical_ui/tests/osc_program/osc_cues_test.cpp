@@ -427,8 +427,17 @@ TEST_F(CuesOfTheShow, DeletingADestinationInTheManagerNamesItsCues) {
         if (model->dataStr(row, "networkId").toString() == "DESK") desk = row;
     }
     ASSERT_GE(desk, 0);
-    ASSERT_TRUE(model->removeRows(desk, 1));
-    Emit(manager, "okay");
+    // As the operator does: the row, Delete, OK, and Delete Anyway when
+    // the manager asks about the cues that still use it.
+    const int rows = model->rowCount();
+    ItemIn(manager, "networkList")->setProperty("currentIndex", desk);
+    QMetaObject::invokeMethod(ItemIn(manager, "deleteButton"), "clicked");
+    ASSERT_EQ(model->rowCount(), rows - 1);
+    QMetaObject::invokeMethod(ItemIn(manager, "okButton"), "clicked");
+    auto* question = qvariant_cast<QObject*>(manager->property("destinationQuestion"));
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(question->property("visible").toBool());
+    QMetaObject::invokeMethod(ItemIn(question, "deleteAnywayButton"), "clicked");
     EXPECT_EQ(MessageTitle(), "OSC Cues Not Sent");
     EXPECT_TRUE(MessageText().contains("/cue/1/go")) << MessageText().toStdString();
     EXPECT_TRUE(MessageText().contains("\"DESK\"")) << MessageText().toStdString();

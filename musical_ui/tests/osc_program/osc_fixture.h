@@ -5,6 +5,8 @@
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QUdpSocket>
 #include <chrono>
 #include <memory>
@@ -18,6 +20,15 @@
 #include "zarn_osc/Sources/osc_udp_client.h"
 
 namespace zarn::test {
+
+// An item of the window it shows in: the OSC manager and the windows it
+// holds (the destination window, the question) each have their own buttons.
+inline QQuickItem* ItemIn(QObject* window, const char* name) {
+    for (QQuickItem* item : window->findChildren<QQuickItem*>(QString::fromLatin1(name))) {
+        if (item->window() == window) return item;
+    }
+    return nullptr;
+}
 
 // A UDP port on 127.0.0.1 that was free a moment ago.
 inline quint16 FreeUdpPort() {

@@ -321,15 +321,6 @@ TEST_F(OscSettingsTest, AFailedSaveIsReportedAndTheServerStillRestarts) {
     EXPECT_EQ(controller->GetOscServer()->port(), oscPort);
 }
 
-// An item of the window it shows in: the manager and its destination
-// window both have an "okButton".
-QQuickItem* ItemIn(QObject* window, const char* name) {
-    for (QQuickItem* item : window->findChildren<QQuickItem*>(QString::fromLatin1(name))) {
-        if (item->window() == window) return item;
-    }
-    return nullptr;
-}
-
 void AcceptMessages(qt::MusicalMainController& controller) {
     for (int i = 0; i < 20; ++i) {
         qt::DialogController* dialog = controller.GetMessageDialog();
