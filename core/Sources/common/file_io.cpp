@@ -71,6 +71,8 @@ protected:
         return ch;
     }
     std::streamsize xsputn(const char* data, std::streamsize count) override {
+        // An empty block may come with no address at all (an empty vector's).
+        if (count <= 0) return 0;
         const auto room = static_cast<std::streamsize>(epptr() - pptr());
         if (count <= room) {
             std::memcpy(pptr(), data, static_cast<size_t>(count));

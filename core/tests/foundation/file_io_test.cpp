@@ -30,6 +30,10 @@ TEST(BinaryFile, WritesAtomicallyAndReadsBack) {
     EXPECT_EQ(zarn::ReadBinaryFile(path), second);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
+    // Nothing to write still makes the file, empty.
+    zarn::WriteBinaryFile({}, path);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_TRUE(zarn::ReadBinaryFile(path).empty());
 }
 
 TEST(BinaryFile, AMissingFileReadsAsEmpty) {
