@@ -1,11 +1,15 @@
 #include "core/Sources/common/file_io.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <streambuf>
 
 #include "kit/exceptions.h"
 #include "kit/uuid.h"
@@ -37,59 +41,155 @@ std::vector<uint8_t> ReadBinaryFile(const std::string& path) {
     return bytes;
 }
 
-void WriteBinaryFile(const std::vector<uint8_t>& bytes, const std::string& path) {
-    const fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp-" + kit::UUID().uuid_string();
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) throw kit::IoError("Failed to open file for write.");
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    const bool written = out.good();
-    out.close();
-    std::error_code ec;
-    if (!written || out.fail()) {
-        fs::remove(temp, ec);
-        throw kit::IoError(path + ": write failed");
+FileWriteError::FileWriteError(const std::string& path, const std::string& message, int error)
+    : kit::IoError(message), path_(path), error_(error) {}
+
+FileWriteError::~FileWriteError() = default;
+
+namespace {
+
+// A stream buffer straight onto a file descriptor that keeps the errno of
+// the first write that failed: a std::ofstream only says that something went
+// wrong, and the operator needs to hear what (a full disk, a read-only one).
+class ErrnoKeepingFileBuffer : public std::streambuf {
+public:
+    explicit ErrnoKeepingFileBuffer(int fd) : fd_(fd), buffer_(64 * 1024) {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw kit::IoError(path + ": write failed");
+    ErrnoKeepingFileBuffer(const ErrnoKeepingFileBuffer&) = delete;
+    ErrnoKeepingFileBuffer& operator=(const ErrnoKeepingFileBuffer&) = delete;
+
+    // The errno of the first failed write; 0 while every write went through.
+    int error() const { return error_; }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (!Drain()) return traits_type::eof();
+        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+        *pptr() = traits_type::to_char_type(ch);
+        pbump(1);
+        return ch;
     }
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        // An empty block may come with no address at all (an empty vector's).
+        if (count <= 0) return 0;
+        const auto room = static_cast<std::streamsize>(epptr() - pptr());
+        if (count <= room) {
+            std::memcpy(pptr(), data, static_cast<size_t>(count));
+            pbump(static_cast<int>(count));
+            return count;
+        }
+        // A large block goes out as it is rather than through the buffer.
+        if (!Drain() || !WriteAll(data, static_cast<size_t>(count))) return 0;
+        return count;
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        const bool written = WriteAll(pbase(), static_cast<size_t>(pptr() - pbase()));
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        return written;
+    }
+    bool WriteAll(const char* data, size_t size) {
+        if (error_ != 0) return false;
+        while (size > 0) {
+            const ssize_t written = ::write(fd_, data, size);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                error_ = errno;
+                return false;
+            }
+            data += written;
+            size -= static_cast<size_t>(written);
+        }
+        return true;
+    }
+
+    int fd_;
+    int error_ = 0;
+    std::vector<char> buffer_;
+};
+
+std::string WriteFailureReason(int error) {
+    return error != 0 ? std::string(std::strerror(error)) : "the write did not complete";
 }
 
-void WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
+[[noreturn]] void ThrowFileNotWritten(const std::string& path, int error) {
+    throw FileWriteError(path, path + ": cannot be written (" + WriteFailureReason(error) + ")", error);
+}
+
+// The temporary file beside `path`, filled by `write`, flushed, closed and
+// renamed over `path`. `openFailure` is the text for a temporary file that
+// cannot be made.
+void WriteThroughTemporaryFile(const std::string& path, const std::function<void(std::ostream&)>& write,
+                     const std::function<std::string(int)>& openFailure) {
     const fs::path target(path);
+    std::error_code statusError;
+    const fs::file_status status = fs::status(target, statusError);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        throw FileWriteError(path, path + ": is not a regular file, so it was not replaced", 0);
+    }
     fs::path temp = target;
     temp += ".tmp-" + kit::UUID().uuid_string();
-    const auto discard = [&temp] {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        throw FileWriteError(path, openFailure(error), error);
+    }
+    bool open = true;
+    const auto discard = [&] {
+        if (open) ::close(fd);
+        open = false;
         std::error_code ignored;
         fs::remove(temp, ignored);
     };
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) throw kit::IoError(path + ": cannot be opened for writing");
+    ErrnoKeepingFileBuffer buffer(fd);
+    std::ostream out(&buffer);
     try {
         write(out);
     } catch (...) {
-        out.close();
+        const int error = buffer.error();
         discard();
+        // The writer stopped because the file refused its bytes: say why.
+        if (error != 0) ThrowFileNotWritten(path, error);
         throw;
     }
     out.flush();
-    const bool written = out.good();
-    out.close();
-    if (!written || out.fail()) {
+    if (!out.good()) {
+        const int error = buffer.error();
         discard();
-        throw kit::IoError(path + ": write failed");
+        ThrowFileNotWritten(path, error);
+    }
+    open = false;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        discard();
+        ThrowFileNotWritten(path, error);
     }
     std::error_code ec;
     fs::rename(temp, target, ec);
     if (ec) {
         discard();
-        throw kit::IoError(path + ": could not replace the file (" + ec.message() + ")");
+        throw FileWriteError(path, path + ": could not replace the file (" + ec.message() + ")", ec.value());
     }
+}
+
+}  // namespace
+
+void WriteBinaryFile(const std::vector<uint8_t>& bytes, const std::string& path) {
+    WriteThroughTemporaryFile(
+        path,
+        [&bytes](std::ostream& out) {
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        },
+        [](int) { return std::string("Failed to open file for write."); });
+}
+
+void WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
+    WriteThroughTemporaryFile(path, write, [&path](int error) {
+        return path + ": cannot be opened for writing (" + WriteFailureReason(error) + ")";
+    });
 }
 
 void MakeDirectoryIfNeeded(const std::string& path) {

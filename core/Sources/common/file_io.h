@@ -6,23 +6,44 @@
 #include <string>
 #include <vector>
 
+#include "kit/exceptions.h"
 #include "zarn_core_export.h"
 
 namespace zarn {
+
+// A file that could not be written. The text names the file and the system's
+// reason ("<path>: cannot be written (No space left on device)"), so a caller
+// can show it as it is; error() is that reason's errno (0 when the system gave
+// none), so a caller can say what to do about it.
+class ZARN_CORE_API FileWriteError : public kit::IoError {
+public:
+    FileWriteError(const std::string& path, const std::string& message, int error);
+    ~FileWriteError() override;
+    const std::string& path() const { return path_; }
+    int error() const { return error_; }
+
+private:
+    std::string path_;
+    int error_;
+};
 
 // The file's bytes; empty when it cannot be opened (callers probe optional
 // files this way). A read error after opening throws kit::IoError.
 ZARN_CORE_API std::vector<uint8_t> ReadBinaryFile(const std::string& path);
 // Writes a temporary file beside the target and renames it over the target,
-// so a failed write leaves the old file whole. Cannot open: kit::IoError
-// "Failed to open file for write."; failed write, flush, close or rename:
-// kit::IoError "<path>: write failed".
+// so a failed write leaves the old file whole. Cannot open: FileWriteError
+// "Failed to open file for write."; failed write, flush, close or rename, or a
+// target that is there but not a regular file: FileWriteError naming the path
+// and the reason.
 ZARN_CORE_API void WriteBinaryFile(const std::vector<uint8_t>& bytes, const std::string& path);
 // Lets `write` fill a temporary file beside the target, then flushes, closes
 // and renames it over the target, so the target is either the old file or the
 // whole new one. A failed open, write, flush, close or rename throws
-// kit::IoError naming the path; an exception from `write` passes on as it is.
-// Either way the temporary file is removed.
+// FileWriteError naming the path and the system's reason, also when `write`
+// gave up because the file refused its bytes; any other exception from
+// `write` passes on as it is. A target that is there but not a regular file (a
+// folder, a device, a FIFO) is refused before anything is written. Either way
+// the temporary file is removed.
 ZARN_CORE_API void WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
 ZARN_CORE_API void MakeDirectoryIfNeeded(const std::string& path);
 // Seconds since 1970-01-01 UTC, truncated to 32 bits; 0 when it cannot be queried.

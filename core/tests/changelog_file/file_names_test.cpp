@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/Sources/common/file_names.h"
 #include "core/tests/changelog_file/changelog_file_support.h"
 #include "kit/exceptions.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -177,5 +179,51 @@ TEST(ChangeLogSaveTest, WriteFailuresNameThePathAndLeaveNothingBehind) {
     // A failed save changes nothing: with no folder given there is still none.
     EXPECT_THROW(log.Save(""), kit::IoError);
 }
+
+// A save onto a full disk names the file it was writing and the reason, in
+// either form the log is written in, and changes nothing: no file, no
+// temporary file, the log still names the file it came from.
+struct FullDiskLogCase {
+    const char* name;
+    zarn::test::ChangeLogBuilder log;
+};
+
+class FullDiskSaveTest : public testing::TestWithParam<FullDiskLogCase> {};
+
+TEST_P(FullDiskSaveTest, NamesTheFileAndTheReason) {
+    zarn::test::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "show";
+    zarn::test::SmallDisk disk(folder, 64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.failure();
+    CL::ChangeLog log = GetParam().log.Build();
+    log.SetFileName((folder / "s-x-1.0.logdata").string());
+    log.SetVersion(cmn::ZARNVersion(1, 1));
+    disk.Fill();
+
+    const std::string path = (folder / "s-x-1.1.logdata").string();
+    try {
+        log.Save("");
+        FAIL() << "reported as saved";
+    } catch (const zarn::FileWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": cannot be written (No space left on device)");
+        EXPECT_EQ(e.error(), ENOSPC);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"filler"});
+    // Once there is room, saving again writes the same file.
+    std::filesystem::remove(folder / "filler");
+    EXPECT_EQ(log.Save(""), path);
+    EXPECT_EQ(CL::ChangeLog(path).GetVersion().GetAsString(), "1.1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FullDiskSaveTest,
+                         testing::Values(FullDiskLogCase{"Binary", Minimal()},
+                                         FullDiskLogCase{"Json", Minimal().Vamp(0, 480, 2, "v1")}),
+                         [](const testing::TestParamInfo<FullDiskLogCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QMetaObject>
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
 #include "core/Sources/changelog/editor.h"
+#include "core/Sources/common/file_io.h"
 #include "kit/path.h"
 #include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
@@ -53,6 +55,28 @@ std::string UnplacedLogsNotice(const std::vector<std::string>& unplaced) {
     std::string names;
     for (const std::string& name : unplaced) names += (names.empty() ? "" : ", ") + name;
     return "\n\nNot counted among the change-log versions, as their names carry no version: " + names + ".";
+}
+
+// A change log that could not be written: which file and why (the writer's
+// text), what the operator can do about it, and that the edits are still
+// open, since the window stays as it was.
+std::string NotWrittenText(const FileWriteError& failure, const std::string& lead, const std::string& again) {
+    std::string remedy;
+    switch (failure.error()) {
+    case ENOSPC:
+    case EDQUOT:
+        remedy = "Free some space on that disk, then " + again + " again.";
+        break;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        remedy = "Make that folder writable, then " + again + " again.";
+        break;
+    default:
+        remedy = "Once the cause is mended, " + again + " again.";
+        break;
+    }
+    return lead + "\n\n" + failure.what() + "\n\n" + remedy + " Your edits are still open here.";
 }
 
 networking::NetworkApiInterface FirstApiClient(const WebIdentity& identity) {
@@ -190,6 +214,9 @@ void MusicalMainController::onSaveButton() {
             "sharing changes when possible." +
                 UnplacedLogsNotice(logs.unplaced),
             "Save Complete");
+    } catch (const FileWriteError& failure) {
+        ReportSaveNotDone_();
+        onError(PlainTextForDialog(NotWrittenText(failure, "The change log was not saved.", "Save")), "Save Failed");
     } catch (const std::exception& failure) {
         ReportSaveNotDone_();
         onError(PlainTextForDialog(failure.what()), "Save Failed");
@@ -241,6 +268,11 @@ void MusicalMainController::onSaveAndUploadButton() {
         } else {
             onError("The edits failed to upload. Upload returned an error.", "Save and Share Failed");
         }
+    } catch (const FileWriteError& failure) {
+        ReportSaveNotDone_();
+        onError(PlainTextForDialog(
+                    NotWrittenText(failure, "The change log was not saved, so nothing was shared.", "Share")),
+                "Save and Share Failed");
     } catch (const std::exception& failure) {
         ReportSaveNotDone_();
         onError(PlainTextForDialog(failure.what()), "Save and Share Failed");

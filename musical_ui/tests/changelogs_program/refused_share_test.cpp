@@ -4,13 +4,18 @@
 // saves from the bar and from Ctrl+S.
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
 #include <QQuickItem>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/tests/changelogs_program/changelogs_fixture.h"
 #include "musical_ui/tests/main_window/window_edit_steps.h"
+#include "tests/support/small_disk.h"
 
 namespace zarn::test {
 namespace {
@@ -113,6 +118,72 @@ TEST_F(EditBarSaveTest, AFailedSaveFromTheBarKeepsSaveOffered) {
     EXPECT_EQ(steps.DialogTitle().toStdString(), "Save Complete") << DialogText().toStdString();
     ExpectBarAndMenuAgree(false);
 }
+
+// A save onto a full disk, from the edit bar, by Ctrl+S or as Share's own
+// save: the message names the change-log file and the disk's reason and says
+// what to do; Save stays offered, nothing is left in the show folder, and
+// nothing is sent.
+struct FullDiskWindowCase {
+    const char* name;
+    const char* control;  // of the edit bar; none: Ctrl+S
+    const char* title;
+    const char* version;  // of the file the save writes
+    const char* remedy;
+};
+
+void PrintTo(const FullDiskWindowCase& c, std::ostream* out) { *out << c.name; }
+
+class FullDiskSaveTest : public EditBarSaveTest, public ::testing::WithParamInterface<FullDiskWindowCase> {
+protected:
+    std::vector<std::string> ShowFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(ShowFolder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_P(FullDiskSaveTest, NamesTheFileAndTheReasonAndKeepsSaveOffered) {
+    const FullDiskWindowCase& c = GetParam();
+    SmallDisk disk(ShowFolder());
+    if (!disk.mounted()) GTEST_SKIP() << disk.failure();
+    ASSERT_EQ(disk.failure(), "");
+    WriteEditorIdentity();
+    Json("/getavailablelogs", R"({"result":{"available_logs":[{"major":4,"minor":0}]}})");
+    Json("/sendchangelogbyversion", "{}");
+    Open();
+    ASSERT_TRUE(DrainBus());
+    steps.MakeWithTool('E', "markerButtonPressed", 12480);
+    ASSERT_TRUE(DrainBus());
+    disk.Fill();
+    const std::vector<std::string> before = ShowFiles();
+
+    if (c.control) steps.ClickBar(c.control);
+    else steps.PressKey(Qt::Key_S, Qt::ControlModifier);
+
+    EXPECT_EQ(steps.DialogTitle().toStdString(), c.title);
+    const std::string file = (std::filesystem::path(ShowFolder()) / (prefix + c.version + ".logdata")).string();
+    const std::string text = DialogText().toStdString();
+    EXPECT_THAT(text, ::testing::HasSubstr(file + ": cannot be written (No space left on device)"));
+    EXPECT_THAT(text, ::testing::HasSubstr(c.remedy));
+    steps.AcceptDialog();
+    ASSERT_TRUE(DrainBus());
+    ExpectBarAndMenuAgree(true);
+    EXPECT_EQ(ShowFiles(), before) << "no new, partial or temporary file";
+    for (const auto& request : server.Requests()) EXPECT_NE(request.path, "/sendchangelogbyversion");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FullDisk, FullDiskSaveTest,
+    ::testing::Values(FullDiskWindowCase{"EditBarSave", "saveControl", "Save Failed", "1.1",
+                                   "Free some space on that disk, then Save again."},
+                      FullDiskWindowCase{"CtrlS", nullptr, "Save Failed", "1.1",
+                                   "Free some space on that disk, then Save again."},
+                      FullDiskWindowCase{"Share", "shareControl", "Save and Share Failed", "5.0",
+                                   "Free some space on that disk, then Share again."}),
+    [](const ::testing::TestParamInfo<FullDiskWindowCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedShareTest,
