@@ -11,8 +11,7 @@ QString CueTextProblem(const QString& text) {
     }
     const QString address = text.section(QLatin1Char(' '), 0, 0);
     if (!address.startsWith(QLatin1Char('/'))) {
-        return QStringLiteral("An OSC command starts with an address beginning with \"/\" (such as \"/cue/1/go\"); "
-                              "\"%1\" does not.")
+        return QStringLiteral("An OSC command starts with \"/\", as in \"/cue/1/go\"; \"%1\" does not.")
             .arg(address);
     }
     return {};

@@ -386,7 +386,8 @@ private:
         QStringList destinations;
         QStringList cues;
     };
-    OscSendProblems FindOscSendProblems();
+    // `formerNetworks`: the destinations before an edit, to name one just deleted.
+    OscSendProblems FindOscSendProblems(const CL::NetworkPathVectorT& formerNetworks = {});
     // The message naming them all, and its title; empty when there are none.
     static QString OscSendProblemsText(const OscSendProblems& problems, std::string& title);
     // Names them once per show load.

@@ -29,6 +29,21 @@
 #include "zarn_osc/Sources/udp_destination.h"
 
 namespace zarn::qt {
+namespace {
+
+// Why a cue's destination id names no destination: by the name it had when
+// the operator has only just deleted it, else by the id the cue holds.
+QString MissingDestinationText(const std::string& networkId, const CL::NetworkPathVectorT& formerNetworks) {
+    for (const CL::NetworkPath& former : formerNetworks) {
+        if (former.NetworkId() == networkId) {
+            return QStringLiteral("its destination \"%1\" was deleted.").arg(QString::fromStdString(former.Name()));
+        }
+    }
+    return QStringLiteral("its destination \"%1\" is not among the OSC destinations.")
+        .arg(QString::fromStdString(networkId));
+}
+
+}  // namespace
 
 void MusicalMainController::ReadOscSettings() {
     const std::string path = GetOscSettingsPath().toStdString();
@@ -73,7 +88,8 @@ void MusicalMainController::ShowIncomingOscState(const std::string& bindFailure)
     SetRootProperty("oscOffReason", reason);
 }
 
-MusicalMainController::OscSendProblems MusicalMainController::FindOscSendProblems() {
+MusicalMainController::OscSendProblems MusicalMainController::FindOscSendProblems(
+    const CL::NetworkPathVectorT& formerNetworks) {
     OscSendProblems problems;
     if (!product->oscFeatureEnabled || !player) return problems;
     CL::NetworkPathVectorT networks;
@@ -103,13 +119,13 @@ MusicalMainController::OscSendProblems MusicalMainController::FindOscSendProblem
                 const QString text = QString::fromStdString(properties.Message());
                 QString why = osc::CueTextProblem(text);
                 if (why.isEmpty() && !properties.NetworkId().empty() && !ids.count(properties.NetworkId())) {
-                    why = QStringLiteral("its destination \"%1\" is not among the OSC destinations.")
-                              .arg(QString::fromStdString(properties.NetworkId()));
+                    why = MissingDestinationText(properties.NetworkId(), formerNetworks);
                 }
                 if (why.isEmpty()) continue;
-                problems.cues << QStringLiteral("Song %1, bar %2: \"%3\": %4")
-                                     .arg(QString::fromStdString(number),
-                                 QString::fromStdString(player->GetBarString(number, event->abs_time())), text, why);
+                problems.cues << QStringLiteral("Song %1 (%2), bar %3: \"%4\": %5")
+                                     .arg(QString::fromStdString(number), QString::fromStdString(name),
+                                          QString::fromStdString(player->GetBarString(number, event->abs_time())),
+                                          text, why);
             }
         } catch (const std::exception& error) {
             std::cerr << "Unable to read the OSC cues of song " << number << ": " << error.what() << std::endl;
@@ -336,12 +352,14 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
         if (!editor) throw std::runtime_error("No show is loaded.");
         // An OK that changes no destination is no edit of the change log.
         if (editor->GetNetworks() != newNetworks) {
-            const OscSendProblems before = FindOscSendProblems();
+            const CL::NetworkPathVectorT formerNetworks = editor->GetNetworks();
+            const OscSendProblems before = FindOscSendProblems(formerNetworks);
             editor->UpdateNetworks(newNetworks);
             ReloadChangeLogAfterOscEdit();
-            // The cues this change left without a destination; the operator
-            // has heard of the others.
-            newProblems = FindOscSendProblems();
+            // The cues this change left without a destination, named by the
+            // destination the operator just deleted; the operator has heard
+            // of the others.
+            newProblems = FindOscSendProblems(formerNetworks);
             const auto known = [](const QStringList& old) {
                 return [&old](const QString& line) { return old.contains(line); };
             };

@@ -440,7 +440,8 @@ TEST_F(CuesOfTheShow, DeletingADestinationInTheManagerNamesItsCues) {
     QMetaObject::invokeMethod(ItemIn(question, "deleteAnywayButton"), "clicked");
     EXPECT_EQ(MessageTitle(), "OSC Cues Not Sent");
     EXPECT_TRUE(MessageText().contains("/cue/1/go")) << MessageText().toStdString();
-    EXPECT_TRUE(MessageText().contains("\"DESK\"")) << MessageText().toStdString();
+    // By the name the operator knew it by, not its id.
+    EXPECT_TRUE(MessageText().contains("its destination \"Desk\" was deleted.")) << MessageText().toStdString();
     DismissMessages();
     EXPECT_TRUE(PlayPastTheCues().empty());
     EXPECT_TRUE(Player().GetIsPlaying());

@@ -25,11 +25,9 @@ INSTANTIATE_TEST_SUITE_P(
         CueTextCase{"/lx \"two words\"", ""},
         CueTextCase{"", "Type an OSC command such as \"/cue/1/go\"."},
         CueTextCase{"   ", "Type an OSC command such as \"/cue/1/go\"."},
-        CueTextCase{"no slash here", "An OSC command starts with an address beginning with \"/\" (such as "
-                                     "\"/cue/1/go\"); \"no\" does not."},
+        CueTextCase{"no slash here", "An OSC command starts with \"/\", as in \"/cue/1/go\"; \"no\" does not."},
         CueTextCase{" /cue/1/go", "An OSC command starts with its address, not with a blank."},
-        CueTextCase{"cue/1/go", "An OSC command starts with an address beginning with \"/\" (such as "
-                                "\"/cue/1/go\"); \"cue/1/go\" does not."}));
+        CueTextCase{"cue/1/go", "An OSC command starts with \"/\", as in \"/cue/1/go\"; \"cue/1/go\" does not."}));
 
 }  // namespace
 }  // namespace zarn::osc
