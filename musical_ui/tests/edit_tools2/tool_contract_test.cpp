@@ -149,14 +149,16 @@ const ContractCase kContract[] = {
      Type("commandInput", "/stop"), "S 4837 /stop|NETWORK1"},
 };
 
+// The destinations the OSC cues choose between.
+ChangeLogBuilder WithTwoDestinations(ChangeLogBuilder log) {
+    log.Network(CL::NetworkPath("QLab", "NETWORK2", "127.0.0.1", CL::NetworkMode::udp, 53000))
+        .Network(CL::NetworkPath("Kestrun", "NETWORK1", "127.0.0.1", CL::NetworkMode::udp, 55037));
+    return log;
+}
+
 class ToolContract2 : public ToolsMainWindowFixture, public ::testing::WithParamInterface<ContractCase> {
 protected:
-    ChangeLogBuilder Destinations() {
-        ChangeLogBuilder log = Log();
-        log.Network(CL::NetworkPath("QLab", "NETWORK2", "127.0.0.1", CL::NetworkMode::udp, 53000))
-            .Network(CL::NetworkPath("Kestrun", "NETWORK1", "127.0.0.1", CL::NetworkMode::udp, 55037));
-        return log;
-    }
+    ChangeLogBuilder Destinations() { return WithTwoDestinations(Log()); }
 
     void CheckNames(qt::EditToolController* tool) {
         const ContractCase& c = GetParam();
@@ -259,12 +261,7 @@ void PrintTo(const CommandCase& c, std::ostream* os) { *os << '"' << c.typed << 
 
 class OscCommandField : public ToolsMainWindowFixture, public ::testing::WithParamInterface<CommandCase> {
 protected:
-    ChangeLogBuilder Destinations() {
-        ChangeLogBuilder log = Log();
-        log.Network(CL::NetworkPath("QLab", "NETWORK2", "127.0.0.1", CL::NetworkMode::udp, 53000))
-            .Network(CL::NetworkPath("Kestrun", "NETWORK1", "127.0.0.1", CL::NetworkMode::udp, 55037));
-        return log;
-    }
+    ChangeLogBuilder Destinations() { return WithTwoDestinations(Log()); }
 
     // The tool's window, shown, active and with the command field focused.
     QQuickWindow* ActiveToolWindow() {
