@@ -1,5 +1,7 @@
 #include "musical_ui/controllers/Sources/dual_roled_list_model.h"
 
+#include <algorithm>
+
 DualRoleItem::DualRoleItem(QString first, QString second, int value_)
     : first_(std::move(first)), second_(std::move(second)), value(value_) {}
 
@@ -13,10 +15,12 @@ DualRoledListModel::DualRoledListModel(QObject* parent) : QAbstractListModel(par
     qRegisterMetaType<DualRoledListModel*>("DualRoledListModel*");
 }
 
-void DualRoledListModel::append(std::shared_ptr<DualRoleItem> item) {
-    const int n = int(rows.size());
-    beginInsertRows(QModelIndex(), n, n);
-    rows.append(std::move(item));
+void DualRoledListModel::append(std::shared_ptr<DualRoleItem> item) { insert(int(rows.size()), std::move(item)); }
+
+void DualRoledListModel::insert(int row, std::shared_ptr<DualRoleItem> item) {
+    row = std::clamp(row, 0, int(rows.size()));
+    beginInsertRows(QModelIndex(), row, row);
+    rows.insert(row, std::move(item));
     endInsertRows();
 }
 

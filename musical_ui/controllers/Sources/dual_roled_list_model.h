@@ -28,6 +28,8 @@ public:
     explicit DualRoledListModel(QObject* parent = nullptr);
 
     void append(std::shared_ptr<DualRoleItem> item);
+    // Before the row at `row`; at the end when `row` is the row count.
+    void insert(int row, std::shared_ptr<DualRoleItem> item);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

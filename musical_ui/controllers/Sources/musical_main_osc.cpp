@@ -19,6 +19,7 @@
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/controllers/Sources/responsive_menu_controller.h"
+#include "musical_ui/controllers/Sources/show_osc_cues.h"
 #include "musical_ui/controllers/Sources/zarn_osc_callbacks.h"
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 #include "player_core/Sources/interface/interface.h"
@@ -111,25 +112,22 @@ MusicalMainController::OscSendProblems MusicalMainController::FindOscSendProblem
     }
     // One line per cue that can never be sent: where it is and why. A cue
     // with no destination is a command to this program.
-    for (const auto& [number, name] : player->GetSongNamesBySongNumber()) {
-        try {
-            for (const auto& event : player->GetChangeLogPanelEventsForSong(number)) {
-                if (!event || event->code() != CL::Osc::evt_code) continue;
-                const CL::OscProperties properties = event->osc_properties();
-                const QString text = QString::fromStdString(properties.Message());
-                QString why = osc::CueTextProblem(text);
-                if (why.isEmpty() && !properties.NetworkId().empty() && !ids.count(properties.NetworkId())) {
-                    why = MissingDestinationText(properties.NetworkId(), formerNetworks);
-                }
-                if (why.isEmpty()) continue;
-                problems.cues << QStringLiteral("Song %1 (%2), bar %3: \"%4\": %5")
-                                     .arg(QString::fromStdString(number), QString::fromStdString(name),
-                                          QString::fromStdString(player->GetBarString(number, event->abs_time())),
-                                          text, why);
+    try {
+        for (const ShowOscCue& found : ShowOscCues(*player)) {
+            const CL::OscProperties properties = found.cue->osc_properties();
+            const QString text = QString::fromStdString(properties.Message());
+            QString why = osc::CueTextProblem(text);
+            if (why.isEmpty() && !properties.NetworkId().empty() && !ids.count(properties.NetworkId())) {
+                why = MissingDestinationText(properties.NetworkId(), formerNetworks);
             }
-        } catch (const std::exception& error) {
-            std::cerr << "Unable to read the OSC cues of song " << number << ": " << error.what() << std::endl;
+            if (why.isEmpty()) continue;
+            const std::string bar = player->GetBarString(found.songNumber, found.cue->abs_time());
+            problems.cues << QStringLiteral("Song %1 (%2), bar %3: \"%4\": %5")
+                                 .arg(QString::fromStdString(found.songNumber), QString::fromStdString(found.songName),
+                                      QString::fromStdString(bar), text, why);
         }
+    } catch (const std::exception& error) {
+        std::cerr << "Unable to read the OSC cues: " << error.what() << std::endl;
     }
     return problems;
 }

@@ -85,15 +85,17 @@ QHash<int, QByteArray> NetworkListModel::roleNames() const {
 
 void NetworkListModel::AddNetwork(std::shared_ptr<NetworkItem> item) { append(std::move(item)); }
 
+void NetworkListModel::InsertNetwork(int row, std::shared_ptr<NetworkItem> item) { insert(row, std::move(item)); }
+
 void NetworkListModel::UpdateRow(int row) {
     if (row < 0 || row >= rowCount()) return;
     emit dataChanged(index(row), index(row), {});
 }
 
-QString NetworkListModel::NextNetworkId() const {
+QString NetworkListModel::NextNetworkId(const std::set<QString>& alsoTaken) const {
     for (int n = rowCount();; ++n) {
         const QString candidate = QStringLiteral("NETWORK") + QString::number(n);
-        bool used = false;
+        bool used = alsoTaken.count(candidate) > 0;
         for (int row = 0; row < rowCount() && !used; ++row) used = Item(row)->networkId == candidate;
         if (!used) return candidate;
     }

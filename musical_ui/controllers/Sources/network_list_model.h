@@ -4,6 +4,7 @@
 // Nothing goes back to the change log until the manager's OK.
 #include <QString>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/Sources/changelog/network_path.h"
@@ -40,10 +41,13 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void AddNetwork(std::shared_ptr<NetworkItem> item);
+    // Before the row at `row`.
+    void InsertNetwork(int row, std::shared_ptr<NetworkItem> item);
     // The caller changed the row's item in place.
     void UpdateRow(int row);
-    // "NETWORK<n>" that no row uses, n counting up from the number of rows.
-    QString NextNetworkId() const;
+    // "NETWORK<n>" that no row uses and that is not among `alsoTaken`, n
+    // counting up from the number of rows.
+    QString NextNetworkId(const std::set<QString>& alsoTaken = {}) const;
     // The item of a row; null outside the rows.
     std::shared_ptr<NetworkItem> Item(int row) const;
 };

@@ -9,15 +9,14 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
 
-#include "core/Sources/changelog/osc.h"
 #include "musical_ui/controllers/Sources/network_list_model.h"
 #include "musical_ui/controllers/Sources/qlab_file_writer.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/show_osc_cues.h"
 #include "player_core/Sources/interface/interface.h"
 #include "zarn_osc/Sources/listen_port.h"
 #include "zarn_osc/Sources/udp_destination.h"
@@ -43,10 +42,9 @@ QString CueCount(int count) {
 
 // As the printed change log names a song: "Song 3: Finale", or "Song 3"
 // when the song has no name.
-QString SongAsShown(const std::string& number, const Interface::SongNameMap& names) {
-    const auto found = names.find(number);
-    if (found == names.end() || found->second.empty()) return QStringLiteral("Song %1").arg(QString::fromStdString(number));
-    return QStringLiteral("Song %1: %2").arg(QString::fromStdString(number), QString::fromStdString(found->second));
+QString SongAsShown(const std::string& number, const std::string& name) {
+    if (name.empty()) return QStringLiteral("Song %1").arg(QString::fromStdString(number));
+    return QStringLiteral("Song %1: %2").arg(QString::fromStdString(number), QString::fromStdString(name));
 }
 
 }  // namespace
@@ -188,10 +186,8 @@ std::vector<OscManagerController::CueDestination> OscManagerController::CueDesti
     std::vector<CueDestination> cues;
     if (!player) return cues;
     try {
-        for (const auto& [number, name] : player->GetSongNamesBySongNumber()) {
-            for (const auto& event : player->GetChangeLogPanelEventsForSong(number)) {
-                if (event->code() == CL::Osc::evt_code) cues.push_back({number, event->osc_properties().NetworkId()});
-            }
+        for (const ShowOscCue& found : ShowOscCues(*player)) {
+            cues.push_back({found.songNumber, found.songName, found.cue->osc_properties().NetworkId()});
         }
     } catch (const std::exception& error) {
         std::cerr << "Unable to read the OSC cues: " << error.what() << std::endl;
@@ -201,14 +197,10 @@ std::vector<OscManagerController::CueDestination> OscManagerController::CueDesti
 }
 
 QString OscManagerController::FreeNetworkId(const std::vector<CueDestination>& cues) const {
-    std::set<QString> taken;
-    for (int row = 0; row < networkList->rowCount(); ++row) taken.insert(networkList->Item(row)->networkId);
-    for (const auto& item : loadedRows) taken.insert(item->networkId);
-    for (const CueDestination& cue : cues) taken.insert(QString::fromStdString(cue.networkId));
-    for (int n = networkList->rowCount();; ++n) {
-        const QString candidate = QStringLiteral("NETWORK%1").arg(n);
-        if (!taken.count(candidate)) return candidate;
-    }
+    std::set<QString> alsoTaken;
+    for (const auto& item : loadedRows) alsoTaken.insert(item->networkId);
+    for (const CueDestination& cue : cues) alsoTaken.insert(QString::fromStdString(cue.networkId));
+    return networkList->NextNetworkId(alsoTaken);
 }
 
 std::vector<std::shared_ptr<NetworkItem>> OscManagerController::DeletedInUse(
@@ -235,24 +227,20 @@ void OscManagerController::Ask(std::vector<std::shared_ptr<NetworkItem>> deleted
                                const std::vector<CueDestination>& cues) {
     QObject* question = DestinationQuestion();
     if (!question) return;
-    Interface::SongNameMap names;
-    try {
-        if (player) names = player->GetSongNamesBySongNumber();
-    } catch (const std::exception& error) {
-        std::cerr << "Unable to read the song names: " << error.what() << std::endl;
-    }
     QString text;
     for (const auto& item : deleted) {
-        // Per song, in show order.
-        std::map<std::string, int, kit::NumericStringCompare> perSong;
-        for (const CueDestination& cue : cues) {
-            if (cue.networkId == item->networkId.toStdString()) ++perSong[cue.songNumber];
-        }
+        // Per song, in show order: the cues come song by song.
+        std::vector<std::pair<const CueDestination*, int>> perSong;
         int total = 0;
-        for (const auto& [number, count] : perSong) total += count;
+        for (const CueDestination& cue : cues) {
+            if (cue.networkId != item->networkId.toStdString()) continue;
+            ++total;
+            if (perSong.empty() || perSong.back().first->songNumber != cue.songNumber) perSong.push_back({&cue, 0});
+            ++perSong.back().second;
+        }
         text += QStringLiteral("\"%1\" is the destination of %2:\n").arg(item->name, CueCount(total));
-        for (const auto& [number, count] : perSong) {
-            text += QStringLiteral("    %1 (%2)\n").arg(SongAsShown(number, names), CueCount(count));
+        for (const auto& [song, count] : perSong) {
+            text += QStringLiteral("    %1 (%2)\n").arg(SongAsShown(song->songNumber, song->songName), CueCount(count));
         }
         text += QStringLiteral("\n");
     }
@@ -272,29 +260,17 @@ void OscManagerController::onKeepDestinations_() {
     std::vector<std::shared_ptr<NetworkItem>> restore = std::move(askedAbout);
     askedAbout.clear();
     // Each comes back after the loaded row that came before it and is still
-    // listed, so the saved order holds; the rows after it are taken out and
-    // put back behind it.
+    // listed, so the saved order holds.
     int firstRestored = -1;
     for (std::size_t loaded = 0; loaded < loadedRows.size(); ++loaded) {
         if (std::find(restore.begin(), restore.end(), loadedRows[loaded]) == restore.end()) continue;
         int at = 0;
-        for (std::size_t before = loaded; before-- > 0;) {
-            const NetworkItem* previous = loadedRows[before].get();
-            int row = -1;
-            for (int r = 0; r < networkList->rowCount(); ++r) {
-                if (networkList->Item(r).get() == previous) row = r;
-            }
-            if (row >= 0) {
-                at = row + 1;
-                break;
+        for (std::size_t before = loaded; before-- > 0 && at == 0;) {
+            for (int row = 0; row < networkList->rowCount(); ++row) {
+                if (networkList->Item(row) == loadedRows[before]) at = row + 1;
             }
         }
-        std::vector<std::shared_ptr<NetworkItem>> after;
-        for (int r = at; r < networkList->rowCount(); ++r) after.push_back(networkList->Item(r));
-        if (!after.empty()) networkList->removeRows(at, static_cast<int>(after.size()));
-        networkList->AddNetwork(loadedRows[loaded]);
-        for (auto& item : after) networkList->AddNetwork(std::move(item));
-        // Later ones come back behind it: the loaded order holds.
+        networkList->InsertNetwork(at, loadedRows[loaded]);
         if (firstRestored < 0) firstRestored = at;
     }
     if (qmlObject && firstRestored >= 0) InvokeQmlFunction(qmlObject, "selectRow", {firstRestored});

@@ -58,10 +58,12 @@ private:
     std::optional<osc::OscSettings> TypedSettings();
     // Hands the settings and the rows on and hides the window.
     void Apply(const osc::OscSettings& updated);
-    // The song number and network id of every OSC cue of the change log;
-    // empty without a player or when the cues cannot be read.
+    // The song and network id of every OSC cue of the change log, song by
+    // song in show order; empty without a player or when the cues cannot be
+    // read.
     struct CueDestination {
         std::string songNumber;
+        std::string songName;
         std::string networkId;
     };
     std::vector<CueDestination> CueDestinations() const;
