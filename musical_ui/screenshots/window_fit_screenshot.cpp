@@ -136,6 +136,7 @@ private:
             problems << QStringLiteral("%1: %2 px wide with the error line, %3 without").arg(label).arg(window->width()).arg(width);
         }
         problems << RefusedDestination(window);
+        problems << DestinationQuestion(window);
         problems << QLabFolderDialog(window);
         window->close();
         ProcessEventsUntil([] { return false; }, 200);
@@ -156,6 +157,25 @@ private:
         auto* ok = buttons ? qvariant_cast<QQuickItem*>(buttons->property("okButton")) : nullptr;
         if (!ok || ok->isEnabled()) problems << label + QStringLiteral(": OK is not greyed");
         edit->close();
+        ProcessEventsUntil([] { return false; }, 200);
+        return problems;
+    }
+
+    // The question before OK deletes a destination that cues use, with the
+    // longest text it gives: two songs and a destination name of its own.
+    QStringList DestinationQuestion(QQuickWindow* manager) {
+        const QString label = QStringLiteral("destination_in_use") + suffix;
+        auto* question = qvariant_cast<QQuickWindow*>(manager->property("destinationQuestion"));
+        if (!question) return {label + QStringLiteral(": no question")};
+        question->setProperty("heading", QStringLiteral("Delete \"Lighting Desk Stage Left\"?"));
+        question->setProperty("question",
+                              QStringLiteral("\"Lighting Desk Stage Left\" is the destination of 3 OSC cues:\n"
+                                             "    Song 1: Overture (2 OSC cues)\n    Song 3: Finale (1 OSC cue)\n\n"
+                                             "If it is deleted, these cues have no destination and are not sent."));
+        question->setProperty("visible", true);
+        ProcessEventsUntil([] { return false; }, 800);
+        QStringList problems = Check(question, label);
+        QMetaObject::invokeMethod(question, "answer", Q_ARG(QVariant, false));
         ProcessEventsUntil([] { return false; }, 200);
         return problems;
     }
