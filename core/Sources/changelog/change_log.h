@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,10 @@ public:
     std::vector<uint8_t> SaveToVector() const;
     // With no network paths (or, in a log of content version 0.0, only the
     // old "This Device" peer), adds the peers "QLab" (NETWORK2, port 53000)
-    // and "Kestrun" (NETWORK1, port 55037), both udp on 127.0.0.1.
+    // and "Kestrun" (NETWORK1, port 55037), both udp on 127.0.0.1. A peer
+    // whose id a cue holds (the legacy peer's NETWORK1 aside) takes the next
+    // free id instead (CL::NextFreeNetworkId), so that cue stays without a
+    // destination.
     void InitializeOSCSettings();
     // Appends one show-wide sound effect per definition file of the folder
     // (".json", not "outputpaths.json"), taken in byte order of the file
@@ -181,6 +185,8 @@ private:
     void RefuseReadOnlySave_() const;
     // Whether any song has sound-effect or ambient events.
     bool AnySongLogHasSfx_() const;
+    // The destination ids the OSC cues name; empty ones left out.
+    std::set<std::string> NetworkIdsOfCues_() const;
     void Swap_(ChangeLog& other) noexcept;
 
     std::string showName_;

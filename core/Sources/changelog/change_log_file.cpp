@@ -5,10 +5,12 @@
 #include <cstring>
 #include <ios>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "core/Sources/changelog/change_log.h"
 #include "core/Sources/changelog/change_log_exceptions.h"
+#include "core/Sources/changelog/network_ids.h"
 #include "core/Sources/common/binary_io.h"
 #include "core/Sources/common/byte_streams.h"
 #include "core/Sources/common/file_header.h"
@@ -34,6 +36,13 @@ constexpr uint64_t kSmallestSongLogBytes = 1 + 1 + 2 + 4 + 1 + 1;
 const NetworkPath& LegacyPeer() {
     static const NetworkPath peer("This Device", "NETWORK1", "127.0.0.1", NetworkMode::udp, 55037);
     return peer;
+}
+
+// In the order they are added.
+const NetworkPathVectorT& DefaultPeers() {
+    static const NetworkPathVectorT peers{{"QLab", "NETWORK2", "127.0.0.1", NetworkMode::udp, 53000},
+                                          {"Kestrun", "NETWORK1", "127.0.0.1", NetworkMode::udp, 55037}};
+    return peers;
 }
 
 // The whole file; kit::IoError naming the path when it cannot be opened or read.
@@ -185,12 +194,34 @@ std::vector<uint8_t> ChangeLog::SaveToVector() const {
 }
 
 void ChangeLog::InitializeOSCSettings() {
-    if (networks_.size() == 1 && version_ == cmn::ZARNVersion(0, 0) && networks_.front() == LegacyPeer()) {
-        networks_.clear();
-    }
+    const bool legacy =
+        networks_.size() == 1 && version_ == cmn::ZARNVersion(0, 0) && networks_.front() == LegacyPeer();
+    if (legacy) networks_.clear();
     if (!networks_.empty()) return;
-    networks_.emplace_back("QLab", "NETWORK2", "127.0.0.1", NetworkMode::udp, 53000);
-    networks_.emplace_back("Kestrun", "NETWORK1", "127.0.0.1", NetworkMode::udp, 55037);
+    // The cues of a destination the operator deleted keep its id: a default
+    // under that id would send them again, a "/zarn/stop" meant for a peer
+    // to this program. Such a default takes a free id instead; the legacy
+    // peer's cues meant the address that the "Kestrun" default has.
+    std::set<std::string> heldByCues = NetworkIdsOfCues_();
+    if (legacy) heldByCues.erase(LegacyPeer().NetworkId());
+    std::set<std::string> taken = heldByCues;
+    for (const NetworkPath& peer : DefaultPeers()) taken.insert(peer.NetworkId());
+    for (NetworkPath peer : DefaultPeers()) {
+        if (heldByCues.count(peer.NetworkId())) peer.NetworkId(NextFreeNetworkId(networks_.size(), taken));
+        taken.insert(peer.NetworkId());
+        networks_.push_back(std::move(peer));
+    }
+}
+
+std::set<std::string> ChangeLog::NetworkIdsOfCues_() const {
+    std::set<std::string> ids;
+    for (const auto& [number, songLog] : songLogs_) {
+        for (const Osc& cue : songLog->GetOscs()) {
+            const OscProperties properties = cue.osc_properties();
+            if (!properties.NetworkId().empty()) ids.insert(properties.NetworkId());
+        }
+    }
+    return ids;
 }
 
 }  // namespace CL

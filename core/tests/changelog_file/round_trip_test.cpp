@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/Sources/changelog/change_log.h"
 #include "core/Sources/changelog/change_log_exceptions.h"
+#include "core/Sources/changelog/network_ids.h"
 #include "core/tests/changelog_file/changelog_file_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -45,7 +47,11 @@ struct PeerCase {
     cmn::ZARNVersion version;
     CL::NetworkPathVectorT peers;
     CL::NetworkPathVectorT expected;
+    // The destinations the log's OSC cues name.
+    std::vector<std::string> cueIds = {};
 };
+
+void PrintTo(const PeerCase& c, std::ostream* out) { *out << c.name; }
 
 class DefaultPeersTest : public testing::TestWithParam<PeerCase> {};
 
@@ -53,11 +59,22 @@ TEST_P(DefaultPeersTest, AreAddedWhereThereAreNone) {
     zarn::test::ChangeLogBuilder builder =
         Minimal().Version(GetParam().version.GetMajorVersion(), GetParam().version.GetMinorVersion());
     for (const CL::NetworkPath& peer : GetParam().peers) builder.Network(peer);
+    uint32_t tick = 0;
+    for (const std::string& id : GetParam().cueIds) builder.Osc(tick += 60, id, "/zarn/stop");
     const CL::ChangeLog read(Written(builder.Build(), CL::LatestFileVersion));
     EXPECT_EQ(read.GetNetworks(), GetParam().expected);
+    // The cues keep the ids they were saved with.
+    std::vector<std::string> cueIds;
+    for (const CL::Osc& cue : read.GetSongLog("1")->GetOscs()) cueIds.push_back(cue.osc_properties().NetworkId());
+    EXPECT_EQ(cueIds, GetParam().cueIds);
 }
 
 const CL::NetworkPath kLights("Lights", "NETWORK3", "10.0.0.7", CL::NetworkMode::tcp, 9000);
+
+CL::NetworkPath Renamed(CL::NetworkPath peer, const std::string& networkId) {
+    peer.NetworkId(networkId);
+    return peer;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Peers, DefaultPeersTest,
@@ -65,8 +82,65 @@ INSTANTIATE_TEST_SUITE_P(
                     PeerCase{"LegacyAloneAt00IsReplaced", {0, 0}, {LegacyPeer()}, {QLabPeer(), KestrunPeer()}},
                     PeerCase{"LegacyAloneAt10Stays", {1, 0}, {LegacyPeer()}, {LegacyPeer()}},
                     PeerCase{"LegacyWithAnotherStays", {0, 0}, {LegacyPeer(), kLights}, {LegacyPeer(), kLights}},
-                    PeerCase{"OthersStay", {0, 0}, {kLights}, {kLights}}),
+                    PeerCase{"OthersStay", {0, 0}, {kLights}, {kLights}},
+                    // Cues whose destinations were deleted: no default
+                    // takes an id they hold, nor one the other default has.
+                    PeerCase{"CuesOnBothDefaultIds",
+                             {1, 0},
+                             {},
+                             {Renamed(QLabPeer(), "NETWORK0"), Renamed(KestrunPeer(), "NETWORK3")},
+                             {"NETWORK1", "NETWORK2"}},
+                    PeerCase{"CueOnTheKestrunId",
+                             {1, 0},
+                             {},
+                             {QLabPeer(), Renamed(KestrunPeer(), "NETWORK3")},
+                             {"NETWORK1"}},
+                    PeerCase{"CueOnTheQLabId", {1, 0}, {}, {Renamed(QLabPeer(), "NETWORK0"), KestrunPeer()}, {"NETWORK2"}},
+                    PeerCase{"FreeIdsSkipTheCuesAndTheOtherDefault",
+                             {1, 0},
+                             {},
+                             {Renamed(QLabPeer(), "NETWORK4"), KestrunPeer()},
+                             {"NETWORK0", "NETWORK2", "NETWORK3"}},
+                    // Cues on other ids, and commands to this program, leave
+                    // the defaults as they are.
+                    PeerCase{"CuesElsewhereKeepTheDefaultIds",
+                             {1, 0},
+                             {},
+                             {QLabPeer(), KestrunPeer()},
+                             {"", "DESK", "NETWORK7"}},
+                    // The legacy peer's cues meant the address the "Kestrun"
+                    // default has: they keep reaching it.
+                    PeerCase{"LegacyCuesKeepTheKestrunId",
+                             {0, 0},
+                             {LegacyPeer()},
+                             {QLabPeer(), KestrunPeer()},
+                             {"NETWORK1"}},
+                    PeerCase{"LegacyWithACueOnTheQLabId",
+                             {0, 0},
+                             {LegacyPeer()},
+                             {Renamed(QLabPeer(), "NETWORK0"), KestrunPeer()},
+                             {"NETWORK1", "NETWORK2"}},
+                    // With a destination left, nothing is added or renamed.
+                    PeerCase{"CuesWithADestinationLeft", {1, 0}, {kLights}, {kLights}, {"NETWORK1", "NETWORK2"}}),
     [](const testing::TestParamInfo<PeerCase>& info) { return info.param.name; });
+
+// The manager's free-id rule, which the loader uses as well.
+TEST(NextFreeNetworkIdTest, CountsUpFromTheStartPastEveryTakenId) {
+    struct Case {
+        std::size_t from;
+        std::set<std::string> taken;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, {}, "NETWORK0"},
+        {2, {}, "NETWORK2"},
+        {1, {"NETWORK1", "NETWORK2", "NETWORK4"}, "NETWORK3"},
+        {0, {"NETWORK0", "NETWORK1", "QLAB"}, "NETWORK2"},
+        // Ids below the start are not looked at.
+        {3, {"NETWORK0"}, "NETWORK3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CL::NextFreeNetworkId(c.from, c.taken), c.expected) << c.expected;
+}
 
 TEST(ChangeLogRoundTripTest, UploadBytesOfALogReadAsBinary2KeepWhatWasAddedSince) {
     CL::ChangeLog log(MinimalImage());

@@ -1,5 +1,7 @@
 #include "musical_ui/controllers/Sources/network_list_model.h"
 
+#include "core/Sources/changelog/network_ids.h"
+
 namespace zarn {
 
 NetworkItem::NetworkItem() : DualRoleItem(QString(), QString(), 0) {}
@@ -93,12 +95,10 @@ void NetworkListModel::UpdateRow(int row) {
 }
 
 QString NetworkListModel::NextNetworkId(const std::set<QString>& alsoTaken) const {
-    for (int n = rowCount();; ++n) {
-        const QString candidate = QStringLiteral("NETWORK") + QString::number(n);
-        bool used = alsoTaken.count(candidate) > 0;
-        for (int row = 0; row < rowCount() && !used; ++row) used = Item(row)->networkId == candidate;
-        if (!used) return candidate;
-    }
+    std::set<std::string> taken;
+    for (const QString& id : alsoTaken) taken.insert(id.toStdString());
+    for (int row = 0; row < rowCount(); ++row) taken.insert(Item(row)->networkId.toStdString());
+    return QString::fromStdString(CL::NextFreeNetworkId(static_cast<std::size_t>(rowCount()), taken));
 }
 
 }  // namespace zarn

@@ -46,7 +46,8 @@ public:
     // The caller changed the row's item in place.
     void UpdateRow(int row);
     // "NETWORK<n>" that no row uses and that is not among `alsoTaken`, n
-    // counting up from the number of rows.
+    // counting up from the number of rows: the loader's rule for its
+    // default destinations too.
     QString NextNetworkId(const std::set<QString>& alsoTaken = {}) const;
     // The item of a row; null outside the rows.
     std::shared_ptr<NetworkItem> Item(int row) const;
