@@ -40,8 +40,21 @@ QString MissingDestinationText(const std::string& networkId, const CL::NetworkPa
             return QStringLiteral("its destination \"%1\" was deleted.").arg(QString::fromStdString(former.Name()));
         }
     }
-    return QStringLiteral("its destination \"%1\" is not among the OSC destinations.")
+    // The id alone means nothing to the operator, who never sees ids.
+    return QStringLiteral("its destination is missing: it was deleted, or the change-log file was edited by hand "
+                          "(destination id \"%1\").")
         .arg(QString::fromStdString(networkId));
+}
+
+// The line under the banner while incoming OSC is off because the listening
+// port cannot be opened, and the message after an OK that leaves it off:
+// what stops working, what does not, and what to do.
+QString IncomingOscOffLine(const std::string& bindFailure) {
+    QString reason = QString::fromStdString(bindFailure).trimmed();
+    if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+    return QStringLiteral("Incoming OSC commands OFF: %1 Cues to OSC destinations are still sent; commands to this "
+                          "program (cues without a destination) are not. Choose a free port in the OSC Manager.")
+        .arg(reason);
 }
 
 }  // namespace
@@ -81,12 +94,8 @@ void MusicalMainController::TellCueSenderWhetherListening() {
 void MusicalMainController::ShowIncomingOscState(const std::string& bindFailure) {
     // Commands to this program go out only while its own server listens.
     TellCueSenderWhetherListening();
-    QString reason;
-    if (product->oscFeatureEnabled && !oscServer && !bindFailure.empty()) {
-        reason = QString::fromStdString(bindFailure).trimmed();
-        if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
-    }
-    SetRootProperty("oscOffReason", reason);
+    const bool off = product->oscFeatureEnabled && !oscServer && !bindFailure.empty();
+    SetRootProperty("oscOffLine", off ? IncomingOscOffLine(bindFailure) : QString());
 }
 
 MusicalMainController::OscSendProblems MusicalMainController::FindOscSendProblems(
@@ -322,6 +331,7 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
                                                   CL::NetworkPathVectorT& newNetworks) {
     // The new port is taken only once it is bound; until then the running
     // server, the settings and their file keep the port that works.
+    std::string bindFailure;
     std::string serverError;
     if (product->oscFeatureEnabled) {
         try {
@@ -329,10 +339,13 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
             oscSettings = newSettings;
             PassCueDefaultPort();
         } catch (const std::exception& error) {
-            serverError = error.what();
+            bindFailure = error.what();
+            serverError = bindFailure;
             if (!serverError.empty() && serverError.back() == '.') serverError.pop_back();
-            serverError += oscServer ? ". OSC keeps listening on port " + std::to_string(oscServer->port()) + "."
-                                     : ". Incoming OSC stays off; outgoing cues are sent.";
+            // Said as the line under the banner says it, which stays.
+            serverError = oscServer ? serverError + ". OSC keeps listening on port " +
+                                          std::to_string(oscServer->port()) + "."
+                                    : IncomingOscOffLine(bindFailure).toStdString();
             // OSC is on: the operator said so, and cues to destinations go.
             // With no server running there is no working port to keep.
             if (!oscServer) oscSettings = newSettings;
@@ -367,7 +380,7 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
     } catch (const std::exception& error) {
         saveError = error.what();
     }
-    ShowIncomingOscState(serverError);
+    ShowIncomingOscState(bindFailure);
     std::string problemsTitle;
     const std::string problems = OscSendProblemsText(newProblems, problemsTitle).toStdString();
     // One message with every failure: none hides another.

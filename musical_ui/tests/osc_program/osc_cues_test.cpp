@@ -363,7 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cues, ACueThatGoesNowhere,
     ::testing::Values(
         NowhereCase{"ItsDestinationIsMissing", {"QLAB", "/zarn/stop"}, false, "OSC Cues Not Sent",
-                    {"/zarn/stop", "\"QLAB\""}, "\"QLAB\""},
+                    {"\"/zarn/stop\": its destination is missing: it was deleted, or the change-log file was edited by "
+                     "hand (destination id \"QLAB\")."},
+                    "\"QLAB\""},
         NowhereCase{"ItsTextIsNoAddress", {"DESK", "no slash here"}, false, "OSC Cues Not Sent",
                     {"no slash here", "\"/\""}, "does not"},
         // The listening port held by another program: the cue to a
@@ -383,7 +385,9 @@ TEST_F(CuesOfTheShow, WithTheListeningPortBusyTheBannerSaysOnlyIncomingCommandsA
     EXPECT_TRUE(line.startsWith("Incoming OSC commands OFF: Unable to bind to OSC server port " +
                                 QString::number(oscPort)))
         << line.toStdString();
-    EXPECT_TRUE(line.contains("Outgoing cues are still sent.")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(". Cues to OSC destinations are still sent; commands to this program (cues without a "
+                              "destination) are not. Choose a free port in the OSC Manager."))
+        << line.toStdString();
     const std::vector<QByteArray> got = PlayPastTheCues();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], osc::OscUdpClient::TextToPacket("/cue/1/go"));

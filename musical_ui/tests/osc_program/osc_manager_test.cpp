@@ -220,7 +220,9 @@ TEST_F(OscSettingsTest, EnablingOnABusyPortKeepsIncomingOscOffAndTheFileAsItWas)
     manager->setProperty("oscEnabled", true);
     TypePortAndOk(manager, QString::number(holder.localPort()));
     EXPECT_EQ(MessageTitle(), "OSC Server Error");
-    EXPECT_TRUE(MessageText().contains("Incoming OSC stays off")) << MessageText().toStdString();
+    EXPECT_TRUE(MessageText().startsWith("Incoming OSC commands OFF: Unable to bind to OSC server port " +
+                                         QString::number(holder.localPort())))
+        << MessageText().toStdString();
     EXPECT_EQ(controller->GetOscServer(), nullptr);
     EXPECT_EQ(StoredSettings(), osc::OscSettings(false, oscPort));
     EXPECT_TRUE(controller->GetOscSettings().oscEnabled);
@@ -443,7 +445,49 @@ TEST_F(OscSettingsTest, IncomingOscOffForABusyPortStaysShownUntilAPortBinds) {
     TypePortAndOk(manager, QString::number(free));
     ASSERT_NE(controller->GetOscServer(), nullptr);
     EXPECT_FALSE(notice->isVisible());
-    EXPECT_TRUE(Property("oscOffReason").toString().isEmpty());
+    EXPECT_TRUE(Property("oscOffLine").toString().isEmpty());
+}
+
+// OK on a port another program holds, with no server running: the message
+// and then the line under the banner say once what is off, what still goes
+// and what to do, and the line is read whole in the window.
+TEST_F(OscSettingsTest, ARefusedOkSaysOnceWhatIsOffWhatIsSentAndWhatToDo) {
+    WriteOscSettings(false, oscPort);
+    Open();
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0));
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    manager->setProperty("oscEnabled", true);
+    manager->setProperty("oscListenPortString", QString::number(holder.localPort()));
+    QMetaObject::invokeMethod(ItemIn(manager, "okButton"), "clicked");
+    ASSERT_EQ(controller->GetOscServer(), nullptr);
+    EXPECT_EQ(MessageTitle(), "OSC Server Error");
+    const QString message = MessageText();
+    AcceptMessages(*controller);
+
+    auto* notice = qobject_cast<QQuickItem*>(Child("oscOffNotice"));
+    auto* text = qobject_cast<QQuickItem*>(Child("oscOffText"));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(notice->isVisible());
+    const QString line = text->property("text").toString();
+    const QString opening = "Incoming OSC commands OFF: Unable to bind to OSC server port " +
+                            QString::number(holder.localPort()) + ": ";
+    const QString rest = ". Cues to OSC destinations are still sent; commands to this program (cues without a "
+                         "destination) are not. Choose a free port in the OSC Manager.";
+    EXPECT_TRUE(line.startsWith(opening)) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(rest)) << line.toStdString();
+    // Between them only the system's reason for the refused port.
+    const QString reason = line.mid(opening.size(), line.size() - opening.size() - rest.size());
+    EXPECT_FALSE(reason.contains("sent") || reason.contains("OSC") || reason.contains("port")) << reason.toStdString();
+    EXPECT_EQ(message, line);
+    // Whole: nothing elided or cut off below, once the window has laid it out.
+    ASSERT_TRUE(WaitUntil([&] { return text->width() > 0; }));
+    EXPECT_FALSE(text->property("truncated").toBool());
+    EXPECT_LE(text->property("contentWidth").toReal(), text->width() + 1);
+    EXPECT_GE(text->height() + 1, text->property("contentHeight").toReal());
+    EXPECT_GE(notice->height() + 1, text->property("contentHeight").toReal());
 }
 
 TEST_F(OscSettingsTest, OscSwitchedOffByTheOperatorShowsNoLine) {

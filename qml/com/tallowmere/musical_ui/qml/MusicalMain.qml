@@ -67,8 +67,9 @@ ApplicationWindow {
     // while the output sounds. Shown as a line under the banner.
     property string silentOutputReason: ""
     // Why incoming OSC is off although the operator switched it on (no port
-    // could be bound); empty while it listens or is switched off.
-    property string oscOffReason: ""
+    // could be bound), what is still sent and what to do, as one line under
+    // the banner; empty while it listens or is switched off.
+    property string oscOffLine: ""
 
     signal play()
     signal stop()
@@ -300,7 +301,7 @@ ApplicationWindow {
             Rectangle {
                 id: oscOffNotice
                 objectName: "oscOffNotice"
-                visible: root.oscOffReason !== ""
+                visible: root.oscOffLine !== ""
                 Layout.fillWidth: true
                 Layout.leftMargin: root.marginSize
                 Layout.rightMargin: root.marginSize
@@ -317,8 +318,9 @@ ApplicationWindow {
                     verticalAlignment: Text.AlignVCenter
                     color: "white"
                     font.bold: true
-                    elide: Text.ElideRight
-                    text: "Incoming OSC commands OFF: " + root.oscOffReason + " Outgoing cues are still sent. Choose a free port in the OSC Manager."
+                    // Read whole at any width and font size: it wraps.
+                    wrapMode: Text.WordWrap
+                    text: root.oscOffLine
                 }
             }
 
