@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QUdpSocket>
 #include <QWidget>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -60,6 +61,7 @@ public:
         });
         problems << OscWindows();
         problems << OscRefusals();
+        problems << OscOffLine();
         problems << Window("message", [&] {
             controller.onError("The change log \"Demo Show 2.3.zarnlog\" could not be read: the file ends before "
                                "its last song. The edits of the last save are kept.",
@@ -140,6 +142,53 @@ private:
         problems << QLabFolderDialog(window);
         window->close();
         ProcessEventsUntil([] { return false; }, 200);
+        return problems;
+    }
+
+    // OK in the OSC manager on a port another program holds: the message,
+    // then the line under the banner that stays, each read once and whole.
+    QStringList OscOffLine() {
+        const QString label = QStringLiteral("osc_off_line") + suffix;
+        QUdpSocket holder;
+        if (!holder.bind(QHostAddress::AnyIPv4, 0)) return {label + QStringLiteral(": no port to hold")};
+        QStringList problems;
+        const auto ok = [&](bool enabled, quint16 port) {
+            controller.ShowOscManager_();
+            QQuickWindow* manager = WindowOf(controller.GetOscManager());
+            if (!manager) return false;
+            ProcessEventsUntil([] { return false; }, 500);
+            manager->setProperty("oscEnabled", enabled);
+            manager->setProperty("oscListenPortString", QString::number(port));
+            QMetaObject::invokeMethod(manager, "okay");
+            ProcessEventsUntil([] { return false; }, 500);
+            return true;
+        };
+        if (!ok(true, holder.localPort())) return {label + QStringLiteral(": the OSC manager did not open")};
+        auto* dialog = controller.GetMessageDialog();
+        auto* message = dialog ? qobject_cast<QQuickWindow*>(dialog->GetQmlObject()) : nullptr;
+        if (!message || !message->isVisible()) {
+            problems << label + QStringLiteral(": no message");
+        } else {
+            problems << Check(message, QStringLiteral("osc_off_message") + suffix);
+            QMetaObject::invokeMethod(message, "acceptDialog");
+        }
+        ProcessEventsUntil([] { return false; }, 800);
+        auto* notice = main->findChild<QQuickItem*>(QStringLiteral("oscOffNotice"));
+        auto* text = main->findChild<QQuickItem*>(QStringLiteral("oscOffText"));
+        if (!notice || !text || !notice->isVisible()) {
+            problems << label + QStringLiteral(": no line under the banner");
+        } else {
+            problems << Check(main, label, notice);
+            const QString line = text->property("text").toString();
+            for (const char* once : {"Incoming OSC", "still sent", "Choose a free port"}) {
+                if (line.count(QLatin1String(once)) != 1) problems << label + QStringLiteral(": \"%1\" not once").arg(once);
+            }
+            if (notice->height() + 1 < text->property("contentHeight").toReal()) {
+                problems << label + QStringLiteral(": the line is cut off below");
+            }
+        }
+        // Off again, as the file says, for the windows after this one.
+        ok(false, 55037);
         return problems;
     }
 
