@@ -201,7 +201,7 @@ void Launcher::RaiseWindow() {
 }
 
 void Launcher::ClosingSaveQuery() {
-    if (!mainController || !mainController->HasUnsavedChanges() || !mainController->IsEditingEnabled()) {
+    if (!mainController || !mainController->HasUnsavedEditsToLose()) {
         CloseApp();
         return;
     }
