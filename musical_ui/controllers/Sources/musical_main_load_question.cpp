@@ -1,8 +1,8 @@
 // The question before a load replaces a change log that holds unsaved
 // edits: the operator saves first, loads without saving, or keeps
 // everything as it was. Nothing replaces those edits without an answer, as
-// quitting asks; a request that arrives while the question is open waits
-// for nothing and is not carried out.
+// quitting asks; another request that arrives while the question is open
+// is not carried out.
 #include <QMetaObject>
 #include <QPointer>
 #include <QWindow>
