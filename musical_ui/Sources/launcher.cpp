@@ -233,7 +233,7 @@ QObject* Launcher::ShowSavePrompt(const QString& acceptText, const QString& canc
     savePrompt.reset();
     savePrompt = ShowUnsavedChangesPrompt(
         engine, parentItem, "You have unsaved changes.  If you quit now, they will be lost forever.", acceptText,
-        cancelText);
+        cancelText, UnsavedChangesDefault::SaveFirst);
     QObject* window = savePrompt->GetQmlObject();
     if (!window) return nullptr;
     connect(window, SIGNAL(accepted()), this, SLOT(deleteSavePromptDialog()));

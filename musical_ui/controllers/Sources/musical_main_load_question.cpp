@@ -45,7 +45,8 @@ void MusicalMainController::LoadAskingFirst_(const std::string& incoming, std::f
     EndLoadQuestion_();
     DropSpentLoadQuestion_();
     loadQuestion = ShowUnsavedChangesPrompt(engine, nullptr, LoadQuestionText(inUse, incoming),
-                                            QStringLiteral("Save and Load"), QStringLiteral("Load Without Saving"));
+                                            QStringLiteral("Save and Load"), QStringLiteral("Load Without Saving"),
+                                            UnsavedChangesDefault::Cancel);
     QObject* window = loadQuestion->GetQmlObject();
     if (!window) {
         // Without its question the load does not go ahead: the edits stay.

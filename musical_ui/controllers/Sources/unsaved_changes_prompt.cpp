@@ -7,7 +7,8 @@ namespace zarn::qt {
 std::unique_ptr<InputDialogController> ShowUnsavedChangesPrompt(QQmlApplicationEngine* engine, QObject* parent,
                                                                 const std::string& message,
                                                                 const QString& saveFirstText,
-                                                                const QString& withoutSavingText) {
+                                                                const QString& withoutSavingText,
+                                                                UnsavedChangesDefault defaultAnswer) {
     auto prompt = std::make_unique<InputDialogController>(message, "Unsaved Changes", 1, parent, engine,
                                                           InputDialogController::AcceptCallback{}, false);
     prompt->SetConfirmationPreamble(QStringLiteral("Unsaved Changes Detected:"));
@@ -17,6 +18,7 @@ std::unique_ptr<InputDialogController> ShowUnsavedChangesPrompt(QQmlApplicationE
     prompt->SetProperty(QStringLiteral("showNegateButton"), true);
     prompt->SetProperty(QStringLiteral("showInputField"), false);
     prompt->SetProperty(QStringLiteral("escToNegate"), true);
+    prompt->SetProperty(QStringLiteral("returnToNegate"), defaultAnswer == UnsavedChangesDefault::Cancel);
     prompt->SetProperty(QStringLiteral("visible"), true);
     return prompt;
 }

@@ -44,7 +44,7 @@ constexpr const char* kEditName = "Unsaved";
 constexpr int kEditTick = 12480;
 
 enum class Load { LocalRow, ServerRow, LatestLog };
-enum class Answer { SaveAndLoad, LoadWithoutSaving, CancelButton, Escape, CloseButton };
+enum class Answer { SaveAndLoad, LoadWithoutSaving, CancelButton, Escape, Return, CloseButton };
 
 const char* LoadName(Load load) {
     switch (load) {
@@ -170,6 +170,8 @@ protected:
         case Answer::LoadWithoutSaving: ClickItem(button("cancelButton")); break;
         case Answer::CancelButton: ClickItem(button("negateButton")); break;
         case Answer::Escape: QTest::keyClick(question, Qt::Key_Escape); break;
+        // Nothing is decided before a load: Return takes Cancel, the default.
+        case Answer::Return: QTest::keyClick(question, Qt::Key_Return); break;
         // What the title bar's close button does.
         case Answer::CloseButton: question->close(); break;
         }
@@ -260,6 +262,14 @@ TEST_P(AnswerTest, EachAnswerLeavesTheEditInTheProgramOrInAFileButLoadWithoutSav
     EXPECT_EQ(question->property("acceptButtonText").toString(), "Save and Load");
     EXPECT_EQ(question->property("cancelButtonText").toString(), "Load Without Saving");
     EXPECT_EQ(question->property("negateButtonText").toString(), "Cancel");
+    // Cancel is the one marked as the default, the answer Return gives.
+    const auto isDefault = [&](const char* name) {
+        const QQuickItem* item = question->findChild<QQuickItem*>(QString::fromLatin1(name));
+        return item && item->property("isDefault").toBool();
+    };
+    EXPECT_TRUE(isDefault("negateButton"));
+    EXPECT_FALSE(isDefault("okButton"));
+    EXPECT_FALSE(isDefault("cancelButton"));
     EXPECT_EQ(question->property("type").toString(), "warning");
     const std::string text = question->property("text").toString().toStdString();
     EXPECT_THAT(text, HasSubstr("You have unsaved changes to the event log in use (v1.2)."));
@@ -308,6 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         AnswerCase{"LocalCancel", Load::LocalRow, Answer::CancelButton, "1.2", kKept, true, nullptr, {}},
         AnswerCase{"LocalEscape", Load::LocalRow, Answer::Escape, "1.2", kKept, true, nullptr, {}},
+        AnswerCase{"LocalReturn", Load::LocalRow, Answer::Return, "1.2", kKept, true, nullptr, {}},
         AnswerCase{"LocalCloseButton", Load::LocalRow, Answer::CloseButton, "1.2", kKept, true, nullptr, {}},
         AnswerCase{"ServerSaveAndLoad", Load::ServerRow, Answer::SaveAndLoad, "2.0", {"1.0", "1.2", "1.3", "2.0"},
                    false, "1.3", {"Save Complete"}},
@@ -315,6 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1.0", "1.2", "2.0"}, false, nullptr, {}},
         AnswerCase{"ServerCancel", Load::ServerRow, Answer::CancelButton, "1.2", kKept, true, nullptr, {}},
         AnswerCase{"ServerEscape", Load::ServerRow, Answer::Escape, "1.2", kKept, true, nullptr, {}},
+        AnswerCase{"ServerReturn", Load::ServerRow, Answer::Return, "1.2", kKept, true, nullptr, {}},
         AnswerCase{"ServerCloseButton", Load::ServerRow, Answer::CloseButton, "1.2", kKept, true, nullptr, {}},
         AnswerCase{"LatestSaveAndLoad", Load::LatestLog, Answer::SaveAndLoad, "3.1", {"1.0", "1.2", "1.3", "3.1"},
                    false, "1.3", {"Save Complete", "Download successful"}},
@@ -322,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1.0", "1.2", "3.1"}, false, nullptr, {"Download successful"}},
         AnswerCase{"LatestCancel", Load::LatestLog, Answer::CancelButton, "1.2", kKept, true, nullptr, {}},
         AnswerCase{"LatestEscape", Load::LatestLog, Answer::Escape, "1.2", kKept, true, nullptr, {}},
+        AnswerCase{"LatestReturn", Load::LatestLog, Answer::Return, "1.2", kKept, true, nullptr, {}},
         AnswerCase{"LatestCloseButton", Load::LatestLog, Answer::CloseButton, "1.2", kKept, true, nullptr, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
