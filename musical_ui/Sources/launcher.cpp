@@ -16,6 +16,7 @@
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/show_downloader_controller.h"
+#include "musical_ui/controllers/Sources/unsaved_changes_prompt.h"
 #include "network_api/Sources/network_api_interface.h"
 #include "network_api/Sources/reply_wait.h"
 #include "network_api/Sources/service_endpoints.h"
@@ -200,7 +201,7 @@ void Launcher::RaiseWindow() {
 }
 
 void Launcher::ClosingSaveQuery() {
-    if (!mainController || !mainController->HasUnsavedChanges() || !mainController->IsEditingEnabled()) {
+    if (!mainController || !mainController->HasUnsavedEditsToLose()) {
         CloseApp();
         return;
     }
@@ -230,17 +231,9 @@ void Launcher::deleteSavePromptDialog() {
 QObject* Launcher::ShowSavePrompt(const QString& acceptText, const QString& cancelText) {
     QObject* parentItem = qobject_cast<QQuickItem*>(parent());
     savePrompt.reset();
-    savePrompt = std::make_unique<InputDialogController>(
-        "You have unsaved changes.  If you quit now, they will be lost forever.", "Unsaved Changes", 1, parentItem,
-        engine, InputDialogController::AcceptCallback{}, false);
-    savePrompt->SetConfirmationPreamble(QStringLiteral("Unsaved Changes Detected:"));
-    savePrompt->SetProperty(QStringLiteral("acceptButtonText"), acceptText);
-    savePrompt->SetProperty(QStringLiteral("cancelButtonText"), cancelText);
-    savePrompt->SetProperty(QStringLiteral("negateButtonText"), QStringLiteral("Cancel"));
-    savePrompt->SetProperty(QStringLiteral("showNegateButton"), true);
-    savePrompt->SetProperty(QStringLiteral("showInputField"), false);
-    savePrompt->SetProperty(QStringLiteral("escToNegate"), true);
-    savePrompt->SetProperty(QStringLiteral("visible"), true);
+    savePrompt = ShowUnsavedChangesPrompt(
+        engine, parentItem, "You have unsaved changes.  If you quit now, they will be lost forever.", acceptText,
+        cancelText, UnsavedChangesDefault::SaveFirst);
     QObject* window = savePrompt->GetQmlObject();
     if (!window) return nullptr;
     connect(window, SIGNAL(accepted()), this, SLOT(deleteSavePromptDialog()));

@@ -187,7 +187,9 @@ void MusicalMainController::RecordSharedOrSay(const std::vector<std::string>& pa
     }
 }
 
-void MusicalMainController::onSaveButton() {
+void MusicalMainController::onSaveButton() { SaveLocally_(); }
+
+bool MusicalMainController::SaveLocally_() {
     try {
         if (!player || !showManager) throw std::runtime_error("No show is loaded.");
         // The rule the next start-up follows: the file written here is the
@@ -214,6 +216,7 @@ void MusicalMainController::onSaveButton() {
             "sharing changes when possible." +
                 UnplacedLogsNotice(logs.unplaced),
             "Save Complete");
+        return true;
     } catch (const FileWriteError& failure) {
         ReportSaveNotDone_();
         onError(PlainTextForDialog(NotWrittenText(failure, "The change log was not saved.", "Save")), "Save Failed");
@@ -221,6 +224,7 @@ void MusicalMainController::onSaveButton() {
         ReportSaveNotDone_();
         onError(PlainTextForDialog(failure.what()), "Save Failed");
     }
+    return false;
 }
 
 void MusicalMainController::onSaveAndUploadButton() {
@@ -304,11 +308,17 @@ void MusicalMainController::onSaveAndUploadPortalButton() {
 void MusicalMainController::GetLatestLogPortal_() { std::cout << "Placeholder for Get Latest Log.\n" << std::flush; }
 
 void MusicalMainController::GetLatestLogClicked_() {
+    if (LoadWaitsForAnswer_("Download Latest Log")) return;
     if (RefuseUnlinkedShow_(CurrentWebIdentity())) return;
     if (UsingPortal()) {
         GetLatestLogPortal_();
         return;
     }
+    // Asked before anything is fetched: Cancel leaves the show folder as it was.
+    LoadAskingFirst_("the newest event log from the server", [this] { FetchLatestLog_(); });
+}
+
+void MusicalMainController::FetchLatestLog_() {
     try {
         if (!player || !showManager) throw std::runtime_error("No show is loaded.");
         networking::NetworkApiInterface client = FirstApiClient(CurrentWebIdentity());
@@ -316,6 +326,10 @@ void MusicalMainController::GetLatestLogClicked_() {
         if (!latest.value) {
             throw std::runtime_error("Get Latest Log Version Failed. " + ServiceMessageOrReason(latest, false));
         }
+        const cmn::ZARNVersion latestVersion(static_cast<uint16_t>(latest.value->major),
+                                             static_cast<uint16_t>(latest.value->minor));
+        const std::string what = "The newest event log on the server, " + latestVersion.GetAsString() + ",";
+        if (RefuseLoadOverSave_(latestVersion, what)) return;
         const auto link = client.GetChangelogLinkByVersion(latest.value->major, latest.value->minor);
         if (!link.value) {
             throw std::runtime_error("Latest Log Link Request Failed. " + ServiceMessageOrReason(link, false));
@@ -337,6 +351,8 @@ void MusicalMainController::GetLatestLogClicked_() {
 }
 
 void MusicalMainController::ShowChangelogManager_() {
+    // A new window would replace the one the question's Cancel goes back to.
+    if (LoadWaitsForAnswer_("View Past Logs")) return;
     if (!showManager) return;
     try {
         ReleaseChangelogManager();
@@ -358,19 +374,32 @@ void MusicalMainController::ShowChangelogManager_() {
 }
 
 void MusicalMainController::ChangelogLocalSelected_(int index) {
+    if (LoadWaitsForAnswer_("Load Selected")) return;
     const std::shared_ptr<ChangelogManagerController> manager = changelogManager;
     if (!manager || !showManager) return;
     try {
+        // Read before anything is saved: a save adds a file to the folder.
         const QString text = manager->LocalList().VersionString(index);
         if (text.isEmpty()) return;
         const std::string name = FindLocalLogOfVersion(showFolder, cmn::ZARNVersion(text.toStdString()));
         if (name.empty()) return;
+        LoadAskingFirst_("event log " + text.toStdString() + " from this computer",
+                         [this, manager, name] { LoadLocalLog_(manager, name); });
+    } catch (const std::exception& failure) {
+        onError(PlainTextForDialog(failure.what()), "Load Failed");
+    }
+}
+
+void MusicalMainController::LoadLocalLog_(const std::shared_ptr<ChangelogManagerController>& manager,
+                                          const std::string& name) {
+    if (!showManager) return;
+    try {
         showManager->SelectChangeLog(name);
         ReloadCurrentSong();
         // The file just read holds no unsaved edit; whether it was shared
         // is what the record says.
         MarkChangeLogSaved();
-        ReleaseChangelogManager();
+        if (manager == changelogManager) ReleaseChangelogManager();
         emit SignalAttaccaUpdate();
     } catch (const std::exception& failure) {
         onError(PlainTextForDialog(failure.what()), "Load Failed");
@@ -378,11 +407,25 @@ void MusicalMainController::ChangelogLocalSelected_(int index) {
 }
 
 void MusicalMainController::ChangelogServerSelected_(int index) {
+    if (LoadWaitsForAnswer_("Load Selected")) return;
     const std::shared_ptr<ChangelogManagerController> manager = changelogManager;
     if (!manager || !showManager) return;
     try {
+        // Read before anything is saved.
         const QString text = manager->ServerList().VersionString(index);
         if (text.isEmpty()) return;
+        LoadAskingFirst_("event log " + text.toStdString() + " from the server",
+                         [this, manager, text] { LoadServerLog_(manager, text); });
+    } catch (const std::exception& failure) {
+        onError(PlainTextForDialog(failure.what()), "Load Failed");
+    }
+}
+
+void MusicalMainController::LoadServerLog_(const std::shared_ptr<ChangelogManagerController>& manager,
+                                           const QString& text) {
+    if (!showManager) return;
+    try {
+        if (RefuseLoadOverSave_(cmn::ZARNVersion(text.toStdString()), "Event log " + text.toStdString())) return;
         const std::string name = manager->DownloadServerLog(text.toStdString());
         if (name.empty()) {
             std::cerr << "Server file does not exist." << std::endl;
@@ -397,7 +440,7 @@ void MusicalMainController::ChangelogServerSelected_(int index) {
         manager->RefreshLocalList();
         ReloadCurrentSong();
         MarkChangeLogSaved();
-        ReleaseChangelogManager();
+        if (manager == changelogManager) ReleaseChangelogManager();
         emit SignalAttaccaUpdate();
     } catch (const std::exception& failure) {
         onError(PlainTextForDialog(failure.what()), "Load Failed");

@@ -35,6 +35,7 @@
 #include "player_core/Sources/interface/interface.h"
 #include "qml/com/tallowmere/zarn_ui/about_window_controller.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
+#include "qml/com/tallowmere/zarn_ui/input_dialog_controller.h"
 #include "zarn_paths/paths.h"
 
 namespace zarn::qt {
@@ -103,8 +104,11 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
 }
 
 MusicalMainController::~MusicalMainController() {
-    // No waiting message comes up while the window goes.
+    // No waiting message comes up while the window goes, and no question
+    // is left on screen without a load to answer for.
     waitingMessages.clear();
+    EndLoadQuestion_();
+    DropSpentLoadQuestion_();
     if (QObject* shown = messageDialog ? messageDialog->GetQmlObject() : nullptr) {
         disconnect(shown, nullptr, this, nullptr);
     }

@@ -4,6 +4,7 @@
 // events to the window on the GUI thread, turns the window's and the menu's
 // requests into player calls, and relays the window's close request to the
 // launcher.
+#include <QPointer>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@
 #include "core/Sources/changelog/network_path.h"
 #include "core/Sources/changelog/osc.h"
 #include "core/Sources/changelog/zarn_event.h"
+#include "core/Sources/changelog/zarn_version.h"
 #include "musical_ui/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/edit_signal_types.h"
 #include "musical_ui/controllers/Sources/event_info_item.h"
@@ -63,6 +65,7 @@ class EditController;
 class EditToolController;
 class EditModel;
 class ExportManager;
+class InputDialogController;
 class ScoreViewController;
 class OscManagerController;
 class ResponsiveMenuController;
@@ -84,6 +87,10 @@ public:
 
     bool HasUnsavedChanges() const;
     bool IsEditingEnabled() const { return editingEnabled; }
+    // What quitting or loading another change log would lose, so the
+    // operator is asked first: unsaved edits (Save is lit) of a change log
+    // that may be edited.
+    bool HasUnsavedEditsToLose() const { return HasUnsavedChanges() && IsEditingEnabled(); }
 
     QString GetDataDirectory() const;
     QString GetGeneralSettingsPath() const;
@@ -290,6 +297,13 @@ private slots:
     // The message on screen went away: the next waiting one follows.
     void ShowNextMessage_();
     void MessageVisibleChanged_(bool visible);
+    // The answers to the load question: "Save and Load", "Load Without
+    // Saving", "Cancel" (and Escape), and its window going away, which
+    // without an answer is a Cancel too.
+    void LoadQuestionSaveFirst_();
+    void LoadQuestionWithoutSaving_();
+    void LoadQuestionCancelled_();
+    void LoadQuestionClosing_();
 
 private:
     using MessageMaker = std::function<std::unique_ptr<DialogController>()>;
@@ -407,6 +421,30 @@ private:
     void ReportSaveNotDone_();
     // The manager goes once the running call has returned.
     void ReleaseChangelogManager();
+    // Save's work with its messages; false when nothing was saved.
+    bool SaveLocally_();
+    // The three loads that replace the change log in use, once the operator
+    // has answered for its unsaved edits. `name` is the local file's name,
+    // `text` the server row's version text.
+    void LoadLocalLog_(const std::shared_ptr<ChangelogManagerController>& manager, const std::string& name);
+    void LoadServerLog_(const std::shared_ptr<ChangelogManagerController>& manager, const QString& text);
+    void FetchLatestLog_();
+    // Runs `load` at once when no unsaved edit would be lost; otherwise asks
+    // first, naming `incoming` (the log about to be loaded), and runs it
+    // after "Save and Load" (once the save went through) or "Load Without
+    // Saving".
+    void LoadAskingFirst_(const std::string& incoming, std::function<void()> load);
+    // True while the load question is open: the request named is not carried
+    // out, and the question comes to the front.
+    bool LoadWaitsForAnswer_(const char* request);
+    // Closes the question and forgets its load; its window is kept hidden
+    // until the next question (it may be inside its own signal).
+    void EndLoadQuestion_();
+    void DropSpentLoadQuestion_();
+    // After "Save and Load": true (with a message) when the log about to be
+    // fetched has the version the edits were just saved under, so fetching
+    // it would replace or prune that file.
+    bool RefuseLoadOverSave_(const cmn::ZARNVersion& incoming, const std::string& what);
 
     std::shared_ptr<Guard> guard = std::make_shared<Guard>();
     std::atomic<bool> qmlWired{false};
@@ -453,6 +491,13 @@ private:
     // Released managers, deleted from the event loop: a release may come
     // from inside the manager's own signal.
     std::vector<std::shared_ptr<ChangelogManagerController>> retiredChangelogManagers;
+    // The load question on screen and the load that waits for its answer.
+    std::unique_ptr<InputDialogController> loadQuestion;
+    std::function<void()> heldLoad;
+    // The version "Save and Load" saved the edits under, while its load runs.
+    std::optional<cmn::ZARNVersion> versionSavedForLoad;
+    // The window of the last question answered, hidden.
+    QPointer<QObject> spentLoadQuestion;
     std::unique_ptr<ScoreViewController> scoreViewController;
     // Kept until the next export.
     std::unique_ptr<ExportManager> exportManager;

@@ -344,6 +344,7 @@ TEST_F(ManagerTest, ALocalRowTakesItsSharedStateFromTheRecord) {
         const std::vector<std::string> rows = Column(LocalModel(), "version");
         const int row = static_cast<int>(std::find(rows.begin(), rows.end(), version) - rows.begin());
         ASSERT_TRUE(QMetaObject::invokeMethod(managerWindow, "loadSelectedLocal", Q_ARG(int, row)));
+        AnswerUnsavedChangesQuestion("cancelButton");  // Load Without Saving
         EXPECT_THAT(Player().GetChangelogFilename(), EndsWith("/" + name));
         EXPECT_FALSE(controller->GetEditModel()->changeLogNeedsSave);
         EXPECT_EQ(controller->GetEditModel()->changeLogNeedsUpload, offered);
@@ -362,6 +363,7 @@ TEST_F(ManagerTest, AServerRowIsFetchedLoadedAndOlderCopiesPruned) {
     controller->GetEditModel()->SetChangeLogNeedsSave(true);
 
     ASSERT_TRUE(QMetaObject::invokeMethod(managerWindow, "loadSelectedServer", Q_ARG(int, 0)));
+    AnswerUnsavedChangesQuestion("cancelButton");  // Load Without Saving
 
     output.Stop();
     EXPECT_THAT(Player().GetChangelogFilename(), EndsWith("/" + prefix + "2.0.logdata"));

@@ -4,7 +4,9 @@
 // the current-show file, and the message box read by the names it declares.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QObject>
+#include <QQuickWindow>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -105,6 +107,28 @@ protected:
         qt::DialogController* dialog = controller->GetMessageDialog();
         if (!dialog || !dialog->GetQmlObject()) return QStringLiteral("(no dialog)");
         return dialog->GetQmlObject()->property(name).toString();
+    }
+
+    // The "Unsaved Changes" questions on screen.
+    static std::vector<QQuickWindow*> UnsavedChangesQuestions() {
+        std::vector<QQuickWindow*> shown;
+        for (QWindow* top : QGuiApplication::topLevelWindows()) {
+            auto* quick = qobject_cast<QQuickWindow*>(top);
+            if (quick && quick->isVisible() && quick->property("title").toString() == "Unsaved Changes") {
+                shown.push_back(quick);
+            }
+        }
+        return shown;
+    }
+    // The button of the one question on screen with that objectName
+    // ("okButton" saves first, "cancelButton" goes on without saving,
+    // "negateButton" is Cancel), pressed.
+    static void AnswerUnsavedChangesQuestion(const char* button) {
+        const std::vector<QQuickWindow*> shown = UnsavedChangesQuestions();
+        ASSERT_EQ(shown.size(), 1u);
+        QObject* pressed = shown.front()->findChild<QObject*>(QString::fromLatin1(button));
+        ASSERT_NE(pressed, nullptr) << button;
+        ASSERT_TRUE(QMetaObject::invokeMethod(pressed, "clicked"));
     }
 
     // A loopback origin where nothing listens any more.

@@ -79,6 +79,7 @@ TEST_F(SharedStateTest, ADownloadedLatestLogIsSavedNotShared) {
     Open();
     controller->GetEditModel()->SetChangeLogNeedsSave(true);
     controller->GetLatestLogClicked_();
+    AnswerUnsavedChangesQuestion("cancelButton");  // Load Without Saving
     ASSERT_EQ(DialogTitle(), "Download successful") << DialogText().toStdString();
     EXPECT_FALSE(controller->GetEditModel()->changeLogNeedsSave);
     EXPECT_TRUE(ShareOffered());

@@ -7,7 +7,8 @@ import com.tallowmere.zarn_ui
 // confirmation box: an icon tinted by kind, a bold heading, the message and
 // the buttons Cancel, OK and an optional third ("negate") button. Each button
 // closes the window before it signals. Escape cancels (or negates with
-// escToNegate); Return accepts once the confirmation, if any, is ticked.
+// escToNegate); Return accepts once the confirmation, if any, is ticked, or
+// negates with returnToNegate, where the safe answer is the third button.
 Window {
     id: control
 
@@ -18,6 +19,7 @@ Window {
     property alias value: input.text
     property bool showConfirmation: false
     property bool escToNegate: false
+    property bool returnToNegate: false
     property string confirmationPreamble: "Please confirm before you go on:"
     property string confirmationText: "I understand"
     property alias acceptButtonText: okButton.text
@@ -92,7 +94,8 @@ Window {
                 else control.cancelDialog()
             } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 event.accepted = true
-                if (control.confirmed) control.acceptDialog()
+                if (control.returnToNegate && control.showNegateButton) control.negateDialog()
+                else if (control.confirmed) control.acceptDialog()
             }
         }
 
@@ -193,7 +196,7 @@ Window {
                         objectName: "okButton"
                         anchors.centerIn: parent
                         text: "OK"
-                        isDefault: true
+                        isDefault: !(control.returnToNegate && control.showNegateButton)
                         enabled: control.confirmed
                                  && (!control.showInputField || control.value.trim() !== "")
                         onClicked: control.acceptDialog()
@@ -210,6 +213,7 @@ Window {
                         objectName: "negateButton"
                         anchors.centerIn: parent
                         text: ""
+                        isDefault: control.returnToNegate
                         onClicked: control.negateDialog()
                     }
                 }
