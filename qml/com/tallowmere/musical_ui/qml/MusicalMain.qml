@@ -273,55 +273,23 @@ ApplicationWindow {
                 }
             }
 
-            Rectangle {
+            NoticeLine {
                 id: silentOutputNotice
                 objectName: "silentOutputNotice"
-                visible: root.silentOutputReason !== ""
-                Layout.fillWidth: true
+                textObjectName: "silentOutputText"
                 Layout.leftMargin: root.marginSize
                 Layout.rightMargin: root.marginSize
-                Layout.preferredHeight: silentOutputText.implicitHeight + 8
-                color: "#8b1a1a"
-                radius: 3
-
-                Text {
-                    id: silentOutputText
-                    objectName: "silentOutputText"
-                    anchors.fill: parent
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 8
-                    verticalAlignment: Text.AlignVCenter
-                    color: "white"
-                    font.bold: true
-                    elide: Text.ElideRight
-                    text: "NO SOUND: " + root.silentOutputReason + " Choose an output in the Audio Manager."
-                }
+                text: root.silentOutputReason === ""
+                      ? "" : "NO SOUND: " + root.silentOutputReason + " Choose an output in the Audio Manager."
             }
 
-            Rectangle {
+            NoticeLine {
                 id: oscOffNotice
                 objectName: "oscOffNotice"
-                visible: root.oscOffLine !== ""
-                Layout.fillWidth: true
+                textObjectName: "oscOffText"
                 Layout.leftMargin: root.marginSize
                 Layout.rightMargin: root.marginSize
-                Layout.preferredHeight: oscOffText.implicitHeight + 8
-                color: "#8b1a1a"
-                radius: 3
-
-                Text {
-                    id: oscOffText
-                    objectName: "oscOffText"
-                    anchors.fill: parent
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 8
-                    verticalAlignment: Text.AlignVCenter
-                    color: "white"
-                    font.bold: true
-                    // Read whole at any width and font size: it wraps.
-                    wrapMode: Text.WordWrap
-                    text: root.oscOffLine
-                }
+                text: root.oscOffLine
             }
 
             StackLayout {
