@@ -437,11 +437,7 @@ TEST_F(CuesOfTheShow, DeletingADestinationInTheManagerNamesItsCues) {
     ItemIn(manager, "networkList")->setProperty("currentIndex", desk);
     QMetaObject::invokeMethod(ItemIn(manager, "deleteButton"), "clicked");
     ASSERT_EQ(model->rowCount(), rows - 1);
-    QMetaObject::invokeMethod(ItemIn(manager, "okButton"), "clicked");
-    auto* question = qvariant_cast<QObject*>(manager->property("destinationQuestion"));
-    ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(question->property("visible").toBool());
-    QMetaObject::invokeMethod(ItemIn(question, "deleteAnywayButton"), "clicked");
+    ASSERT_NO_FATAL_FAILURE(OkAndDeleteAnyway(manager));
     EXPECT_EQ(MessageTitle(), "OSC Cues Not Sent");
     EXPECT_TRUE(MessageText().contains("/cue/1/go")) << MessageText().toStdString();
     // By the name the operator knew it by, not its id.

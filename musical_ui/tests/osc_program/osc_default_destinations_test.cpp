@@ -251,11 +251,7 @@ TEST_F(DefaultDestinations, DeletedDestinationsStayDeletedAfterSaveAndRestart) {
         QMetaObject::invokeMethod(ItemIn(manager, "deleteButton"), "clicked");
     }
     ASSERT_TRUE(Rows(manager).empty());
-    QMetaObject::invokeMethod(ItemIn(manager, "okButton"), "clicked");
-    auto* question = qvariant_cast<QObject*>(manager->property("destinationQuestion"));
-    ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(question->property("visible").toBool());
-    QMetaObject::invokeMethod(ItemIn(question, "deleteAnywayButton"), "clicked");
+    ASSERT_NO_FATAL_FAILURE(OkAndDeleteAnyway(manager));
     EXPECT_EQ(MessageTitle(), "OSC Cues Not Sent");
     DismissMessages();
 

@@ -30,6 +30,16 @@ inline QQuickItem* ItemIn(QObject* window, const char* name) {
     return nullptr;
 }
 
+// The manager's OK after destinations that cues use were deleted: it asks
+// first, and the operator answers "Delete Anyway".
+inline void OkAndDeleteAnyway(QObject* manager) {
+    QMetaObject::invokeMethod(ItemIn(manager, "okButton"), "clicked");
+    auto* question = qvariant_cast<QObject*>(manager->property("destinationQuestion"));
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(question->property("visible").toBool()) << "OK did not ask about the cues";
+    QMetaObject::invokeMethod(ItemIn(question, "deleteAnywayButton"), "clicked");
+}
+
 // A UDP port on 127.0.0.1 that was free a moment ago.
 inline quint16 FreeUdpPort() {
     QUdpSocket probe;
