@@ -70,6 +70,13 @@ void GuiDispatcher::StopThread_(bool dropLaterEvents) {
         dropEvents_ = dropLaterEvents;
     }
     old.reset();
+    if (dropLaterEvents) {
+        // What the stopped thread had not taken yet was meant for the GUI
+        // that stopped listening; a GUI that starts later must not be shown
+        // it as its own.
+        std::lock_guard lock(threadMutex_);
+        queue_.GetAndPopAll();
+    }
 }
 
 void GuiDispatcher::ThrowIfOnOwnDispatchThread_(const char* operation) const {

@@ -102,6 +102,38 @@ TEST(GuiDispatcherLifecycle, ANewCallbackReplacesTheRunningThreadAndInheritsItsQ
     EXPECT_EQ(first.Events(), std::vector<Received>{Event(kPlayhead, 1)});
 }
 
+// What a shut-down GUI had not yet been given is not handed to the next
+// one: a new window would otherwise show the old one's last playhead.
+TEST(GuiDispatcherLifecycle, AShutdownDropsWhatTheStoppedThreadHadNotTaken) {
+    GuiDispatcher gui;
+    RegisterPlayhead(gui);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Collector first;
+    auto firstCallback = first.Callback();
+    gui.SetEventFuncAndStartDispatchThread(
+        [&, released](int type, int value, const char* text, void* user) {
+            firstCallback(type, value, text, user);
+            released.wait();
+        },
+        nullptr);
+    gui.SendPlayhead(1);
+    ASSERT_TRUE(first.WaitFor(1));
+    gui.SendPlayhead(2);  // still queued: the thread is busy with event 1
+
+    std::thread stopper([&] { gui.Shutdown(); });
+    while (gui.IsDispatching()) std::this_thread::yield();
+    release.set_value();
+    stopper.join();
+    EXPECT_EQ(gui.QueuedEventCount(), 0u);
+
+    Collector second;
+    gui.SetEventFuncAndStartDispatchThread(second.Callback(), nullptr);
+    gui.SendPlayhead(3);
+    EXPECT_EQ(Drain(gui, second), std::vector<Received>{Event(kPlayhead, 3)});
+    EXPECT_EQ(first.Events(), std::vector<Received>{Event(kPlayhead, 1)});
+}
+
 class ThreadLog : public ::testing::Test {
 protected:
     void TearDown() override { kit::SetThreadExceptionLogPath(""); }
