@@ -1,9 +1,13 @@
 #include "musical_ui/screenshots/window_fit.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "musical_ui/screenshots/screenshot_home.h"
 
@@ -63,7 +67,88 @@ void Walk(QQuickItem* item, QRectF bounds, bool inList, const QString& name, QSt
     for (QQuickItem* child : item->childItems()) Walk(child, bounds, inList, name, problems);
 }
 
+// A text and where its letters are drawn in the scene: the box narrowed to
+// the content at the text's alignment, and cut to the box where it clips.
+struct DrawnText {
+    QQuickItem* item;
+    QRectF letters;
+};
+
+DrawnText Drawn(QQuickItem* text) {
+    const QRectF box = SceneRectF(text);
+    const qreal content = text->property("contentWidth").toReal();
+    const int align = text->property("effectiveHorizontalAlignment").toInt();
+    qreal left = box.left();
+    if (align & Qt::AlignRight) left = box.right() - content;
+    if (align & Qt::AlignHCenter) left = box.left() + (box.width() - content) / 2;
+    QRectF letters(left, box.top(), content, box.height());
+    if (text->clip()) letters = letters.intersected(box);
+    return {text, letters};
+}
+
+void CollectTexts(QQuickItem* item, std::vector<DrawnText>& texts) {
+    if (!item->isVisible() || item->opacity() <= 0) return;
+    if (Inherits(item, "QQuickText") && !item->property("text").toString().isEmpty()) texts.push_back(Drawn(item));
+    for (QQuickItem* child : item->childItems()) CollectTexts(child, texts);
+}
+
+// The part of `area` a text may use: a vertical scroll bar covers the right.
+QRectF FreePart(QQuickItem* area) {
+    QRectF free = SceneRectF(area);
+    for (QQuickItem* child : area->childItems()) {
+        if (child->isVisible() && Inherits(child, "QQuickScrollBar") &&
+            child->property("orientation").toInt() == Qt::Vertical) {
+            free.setRight(std::min(free.right(), SceneRectF(child).left()));
+        }
+    }
+    return free;
+}
+
 }  // namespace
+
+QStringList CheckTextsReadWhole(QQuickItem* row, QQuickItem* area, const QString& name) {
+    if (!row || !area) return {name + QStringLiteral(": nothing to check")};
+    std::vector<DrawnText> texts;
+    CollectTexts(row, texts);
+    if (texts.empty()) return {name + QStringLiteral(": no texts")};
+    QStringList problems;
+    const QRectF free = FreePart(area);
+    for (const DrawnText& text : texts) {
+        const qreal content = text.item->property("contentWidth").toReal();
+        if (text.item->clip() && content > text.item->width() + 1) {
+            problems << QStringLiteral("%1: %2 is cut by its own box (%3 > %4)")
+                            .arg(name, Describe(text.item))
+                            .arg(content)
+                            .arg(text.item->width());
+        }
+        if (text.letters.left() < free.left() - 1 || text.letters.right() > free.right() + 1) {
+            problems << QStringLiteral("%1: %2 is drawn from x %3 to %4, outside %5 to %6")
+                            .arg(name, Describe(text.item))
+                            .arg(text.letters.left())
+                            .arg(text.letters.right())
+                            .arg(free.left())
+                            .arg(free.right());
+        }
+    }
+    std::sort(texts.begin(), texts.end(),
+              [](const DrawnText& a, const DrawnText& b) { return a.letters.left() < b.letters.left(); });
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const QRectF& before = texts[i].letters;
+            const QRectF& after = texts[j].letters;
+            if (after.top() >= before.bottom() || before.top() >= after.bottom()) continue;  // other lines
+            const QFont font = texts[i].item->property("font").value<QFont>();
+            const qreal figure = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+            if (after.left() - before.right() < figure - 1) {
+                problems << QStringLiteral("%1: %2 runs into %3 (%4 px apart, a figure is %5)")
+                                .arg(name, Describe(texts[i].item), Describe(texts[j].item))
+                                .arg(after.left() - before.right())
+                                .arg(figure);
+            }
+        }
+    }
+    return problems;
+}
 
 WindowManager::WindowManager() {
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));

@@ -30,4 +30,11 @@ private:
 // content.
 QStringList CheckFits(QQuickWindow* window, const QString& name, QQuickItem* root = nullptr);
 
+// What of the texts in `row` (a list's heading row, one of its rows, a column
+// of labels) does not read whole, one line each, named `name`: a text whose
+// letters leave `area` (or run under a vertical scroll bar of `area`), and a
+// text less than a figure's width after the one before it on its line, so
+// the two read as one.
+QStringList CheckTextsReadWhole(QQuickItem* row, QQuickItem* area, const QString& name);
+
 }  // namespace zarn::test

@@ -1,9 +1,10 @@
-// window_fit_screenshot <png prefix> [<font scale %>]: the managers, the
-// application menu and the About window of the main window on the demo show,
-// under a window manager as on a desktop, at 100 % (or the given) font size. Each window is
-// checked by geometry: every control and text lies inside its window, no
-// text is cut short, a window sized by its content got that size. Writes
-// <prefix>_<window>_<scale>.png.
+// window_fit_screenshot <png prefix> [<font scale %>]: the main window's
+// timeline labels and lists, the managers, the application menu and the
+// About window of the main window on the demo show, under a window manager as
+// on a desktop, at 100 % (or the given) font size. Each window is checked by
+// geometry: every control and text lies inside its window, no text is cut
+// short or runs into the next column, a window sized by its content got that
+// size. Writes <prefix>_<window>_<scale>.png.
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
@@ -47,6 +49,7 @@ public:
     QStringList Run(int scale) {
         suffix = QStringLiteral("_%1").arg(scale);
         QStringList problems;
+        problems << MainWindowColumns();
         problems << Window("audio_manager", [&] {
             controller.ShowAudioManager_();
             return WindowOf(controller.GetAudioManager());
@@ -96,6 +99,35 @@ private:
         if (zarn::test::SaveScreenshot(window, path).isNull()) problems << QStringLiteral("cannot write ") + path;
         std::printf("%s: %d x %d, %s\n", qPrintable(path), window->width(), window->height(),
                     problems.isEmpty() ? "fits" : "DOES NOT FIT");
+        return problems;
+    }
+
+    // The main window on the demo show: the timeline's row labels, and the
+    // headings and first row of the playlist, the marker list and the event
+    // list, each text whole and apart from its neighbours.
+    QStringList MainWindowColumns() {
+        const QString label = QStringLiteral("main_window") + suffix;
+        QStringList problems;
+        auto* timeline = qvariant_cast<QQuickItem*>(main->property("timelineControl"));
+        auto* rowLabels = timeline ? timeline->findChild<QQuickItem*>(QStringLiteral("barLeft")) : nullptr;
+        problems << zarn::test::CheckTextsReadWhole(rowLabels, rowLabels, label + QStringLiteral(" timeline labels"));
+        auto* panel = qvariant_cast<QQuickItem*>(main->property("editPanelControl"));
+        const std::pair<const char*, const char*> lists[] = {
+            {"songListControl", "songList"}, {"markerListControl", "markerList"}, {"eventListControl", "eventList"}};
+        for (const auto& [alias, listName] : lists) {
+            auto* view = panel ? qvariant_cast<QQuickItem*>(panel->property(alias)) : nullptr;
+            auto* headings = view ? view->findChild<QQuickItem*>(QStringLiteral("headerRow")) : nullptr;
+            auto* rows = view ? view->findChild<QQuickItem*>(QLatin1String(listName)) : nullptr;
+            QQuickItem* first = nullptr;
+            if (rows) QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+            const QString name = label + QLatin1Char(' ') + QLatin1String(listName);
+            problems << zarn::test::CheckTextsReadWhole(headings, view, name + QStringLiteral(" headings"));
+            problems << zarn::test::CheckTextsReadWhole(first, rows, name + QStringLiteral(" first row"));
+        }
+        const QString path = prefix + QStringLiteral("_") + label + QStringLiteral(".png");
+        if (zarn::test::SaveScreenshot(main, path).isNull()) problems << QStringLiteral("cannot write ") + path;
+        std::printf("%s: %d x %d, %s\n", qPrintable(path), main->width(), main->height(),
+                    problems.isEmpty() ? "reads whole" : "DOES NOT READ WHOLE");
         return problems;
     }
 

@@ -28,6 +28,12 @@ TestCase {
         text: "TempoScale"
     }
 
+    TextMetrics {
+        id: figure
+        font: theme.default_font
+        text: "0"
+    }
+
     Component {
         id: viewComponent
         EventListView { width: 400; height: 300; model: events; property var record: [] }
@@ -59,8 +65,8 @@ TestCase {
         view.width = 402
         waitForItemPolished(view)
         compare(view.headerBarWidth, 370)
-        // Type takes what its longest kind needs from Value.
-        const typeWidth = Math.max(70, Math.ceil(longestType.width) + 4)
+        // Type takes what its longest kind and a figure's gap need from Value.
+        const typeWidth = Math.max(70, Math.ceil(longestType.width + figure.advanceWidth))
         const expected = [25, 81, 81, typeWidth, 111 - (typeWidth - 70)]
         for (let i = 0; i < 5; ++i)
             tryCompare(findChild(view, "header" + i), "width", expected[i], 1000, "header " + i)
@@ -78,6 +84,43 @@ TestCase {
         const type = findChild(row(view, 4), "typeText")
         compare(type.text, "TempoScale")
         verify(!type.truncated)
+    }
+
+    // However narrow the list, the texts of the In, Out, Type and Value
+    // columns keep a figure apart and whole; the Value column gives up the
+    // width the others need, so the row stays as wide as before.
+    function test_bar_beat_columns_keep_apart_data() {
+        return [
+            { tag: "shares wide enough", width: 402 },
+            { tag: "shares too narrow", width: 300 },
+        ]
+    }
+
+    function test_bar_beat_columns_keep_apart(data) {
+        const view = make({ width: data.width })
+        const cells = ["inText", "outText", "typeText", "valueText"]
+        let total = 0
+        for (let i = 0; i < 5; ++i)
+            total += findChild(view, "header" + i).width
+        verify(total <= view.headerBarWidth, total + " > " + view.headerBarWidth)
+        for (let r = 0; r < events.count; ++r) {
+            const cellsOfRow = cells.map(name => findChild(row(view, r), name))
+            // The row's cells take their headings' widths once laid out.
+            for (let c = 0; c < cellsOfRow.length; ++c) {
+                const heading = findChild(view, "header" + (c + 1))
+                tryVerify(() => Math.round(cellsOfRow[c].width) === heading.width, 1000, "row " + r + " " + cells[c])
+            }
+            for (let c = 0; c + 1 < cellsOfRow.length; ++c) {
+                const text = cellsOfRow[c]
+                const next = cellsOfRow[c + 1]
+                verify(!text.truncated, "row " + r + " " + cells[c] + " is elided")
+                if (next.text === "")
+                    continue
+                const gap = next.mapToItem(view, 0, 0).x - (text.mapToItem(view, 0, 0).x + text.contentWidth)
+                verify(gap >= figure.advanceWidth - 0.5,
+                       "row " + r + ": " + text.text + " and " + next.text + " are " + gap + " px apart")
+            }
+        }
     }
 
     function test_clicks_report_the_row_twice_when_it_changes() {

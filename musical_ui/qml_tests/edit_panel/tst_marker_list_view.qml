@@ -1,6 +1,8 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import com.tallowmere.musical_ui
+import com.tallowmere.zarn_ui
 
 TestCase {
     id: testCase
@@ -25,9 +27,17 @@ TestCase {
         MarkerListView { width: 400; height: 300; model: markers; property var record: [] }
     }
 
+    ZarnTheme { id: theme }
+
+    TextMetrics {
+        id: figure
+        font: theme.default_font
+        text: "0"
+    }
+
     // The view and a record of its signals as "name arg".
-    function make() {
-        const view = createTemporaryObject(viewComponent, testCase)
+    function make(properties) {
+        const view = createTemporaryObject(viewComponent, testCase, properties || {})
         verify(view)
         view.record = []
         view.currentItemChanged.connect(function(index) { view.record.push("current " + index) })
@@ -71,6 +81,51 @@ TestCase {
         view.record = []
         view.currentIndex = -1
         compare(view.record, ["current -1"])
+    }
+
+    // The first text under `item` that shows `text`.
+    function textIn(item, text) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.text === text)
+                return child
+            const found = textIn(child, text)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // The Location column keeps its set width where the bar|beat text fits
+    // it; where it does not, it grows, so that the text ends a figure before
+    // the scroll bar (a row runs on under it) and the heading reads whole.
+    function test_location_column_data() {
+        return [
+            { tag: "set width", set: 100, kept: true },
+            { tag: "too narrow", set: 40, kept: false },
+            { tag: "wider than needed", set: 180, kept: true },
+        ]
+    }
+
+    function test_location_column(data) {
+        const view = make({ marker_loc_col_width: data.set })
+        const list = findChild(view, "markerList")
+        const heading = textIn(view, "Location")
+        verify(heading)
+        verify(heading.contentWidth <= heading.width, "the heading is cut: " + heading.contentWidth + " > " + heading.width)
+        if (data.kept)
+            compare(heading.width, data.set)
+        else
+            verify(heading.width > data.set)
+        const free = list.width - list.ScrollBar.vertical.width
+        for (let i = 0; i < markers.count; ++i) {
+            const location = textIn(row(view, i), markers.get(i).location)
+            verify(location, "row " + i)
+            compare(location.width, heading.width)
+            verify(!location.truncated, "row " + i + " is elided")
+            const end = location.mapToItem(list, 0, 0).x + location.contentWidth
+            verify(end + figure.advanceWidth <= free + 0.5, "row " + i + " ends at " + end + ", the scroll bar at " + free)
+        }
     }
 
     function test_passed_tint_data() {

@@ -44,16 +44,38 @@ Item {
         return Object.prototype.hasOwnProperty.call(icons, type) ? icons[type] : ""
     }
 
-    // The Type column is at least as wide as its longest kind ("TempoScale"),
-    // taken from the Value column.
+    // A figure's width between the texts of two columns, so they read apart.
+    readonly property real columnGap: figure.advanceWidth
+
+    // Each column takes its share of the width, or what its widest text needs
+    // with the gap where that is more (In and Out a bar|beat text, Type its
+    // longest kind "TempoScale"); the Value column gives up what they take.
     function columnWidth(i) {
-        const share = Math.floor(headerWidths[i] * headerBarWidth)
-        const typeWidth = Math.max(Math.floor(headerWidths[3] * headerBarWidth), Math.ceil(longestType.width) + 4)
-        if (i === 3)
-            return typeWidth
-        if (i === 4)
-            return Math.max(0, share - (typeWidth - Math.floor(headerWidths[3] * headerBarWidth)))
-        return share
+        const location = Math.ceil(Math.max(figuresLocation.advanceWidth, letterLocation.advanceWidth) + columnGap)
+        const needs = [0, location, location, Math.ceil(longestType.width + columnGap), 0]
+        const shares = headerWidths.map(w => Math.floor(w * headerBarWidth))
+        const widths = shares.map((share, j) => Math.max(share, needs[j]))
+        const taken = widths[1] - shares[1] + widths[2] - shares[2] + widths[3] - shares[3]
+        widths[4] = Math.max(0, shares[4] - taken)
+        return widths[i]
+    }
+
+    // The widest bar|beat texts (figures only, and a bar with the letter of
+    // a repeat's pass) and a figure, the gap that keeps columns apart.
+    TextMetrics {
+        id: figuresLocation
+        font: theme.default_font
+        text: "0000|00"
+    }
+    TextMetrics {
+        id: letterLocation
+        font: theme.default_font
+        text: "000A|00"
+    }
+    TextMetrics {
+        id: figure
+        font: theme.default_font
+        text: "0"
     }
 
     TextMetrics {
@@ -75,6 +97,7 @@ Item {
 
             RowLayout {
                 id: headerRow
+                objectName: "headerRow"
                 anchors.fill: parent
                 anchors.leftMargin: 0
                 spacing: 0

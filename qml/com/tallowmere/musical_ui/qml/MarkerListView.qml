@@ -16,12 +16,39 @@ Item {
     property int marker_loc_col_width: 100
     readonly property int itemRowHeight: 25
     readonly property int headerRowHeight: 35
+    // The Location column as it is drawn: `marker_loc_col_width`, or wider
+    // where large fonts need it. A row starts 10 px in and runs under the
+    // scroll bar, so its widest bar|beat text, a figure's gap and that hidden
+    // part must fit, and the heading must fit its cell.
+    readonly property int locationColumnWidth: Math.max(
+        marker_loc_col_width,
+        Math.ceil(Math.max(figuresLocation.advanceWidth, letterLocation.advanceWidth) + figure.advanceWidth)
+            + 10 + listView.ScrollBar.vertical.width,
+        Math.ceil(locationHeading.implicitWidth))
 
     signal currentItemChanged(int index)
     signal itemClicked()
     signal editSelectedItem()
 
     ZarnTheme { id: theme }
+
+    // The widest bar|beat texts (figures only, and a bar with the letter of
+    // a repeat's pass) and a figure, the gap that keeps columns apart.
+    TextMetrics {
+        id: figuresLocation
+        font: theme.default_font
+        text: "0000|00"
+    }
+    TextMetrics {
+        id: letterLocation
+        font: theme.default_font
+        text: "000A|00"
+    }
+    TextMetrics {
+        id: figure
+        font: theme.default_font
+        text: "0"
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -36,6 +63,7 @@ Item {
 
             RowLayout {
                 id: headerRow
+                objectName: "headerRow"
                 anchors.fill: parent
                 anchors.leftMargin: 10
                 spacing: 0
@@ -49,7 +77,8 @@ Item {
                     font: theme.default_font
                 }
                 Text {
-                    Layout.preferredWidth: control.marker_loc_col_width
+                    id: locationHeading
+                    Layout.preferredWidth: control.locationColumnWidth
                     Layout.fillHeight: true
                     text: "Location"
                     verticalAlignment: Text.AlignVCenter
@@ -148,7 +177,7 @@ Item {
                         }
                         Text {
                             id: locField
-                            Layout.preferredWidth: control.marker_loc_col_width
+                            Layout.preferredWidth: control.locationColumnWidth
                             text: rowItem.model.location !== undefined ? rowItem.model.location : ""
                             textFormat: Text.PlainText
                             color: "white"

@@ -16,11 +16,24 @@ Item {
     readonly property int song_num_col_width: 45
     readonly property int itemRowHeight: 25
     readonly property int headerRowHeight: 35
+    // The number and State columns as drawn: their set widths, or wider where
+    // large fonts need it, so each heading stands centred with a figure's
+    // width on either side and does not run into the next one.
+    readonly property int numberColumnWidth:
+        Math.max(song_num_col_width, Math.ceil(numberHeading.implicitWidth + 2 * figure.advanceWidth))
+    readonly property int stateColumnWidth:
+        Math.max(status_col_size, Math.ceil(stateHeader.implicitWidth + 2 * figure.advanceWidth))
 
     signal itemClicked(int index)
     signal attaccaStateChanged(string song_number)
 
     ZarnTheme { id: theme }
+
+    TextMetrics {
+        id: figure
+        font: theme.default_font
+        text: "0"
+    }
 
     function statusImage(status) {
         if (status === "x") return "qrc:/images/x.svg"
@@ -47,14 +60,16 @@ Item {
 
             RowLayout {
                 id: headerRow
+                objectName: "headerRow"
                 anchors.fill: parent
                 anchors.leftMargin: 0
                 spacing: 0
 
                 Item {
-                    Layout.preferredWidth: control.song_num_col_width
+                    Layout.preferredWidth: control.numberColumnWidth
                     Layout.fillHeight: true
                     Text {
+                        id: numberHeading
                         anchors.centerIn: parent
                         text: "#"
                         color: theme.default_text_header_color
@@ -62,7 +77,7 @@ Item {
                     }
                 }
                 Item {
-                    Layout.preferredWidth: control.status_col_size
+                    Layout.preferredWidth: control.stateColumnWidth
                     Layout.fillHeight: true
                     clip: true
                     Text {
@@ -158,7 +173,7 @@ Item {
                         spacing: 0
 
                         Text {
-                            Layout.preferredWidth: control.song_num_col_width
+                            Layout.preferredWidth: control.numberColumnWidth
                             horizontalAlignment: Text.AlignHCenter
                             text: rowItem.songNumber
                             textFormat: Text.PlainText
@@ -169,7 +184,7 @@ Item {
                             id: statusImage
                             objectName: "statusImage"
                             property alias toolTip: toolTipControl
-                            Layout.preferredWidth: control.status_col_size
+                            Layout.preferredWidth: control.stateColumnWidth
                             Layout.preferredHeight: 20
                             source: control.statusImage(rowItem.status)
                             sourceSize.width: 20

@@ -120,10 +120,14 @@ Rectangle {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: 90
+        // 90 px, or wider when the desktop's fonts are large, so no label is
+        // cut at the left: a label keeps its 8 px to the right edge and may
+        // reach to 4 px of the left one.
+        width: Math.max(90, Math.ceil(labelColumn.implicitWidth) + 8 + 4)
         color: theme.default_bg_color
 
         Column {
+            id: labelColumn
             anchors.fill: parent
             anchors.margins: 8
             spacing: control.rowSpacing
@@ -132,7 +136,7 @@ Rectangle {
                 model: control.rowLabels
                 Text {
                     objectName: "rowLabel" + index
-                    width: parent.width
+                    anchors.right: parent.right
                     height: control.rowSize
                     text: modelData
                     color: theme.light_text_color
