@@ -73,65 +73,68 @@ TEST(GuiDispatcherLifecycle, AfterShutdownEventsAreDroppedUntilANewCallback) {
     EXPECT_EQ(Drain(gui, collector), std::vector<Received>{Event(kPlayhead, 2)});
 }
 
+// A dispatcher whose first callback holds its first event until released,
+// so the next event is still queued when the thread is stopped or replaced.
+class HeldFirstEvent {
+public:
+    explicit HeldFirstEvent(GuiDispatcher& gui) : gui_(gui), released_(release_.get_future().share()) {
+        RegisterPlayhead(gui_);
+        auto record = first.Callback();
+        gui_.SetEventFuncAndStartDispatchThread(
+            [record, released = released_](int type, int value, const char* text, void* user) {
+                record(type, value, text, user);
+                released.wait();
+            },
+            nullptr);
+        gui_.SendPlayhead(1);
+        ready_ = first.WaitFor(1);
+        gui_.SendPlayhead(2);
+    }
+    bool Ready() const { return ready_; }
+
+    // Runs `stop` on another thread, as it waits for the held callback, and
+    // lets the callback go once the thread has been told to stop.
+    void StopWhileHeld(const std::function<void()>& stop) {
+        std::thread stopper(stop);
+        while (gui_.IsDispatching()) std::this_thread::yield();
+        release_.set_value();
+        stopper.join();
+    }
+
+    Collector first;
+
+private:
+    GuiDispatcher& gui_;
+    std::promise<void> release_;
+    std::shared_future<void> released_;
+    bool ready_ = false;
+};
+
 TEST(GuiDispatcherLifecycle, ANewCallbackReplacesTheRunningThreadAndInheritsItsQueue) {
     GuiDispatcher gui;
-    RegisterPlayhead(gui);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    Collector first;
-    auto firstCallback = first.Callback();
-    // The first callback holds its first event until released, so the next
-    // event is still queued when the thread is replaced.
-    gui.SetEventFuncAndStartDispatchThread(
-        [&, released](int type, int value, const char* text, void* user) {
-            firstCallback(type, value, text, user);
-            released.wait();
-        },
-        nullptr);
-    gui.SendPlayhead(1);
-    ASSERT_TRUE(first.WaitFor(1));
-    gui.SendPlayhead(2);
-
+    HeldFirstEvent held(gui);
+    ASSERT_TRUE(held.Ready());
     Collector second;
-    std::thread replacer([&] { gui.SetEventFuncAndStartDispatchThread(second.Callback(), nullptr); });
-    while (gui.IsDispatching()) std::this_thread::yield();  // the old thread is told to stop
-    release.set_value();
-    replacer.join();
+    held.StopWhileHeld([&] { gui.SetEventFuncAndStartDispatchThread(second.Callback(), nullptr); });
 
     EXPECT_EQ(Drain(gui, second), std::vector<Received>{Event(kPlayhead, 2)});
-    EXPECT_EQ(first.Events(), std::vector<Received>{Event(kPlayhead, 1)});
+    EXPECT_EQ(held.first.Events(), std::vector<Received>{Event(kPlayhead, 1)});
 }
 
 // What a shut-down GUI had not yet been given is not handed to the next
 // one: a new window would otherwise show the old one's last playhead.
 TEST(GuiDispatcherLifecycle, AShutdownDropsWhatTheStoppedThreadHadNotTaken) {
     GuiDispatcher gui;
-    RegisterPlayhead(gui);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    Collector first;
-    auto firstCallback = first.Callback();
-    gui.SetEventFuncAndStartDispatchThread(
-        [&, released](int type, int value, const char* text, void* user) {
-            firstCallback(type, value, text, user);
-            released.wait();
-        },
-        nullptr);
-    gui.SendPlayhead(1);
-    ASSERT_TRUE(first.WaitFor(1));
-    gui.SendPlayhead(2);  // still queued: the thread is busy with event 1
-
-    std::thread stopper([&] { gui.Shutdown(); });
-    while (gui.IsDispatching()) std::this_thread::yield();
-    release.set_value();
-    stopper.join();
+    HeldFirstEvent held(gui);
+    ASSERT_TRUE(held.Ready());
+    held.StopWhileHeld([&] { gui.Shutdown(); });
     EXPECT_EQ(gui.QueuedEventCount(), 0u);
 
     Collector second;
     gui.SetEventFuncAndStartDispatchThread(second.Callback(), nullptr);
     gui.SendPlayhead(3);
     EXPECT_EQ(Drain(gui, second), std::vector<Received>{Event(kPlayhead, 3)});
-    EXPECT_EQ(first.Events(), std::vector<Received>{Event(kPlayhead, 1)});
+    EXPECT_EQ(held.first.Events(), std::vector<Received>{Event(kPlayhead, 1)});
 }
 
 class ThreadLog : public ::testing::Test {
