@@ -315,10 +315,11 @@ void MusicalMainController::GetLatestLogClicked_() {
         return;
     }
     // Asked before anything is fetched: Cancel leaves the show folder as it was.
-    LoadAskingFirst_("the newest event log from the server", [this] { FetchLatestLog_(); });
+    LoadAskingFirst_("the newest event log from the server",
+                     [this](const std::optional<cmn::ZARNVersion>& justSaved) { FetchLatestLog_(justSaved); });
 }
 
-void MusicalMainController::FetchLatestLog_() {
+void MusicalMainController::FetchLatestLog_(const std::optional<cmn::ZARNVersion>& justSaved) {
     try {
         if (!player || !showManager) throw std::runtime_error("No show is loaded.");
         networking::NetworkApiInterface client = FirstApiClient(CurrentWebIdentity());
@@ -329,7 +330,7 @@ void MusicalMainController::FetchLatestLog_() {
         const cmn::ZARNVersion latestVersion(static_cast<uint16_t>(latest.value->major),
                                              static_cast<uint16_t>(latest.value->minor));
         const std::string what = "The newest event log on the server, " + latestVersion.GetAsString() + ",";
-        if (RefuseLoadOverSave_(latestVersion, what)) return;
+        if (RefuseLoadOverSave_(justSaved, latestVersion, what)) return;
         const auto link = client.GetChangelogLinkByVersion(latest.value->major, latest.value->minor);
         if (!link.value) {
             throw std::runtime_error("Latest Log Link Request Failed. " + ServiceMessageOrReason(link, false));
@@ -384,7 +385,9 @@ void MusicalMainController::ChangelogLocalSelected_(int index) {
         const std::string name = FindLocalLogOfVersion(showFolder, cmn::ZARNVersion(text.toStdString()));
         if (name.empty()) return;
         LoadAskingFirst_("event log " + text.toStdString() + " from this computer",
-                         [this, manager, name] { LoadLocalLog_(manager, name); });
+                         [this, manager, name](const std::optional<cmn::ZARNVersion>&) {
+                             LoadLocalLog_(manager, name);
+                         });
     } catch (const std::exception& failure) {
         onError(PlainTextForDialog(failure.what()), "Load Failed");
     }
@@ -415,17 +418,21 @@ void MusicalMainController::ChangelogServerSelected_(int index) {
         const QString text = manager->ServerList().VersionString(index);
         if (text.isEmpty()) return;
         LoadAskingFirst_("event log " + text.toStdString() + " from the server",
-                         [this, manager, text] { LoadServerLog_(manager, text); });
+                         [this, manager, text](const std::optional<cmn::ZARNVersion>& justSaved) {
+                             LoadServerLog_(manager, text, justSaved);
+                         });
     } catch (const std::exception& failure) {
         onError(PlainTextForDialog(failure.what()), "Load Failed");
     }
 }
 
 void MusicalMainController::LoadServerLog_(const std::shared_ptr<ChangelogManagerController>& manager,
-                                           const QString& text) {
+                                           const QString& text, const std::optional<cmn::ZARNVersion>& justSaved) {
     if (!showManager) return;
     try {
-        if (RefuseLoadOverSave_(cmn::ZARNVersion(text.toStdString()), "Event log " + text.toStdString())) return;
+        if (RefuseLoadOverSave_(justSaved, cmn::ZARNVersion(text.toStdString()), "Event log " + text.toStdString())) {
+            return;
+        }
         const std::string name = manager->DownloadServerLog(text.toStdString());
         if (name.empty()) {
             std::cerr << "Server file does not exist." << std::endl;

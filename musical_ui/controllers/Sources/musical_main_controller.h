@@ -425,15 +425,20 @@ private:
     bool SaveLocally_();
     // The three loads that replace the change log in use, once the operator
     // has answered for its unsaved edits. `name` is the local file's name,
-    // `text` the server row's version text.
+    // `text` the server row's version text, `justSaved` the version "Save
+    // and Load" has just written the edits under.
     void LoadLocalLog_(const std::shared_ptr<ChangelogManagerController>& manager, const std::string& name);
-    void LoadServerLog_(const std::shared_ptr<ChangelogManagerController>& manager, const QString& text);
-    void FetchLatestLog_();
+    void LoadServerLog_(const std::shared_ptr<ChangelogManagerController>& manager, const QString& text,
+                        const std::optional<cmn::ZARNVersion>& justSaved);
+    void FetchLatestLog_(const std::optional<cmn::ZARNVersion>& justSaved);
+    // A load waiting for the operator's answer; it is given the version the
+    // edits were saved under by "Save and Load", none otherwise.
+    using HeldLoad = std::function<void(const std::optional<cmn::ZARNVersion>& justSaved)>;
     // Runs `load` at once when no unsaved edit would be lost; otherwise asks
     // first, naming `incoming` (the log about to be loaded), and runs it
     // after "Save and Load" (once the save went through) or "Load Without
     // Saving".
-    void LoadAskingFirst_(const std::string& incoming, std::function<void()> load);
+    void LoadAskingFirst_(const std::string& incoming, HeldLoad load);
     // True while the load question is open: the request named is not carried
     // out, and the question comes to the front.
     bool LoadWaitsForAnswer_(const char* request);
@@ -442,9 +447,10 @@ private:
     void EndLoadQuestion_();
     void DropSpentLoadQuestion_();
     // After "Save and Load": true (with a message) when the log about to be
-    // fetched has the version the edits were just saved under, so fetching
-    // it would replace or prune that file.
-    bool RefuseLoadOverSave_(const cmn::ZARNVersion& incoming, const std::string& what);
+    // fetched has the version the edits were just saved under (`justSaved`),
+    // so fetching it would replace or prune that file.
+    bool RefuseLoadOverSave_(const std::optional<cmn::ZARNVersion>& justSaved, const cmn::ZARNVersion& incoming,
+                             const std::string& what);
 
     std::shared_ptr<Guard> guard = std::make_shared<Guard>();
     std::atomic<bool> qmlWired{false};
@@ -493,9 +499,7 @@ private:
     std::vector<std::shared_ptr<ChangelogManagerController>> retiredChangelogManagers;
     // The load question on screen and the load that waits for its answer.
     std::unique_ptr<InputDialogController> loadQuestion;
-    std::function<void()> heldLoad;
-    // The version "Save and Load" saved the edits under, while its load runs.
-    std::optional<cmn::ZARNVersion> versionSavedForLoad;
+    HeldLoad heldLoad;
     // The window of the last question answered, hidden.
     QPointer<QObject> spentLoadQuestion;
     std::unique_ptr<ScoreViewController> scoreViewController;

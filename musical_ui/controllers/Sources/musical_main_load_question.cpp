@@ -31,9 +31,9 @@ std::string LoadQuestionText(const std::string& inUse, const std::string& incomi
 
 }  // namespace
 
-void MusicalMainController::LoadAskingFirst_(const std::string& incoming, std::function<void()> load) {
+void MusicalMainController::LoadAskingFirst_(const std::string& incoming, HeldLoad load) {
     if (!HasUnsavedEditsToLose()) {
-        load();
+        load(std::nullopt);
         return;
     }
     std::string inUse;
@@ -79,8 +79,9 @@ void MusicalMainController::EndLoadQuestion_() {
     heldLoad = nullptr;
     if (!loadQuestion) return;
     // The window answered from inside its own signal, and the load that
-    // follows may wait on the network in a nested event loop: it is only
-    // hidden now and goes with the next question or with this controller.
+    // follows may wait on the network in a nested event loop, which would
+    // carry out a deferred delete under that signal: it is only hidden now
+    // and goes with the next question or with this controller.
     DropSpentLoadQuestion_();
     if (QObject* window = loadQuestion->GetQmlObject()) {
         disconnect(window, nullptr, this, nullptr);
@@ -96,18 +97,16 @@ void MusicalMainController::DropSpentLoadQuestion_() {
 }
 
 void MusicalMainController::LoadQuestionSaveFirst_() {
-    std::function<void()> load = std::exchange(heldLoad, nullptr);
+    HeldLoad load = std::exchange(heldLoad, nullptr);
     EndLoadQuestion_();
     // A save that fails says so and keeps the edits; then nothing is loaded.
     if (!load || !SaveLocally_()) return;
-    versionSavedForLoad =
-        player ? VersionOfLogFileName(kit::path::basename(player->GetChangelogFilename())) : std::nullopt;
-    load();
-    versionSavedForLoad.reset();
+    load(player ? VersionOfLogFileName(kit::path::basename(player->GetChangelogFilename())) : std::nullopt);
 }
 
-bool MusicalMainController::RefuseLoadOverSave_(const cmn::ZARNVersion& incoming, const std::string& what) {
-    if (!versionSavedForLoad || *versionSavedForLoad != incoming) return false;
+bool MusicalMainController::RefuseLoadOverSave_(const std::optional<cmn::ZARNVersion>& justSaved,
+                                                const cmn::ZARNVersion& incoming, const std::string& what) {
+    if (!justSaved || *justSaved != incoming) return false;
     const std::string saved = player ? kit::path::basename(player->GetChangelogFilename()) : std::string();
     onError(PlainTextForDialog(what + " was not loaded: your edits were just saved as version " +
                                incoming.GetAsString() + " (\"" + saved + "\"), and the server's version " +
@@ -117,9 +116,9 @@ bool MusicalMainController::RefuseLoadOverSave_(const cmn::ZARNVersion& incoming
 }
 
 void MusicalMainController::LoadQuestionWithoutSaving_() {
-    std::function<void()> load = std::exchange(heldLoad, nullptr);
+    HeldLoad load = std::exchange(heldLoad, nullptr);
     EndLoadQuestion_();
-    if (load) load();
+    if (load) load(std::nullopt);
 }
 
 void MusicalMainController::LoadQuestionCancelled_() { EndLoadQuestion_(); }

@@ -94,9 +94,8 @@ void NetworkListModel::UpdateRow(int row) {
     emit dataChanged(index(row), index(row), {});
 }
 
-QString NetworkListModel::NextNetworkId(const std::set<QString>& alsoTaken) const {
-    std::set<std::string> taken;
-    for (const QString& id : alsoTaken) taken.insert(id.toStdString());
+QString NetworkListModel::NextNetworkId(const std::set<std::string>& alsoTaken) const {
+    std::set<std::string> taken = alsoTaken;
     for (int row = 0; row < rowCount(); ++row) taken.insert(Item(row)->networkId.toStdString());
     return QString::fromStdString(CL::NextFreeNetworkId(static_cast<std::size_t>(rowCount()), taken));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/Sources/changelog/network_path.h"
@@ -48,7 +49,7 @@ public:
     // "NETWORK<n>" that no row uses and that is not among `alsoTaken`, n
     // counting up from the number of rows: the loader's rule for its
     // default destinations too.
-    QString NextNetworkId(const std::set<QString>& alsoTaken = {}) const;
+    QString NextNetworkId(const std::set<std::string>& alsoTaken = {}) const;
     // The item of a row; null outside the rows.
     std::shared_ptr<NetworkItem> Item(int row) const;
 };

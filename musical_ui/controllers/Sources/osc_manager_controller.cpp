@@ -197,9 +197,9 @@ std::vector<OscManagerController::CueDestination> OscManagerController::CueDesti
 }
 
 QString OscManagerController::FreeNetworkId(const std::vector<CueDestination>& cues) const {
-    std::set<QString> alsoTaken;
-    for (const auto& item : loadedRows) alsoTaken.insert(item->networkId);
-    for (const CueDestination& cue : cues) alsoTaken.insert(QString::fromStdString(cue.networkId));
+    std::set<std::string> alsoTaken;
+    for (const auto& item : loadedRows) alsoTaken.insert(item->networkId.toStdString());
+    for (const CueDestination& cue : cues) alsoTaken.insert(cue.networkId);
     return networkList->NextNetworkId(alsoTaken);
 }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import com.tallowmere.zarn_ui
+import com.tallowmere.musical_ui
 
 // The edit events of the current song's change log: icon, In and Out bar and
 // beat, kind and value per row, in the model's order. A click selects, a
@@ -45,13 +46,13 @@ Item {
     }
 
     // A figure's width between the texts of two columns, so they read apart.
-    readonly property real columnGap: figure.advanceWidth
+    readonly property real columnGap: columnText.figureWidth
 
     // Each column takes its share of the width, or what its widest text needs
     // with the gap where that is more (In and Out a bar|beat text, Type its
     // longest kind "TempoScale"); the Value column gives up what they take.
     function columnWidth(i) {
-        const location = Math.ceil(Math.max(figuresLocation.advanceWidth, letterLocation.advanceWidth) + columnGap)
+        const location = Math.ceil(columnText.locationWidth + columnGap)
         const needs = [0, location, location, Math.ceil(longestType.width + columnGap), 0]
         const shares = headerWidths.map(w => Math.floor(w * headerBarWidth))
         const widths = shares.map((share, j) => Math.max(share, needs[j]))
@@ -60,22 +61,9 @@ Item {
         return widths[i]
     }
 
-    // The widest bar|beat texts (figures only, and a bar with the letter of
-    // a repeat's pass) and a figure, the gap that keeps columns apart.
-    TextMetrics {
-        id: figuresLocation
+    ColumnTextMetrics {
+        id: columnText
         font: theme.default_font
-        text: "0000|00"
-    }
-    TextMetrics {
-        id: letterLocation
-        font: theme.default_font
-        text: "000A|00"
-    }
-    TextMetrics {
-        id: figure
-        font: theme.default_font
-        text: "0"
     }
 
     TextMetrics {

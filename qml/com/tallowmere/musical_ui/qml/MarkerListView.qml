@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import com.tallowmere.zarn_ui
+import com.tallowmere.musical_ui
 
 // The rehearsal markers of the current song: name and bar and beat location
 // per row. The row of the marker the playhead passed last (`passedIndex`) is
@@ -22,7 +23,7 @@ Item {
     // part must fit, and the heading must fit its cell.
     readonly property int locationColumnWidth: Math.max(
         marker_loc_col_width,
-        Math.ceil(Math.max(figuresLocation.advanceWidth, letterLocation.advanceWidth) + figure.advanceWidth)
+        Math.ceil(columnText.locationWidth + columnText.figureWidth)
             + 10 + listView.ScrollBar.vertical.width,
         Math.ceil(locationHeading.implicitWidth))
 
@@ -32,22 +33,9 @@ Item {
 
     ZarnTheme { id: theme }
 
-    // The widest bar|beat texts (figures only, and a bar with the letter of
-    // a repeat's pass) and a figure, the gap that keeps columns apart.
-    TextMetrics {
-        id: figuresLocation
+    ColumnTextMetrics {
+        id: columnText
         font: theme.default_font
-        text: "0000|00"
-    }
-    TextMetrics {
-        id: letterLocation
-        font: theme.default_font
-        text: "000A|00"
-    }
-    TextMetrics {
-        id: figure
-        font: theme.default_font
-        text: "0"
     }
 
     ColumnLayout {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import com.tallowmere.zarn_ui
+import com.tallowmere.musical_ui
 
 // The playlist of the loaded show: one row per song with its number, its
 // playback state icon and its name. A row click asks for the song; a click on
@@ -20,19 +21,18 @@ Item {
     // large fonts need it, so each heading stands centred with a figure's
     // width on either side and does not run into the next one.
     readonly property int numberColumnWidth:
-        Math.max(song_num_col_width, Math.ceil(numberHeading.implicitWidth + 2 * figure.advanceWidth))
+        Math.max(song_num_col_width, Math.ceil(numberHeading.implicitWidth + 2 * columnText.figureWidth))
     readonly property int stateColumnWidth:
-        Math.max(status_col_size, Math.ceil(stateHeader.implicitWidth + 2 * figure.advanceWidth))
+        Math.max(status_col_size, Math.ceil(stateHeader.implicitWidth + 2 * columnText.figureWidth))
 
     signal itemClicked(int index)
     signal attaccaStateChanged(string song_number)
 
     ZarnTheme { id: theme }
 
-    TextMetrics {
-        id: figure
+    ColumnTextMetrics {
+        id: columnText
         font: theme.default_font
-        text: "0"
     }
 
     function statusImage(status) {
