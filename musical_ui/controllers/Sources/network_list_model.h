@@ -3,6 +3,7 @@
 // OSC manager lists and edits them, the OSC cue tool chooses from them.
 // Nothing goes back to the change log until the manager's OK.
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,7 +32,11 @@ public:
 
 class NetworkListModel : public DualRoledListModel {
 public:
-    enum NetworkRoles { NameRole = SecondRole + 1, IpAddressRole, NetworkIdRole, ModeRole, PortRole };
+    // LabelRole ("label"): the name as a chooser shows it. Where rows share
+    // a name (ignoring case and surrounding blanks) each adds its address
+    // and port, and where those are shared too its id, so that the rows can
+    // be told apart.
+    enum NetworkRoles { NameRole = SecondRole + 1, IpAddressRole, NetworkIdRole, ModeRole, PortRole, LabelRole };
 
     // One row per path, in order. Every row shows "udp": cues only ever go
     // out by UDP, whatever a path says.
@@ -40,6 +45,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QHash<int, QByteArray> roleNames() const override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
     void AddNetwork(std::shared_ptr<NetworkItem> item);
     // Before the row at `row`.
@@ -52,6 +58,20 @@ public:
     QString NextNetworkId(const std::set<std::string>& alsoTaken = {}) const;
     // The item of a row; null outside the rows.
     std::shared_ptr<NetworkItem> Item(int row) const;
+    QString Label(int row) const;
+
+    // Whether two names are the same to the operator's eye.
+    static bool SameName(const QString& a, const QString& b);
+
+private:
+    QStringList Labels() const;
+    // A change of one row can change the labels of others (a name now
+    // shared, or no longer): those rows are announced, except `announced`,
+    // whose change the caller announces.
+    void AnnounceLabels(int announced);
+
+    // The labels as last announced, row by row.
+    QStringList shownLabels;
 };
 
 }  // namespace zarn

@@ -67,6 +67,9 @@ OscManagerController::OscManagerController(QQmlApplicationEngine* engine_, osc::
     ConnectByName(qmlObject, SIGNAL(oscListenPortStringChanged()), this, SLOT(onPortTextChanged_()));
     onPortTextChanged_();
     if (QObject* destination = DestinationWindow()) {
+        ConnectByName(destination, SIGNAL(networkNameChanged()), this, SLOT(onDestinationTextChanged_()));
+        ConnectByName(destination, SIGNAL(editedRowChanged()), this, SLOT(onDestinationTextChanged_()));
+        ConnectByName(destination, SIGNAL(visibleChanged(bool)), this, SLOT(onDestinationTextChanged_()));
         ConnectByName(destination, SIGNAL(ipAddressChanged()), this, SLOT(onDestinationTextChanged_()));
         ConnectByName(destination, SIGNAL(portTextChanged()), this, SLOT(onDestinationTextChanged_()));
         onDestinationTextChanged_();
@@ -97,9 +100,23 @@ QObject* OscManagerController::DestinationQuestion() const {
     return qmlObject ? qvariant_cast<QObject*>(qmlObject->property("destinationQuestion")) : nullptr;
 }
 
+QString OscManagerController::NameProblem(const QString& name, int row) const {
+    const std::shared_ptr<NetworkItem> own = networkList->Item(row);
+    if (own && own->name == name) return {};
+    for (int other = 0; other < networkList->rowCount(); ++other) {
+        const std::shared_ptr<NetworkItem> item = networkList->Item(other);
+        if (other == row || !NetworkListModel::SameName(item->name, name)) continue;
+        return QStringLiteral("Another destination is named \"%1\". Choose a name that tells them apart.")
+            .arg(item->name.trimmed());
+    }
+    return {};
+}
+
 void OscManagerController::onDestinationTextChanged_() {
     QObject* destination = DestinationWindow();
     if (!destination) return;
+    destination->setProperty("nameProblem", NameProblem(destination->property("networkName").toString(),
+                                                        destination->property("editedRow").toInt()));
     destination->setProperty("ipProblem",
                              osc::DestinationAddressProblem(destination->property("ipAddress").toString()));
     destination->setProperty("portProblem",
@@ -109,7 +126,7 @@ void OscManagerController::onDestinationTextChanged_() {
 void OscManagerController::onCreateNetwork_(QString ip, int port, QString mode, QString name) {
     // The window refuses these before OK; a request that bypasses it still
     // never makes a destination no cue can reach.
-    if (!osc::DestinationProblem(ip, port).isEmpty()) return;
+    if (!osc::DestinationProblem(ip, port).isEmpty() || !NameProblem(name, -1).isEmpty()) return;
     auto item = std::make_shared<NetworkItem>();
     item->ipAddress = ip;
     item->port = port;
@@ -122,7 +139,7 @@ void OscManagerController::onCreateNetwork_(QString ip, int port, QString mode, 
 void OscManagerController::onEditNetwork_(int index, QString ip, int port, QString mode, QString name,
                                           QString networkId) {
     const std::shared_ptr<NetworkItem> item = networkList->Item(index);
-    if (!item || !osc::DestinationProblem(ip, port).isEmpty()) return;
+    if (!item || !osc::DestinationProblem(ip, port).isEmpty() || !NameProblem(name, index).isEmpty()) return;
     item->ipAddress = ip;
     item->port = port;
     item->mode = mode;

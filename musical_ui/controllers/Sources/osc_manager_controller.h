@@ -40,8 +40,8 @@ public slots:
     void onOkayClicked_();
     // Tells the window why the typed port cannot be used (empty when it can).
     void onPortTextChanged_();
-    // Tells the destination window why the typed address or port cannot be
-    // sent to (empty when it can).
+    // Tells the destination window why the typed name is taken, or the
+    // address or port cannot be sent to (empty when they can).
     void onDestinationTextChanged_();
     void exportQLab_(QString folder);
     void onCreateNetwork_(QString ip, int port, QString mode, QString name);
@@ -52,6 +52,11 @@ public slots:
 
 private:
     QObject* DestinationWindow() const;
+    // Why `name` cannot be given to the row `row` (-1: a new one): another
+    // row has it, ignoring case and surrounding blanks, so a chooser could
+    // not tell them apart. A row keeps its own name even where a loaded
+    // change log gave two rows one name. Empty when it can.
+    QString NameProblem(const QString& name, int row) const;
     QObject* DestinationQuestion() const;
     // The settings the window shows, or nothing (and the reason shown) when
     // its port cannot be listened on.

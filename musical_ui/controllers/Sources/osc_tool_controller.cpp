@@ -138,7 +138,25 @@ void OscToolController::SelectNetwork(const QString& networkId) {
             break;
         }
     }
+    // An empty id is a command to this program, not a missing destination.
+    // The operator never sees ids: the words come first, the id last.
+    SetWindowProperty("networkProblem",
+                      chosen >= 0 || networkId.isEmpty()
+                          ? QString()
+                          : QStringLiteral("This cue's destination is missing: it was deleted, or the change-log "
+                                           "file was edited by hand (destination id \"%1\"). The cue is not sent "
+                                           "until you choose a destination.")
+                                .arg(networkId));
     SetWindowProperty("networkCurrentIndex", chosen);
+}
+
+bool OscToolController::Lists(const QString& networkId) const {
+    for (int row = 0; row < networkList->rowCount(); ++row) {
+        if (networkList->data(networkList->index(row), NetworkListModel::NetworkIdRole).toString() == networkId) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<uint32_t> OscToolController::ShiftedTick(const QString& bar, int beat, double inShift) const {
@@ -185,8 +203,15 @@ void OscToolController::onToolChangeRequest(QString bar, int beat, QString value
     // new cue may be placed there); a moved one is raised to the start.
     const auto chosen = static_cast<uint32_t>(std::max(0.0, shifted));
     const uint32_t at = chosen == editedEvent->start() ? chosen : RaisedToSongStart(chosen);
+    // The chooser cannot choose "none": an empty id while the stored one is
+    // missing from the list means nothing was chosen. Storing it would turn
+    // a cue meant for a deleted destination into a command to this program
+    // (a "/zarn/stop" would stop the show); the cue stays unsent instead.
+    const std::string stored = editedEvent->osc_properties().NetworkId();
+    std::string destination = networkId.toStdString();
+    if (destination.empty() && !stored.empty() && !Lists(QString::fromStdString(stored))) destination = stored;
     MoveEditedEvent(at, at);
-    EditEventOscPropertyValues(*editedEvent, CL::OscProperties(value.toStdString(), networkId.toStdString()));
+    EditEventOscPropertyValues(*editedEvent, CL::OscProperties(value.toStdString(), destination));
     emit valuesUpdated();
 }
 

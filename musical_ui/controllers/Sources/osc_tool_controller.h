@@ -5,6 +5,9 @@
 // change log's list taken when the tool is made. A command text no receiver
 // would take (see zarn::osc::CueTextProblem) is refused: the window shows why
 // as it is typed and greys OK, and the requests drop it as well.
+// A cue whose destination is missing from the list (deleted, or a hand-edited
+// file) opens saying so with none chosen, and keeps its id unless the
+// operator chooses one: an empty id would make it a command to this program.
 #include <memory>
 #include <optional>
 #include <utility>
@@ -45,7 +48,10 @@ private slots:
 
 private:
     // The first row with the id becomes the chosen one; -1 when none has it.
+    // A non-empty id that no row has is said in the window.
     void SelectNetwork(const QString& networkId);
+    // Whether a row of the list has the id.
+    bool Lists(const QString& networkId) const;
     // The chosen beat's tick plus the shift, cut toward zero; empty when the
     // bar is not listed or the sum lies below tick 0.
     std::optional<uint32_t> ShiftedTick(const QString& bar, int beat, double inShift) const;

@@ -81,15 +81,52 @@ TEST_F(OscToolTest, EditShowsTheCuesBeatShiftTextAndDestination) {
     EXPECT_EQ(updated.count(), 1);
 }
 
-TEST_F(OscToolTest, UnknownDestinationOpensUnchosenAndOkClearsIt) {
+// What OK stores for a cue's destination when the chooser is left as it
+// opened: a missing destination is said and kept (an empty id would make the
+// cue a command to this program); a cue without one stays without one.
+struct StoredIdCase {
+    const char* name;
+    const char* stored;
+    int shownRow;
+    bool said;
+    const char* afterOk;
+};
+
+void PrintTo(const StoredIdCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredIdTable : public OscToolTest, public ::testing::WithParamInterface<StoredIdCase> {};
+
+TEST_P(StoredIdTable, OkWithTheChooserAsItOpened) {
+    const StoredIdCase& c = GetParam();
+    Load(Destinations().Osc(2400, c.stored, "/go"));
+    auto cue = FirstEvent(*player, 'S');
+    Osc tool(&qml, player, record);
+    tool.onToolEdit(cue.get(), 0);
+    Settle();
+    EXPECT_EQ(Prop(tool, "networkCurrentIndex").toInt(), c.shownRow);
+    const QString said = Prop(tool, "networkProblem").toString();
+    EXPECT_EQ(said.contains(QStringLiteral("(destination id \"%1\")").arg(c.stored)), c.said) << said.toStdString();
+    EXPECT_EQ(said.isEmpty(), !c.said);
+    Accept(tool);
+    EXPECT_EQ(StoredCues(*player), (std::vector<std::string>{std::string("S 2400 /go|") + c.afterOk}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, StoredIdTable,
+                         ::testing::Values(StoredIdCase{"Missing", "NETWORK9", -1, true, "NETWORK9"},
+                                           StoredIdCase{"CommandToThisProgram", "", -1, false, ""},
+                                           StoredIdCase{"Listed", "NETWORK1", 1, false, "NETWORK1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A destination chosen for a cue whose own is missing is taken.
+TEST_F(OscToolTest, AChosenDestinationReplacesAMissingOne) {
     Load(Destinations().Osc(2400, "NETWORK9", "/go"));
     auto cue = FirstEvent(*player, 'S');
     Osc tool(&qml, player, record);
     tool.onToolEdit(cue.get(), 0);
     Settle();
-    EXPECT_EQ(Prop(tool, "networkCurrentIndex").toInt(), -1);
+    tool.GetQmlObject()->setProperty("networkCurrentIndex", 0);
     Accept(tool);
-    EXPECT_EQ(StoredCues(*player), (std::vector<std::string>{"S 2400 /go|"}));
+    EXPECT_EQ(StoredCues(*player), (std::vector<std::string>{"S 2400 /go|NETWORK2"}));
 }
 
 // The tool lists the destinations of its making; a later change of the log

@@ -3,6 +3,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "musical_ui/controllers/Sources/network_list_model.h"
 
@@ -84,6 +87,51 @@ TEST(NetworkListModel, AddUpdateAndRemoveKeepTheModelConsistent) {
     EXPECT_EQ(model.NextNetworkId(), "NETWORK4");
     EXPECT_TRUE(model.removeRows(1, 1));
     EXPECT_EQ(model.NextNetworkId(), "NETWORK1");
+}
+
+// The label a chooser shows: the name, with the address and port where
+// another row has the same name, and the id where the address is shared too.
+// A change of one row announces the labels of the others it changes.
+TEST(NetworkListModel, LabelsTellSharedNamesApartAndFollowChanges) {
+    NetworkListModel model({CL::NetworkPath("QLab", "NETWORK1", "10.0.0.7", CL::NetworkMode::udp, 53000),
+                            CL::NetworkPath("Lights", "NETWORK2", "10.0.0.8", CL::NetworkMode::udp, 9000)});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto labels = [&] {
+        std::vector<std::string> all;
+        for (int row = 0; row < model.rowCount(); ++row) all.push_back(model.dataStr(row, "label").toString().toStdString());
+        return all;
+    };
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto labelAnnounced = [&](int row) {
+        return std::any_of(changed.begin(), changed.end(), [&](const QList<QVariant>& signal) {
+            const QList<int> roles = signal[2].value<QList<int>>();
+            return signal[0].toModelIndex().row() == row &&
+                   (roles.isEmpty() || roles.contains(NetworkListModel::LabelRole));
+        });
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"QLab", "Lights"}));
+
+    model.Item(1)->name = " qlab ";
+    model.UpdateRow(1);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"QLab (10.0.0.7:53000)", "qlab (10.0.0.8:9000)"}));
+    EXPECT_TRUE(labelAnnounced(0));
+
+    changed.clear();
+    auto same = std::make_shared<NetworkItem>();
+    same->name = "QLab";
+    same->ipAddress = "10.0.0.7";
+    same->port = 53000;
+    same->networkId = "NETWORK3";
+    model.AddNetwork(same);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"QLab (10.0.0.7:53000, id NETWORK1)", "qlab (10.0.0.8:9000)",
+                                                  "QLab (10.0.0.7:53000, id NETWORK3)"}));
+    EXPECT_TRUE(labelAnnounced(0));
+    EXPECT_FALSE(labelAnnounced(1));
+
+    changed.clear();
+    EXPECT_TRUE(model.removeRows(1, 2));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"QLab"}));
+    EXPECT_TRUE(labelAnnounced(0));
 }
 
 }  // namespace

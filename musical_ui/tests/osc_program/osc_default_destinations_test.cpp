@@ -1,9 +1,13 @@
 // The destinations a change log without any gets at load, and the cues of
 // destinations the operator deleted: they stay without one after Save and a
-// restart, in the real window on the real engine.
+// restart, and after the OSC cue tool's Edit, in the real window on the real
+// engine.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QUdpSocket>
 #include <algorithm>
 #include <chrono>
@@ -15,8 +19,10 @@
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/osc.h"
 #include "musical_ui/controllers/Sources/dual_roled_list_model.h"
+#include "musical_ui/controllers/Sources/edit_tool_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/responsive_menu_controller.h"
+#include "musical_ui/controllers/Sources/show_osc_cues.h"
 #include "musical_ui/tests/main_window/window_edit_steps.h"
 #include "musical_ui/tests/osc_program/osc_fixture.h"
 #include "tests/support/changelogs/change_log_builder.h"
@@ -276,6 +282,201 @@ TEST_F(DefaultDestinations, DeletedDestinationsStayDeletedAfterSaveAndRestart) {
     EXPECT_TRUE(PlayPastTheCues().empty());
     EXPECT_TRUE(Player().GetIsPlaying());
 }
+
+// The texts of the visible items named `name` in a window, top to bottom.
+// List rows are items of the window without being its QObject children.
+void CollectTexts(QQuickItem* item, const QString& name, std::vector<std::pair<qreal, std::string>>& found) {
+    if (!item->isVisible()) return;
+    if (item->objectName() == name) {
+        found.emplace_back(item->mapToScene(QPointF(0, 0)).y(), item->property("text").toString().toStdString());
+    }
+    for (QQuickItem* child : item->childItems()) CollectTexts(child, name, found);
+}
+
+std::vector<std::string> TextsIn(QObject* window, const char* name) {
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    if (!quick) return {};
+    std::vector<std::pair<qreal, std::string>> found;
+    CollectTexts(quick->contentItem(), QString::fromLatin1(name), found);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> texts;
+    for (const auto& [y, text] : found) texts.push_back(text);
+    return texts;
+}
+
+// Destinations of one name, as a hand-edited file or an older program may
+// hold them: the log loads with them as they are, and where names are
+// shared the windows add the address and port (and where those are shared
+// too, the id), so that a cue never goes to the wrong one by mistake.
+TEST_F(DefaultDestinations, DestinationsOfOneNameLoadUnchangedAndAreToldApart) {
+    WriteChangeLog({},
+                   {{"QLab", "NETWORK2", "127.0.0.1", CL::NetworkMode::udp, 53000},
+                    {"Kestrun", "NETWORK1", "127.0.0.1", CL::NetworkMode::udp, 55037},
+                    {"QLab", "NETWORK3", "127.0.0.1", CL::NetworkMode::udp, 8000},
+                    {"qlab ", "NETWORK4", "127.0.0.1", CL::NetworkMode::udp, 53000}},
+                   {1, 1});
+    OpenListening();
+    EXPECT_FALSE(MessageShown()) << MessageText().toStdString();
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(Rows(manager), (std::vector<Row>{{"QLab", "NETWORK2", 53000},
+                                               {"Kestrun", "NETWORK1", 55037},
+                                               {"QLab", "NETWORK3", 8000},
+                                               {"qlab ", "NETWORK4", 53000}}));
+    Process(std::chrono::milliseconds(50));
+    EXPECT_EQ(TextsIn(manager, "firstColumn"), (std::vector<std::string>{"QLab", "Kestrun", "QLab", "qlab "}));
+    EXPECT_EQ(TextsIn(manager, "secondColumn"), (std::vector<std::string>{"127.0.0.1:53000, UDP", "127.0.0.1:55037, UDP",
+                                                                          "127.0.0.1:8000, UDP", "127.0.0.1:53000, UDP"}));
+    manager->setProperty("visible", false);
+
+    // The edit bar's OSC button, and the chooser's list opened.
+    auto* main = qobject_cast<QQuickWindow*>(window);
+    ASSERT_NE(main, nullptr);
+    QQuickItem* osc = ItemIn(window, "oscButton");
+    ASSERT_NE(osc, nullptr);
+    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
+                      osc->mapToScene(QPointF(osc->width() / 2, osc->height() / 2)).toPoint());
+    qt::EditToolController* tool = controller->GetEditTool('S');
+    ASSERT_NE(tool, nullptr);
+    QObject* toolWindow = tool->GetQmlObject();
+    QObject* chooser = toolWindow->findChild<QObject*>(QStringLiteral("networkInput"));
+    ASSERT_NE(chooser, nullptr);
+    const std::string qlab = "QLab (127.0.0.1:53000, id NETWORK2)";
+    EXPECT_EQ(qvariant_cast<QObject*>(chooser->property("mainLabel"))->property("text").toString().toStdString(),
+              qlab);
+    QMetaObject::invokeMethod(qvariant_cast<QObject*>(chooser->property("choices")), "open");
+    Process(std::chrono::milliseconds(100));
+    EXPECT_EQ(TextsIn(toolWindow, "rowText"), (std::vector<std::string>{qlab, "Kestrun", "QLab (127.0.0.1:8000)",
+                                                                         "qlab (127.0.0.1:53000, id NETWORK4)"}));
+}
+
+// A cue whose destination the operator deleted, opened again through the
+// Event List's Edit and confirmed with Return.
+struct ReopenCase {
+    const char* name;
+    bool moveOneBeat;      // the next beat is chosen first
+    const char* choose;    // a destination chosen in the window; none: nullptr
+    const char* storedId;  // the cue's id after Return
+    bool reachesLights;    // the "/zarn/stop" reaches the "Lights" receiver
+};
+
+void PrintTo(const ReopenCase& c, std::ostream* out) { *out << c.name; }
+
+class ReopenedCue : public DefaultDestinations, public ::testing::WithParamInterface<ReopenCase> {
+protected:
+    // The stored cue of the first song, as the change log holds it.
+    std::pair<unsigned int, std::string> Cue() {
+        for (const qt::ShowOscCue& found : qt::ShowOscCues(Player())) {
+            return {found.cue->abs_time(), found.cue->osc_properties().NetworkId()};
+        }
+        return {0, "(no cue)"};
+    }
+};
+
+TEST_P(ReopenedCue, KeepsItsDeletedDestinationUnlessOneIsChosen) {
+    const ReopenCase& c = GetParam();
+    // "Kestrun" is this program's own port: a cue made a command to this
+    // program stops the show. "Lights" is the test's receiver.
+    WriteChangeLog({{"NETWORK2", kStop}},
+                   {{"QLab", "NETWORK2", "127.0.0.1", CL::NetworkMode::udp, 53000},
+                    {"Kestrun", "NETWORK1", "127.0.0.1", CL::NetworkMode::udp, oscPort},
+                    {"Lights", "NETWORK3", "127.0.0.1", CL::NetworkMode::udp, qlab.Port()}},
+                   {1, 1});
+    ASSERT_TRUE(qlab.bound);
+    OpenListening();
+    DismissMessages();
+    const auto [placed, placedId] = Cue();
+    ASSERT_EQ(placedId, "NETWORK2");
+
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    ItemIn(manager, "networkList")->setProperty("currentIndex", RowOf(manager, "QLab"));
+    QMetaObject::invokeMethod(ItemIn(manager, "deleteButton"), "clicked");
+    ASSERT_NO_FATAL_FAILURE(OkAndDeleteAnyway(manager));
+    EXPECT_EQ(MessageTitle(), "OSC Cues Not Sent");
+    DismissMessages();
+
+    WindowEditSteps steps(window, controller);
+    const int row = steps.EventRow(QStringLiteral("OSC"));
+    ASSERT_GE(row, 0);
+    steps.SelectEventRow(row);
+    steps.ClickBar("editButtonControl");
+    qt::EditToolController* tool = controller->GetEditTool('S');
+    ASSERT_NE(tool, nullptr);
+    auto* toolWindow = qobject_cast<QQuickWindow*>(tool->GetQmlObject());
+    ASSERT_NE(toolWindow, nullptr);
+    ASSERT_TRUE(toolWindow->isVisible());
+    EXPECT_EQ(toolWindow->property("networkCurrentIndex").toInt(), -1);
+    // Said in words, the id only as a detail, and inside the window.
+    QQuickItem* note = ItemIn(toolWindow, "networkProblemText");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    const QString said = note->property("text").toString();
+    EXPECT_TRUE(said.startsWith("This cue's destination is missing: it was deleted")) << said.toStdString();
+    EXPECT_TRUE(said.contains("(destination id \"NETWORK2\")")) << said.toStdString();
+    QQuickItem* ok = ItemIn(toolWindow, "okButton");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_LE(note->mapToScene(QPointF(0, note->height())).y(), ok->mapToScene(QPointF(0, 0)).y());
+    EXPECT_LE(ok->mapToScene(QPointF(0, ok->height())).y(), toolWindow->height());
+
+    if (c.moveOneBeat) {
+        QObject* beat = toolWindow->findChild<QObject*>(QStringLiteral("inBeatInput"));
+        ASSERT_NE(beat, nullptr);
+        beat->setProperty("currentIndex", beat->property("currentIndex").toInt() + 1);
+    }
+    if (c.choose) {
+        auto* model = qvariant_cast<DualRoledListModel*>(toolWindow->property("networkModel"));
+        ASSERT_NE(model, nullptr);
+        int chosen = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->dataStr(r, "label").toString() == QLatin1String(c.choose)) chosen = r;
+        }
+        ASSERT_GE(chosen, 0) << c.choose;
+        toolWindow->findChild<QObject*>(QStringLiteral("networkInput"))->setProperty("currentIndex", chosen);
+        EXPECT_EQ(note->property("opacity").toDouble(), 0.0) << "the note stays up after a choice";
+    }
+    toolWindow->requestActivate();
+    ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == toolWindow; }, std::chrono::seconds(5)));
+    QTest::keyClick(toolWindow, Qt::Key_Return);
+    ASSERT_EQ(controller->GetEditTool('S'), nullptr) << "Return did not close the window";
+    DrainBus();
+
+    const auto [moved, storedId] = Cue();
+    EXPECT_EQ(storedId, c.storedId);
+    EXPECT_EQ(moved > placed, c.moveOneBeat);
+    if (c.moveOneBeat) {
+        // Undo and Redo of the edit, as many steps as it took: the id never
+        // changes on the way.
+        int undone = 0;
+        for (; undone < 3 && Cue().first != placed; ++undone) {
+            steps.ClickBar("undoButtonControl");
+            EXPECT_EQ(Cue().second, "NETWORK2") << "after undo " << undone + 1;
+        }
+        EXPECT_EQ(Cue().first, placed);
+        for (int i = 0; i < undone; ++i) {
+            steps.ClickBar("redoButtonControl");
+            EXPECT_EQ(Cue().second, "NETWORK2") << "after redo " << i + 1;
+        }
+        EXPECT_EQ(Cue().first, moved);
+        // Play a beat past where the cue lies now.
+        cueCount = 2;
+    }
+
+    testing::internal::CaptureStderr();
+    const std::vector<QByteArray> atLights = PlayPastTheCues();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(atLights.size(), c.reachesLights ? 1u : 0u);
+    EXPECT_TRUE(Player().GetIsPlaying()) << "the cue reached this program and stopped the show";
+    if (!c.reachesLights) {
+        EXPECT_NE(errors.find("\"NETWORK2\" is not among the show's destinations"), std::string::npos) << errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ReopenedCue,
+                         ::testing::Values(ReopenCase{"Unchanged", false, nullptr, "NETWORK2", false},
+                                           ReopenCase{"MovedOneBeat", true, nullptr, "NETWORK2", false},
+                                           ReopenCase{"DestinationChosen", false, "Lights", "NETWORK3", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::test

@@ -696,6 +696,72 @@ TEST_F(DestinationsInUse, EditingADestinationInUseAsksNothing) {
     EXPECT_EQ(Player().GetNetwork("NETWORK2").IpAddress(), "10.0.0.9");
 }
 
+// A name another destination has (ignoring case and surrounding blanks)
+// would leave the cue tool's chooser with two rows that read alike: the
+// destination window refuses it, with the reason under the field and OK
+// greyed. A row keeps its own name.
+struct NameCase {
+    const char* name;
+    const char* edited;  // the row edited; nullptr: New Network
+    const char* typed;
+    const char* why;     // empty: taken
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+class DestinationNames : public DestinationsInUse, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(DestinationNames, ANameAnotherDestinationHasIsRefused) {
+    const NameCase& c = GetParam();
+    auto* destination = qvariant_cast<QObject*>(manager->property("networkEditWindow"));
+    ASSERT_NE(destination, nullptr);
+    if (c.edited) {
+        List()->setProperty("currentIndex", RowOf(c.edited));
+        QMetaObject::invokeMethod(ItemIn(manager, "editButton"), "clicked");
+    } else {
+        QMetaObject::invokeMethod(ItemIn(manager, "newButton"), "clicked");
+    }
+    ASSERT_TRUE(destination->property("visible").toBool());
+    QQuickItem* ok = ItemIn(destination, "okButton");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isEnabled()) << "the preset name is usable";
+    ItemIn(destination, "nameField")->findChild<QQuickItem*>("editor")->setProperty("text", c.typed);
+
+    const bool refused = QString(c.why).size() > 0;
+    EXPECT_EQ(destination->property("nameProblem").toString(), c.why);
+    QQuickItem* shown = ItemIn(destination, "nameProblemText");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->property("text").toString(), c.why);
+    EXPECT_EQ(shown->isVisible(), refused);
+    EXPECT_EQ(ok->isEnabled(), !refused);
+
+    const std::vector<std::string> before = StoredNames();
+    QMetaObject::invokeMethod(ok, "clicked");
+    EXPECT_EQ(destination->property("visible").toBool(), refused);
+    if (refused) QMetaObject::invokeMethod(ItemIn(destination, "cancelButton"), "clicked");
+    ClickOk();
+    std::vector<std::string> expected = before;
+    if (!refused && c.edited) {
+        *std::find(expected.begin(), expected.end(), std::string(c.edited)) = c.typed;
+    } else if (!refused) {
+        expected.push_back(c.typed);
+    }
+    EXPECT_EQ(StoredNames(), expected);
+}
+
+constexpr const char* kQLabTaken = "Another destination is named \"QLab\". Choose a name that tells them apart.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DestinationNames,
+    ::testing::Values(NameCase{"NewWithAnothersName", nullptr, "QLab", kQLabTaken},
+                      NameCase{"OtherCaseAndBlanks", nullptr, "  qlab ", kQLabTaken},
+                      NameCase{"NewName", nullptr, "Sound", ""},
+                      NameCase{"EditToAnothersName", "Lights", "VIDEO",
+                               "Another destination is named \"Video\". Choose a name that tells them apart."},
+                      NameCase{"EditKeepsItsOwnName", "QLab", "QLab", ""},
+                      NameCase{"EditChangesItsOwnCase", "QLab", "qlab", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 enum class Answer { KeepButton, Escape, Return, CloseButton, DeleteAnywayButton, ReturnOnDeleteAnyway };
 
 struct AnswerCase {

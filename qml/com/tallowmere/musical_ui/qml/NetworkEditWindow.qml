@@ -8,9 +8,10 @@ import com.tallowmere.zarn_ui
 // (createRequest, or changeRequest with the preset networkId) and closes;
 // Cancel, Escape and the close button only close. Every close says
 // toolClosing(). The Mode box offers UDP alone and is not read: `mode`
-// goes back as it was preset. The owner checks the address and the port
-// text as they are typed (`ipProblem`, `portProblem`): a destination no cue
-// can reach is refused before OK.
+// goes back as it was preset. The owner checks the name, the address and
+// the port text as they are typed (`nameProblem`, `ipProblem`,
+// `portProblem`): a destination no cue can reach, or one a chooser could not
+// tell from another, is refused before OK.
 FittedWindow {
     id: control
 
@@ -20,11 +21,15 @@ FittedWindow {
     property int port: 5501
     property string mode: "udp"
     property string networkId: ""
+    // The row of the owner's list being edited; -1 for a new destination.
+    property int editedRow: -1
     property alias portText: portField.text
-    // Why the typed address or port cannot be sent to; empty when it can.
+    // Why the typed name is taken, or the address or port cannot be sent
+    // to; empty when they can.
+    property string nameProblem: ""
     property string ipProblem: ""
     property string portProblem: ""
-    readonly property bool usable: ipProblem === "" && portProblem === ""
+    readonly property bool usable: nameProblem === "" && ipProblem === "" && portProblem === ""
 
     signal createRequest(string ip, int port, string mode, string name)
     signal changeRequest(string ip, int port, string mode, string networkName, string networkId)
@@ -88,6 +93,17 @@ FittedWindow {
                 text: "Network"
                 Layout.preferredWidth: Math.round(200 * theme.font_scale)
                 Keys.onReturnPressed: control.confirm()
+            }
+            Item { visible: nameProblemText.visible }
+            Text {
+                id: nameProblemText
+                objectName: "nameProblemText"
+                visible: text !== ""
+                text: control.nameProblem
+                Layout.preferredWidth: Math.round(200 * theme.font_scale)
+                wrapMode: Text.Wrap
+                font: theme.small_font
+                color: theme.caesuraColor
             }
             Text { text: "Destination IP Address"; font: theme.default_font; color: theme.default_text_color }
             RecessedTextInput {

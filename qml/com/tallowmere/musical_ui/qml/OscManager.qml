@@ -58,6 +58,7 @@ FittedWindow {
     }
 
     function newNetwork() {
+        editWindow.editedRow = -1
         editWindow.networkName = "New Network Destination"
         editWindow.ipAddress = "127.0.0.1"
         editWindow.port = 8000
@@ -70,6 +71,7 @@ FittedWindow {
         const row = networkList.currentIndex
         if (!networkModel || !hasCurrentRow)
             return
+        editWindow.editedRow = row
         editWindow.ipAddress = networkModel.dataStr(row, "ipAddress")
         editWindow.port = networkModel.dataStr(row, "port")
         editWindow.mode = networkModel.dataStr(row, "mode")

@@ -6,7 +6,9 @@ import com.tallowmere.zarn_ui
 // log's network destinations at a bar and beat plus a microshift. The text
 // goes as typed and the shift unrounded. The owner checks the text as it is
 // typed (`commandProblem`): a text no receiver would take is refused before
-// OK, with the reason under the field.
+// OK, with the reason under the field. A cue whose destination is missing
+// from the list opens with none chosen and the reason under the chooser
+// (`networkProblem`); OK without a choice keeps the cue's own id.
 EditTool {
     id: tool
 
@@ -22,6 +24,9 @@ EditTool {
     // Why the typed command cannot be sent; empty when it can.
     property string commandProblem: ""
     readonly property bool usable: commandProblem === ""
+    // Why the cue's stored destination is not among the rows; empty when it
+    // is, or when the cue has none. Set before the window shows.
+    property string networkProblem: ""
 
     signal createRequest(string bar, int beat, string text, string networkId, real inShift)
     signal changeRequest(string bar, int beat, string text, string networkId, real inShift)
@@ -33,6 +38,24 @@ EditTool {
             return ""
         return String(networkInput.currentValue)
     }
+
+    // The note on a missing destination comes after completion, which fixed
+    // the window's size: the height takes it in before the window shows. The
+    // column's own height is not yet laid out again at that moment, so the
+    // note's share is added to the height the window was made with.
+    property int heightWithoutNote: 0
+    function fitHeight() {
+        if (heightWithoutNote <= 0)
+            return
+        const fitted = heightWithoutNote
+                + (networkProblemNote.visible ? networkProblemNote.Layout.preferredHeight + column.spacing : 0)
+        if (fitted > maximumHeight)
+            maximumHeight = fitted
+        minimumHeight = fitted
+        maximumHeight = fitted
+        height = fitted
+    }
+    Component.onCompleted: heightWithoutNote = height
 
     function accept() {
         // Return reaches here from every field: a refused text stays in the
@@ -88,9 +111,34 @@ EditTool {
             objectName: "networkInput"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 200
-            textRole: "name"
+            // The name, with the address where two rows share it.
+            textRole: "label"
             valueRole: "networkId"
             onEnterPressed: tool.accept()
+        }
+        Item {
+            id: networkProblemNote
+            objectName: "networkProblemNote"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.ceil(networkProblemText.implicitHeight)
+            visible: tool.networkProblem !== ""
+            onVisibleChanged: tool.fitHeight()
+
+            Text {
+                id: networkProblemText
+                objectName: "networkProblemText"
+                // Wrapped at the column's width, known before the layout
+                // runs, so the height is right before the window shows.
+                width: tool.width - 50
+                horizontalAlignment: Text.AlignHCenter
+                text: tool.networkProblem
+                // A chosen destination answers the note; its lines stay, so
+                // nothing in the fixed window moves.
+                opacity: networkInput.currentIndex < 0 ? 1 : 0
+                wrapMode: Text.Wrap
+                font: tool.theme.small_font
+                color: tool.theme.caesuraColor
+            }
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
