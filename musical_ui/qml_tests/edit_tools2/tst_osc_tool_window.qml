@@ -16,8 +16,8 @@ TestCase {
 
     ListModel {
         id: twoDestinations
-        ListElement { name: "QLab"; networkId: "NETWORK2" }
-        ListElement { name: "Kestrun"; networkId: "NETWORK1" }
+        ListElement { name: "QLab"; label: "QLab"; networkId: "NETWORK2" }
+        ListElement { name: "Kestrun"; label: "Kestrun"; networkId: "NETWORK1" }
     }
     ListModel { id: noDestinations }
 

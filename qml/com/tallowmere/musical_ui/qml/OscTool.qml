@@ -57,6 +57,17 @@ EditTool {
     }
     Component.onCompleted: heightWithoutNote = height
 
+    // The widest "label" of the destination list, in the chooser's font.
+    function widestNetworkLabel() {
+        const model = networkInput.model
+        let widest = 0
+        if (!model || typeof model.rowCount !== "function" || typeof model.dataStr !== "function")
+            return widest
+        for (let row = 0; row < model.rowCount(); ++row)
+            widest = Math.max(widest, labelMetrics.advanceWidth(String(model.dataStr(row, "label"))))
+        return widest
+    }
+
     function accept() {
         // Return reaches here from every field: a refused text stays in the
         // open window, as the greyed OK shows.
@@ -76,6 +87,11 @@ EditTool {
     visible: false
 
     onWindowClosing: toolClosing()
+
+    FontMetrics {
+        id: labelMetrics
+        font: tool.theme.default_font
+    }
 
     ColumnLayout {
         id: column
@@ -110,7 +126,10 @@ EditTool {
             id: networkInput
             objectName: "networkInput"
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 200
+            // Wider than 200 only for a label that would not read whole, so
+            // that rows told apart by their address are not cut to one text.
+            Layout.preferredWidth: Math.min(tool.width - 50, Math.max(200, tool.widestNetworkLabel() + 45))
+            minimumPopupWidth: Layout.preferredWidth
             // The name, with the address where two rows share it.
             textRole: "label"
             valueRole: "networkId"
