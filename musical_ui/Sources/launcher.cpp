@@ -247,8 +247,8 @@ void Launcher::CloseRequestedBySignal(int signalNumber) {
             // The log is still named, less exactly.
         }
         const std::string log = version.empty() ? "the event log in use" : "event log version " + version;
-        std::cerr << name << " received again while the question about unsaved edits was open: the program closes "
-                  << "without saving, and the unsaved edits to " << log << " were dropped." << std::endl;
+        std::cerr << name << " received while the question about unsaved edits was open: the program closed "
+                  << "without saving; the unsaved edits to " << log << " were dropped." << std::endl;
     }
     CloseApp();
 }
