@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QWindow>
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <utility>
@@ -14,8 +15,10 @@
 #include "kit/log_text.h"
 #include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/Sources/termination_signals.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/show_downloader_controller.h"
+#include "musical_ui/controllers/Sources/show_manager.h"
 #include "musical_ui/controllers/Sources/unsaved_changes_prompt.h"
 #include "network_api/Sources/network_api_interface.h"
 #include "network_api/Sources/reply_wait.h"
@@ -81,6 +84,7 @@ Launcher::~Launcher() {
     factory.reset();
     downloadWindow.reset();
     mainController.reset();
+    DropSavePrompt();
 }
 
 DownloadPlan Launcher::CheckForShowUpdates(const WebIdentity& identity, const std::string& showFolder) {
@@ -213,6 +217,42 @@ void Launcher::ClosingSaveQuery() {
     connect(prompt, SIGNAL(negated()), this, SLOT(NegateClose()));
 }
 
+bool Launcher::IsCloseQuestionOpen() const {
+    QObject* window = savePrompt ? savePrompt->GetQmlObject() : nullptr;
+    return closing && window && window->property("visible").toBool();
+}
+
+void Launcher::CloseRequestedBySignal(int signalNumber) {
+    const char* name = TerminationSignalName(signalNumber);
+    if (!IsCloseQuestionOpen()) {
+        ClosingSaveQuery();
+        if (IsCloseQuestionOpen()) {
+            std::cerr << name << " received: the program asks what to do with the unsaved edits before it closes; "
+                      << "SIGINT (Ctrl+C) or SIGTERM again while the question is open closes without saving."
+                      << std::endl;
+        }
+        return;
+    }
+    if (signalNumber != SIGINT && signalNumber != SIGTERM) {
+        // A hangup repeats by itself (the shell passes it on, and the system
+        // sends it again as the shell ends): it is no second request.
+        std::cerr << name << " received while the question about unsaved edits is open: it stays open." << std::endl;
+        return;
+    }
+    if (mainController && mainController->HasUnsavedEditsToLose()) {
+        std::string version;
+        try {
+            if (const auto shows = mainController->GetShowManager()) version = shows->GetLogVersion();
+        } catch (const std::exception&) {
+            // The log is still named, less exactly.
+        }
+        const std::string log = version.empty() ? "the event log in use" : "event log version " + version;
+        std::cerr << name << " received while the question about unsaved edits was open: the program closed "
+                  << "without saving; the unsaved edits to " << log << " were dropped." << std::endl;
+    }
+    CloseApp();
+}
+
 void Launcher::CloseAfterSave() {
     if (closing) CloseApp();
 }
@@ -230,7 +270,7 @@ void Launcher::deleteSavePromptDialog() {
 
 QObject* Launcher::ShowSavePrompt(const QString& acceptText, const QString& cancelText) {
     QObject* parentItem = qobject_cast<QQuickItem*>(parent());
-    savePrompt.reset();
+    DropSavePrompt();
     savePrompt = ShowUnsavedChangesPrompt(
         engine, parentItem, "You have unsaved changes.  If you quit now, they will be lost forever.", acceptText,
         cancelText, UnsavedChangesDefault::SaveFirst);
@@ -240,6 +280,19 @@ QObject* Launcher::ShowSavePrompt(const QString& acceptText, const QString& canc
     connect(window, SIGNAL(cancelled()), this, SLOT(deleteSavePromptDialog()));
     connect(window, SIGNAL(closing(QQuickCloseEvent*)), this, SLOT(PromptClosed_()));
     return window;
+}
+
+void Launcher::DropSavePrompt() {
+    if (!savePrompt) return;
+    // The prompt's controller leaves its window behind: the window goes
+    // with it, so an earlier question never lingers behind the next one.
+    if (QObject* window = savePrompt->GetQmlObject()) {
+        disconnect(window, nullptr, this, nullptr);
+        if (mainController) disconnect(window, nullptr, mainController.get(), nullptr);
+        window->setProperty("visible", false);
+        window->deleteLater();
+    }
+    savePrompt.reset();
 }
 
 void Launcher::ShowError(const std::string& message, const std::string& title, QObject* parent_) {

@@ -49,6 +49,8 @@ public:
     InputDialogController* GetSavePrompt() const { return savePrompt.get(); }
     const QString& GetUpdateNotice() const { return updateNotice; }
     bool IsClosing() const { return closing; }
+    // The question about unsaved edits before closing is on screen.
+    bool IsCloseQuestionOpen() const;
 
     // The file list of the show; the part of the plan the folder lacks or
     // holds out of date (empty when the request failed).
@@ -69,6 +71,12 @@ public slots:
     // the front: a second start asked for it.
     void RaiseWindow();
     void ClosingSaveQuery();
+    // A close request from a signal (SIGINT, SIGTERM, SIGHUP): asks as the
+    // window's close button does. Only SIGINT or SIGTERM while the question
+    // is still on screen closes without asking (Ctrl+C pressed again), and
+    // standard error names the change log whose unsaved edits were dropped.
+    // A hangup never forces: closing a terminal delivers it more than once.
+    void CloseRequestedBySignal(int signalNumber);
     void CloseAfterSave();
     void NegateClose();
     void deleteSavePromptDialog();
@@ -84,6 +92,8 @@ private slots:
 
 private:
     void StartMainWindow();
+    // Removes the unsaved-changes prompt and its window.
+    void DropSavePrompt();
     // The update check with the download window up and waiting meanwhile;
     // the window stays only when there is something to fetch.
     DownloadPlan CheckWithWaitingWindow(const WebIdentity& identity, const std::string& showFolder);

@@ -73,13 +73,13 @@ MusicalApp::MusicalApp(int& argc, char** argv, std::unique_ptr<PlayerFactory> fa
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         connect(engine.get(), &QQmlEngine::quit, engine.get(), [] { QCoreApplication::quit(); },
                 Qt::DirectConnection);
-        // The first SIGINT or SIGTERM asks to close like the window's close
-        // button; a second one closes without asking.
+        // SIGINT, SIGTERM and SIGHUP ask to close like the window's close
+        // button (the launcher decides); before the launcher exists there is
+        // nothing to lose.
         terminationSignals = std::make_unique<TerminationSignalNotifier>();
-        connect(terminationSignals.get(), &TerminationSignalNotifier::requested, this, [this](int count) {
+        connect(terminationSignals.get(), &TerminationSignalNotifier::requested, this, [this](int signalNumber) {
             if (!launcher) QCoreApplication::exit(0);
-            else if (count == 1) launcher->ClosingSaveQuery();
-            else launcher->CloseApp();
+            else launcher->CloseRequestedBySignal(signalNumber);
         });
         // A second copy on the same data folder would overwrite the first
         // one's saves: it brings the first window forward instead.

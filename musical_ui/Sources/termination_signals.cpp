@@ -30,6 +30,22 @@ void CatchTerminationSignals() {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal is a request to close too, not a reason to drop
+    // unsaved edits.
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+const char* TerminationSignalName(int signalNumber) {
+    switch (signalNumber) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "another signal";
+    }
 }
 
 TerminationSignalNotifier::TerminationSignalNotifier(QObject* parent) : QObject(parent) {
@@ -44,7 +60,7 @@ void TerminationSignalNotifier::ReadPipe() {
     char bytes[16];
     ssize_t got = 0;
     while ((got = ::read(signalPipe[0], bytes, sizeof bytes)) > 0) {
-        for (ssize_t i = 0; i < got; ++i) emit requested(++count);
+        for (ssize_t i = 0; i < got; ++i) emit requested(static_cast<unsigned char>(bytes[i]));
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// SIGINT and SIGTERM, caught from the first line of main and handed to the
-// event loop through a pipe, so Ctrl+C and `kill` end the program the way its
-// window's close button does.
+// SIGINT, SIGTERM and SIGHUP, caught from the first line of main and handed to
+// the event loop through a pipe, so Ctrl+C, `kill` and a closed terminal end
+// the program the way its window's close button does: never over unsaved
+// edits without the operator's answer.
 #include <QObject>
 #include <memory>
 
@@ -13,8 +14,11 @@ namespace zarn {
 // arrive before a TerminationSignalNotifier exists wait in the pipe.
 void CatchTerminationSignals();
 
-// Emits `requested` on the GUI thread once per caught signal, with the number
-// of signals caught so far (1 for the first).
+// "SIGINT", "SIGTERM", "SIGHUP"; "another signal" for any other number.
+const char* TerminationSignalName(int signalNumber);
+
+// Emits `requested` on the GUI thread once per caught signal, with the
+// signal's number (SIGINT, SIGTERM or SIGHUP), in the order they came.
 class TerminationSignalNotifier : public QObject {
     Q_OBJECT
 public:
@@ -22,13 +26,12 @@ public:
     ~TerminationSignalNotifier() override;
 
 signals:
-    void requested(int count);
+    void requested(int signalNumber);
 
 private:
     void ReadPipe();
 
     std::unique_ptr<QSocketNotifier> notifier;
-    int count = 0;
 };
 
 }  // namespace zarn

@@ -118,7 +118,7 @@ QString RowClass(std::size_t index) { return index % 2 == 0 ? QStringLiteral("ro
 
 ExportManager::ExportManager(std::shared_ptr<ShowManager> showManager, std::shared_ptr<Interface> player,
                              int oscPort, QString showName, QUrl output, QString productName, QString customerName,
-                             QString showCopyId)
+                             QString showCopyId, bool unsavedEdits)
     : showManager(std::move(showManager)),
       player(std::move(player)),
       showName(std::move(showName)),
@@ -126,7 +126,8 @@ ExportManager::ExportManager(std::shared_ptr<ShowManager> showManager, std::shar
       oscPort(QString::number(oscPort)),
       productName(std::move(productName)),
       customerName(std::move(customerName)),
-      showCopyId(std::move(showCopyId)) {}
+      showCopyId(std::move(showCopyId)),
+      unsavedEdits(unsavedEdits) {}
 
 void ExportManager::Export() {
     if (!showManager || !player) throw std::runtime_error("No show is loaded.");
@@ -175,8 +176,11 @@ QString ExportManager::BuildHtml() {
 
 QString ExportManager::ShowTable() {
     const cmn::ZARNVersion version = editor->GetVersion();
-    const QString versionText =
+    QString versionText =
         QStringLiteral("%1.%2").arg(QString::number(version.GetMajorVersion()), QString::number(version.GetMinorVersion()));
+    // The tables list the edits in memory, which the file of that version
+    // does not hold yet: a page printed from them must not pass for it.
+    if (unsavedEdits) versionText += QStringLiteral(" (unsaved edits)");
     const QDateTime logDate = QFileInfo(QString::fromStdString(player->GetChangelogFilename())).lastModified();
     const QString rows[][2] = {
         {QStringLiteral("Show Name"), showName.toHtmlEscaped()},

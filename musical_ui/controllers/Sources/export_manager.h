@@ -67,8 +67,11 @@ struct ReportRow {
 
 class ExportManager {
 public:
+    // `unsavedEdits`: the editor holds edits that no file has yet; the
+    // header's version says so.
     ExportManager(std::shared_ptr<ShowManager> showManager, std::shared_ptr<Interface> player, int oscPort,
-                  QString showName, QUrl output, QString productName, QString customerName, QString showCopyId);
+                  QString showName, QUrl output, QString productName, QString customerName, QString showCopyId,
+                  bool unsavedEdits = false);
 
     // Builds the report and writes the PDF. The file is replaced only by a
     // complete report; std::runtime_error when it cannot be written. Errors
@@ -98,6 +101,7 @@ private:
     QString productName;
     QString customerName;
     QString showCopyId;
+    bool unsavedEdits = false;
     // Taken at the start of BuildHtml.
     CL::Editor* editor = nullptr;
     std::vector<CL::NetworkPath> networks;

@@ -69,7 +69,8 @@ void MusicalMainController::ExportChangelogRequested_(QUrl path) {
         // window's title names.
         exportManager = std::make_unique<ExportManager>(showManager, player, oscSettings.oscListenPort, showName,
                                                         target, product->productName,
-                                                        logCustomer.isEmpty() ? customerName : logCustomer, showCopyId);
+                                                        logCustomer.isEmpty() ? customerName : logCustomer, showCopyId,
+                                                        HasUnsavedChanges());
         exportManager->Export();
     } catch (const std::exception& error) {
         onError(std::string(error.what()) + "\n" + path.toLocalFile().toStdString(), "Export Failed");

@@ -11,17 +11,21 @@
 namespace zarn {
 namespace {
 
-TEST(TerminationSignals, EachSignalReachesTheEventLoopCounted) {
+// Each close request reaches the event loop as the signal it was, in order:
+// a hangup (a closed terminal) as well as Ctrl+C and `kill`.
+TEST(TerminationSignals, EachSignalReachesTheEventLoopByItsNumber) {
     CatchTerminationSignals();
     ::raise(SIGTERM);  // before the notifier exists: it waits in the pipe
     TerminationSignalNotifier notifier;
-    std::vector<int> counts;
-    QObject::connect(&notifier, &TerminationSignalNotifier::requested, [&counts](int count) { counts.push_back(count); });
+    std::vector<int> numbers;
+    QObject::connect(&notifier, &TerminationSignalNotifier::requested,
+                     [&numbers](int signalNumber) { numbers.push_back(signalNumber); });
     ::raise(SIGINT);
+    ::raise(SIGHUP);
     QElapsedTimer timer;
     timer.start();
-    while (counts.size() < 2 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(counts, (std::vector<int>{1, 2}));
+    while (numbers.size() < 3 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(numbers, (std::vector<int>{SIGTERM, SIGINT, SIGHUP}));
 }
 
 }  // namespace

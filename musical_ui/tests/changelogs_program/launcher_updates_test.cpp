@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "musical_ui/Sources/launcher.h"
+#include "musical_ui/Sources/termination_signals.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/show_downloader_controller.h"
@@ -334,6 +337,86 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"SaveAndClose", "okButton", false, 0, {"1.0", "1.1"}},
                       CloseCase{"SaveAndCloseFails", "okButton", true, 7, {"1.0"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Close requests from signals, wired as the application object wires them:
+// each asks over unsaved edits as the close button does, also after an
+// earlier question was answered with Cancel; only SIGINT or SIGTERM while the
+// question is on screen closes without saving, and standard error says what
+// was dropped. A repeated hangup (a closed terminal sends more than one) is
+// no such second request.
+struct SignalCase {
+    const char* name;
+    int first;  // asks; answered with Escape (Cancel)
+    int later;  // asks again
+    int force;  // while that question is open: closes without saving
+};
+
+class CloseBySignalTest : public LauncherTest, public ::testing::WithParamInterface<SignalCase> {
+protected:
+    // An edit through the window: the third song's playback state.
+    static void EditPlaybackState(qt::MusicalMainController& main) {
+        QObject* panel = qvariant_cast<QObject*>(main.GetQmlObject()->property("editPanelControl"));
+        ASSERT_NE(panel, nullptr);
+        QObject* songs = qvariant_cast<QObject*>(panel->property("songListControl"));
+        ASSERT_NE(songs, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(songs, "attaccaStateChanged", Q_ARG(QString, "3")));
+    }
+    static bool QuestionShown() {
+        return WaitUntil([] { return UnsavedChangesQuestions().size() == 1; });
+    }
+    static void PressEscapeOnQuestion() {
+        const std::vector<QQuickWindow*> shown = UnsavedChangesQuestions();
+        ASSERT_EQ(shown.size(), 1u);
+        QQuickWindow* question = shown.front();
+        question->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(question));
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(question));
+        QTest::keyClick(question, Qt::Key_Escape);
+    }
+};
+
+TEST_P(CloseBySignalTest, EachSignalAsksAndOnlyOneWhileTheQuestionIsOpenClosesWithoutSaving) {
+    PointAtRefusedPort();
+    CatchTerminationSignals();
+    auto launcher = Launch();
+    qt::MusicalMainController* main = launcher->GetMainController();
+    ASSERT_NE(main, nullptr);
+    TerminationSignalNotifier notifier;
+    QObject::connect(&notifier, &TerminationSignalNotifier::requested, launcher.get(),
+                     &qt::Launcher::CloseRequestedBySignal);
+    EditPlaybackState(*main);
+    ASSERT_TRUE(main->HasUnsavedEditsToLose());
+
+    ::raise(GetParam().first);
+    ASSERT_TRUE(QuestionShown());
+    PressEscapeOnQuestion();
+    ASSERT_TRUE(WaitUntil([] { return UnsavedChangesQuestions().empty(); }));
+    EXPECT_FALSE(launcher->IsClosing());
+
+    // Seconds later: the count of signals starts again.
+    ::raise(GetParam().later);
+    ASSERT_TRUE(QuestionShown()) << "the later signal asks again";
+    ::raise(SIGHUP);
+    WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(UnsavedChangesQuestions().size(), 1u) << "a repeated hangup leaves the question open";
+    EXPECT_TRUE(main->HasUnsavedChanges());
+
+    OutputCapture output;
+    ::raise(GetParam().force);
+    ExitUnlessEndedWithin(std::chrono::milliseconds(5000), 7);
+    const int exitCode = QCoreApplication::exec();
+    output.Stop();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_THAT(output.Err(), HasSubstr("the unsaved edits to event log version 1.0 were dropped"));
+    EXPECT_THAT(LocalVersions(), ::testing::ElementsAre("1.0"));
+    EXPECT_EQ(ReadBytes(fs::path(ShowFolder()) / demoLog), demoLogBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CloseBySignalTest,
+                         ::testing::Values(SignalCase{"HangupThenInterrupt", SIGHUP, SIGINT, SIGTERM},
+                                           SignalCase{"TermThenHangup", SIGTERM, SIGHUP, SIGINT},
+                                           SignalCase{"InterruptThreeTimes", SIGINT, SIGINT, SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, ClosingWithoutEditsEndsAtOnce) {
     PointAtRefusedPort();

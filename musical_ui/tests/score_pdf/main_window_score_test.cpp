@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <QSignalSpy>
 #include <filesystem>
@@ -143,6 +144,33 @@ TEST_F(MainWindowScore, TheWindowsExportRequestWritesTheDemoShowsReport) {
         EXPECT_TRUE(text.contains(heading)) << heading;
     }
     EXPECT_TRUE(DialogTitle().isEmpty());
+}
+
+// A printed report of edits that no file holds yet says so next to the
+// version, so a band book printed from it names no version that does not
+// exist; without unsaved edits the version stands alone.
+TEST_F(MainWindowScore, TheReportsVersionSaysWhenItHoldsUnsavedEdits) {
+    Open();
+    // The report's "Version" line, as the printed page reads it.
+    const auto exportedVersionLine = [&](const char* fileName) {
+        const std::filesystem::path pdf = std::filesystem::path(home.path()) / fileName;
+        Emit(window, "exportChangelogClicked", "QUrl", QUrl::fromLocalFile(QString::fromStdString(pdf.string())));
+        EXPECT_TRUE(std::filesystem::exists(pdf)) << DialogTitle().toStdString();
+        const QString text = Tool("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+        const QRegularExpressionMatch line =
+            QRegularExpression(QStringLiteral("Version[ \\t]+([^\\n]*)")).match(text.section("Log Date", 0, 0));
+        return line.captured(1).trimmed().toStdString();
+    };
+    EXPECT_EQ(exportedVersionLine("saved.pdf"), "1.0");
+
+    QObject* panel = qvariant_cast<QObject*>(Property("editPanelControl"));
+    ASSERT_NE(panel, nullptr);
+    QObject* songs = qvariant_cast<QObject*>(panel->property("songListControl"));
+    ASSERT_NE(songs, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(songs, "attaccaStateChanged", Q_ARG(QString, "3")));
+    ASSERT_TRUE(controller->HasUnsavedChanges());
+    EXPECT_EQ(exportedVersionLine("unsaved.pdf"), "1.0 (unsaved edits)");
+    EXPECT_TRUE(controller->HasUnsavedChanges()) << "the export saves nothing";
 }
 
 TEST_F(MainWindowScore, AFailedExportIsShownWithItsPath) {
