@@ -119,6 +119,28 @@ std::string WriteFailureReason(int error) {
     throw FileWriteError(path, path + ": cannot be written (" + WriteFailureReason(error) + ")", error);
 }
 
+// False with errno set when the data did not reach the disk. A file system
+// that cannot sync at all (EINVAL, ENOTSUP) has nothing more to offer, so that
+// is no failure.
+bool SyncToDisk(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EINVAL || errno == ENOTSUP;
+    }
+    return true;
+}
+
+// The rename itself lives in the folder: sync it too, so the new name
+// survives a power cut. Best effort: the file is already whole either way.
+void SyncFolderOf(const fs::path& target) {
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    SyncToDisk(fd);
+    ::close(fd);
+}
+
 // The temporary file beside `path`, filled by `write`, flushed, closed and
 // renamed over `path`. `openFailure` is the text for a temporary file that
 // cannot be made.
@@ -161,6 +183,13 @@ void WriteThroughTemporaryFile(const std::string& path, const std::function<void
         discard();
         ThrowFileNotWritten(path, error);
     }
+    // On disk before the name moves: a power cut after a save must leave the
+    // new file whole or the old one, never a new name over empty blocks.
+    if (!SyncToDisk(fd)) {
+        const int error = errno;
+        discard();
+        ThrowFileNotWritten(path, error);
+    }
     open = false;
     if (::close(fd) != 0) {
         const int error = errno;
@@ -173,6 +202,7 @@ void WriteThroughTemporaryFile(const std::string& path, const std::function<void
         discard();
         throw FileWriteError(path, path + ": could not replace the file (" + ec.message() + ")", ec.value());
     }
+    SyncFolderOf(target);
 }
 
 }  // namespace

@@ -32,12 +32,12 @@ private:
 ZARN_CORE_API std::vector<uint8_t> ReadBinaryFile(const std::string& path);
 // Writes a temporary file beside the target and renames it over the target,
 // so a failed write leaves the old file whole. Cannot open: FileWriteError
-// "Failed to open file for write."; failed write, flush, close or rename, or a
+// "Failed to open file for write."; failed write, flush, sync, close or rename, or a
 // target that is there but not a regular file: FileWriteError naming the path
 // and the reason.
 ZARN_CORE_API void WriteBinaryFile(const std::vector<uint8_t>& bytes, const std::string& path);
-// Lets `write` fill a temporary file beside the target, then flushes, closes
-// and renames it over the target, so the target is either the old file or the
+// Lets `write` fill a temporary file beside the target, then flushes, syncs
+// to disk, closes and renames it over the target (and syncs the folder), so the target is either the old file or the
 // whole new one. A failed open, write, flush, close or rename throws
 // FileWriteError naming the path and the system's reason, also when `write`
 // gave up because the file refused its bytes; any other exception from
