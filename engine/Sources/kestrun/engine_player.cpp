@@ -17,6 +17,7 @@
 #include "midi/Sources/streams/dovetone_midi_stream_collection.h"
 #include "midi/Sources/streams/parlune_midi_stream_collection.h"
 #include "player_core/Sources/gui_update/gui_update.h"
+#include "player_core/Sources/navigation/zarn_ext_errors.h"
 
 namespace ke2 {
 
@@ -522,7 +523,17 @@ void EnginePlayer::JumpOverCut(unsigned int tick) {
 }
 
 void EnginePlayer::SeekLeft() { Seek(flow_.GetSeekLeft()); }
-void EnginePlayer::SeekRight() { Seek(flow_.GetSeekRight()); }
+void EnginePlayer::SeekRight() {
+    unsigned int target = 0;
+    try {
+        target = flow_.GetSeekRight();
+    } catch (const zarn_ext::NoNextMarker&) {
+        // No marker after the playhead: it stays where it is. Pressed on a
+        // MIDI device, nothing else may come of it on the input's thread.
+        return;
+    }
+    Seek(target);
+}
 
 void EnginePlayer::LoadSong(const std::string& songNumber) {
     std::lock_guard transport(transportLock_);

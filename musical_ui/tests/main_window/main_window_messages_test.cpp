@@ -67,6 +67,29 @@ TEST_F(MainWindowMessages, APlayerFailureInATransportSlotIsShownAsAPlaybackError
     EXPECT_TRUE(Dialog()->property("visible").toBool());
 }
 
+// Next Marker past a song's last marker has nowhere to go: the playhead
+// stays, and it is no failure to tell the operator about. The next key press
+// must reach the window, not a message box.
+TEST_F(MainWindowMessages, NextMarkerAfterTheLastMarkerStaysWithoutAMessage) {
+    Open();
+    QSignalSpy results(window, SIGNAL(jumpToBarResult(bool)));
+    Emit(window, "jumpToBar", "QString", QString("5A"));
+    ASSERT_EQ(results.count(), 1);
+    ASSERT_TRUE(results[0][0].toBool());
+    ASSERT_TRUE(DrainBus());
+    const unsigned int atTheLastMarker = Player().GetTickIndex();
+    for (int press = 0; press < 2; ++press) Emit(Menu(), "nextMarker");
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(Dialog(), nullptr) << Dialog()->property("title").toString().toStdString() << ": "
+                                 << Dialog()->property("text").toString().toStdString();
+    EXPECT_EQ(Player().GetTickIndex(), atTheLastMarker);
+    EXPECT_EQ(Property("measure").toString(), "005A");
+    // The bar keys still move the playhead afterwards.
+    Emit(Menu(), "nextBar");
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(Property("measure").toString(), "0006");
+}
+
 TEST_F(MainWindowMessages, TheStartUpNoticeAsksForTheAcknowledgement) {
     product.performanceEssentialsEnabled = true;
     Open();
