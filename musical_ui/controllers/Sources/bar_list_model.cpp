@@ -2,7 +2,8 @@
 
 namespace zarn::qt {
 
-BarListModel::BarListModel(QObject* parent, const TL::TimelineSequence<TL::BarsBeats>* sequence, uint32_t startTick)
+BarListModel::BarListModel(QObject* parent, const TL::TimelineSequence<TL::BarsBeats>* sequence, uint32_t startTick,
+                           uint32_t endTick)
     : QAbstractListModel(parent) {
     if (sequence == nullptr) return;
     const TL::BarsBeats* latestBefore = nullptr;
@@ -12,6 +13,7 @@ BarListModel::BarListModel(QObject* parent, const TL::TimelineSequence<TL::BarsB
             latestBefore = &entry;
             continue;
         }
+        if (entry.abs_time() > endTick) continue;
         if (entry.abs_time() == startTick) entryAtStart = true;
         const QString bar = QString::fromStdString(entry.bar_number());
         // A new row at every change of bar name: a bar that comes again

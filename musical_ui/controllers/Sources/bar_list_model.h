@@ -4,12 +4,15 @@
 // bar name that comes again later, as after a repeated section, gets a row of
 // its own), each with its beat numbers and their ticks. When no entry starts
 // exactly at the song's start, the entry in effect there (the lead-in beat)
-// heads the first row, so that an event can sit on it.
+// heads the first row, so that an event can sit on it. Entries after the
+// song's end are left out: the editor puts every event inside the song, so a
+// beat offered there would be moved back to the end without a word.
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -30,7 +33,9 @@ public:
     };
 
     // A null sequence gives an empty model; the sequence is only read here.
-    BarListModel(QObject* parent, const TL::TimelineSequence<TL::BarsBeats>* sequence, uint32_t startTick);
+    // Entries after endTick are not listed; an entry exactly on it is.
+    BarListModel(QObject* parent, const TL::TimelineSequence<TL::BarsBeats>* sequence, uint32_t startTick,
+                 uint32_t endTick = std::numeric_limits<uint32_t>::max());
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -59,10 +59,18 @@ void ClickToolController::updateClicksModel() {
     const Positions positions = ChooserPositions();
     if (filledFor == positions) return;
     filledFor = positions;
+    // A new range keeps the resolution the operator chose (or the edited
+    // click's) while the meter at its start still offers it: moving an end
+    // must not quietly change the click.
+    const int chosenIndex = WindowProperty("clickCountIndex").toInt();
+    const bool hadChoice = chosenIndex >= 0 && chosenIndex < offered.size();
+    const int chosen = hadChoice ? offered[chosenIndex] : 0;
+    offered = GetAvailableClicks();
     QVariantList model;
-    for (int value : GetAvailableClicks()) model.append(value);
+    for (int value : offered) model.append(value);
     SetWindowProperty("clickCountModel", model);
-    SetWindowProperty("clickCountIndex", 0);
+    const qsizetype kept = hadChoice ? offered.indexOf(chosen) : -1;
+    SetWindowProperty("clickCountIndex", kept >= 0 ? static_cast<int>(kept) : 0);
 }
 
 void ClickToolController::SelectClickCount(int value) {

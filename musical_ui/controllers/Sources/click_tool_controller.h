@@ -45,6 +45,8 @@ private:
     // signal that a preset's own changes send later is no choice of the
     // operator and keeps the preset's value.
     std::optional<Positions> filledFor;
+    // The values the resolution list holds, in its order.
+    QList<int> offered;
 };
 
 }  // namespace zarn::qt

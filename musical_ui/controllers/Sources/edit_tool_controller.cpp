@@ -7,6 +7,8 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <iostream>
+#include <limits>
+#include <string>
 
 #include "core/Sources/changelog/copy_zarn_event.h"
 #include "musical_ui/controllers/Sources/bar_list_model.h"
@@ -42,8 +44,14 @@ EditToolController::EditToolController(QQmlApplicationEngine* engine_, const QUr
     qRegisterMetaType<BarListModel*>("zarn::qt::BarListModel*");
     MakeTransientFor(qmlObject, parent);
     const uint32_t startTick = player->GetCurrentStartTickIndex();
-    const auto bars = player->GetBarsBeats(player->GetCurrentSongNumber(), withClicks);
-    barList = new BarListModel(this, &bars, startTick);
+    const std::string song = player->GetCurrentSongNumber();
+    const auto bars = player->GetBarsBeats(song, withClicks);
+    // The bar and beat grid may run on past the song's end; the choosers stop
+    // at the end, as the timeline's ruler does. A song without a length keeps
+    // its whole grid.
+    const uint32_t songLength = player->GetSongLength(song);
+    barList = new BarListModel(this, &bars, startTick,
+                               songLength > startTick ? songLength : std::numeric_limits<uint32_t>::max());
     if (!qmlObject) return;
     connect(qmlObject, SIGNAL(inBarChanged()), this, SLOT(inBarBeatChanged_()));
     connect(qmlObject, SIGNAL(inBeatChanged()), this, SLOT(inBarBeatChanged_()));

@@ -135,5 +135,19 @@ TEST(BarListModel, RepeatedBarNameGetsARowPerOccurrence) {
     EXPECT_EQ(model.RowOf(TL::BarsBeats(9999, "9", 1)), -1);
 }
 
+// The grid may run on past the song's end: the list stops at the end, whose
+// own entry stays so that a range can reach it.
+TEST(BarListModel, EntriesAfterTheEndAreLeftOut) {
+    const auto sequence =
+        Sequence({{1920, "1", 1}, {2400, "1", 2}, {2880, "2", 1}, {3360, "2", 2}, {3840, "2", 3}, {4320, "3", 1}});
+    const BarListModel model(nullptr, &sequence, kStart, 3360);
+    const std::vector<Row> rows = Rows(model);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].bar, "2");
+    EXPECT_EQ(rows[1].beats, (QList<uint>{1, 2}));
+    EXPECT_EQ(model.getTime("2", 3).toUInt(), 2880u) << "a beat past the end is not offered";
+    EXPECT_FALSE(model.getTime("3", 1).isValid());
+}
+
 }  // namespace
 }  // namespace zarn::qt

@@ -96,20 +96,69 @@ INSTANTIATE_TEST_SUITE_P(
                       CaesuraEditCase{"Kestrun", 2, "Note: This caesura will only occur in Kestrun."}),
     [](const ::testing::TestParamInfo<CaesuraEditCase>& info) { return std::string(info.param.name); });
 
-TEST_F(EditToolsFixture, ClickOffersTheMetersValuesAndRefillsOnEveryChange) {
-    Load(Log());
+// A change of the range refills the values the meter at its start allows and
+// keeps the value chosen when it is still offered; a value the new list lacks
+// gives way to the first. The song is in 4/4 up to tick 3840 and in 6/8 (a
+// dotted-quarter click) from there.
+struct ClickRefillCase {
+    const char* name;
+    int chosen;          // value chosen before the change
+    const char* combo;   // the chooser changed
+    int index;           // its new index
+    QVariantList model;  // offered afterwards
+    int value;           // chosen afterwards
+};
+
+class ClickRefillTable : public EditToolsFixture, public ::testing::WithParamInterface<ClickRefillCase> {};
+
+TEST_P(ClickRefillTable, KeepsTheChosenValueWhileOffered) {
+    const ClickRefillCase& c = GetParam();
+    Load(Log(), 0, {{0, MeterDef{4, 4, 24, 8}}, {3840, MeterDef{6, 8, 36, 8}}});
     Click tool(&qml, player, record);
     tool.onClickButtonClicked(TL::BarsBeats(2400, "1", 2), TL::BarsBeats(3360, "1", 4));
     tool.ConnectSignals();
     Settle();
     EXPECT_EQ(Prop(tool, "clickCountModel").toList(), (QVariantList{1, 2, 4, 8, 16}));
     EXPECT_EQ(Prop(tool, "clickCountIndex").toInt(), 0);
-    for (const char* combo : {"inBarInput", "inBeatInput", "outBarInput", "outBeatInput"}) {
-        tool.GetQmlObject()->setProperty("clickCountIndex", 2);
-        SetIndex(tool, combo, ChildProp(tool, combo, "currentIndex").toInt() == 1 ? 2 : 1);
-        Settle();
-        EXPECT_EQ(Prop(tool, "clickCountIndex").toInt(), 0) << combo;
-    }
+    tool.GetQmlObject()->setProperty("clickCountIndex", QVariantList({1, 2, 4, 8, 16}).indexOf(c.chosen));
+    SetIndex(tool, c.combo, c.index);
+    Settle();
+    const QVariantList model = Prop(tool, "clickCountModel").toList();
+    EXPECT_EQ(model, c.model);
+    EXPECT_EQ(model.value(Prop(tool, "clickCountIndex").toInt()).toInt(), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ClickRefillTable,
+    ::testing::Values(ClickRefillCase{"InBeatKeepsEighth", 4, "inBeatInput", 0, {1, 2, 4, 8, 16}, 4},
+                      ClickRefillCase{"OutBarKeepsHalf", 16, "outBarInput", 1, {1, 2, 4, 8, 16}, 16},
+                      ClickRefillCase{"OutBeatKeepsThirtySecond", 1, "outBeatInput", 1, {1, 2, 4, 8, 16}, 1},
+                      ClickRefillCase{"InBarIntoSixEightKeepsQuarter", 8, "inBarInput", 2,
+                                      {1, 2, 3, 4, 6, 8, 12, 24}, 8},
+                      ClickRefillCase{"InBarIntoSixEightLacksHalf", 16, "inBarInput", 2,
+                                      {1, 2, 3, 4, 6, 8, 12, 24}, 1}),
+    [](const ::testing::TestParamInfo<ClickRefillCase>& info) { return std::string(info.param.name); });
+
+// Editing a click: moving its end and pressing OK keeps its resolution. The
+// out bar's change used to select the first value, and OK then turned an
+// eighth-note click into a thirty-second-note one.
+TEST_F(EditToolsFixture, ClickEditOfTheRangeKeepsTheValue) {
+    Load(Log().Click(2400, 4320, 4, "1.click.1"));
+    auto click = OnlyEvent(*player, 'L');
+    ASSERT_NE(click, nullptr);
+    Click tool(&qml, player, record);
+    tool.onClickEdit(click.get());
+    tool.ConnectSignals();
+    Settle();
+    SetIndex(tool, "outBarInput", 2);
+    Settle();
+    ASSERT_TRUE(QMetaObject::invokeMethod(tool.GetQmlObject(), "accept"));
+    ASSERT_EQ(record.lines.size(), 2u);
+    EXPECT_EQ(record.lines[1], "int 4");
+    const std::vector<std::string> stored = Stored('L');
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].substr(0, 7), "L 2400-");
+    EXPECT_NE(stored[0].find(" 4 id=1.click.1"), std::string::npos) << stored[0];
 }
 
 struct ClickEditCase {

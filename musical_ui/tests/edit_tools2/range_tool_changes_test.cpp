@@ -104,9 +104,10 @@ TEST_F(EditToolsFixture, ChangeRaisesTheStartButNotTheEnd) {
     EXPECT_EQ(record.lines.front(), "move 2110 3360");
 }
 
-// Select All: first bar and last bar, first and last beat of the beat lists
-// the combos hold; the new in point asks for a fresh id.
-TEST_F(EditToolsFixture, SelectAllTakesTheWholeSongWithTheHeldBeatLists) {
+// Select All: first bar and last bar, the first beat of the first bar and
+// the last beat of the last bar, whatever beat lists the combos held; the new
+// in point asks for a fresh id.
+TEST_F(EditToolsFixture, SelectAllTakesTheWholeSong) {
     Load(Log().Vamp(1920, 3840, 0, "v"));
     RecordedTool<qt::TempoToolController> tool(&qml, player, record);
     tool.onTempoButtonClicked(TL::BarsBeats(4320, "2", 2), TL::BarsBeats(6240, "3", 2));
@@ -121,6 +122,10 @@ TEST_F(EditToolsFixture, SelectAllTakesTheWholeSongWithTheHeldBeatLists) {
     EXPECT_EQ(ChildProp(tool, "inBeatInput", "currentIndex").toInt(), 0);
     EXPECT_EQ(ChildProp(tool, "outBeatInput", "currentIndex").toInt(),
               ChildProp(tool, "outBeatInput", "count").toInt() - 1);
+    EXPECT_EQ(ChildProp(tool, "outBeatInput", "count").toInt(),
+              tool.GetBarList()->getBeats(lastRow).value<QList<uint>>().size());
+    EXPECT_EQ(ChildProp(tool, "inBeatInput", "count").toInt(),
+              tool.GetBarList()->getBeats(0).value<QList<uint>>().size());
     const std::string suggested = player->GetChangeLogEditor()->GetSuggestedEventIdAtTick(1920, 'D');
     EXPECT_EQ(Prop(tool, "eventId").toString().toStdString(), suggested);
     EXPECT_NE(Prop(tool, "eventId").toString(), "stale");

@@ -85,6 +85,40 @@ TEST_P(SelectAllWalkthrough, TheToolOpensOnTheWholeSongAndOkCoversIt) {
     EXPECT_EQ(after, (std::vector<std::string>{"0001|01 0010|01"}));
 }
 
+// The tool window's own Select All button: the first beat of the song in,
+// its end out. The Overture's bar and beat grid runs on to beat 4 of bar 10
+// past the song's end on its first beat; the choosers offered those beats and
+// Select All showed beat 4, out of the beat list that the out-beat box held
+// for bar 1, while the edit was put at the end without a word.
+TEST_P(SelectAllWalkthrough, TheWindowsSelectAllShowsTheSongsEnd) {
+    const SelectAllCase& c = GetParam();
+    Open();
+    const std::vector<std::string> before = Rows(c.type);
+
+    Click(Item(window, c.button));
+    QQuickWindow* toolWindow = ToolWindowOf(c.code);
+    ASSERT_NE(toolWindow, nullptr);
+    QObject* panel = toolWindow->findChild<QObject*>(QStringLiteral("barAndBeatPanel"));
+    ASSERT_NE(panel, nullptr);
+    Click(Item(toolWindow, "selectAllButton"));
+    Process(std::chrono::milliseconds(50));
+    EXPECT_EQ(panel->property("inBar").toString(), "1");
+    EXPECT_EQ(panel->property("inBeat").toString(), "1");
+    EXPECT_EQ(panel->property("outBar").toString(), "10");
+    EXPECT_EQ(panel->property("outBeat").toString(), "1");
+    QObject* outBeats = toolWindow->findChild<QObject*>(QStringLiteral("outBeatInput"));
+    ASSERT_NE(outBeats, nullptr);
+    EXPECT_EQ(outBeats->property("count").toInt(), 1) << "bar 10 has only its first beat inside the song";
+
+    Click(Item(toolWindow, "okButton"));
+    Process(std::chrono::milliseconds(100));
+    EXPECT_FALSE(MessageShown()) << "the edit was refused";
+    std::vector<std::string> after = Rows(c.type);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    for (const std::string& row : before) std::erase(after, row);
+    EXPECT_EQ(after, (std::vector<std::string>{"0001|01 0010|01"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(RangeTools, SelectAllWalkthrough,
                          ::testing::Values(SelectAllCase{"transposeButton", 'C', "Transpose Key", "Transpose"},
                                            SelectAllCase{"tempoButton", 'D', "Scale Tempo", "TempoScale"}),

@@ -30,7 +30,8 @@ Item {
     property int panelWidth: parent ? parent.width : 0
     property int panelHeight: column.implicitHeight
 
-    // The user chose entry `index` in the open in-bar (out-bar) list.
+    // The user chose entry `index` in the open in-bar (out-bar) list, or
+    // Select All chose the first (last) bar.
     signal inBeatInputUpdateRequest(var index)
     signal outBeatInputUpdateRequest(var index)
     // The current index of the named combo changed, whatever the cause.
@@ -49,11 +50,17 @@ Item {
     function emitOutBarChanged() { outBarInputChanged() }
     function emitOutBeatChanged() { outBeatInputChanged() }
 
-    // First bar and beat in, last bar and beat out, with the beat lists the
-    // combos hold now; no beat list is requested.
+    // First bar and beat in, last bar and beat out. The beat lists are asked
+    // for the two bars first (the controller answers at once): the lists held
+    // before are those of other bars, whose first and last beats need not be
+    // the song's, and the beat shown would not be the one the edit gets.
     function selectAll() {
         inBarInput.currentIndex = 0
         outBarInput.currentIndex = outBarInput.count - 1
+        if (inBarInput.count > 0)
+            inBeatInputUpdateRequest(0)
+        if (outBarInput.count > 0)
+            outBeatInputUpdateRequest(outBarInput.count - 1)
         inBeatInput.currentIndex = 0
         outBeatInput.currentIndex = outBeatInput.count - 1
     }

@@ -239,11 +239,27 @@ TEST_F(EditToolContract, CodeChangesOfTheBarRequestNoBeats) {
     Named("inBarInput")->setProperty("currentIndex", 4);
     ProcessEvents();
     EXPECT_TRUE(recorder_->inBeatRequests.isEmpty());
+    EXPECT_TRUE(recorder_->outBeatRequests.isEmpty());
     EXPECT_EQ(recorder_->inPositionChanges, 1);
+}
+
+// Select All asks for the beats of the first and the last bar, so the out
+// beat is the last bar's last beat, not the last of the list held for the
+// 3/4 bar chosen before.
+TEST_F(EditToolContract, SelectAllRequestsTheBeatsOfTheFirstAndLastBars) {
+    ConnectAndFill();
+    Named("outBarInput")->setProperty("currentIndex", 2);
+    Named("outBeatInput")->setProperty("model", BeatsOfBarRow(2));
+    ProcessEvents();
     QMetaObject::invokeMethod(Named("barAndBeatPanel"), "selectAll");
     ProcessEvents();
-    EXPECT_TRUE(recorder_->inBeatRequests.isEmpty());
-    EXPECT_TRUE(recorder_->outBeatRequests.isEmpty());
+    EXPECT_EQ(recorder_->inBeatRequests, (QList<QVariant>{0}));
+    EXPECT_EQ(recorder_->outBeatRequests, (QList<QVariant>{4}));
+    QObject* panel = Named("barAndBeatPanel");
+    EXPECT_EQ(panel->property("inBar").toString(), "1");
+    EXPECT_EQ(panel->property("inBeat").toString(), "1");
+    EXPECT_EQ(panel->property("outBar").toString(), "5");
+    EXPECT_EQ(panel->property("outBeat").toString(), "4");
 }
 
 TEST_F(EditToolContract, ReturnInAClosedComboIsOneOkThatClosesTheTool) {

@@ -98,7 +98,12 @@ TestCase {
         compare(outBarSpy.count, 1)
         compare(inBeatSpy.count, 1)
         compare(outBeatSpy.count, 1)
-        compare(inRequestSpy.count + outRequestSpy.count, 0, "no beat list is requested")
+        // The beat lists of the first and last bars are asked for; nothing
+        // answers here, so the lists held stay.
+        compare(inRequestSpy.count, 1)
+        compare(inRequestSpy.signalArguments[0][0], 0)
+        compare(outRequestSpy.count, 1)
+        compare(outRequestSpy.signalArguments[0][0], 3)
         compare(panel.inBar, "1")
         compare(panel.outBar, "4")
         compare(panel.outBeat, "3")
