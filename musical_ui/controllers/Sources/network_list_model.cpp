@@ -126,6 +126,13 @@ QString NetworkListModel::NextNetworkId(const std::set<std::string>& alsoTaken) 
     return QString::fromStdString(CL::NextFreeNetworkId(static_cast<std::size_t>(rowCount()), taken));
 }
 
+int NetworkListModel::RowOf(const QString& networkId) const {
+    for (int row = 0; row < rowCount(); ++row) {
+        if (Item(row)->networkId == networkId) return row;
+    }
+    return -1;
+}
+
 bool NetworkListModel::SameName(const QString& a, const QString& b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }

@@ -58,6 +58,8 @@ public:
     QString NextNetworkId(const std::set<std::string>& alsoTaken = {}) const;
     // The item of a row; null outside the rows.
     std::shared_ptr<NetworkItem> Item(int row) const;
+    // The first row with the id; -1 when no row has it.
+    int RowOf(const QString& networkId) const;
     QString Label(int row) const;
 
     // Whether two names are the same to the operator's eye.

@@ -131,13 +131,7 @@ void OscToolController::onToolEdit(cmn::ZarnEvent* zarnEvent, uint32_t /*minStar
 }
 
 void OscToolController::SelectNetwork(const QString& networkId) {
-    int chosen = -1;
-    for (int row = 0; row < networkList->rowCount(); ++row) {
-        if (networkList->data(networkList->index(row), NetworkListModel::NetworkIdRole).toString() == networkId) {
-            chosen = row;
-            break;
-        }
-    }
+    const int chosen = networkList->RowOf(networkId);
     // An empty id is a command to this program, not a missing destination.
     // The operator never sees ids: the words come first, the id last.
     SetWindowProperty("networkProblem",
@@ -148,15 +142,6 @@ void OscToolController::SelectNetwork(const QString& networkId) {
                                            "until you choose a destination.")
                                 .arg(networkId));
     SetWindowProperty("networkCurrentIndex", chosen);
-}
-
-bool OscToolController::Lists(const QString& networkId) const {
-    for (int row = 0; row < networkList->rowCount(); ++row) {
-        if (networkList->data(networkList->index(row), NetworkListModel::NetworkIdRole).toString() == networkId) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::optional<uint32_t> OscToolController::ShiftedTick(const QString& bar, int beat, double inShift) const {
@@ -209,7 +194,9 @@ void OscToolController::onToolChangeRequest(QString bar, int beat, QString value
     // (a "/zarn/stop" would stop the show); the cue stays unsent instead.
     const std::string stored = editedEvent->osc_properties().NetworkId();
     std::string destination = networkId.toStdString();
-    if (destination.empty() && !stored.empty() && !Lists(QString::fromStdString(stored))) destination = stored;
+    if (destination.empty() && !stored.empty() && networkList->RowOf(QString::fromStdString(stored)) < 0) {
+        destination = stored;
+    }
     MoveEditedEvent(at, at);
     EditEventOscPropertyValues(*editedEvent, CL::OscProperties(value.toStdString(), destination));
     emit valuesUpdated();

@@ -50,8 +50,6 @@ private:
     // The first row with the id becomes the chosen one; -1 when none has it.
     // A non-empty id that no row has is said in the window.
     void SelectNetwork(const QString& networkId);
-    // Whether a row of the list has the id.
-    bool Lists(const QString& networkId) const;
     // The chosen beat's tick plus the shift, cut toward zero; empty when the
     // bar is not listed or the sum lies below tick 0.
     std::optional<uint32_t> ShiftedTick(const QString& bar, int beat, double inShift) const;
