@@ -257,6 +257,11 @@ QString ExportManager::ValueCell(const cmn::ZarnEvent& event) {
                     return QStringLiteral("Send \"%1\" to \"%2\"").arg(Escaped(osc.Message()), Escaped(path.Name()));
                 }
             }
+            // A cue whose destination is gone never goes out: the paper says
+            // so rather than reading like a command to this program.
+            if (!osc.NetworkId().empty()) {
+                return QStringLiteral("\"%1\" not sent: destination missing").arg(Escaped(osc.Message()));
+            }
             return Escaped(osc.Message());
         }
         default:

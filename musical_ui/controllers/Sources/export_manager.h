@@ -90,6 +90,9 @@ private:
                         std::vector<ReportRow> rows);
     QString NetworkPaths();
     ReportRow MakeRow(const std::string& songNumber, const cmn::ZarnEvent& event);
+    // An OSC cue reads `Send "<message>" to "<destination>"`; without a
+    // destination id, its message alone (a command to this program); with
+    // an id no destination has, `"<message>" not sent: destination missing`.
     QString ValueCell(const cmn::ZarnEvent& event);
     void Print(const QString& html, const QString& path);
 

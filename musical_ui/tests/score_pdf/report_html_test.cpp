@@ -92,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "<img src='notehead-8' style='height:10pt; width:auto; vertical-align:middle;'/>"},
         ValueCase{"OscToKnownPath", [](auto& l) { l.Osc(1920, "NET-L", "/go \"1\""); },
                   "Send \"/go &quot;1&quot;\" to \"Lights &lt;A&amp;B&gt;\""},
-        ValueCase{"OscToUnknownPath", [](auto& l) { l.Osc(1920, "NET-X", "/go <2>"); }, "/go &lt;2&gt;"}),
+        // A cue whose destination is gone never goes out, and the paper says so.
+        ValueCase{"OscToUnknownPath", [](auto& l) { l.Osc(1920, "NET-X", "/go <2>"); },
+                  "\"/go &lt;2&gt;\" not sent: destination missing"},
+        // No destination: a command to this program, its message alone.
+        ValueCase{"OscToThisProgram", [](auto& l) { l.Osc(1920, "", "/zarn/stop <1>"); }, "/zarn/stop &lt;1&gt;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportHtml, RowsAreOrderedByTheirTicksAndAlternate) {
