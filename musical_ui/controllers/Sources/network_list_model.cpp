@@ -148,9 +148,12 @@ QString NetworkListModel::Label(int row) const {
         sharedName = true;
         if (peer->ipAddress.trimmed() == item->ipAddress.trimmed() && peer->port == item->port) sharedAddress = true;
     }
-    if (!sharedName) return item->name;
     const QString name = item->name.trimmed();
     const QString address = item->ipAddress.trimmed() + QStringLiteral(":") + QString::number(item->port);
+    // A row without a name (an older file may hold one) would read like "no
+    // destination" while its cues are sent: its address stands in.
+    if (name.isEmpty()) return sharedAddress ? QStringLiteral("%1 (id %2)").arg(address, item->networkId) : address;
+    if (!sharedName) return item->name;
     if (!sharedAddress) return QStringLiteral("%1 (%2)").arg(name, address);
     return QStringLiteral("%1 (%2, id %3)").arg(name, address, item->networkId);
 }

@@ -35,7 +35,8 @@ public:
     // LabelRole ("label"): the name as a chooser shows it. Where rows share
     // a name (ignoring case and surrounding blanks) each adds its address
     // and port, and where those are shared too its id, so that the rows can
-    // be told apart.
+    // be told apart. A row with a blank name shows its address and port in
+    // its place (and its id where another blank row has them too).
     enum NetworkRoles { NameRole = SecondRole + 1, IpAddressRole, NetworkIdRole, ModeRole, PortRole, LabelRole };
 
     // One row per path, in order. Every row shows "udp": cues only ever go

@@ -101,6 +101,9 @@ QObject* OscManagerController::DestinationQuestion() const {
 }
 
 QString OscManagerController::NameProblem(const QString& name, int row) const {
+    // A blank name reads in a chooser like "no destination", while its cues
+    // are sent: also a row loaded without a name gets one before a change.
+    if (name.trimmed().isEmpty()) return QStringLiteral("Type a name for the destination.");
     const std::shared_ptr<NetworkItem> own = networkList->Item(row);
     if (own && own->name == name) return {};
     for (int other = 0; other < networkList->rowCount(); ++other) {

@@ -52,10 +52,10 @@ public slots:
 
 private:
     QObject* DestinationWindow() const;
-    // Why `name` cannot be given to the row `row` (-1: a new one): another
-    // row has it, ignoring case and surrounding blanks, so a chooser could
-    // not tell them apart. A row keeps its own name even where a loaded
-    // change log gave two rows one name. Empty when it can.
+    // Why `name` cannot be given to the row `row` (-1: a new one): it is
+    // blank, or another row has it, ignoring case and surrounding blanks, so
+    // a chooser could not tell them apart. A row keeps its own name even
+    // where a loaded change log gave two rows one name. Empty when it can.
     QString NameProblem(const QString& name, int row) const;
     QObject* DestinationQuestion() const;
     // The settings the window shows, or nothing (and the reason shown) when

@@ -134,5 +134,48 @@ TEST(NetworkListModel, LabelsTellSharedNamesApartAndFollowChanges) {
     EXPECT_TRUE(labelAnnounced(0));
 }
 
+// A row without a name (an older file may hold one) would read in a chooser
+// like "no destination" while its cues are sent: its address and port stand
+// in for the name, and its id where another such row has them too.
+struct BlankNameCase {
+    const char* name;
+    std::vector<CL::NetworkPath> paths;
+    std::vector<std::string> labels;
+};
+void PrintTo(const BlankNameCase& c, std::ostream* out) { *out << c.name; }
+
+class BlankNameLabels : public ::testing::TestWithParam<BlankNameCase> {};
+
+TEST_P(BlankNameLabels, ShowTheAddressInPlaceOfTheName) {
+    NetworkListModel model(GetParam().paths);
+    std::vector<std::string> labels;
+    for (int row = 0; row < model.rowCount(); ++row) labels.push_back(model.dataStr(row, "label").toString().toStdString());
+    EXPECT_EQ(labels, GetParam().labels);
+    // The name itself is kept as loaded.
+    for (int row = 0; row < model.rowCount(); ++row) {
+        EXPECT_EQ(model.dataStr(row, "name").toString().toStdString(), GetParam().paths[row].Name());
+    }
+}
+
+CL::NetworkPath Named(const std::string& name, const std::string& id, const std::string& ip, int port) {
+    return CL::NetworkPath(name, id, ip, CL::NetworkMode::udp, port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BlankNameLabels,
+    ::testing::Values(
+        BlankNameCase{"Empty", {Named("", "NETWORK1", "10.0.0.7", 53000)}, {"10.0.0.7:53000"}},
+        BlankNameCase{"BlanksOnly", {Named(" \t ", "NETWORK1", " 10.0.0.7", 53000)}, {"10.0.0.7:53000"}},
+        BlankNameCase{"BesideANamedRow",
+                      {Named("QLab", "NETWORK1", "10.0.0.7", 53000), Named("", "NETWORK2", "10.0.0.8", 9000)},
+                      {"QLab", "10.0.0.8:9000"}},
+        BlankNameCase{"TwoBlankRowsApart",
+                      {Named("", "NETWORK1", "10.0.0.7", 53000), Named("  ", "NETWORK2", "10.0.0.7", 53001)},
+                      {"10.0.0.7:53000", "10.0.0.7:53001"}},
+        BlankNameCase{"TwoBlankRowsAtOneAddress",
+                      {Named("", "NETWORK1", "10.0.0.7", 53000), Named(" ", "NETWORK2", "10.0.0.7", 53000)},
+                      {"10.0.0.7:53000 (id NETWORK1)", "10.0.0.7:53000 (id NETWORK2)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zarn

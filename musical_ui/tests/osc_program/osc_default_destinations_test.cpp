@@ -350,6 +350,45 @@ TEST_F(DefaultDestinations, DestinationsOfOneNameLoadUnchangedAndAreToldApart) {
                                                                          "qlab (127.0.0.1:53000, id NETWORK4)"}));
 }
 
+// A destination without a name, as an older file may hold one: the log
+// loads with it as it is and the manager's OK keeps it, while the cue tool's
+// chooser shows its address and port in place of the blank, never a row that
+// reads like "no destination".
+TEST_F(DefaultDestinations, ADestinationWithoutANameLoadsUnchangedAndTheChooserShowsItsAddress) {
+    const CL::NetworkPathVectorT stored{{"", "NETWORK2", "127.0.0.1", CL::NetworkMode::udp, 53000},
+                                        {"Kestrun", "NETWORK1", "127.0.0.1", CL::NetworkMode::udp, 55037},
+                                        {"   ", "NETWORK3", "10.0.0.4", CL::NetworkMode::udp, 7001}};
+    WriteChangeLog({{"NETWORK2", kQLabGo}}, stored, {1, 1});
+    OpenListening();
+    EXPECT_FALSE(MessageShown()) << MessageText().toStdString();
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(Rows(manager), (std::vector<Row>{{"", "NETWORK2", 53000}, {"Kestrun", "NETWORK1", 55037},
+                                               {"   ", "NETWORK3", 7001}}));
+    QMetaObject::invokeMethod(ItemIn(manager, "okButton"), "clicked");
+    ASSERT_FALSE(manager->property("visible").toBool());
+    EXPECT_EQ(Player().GetChangeLogEditor()->GetNetworks(), stored);
+    DismissMessages();
+
+    auto* main = qobject_cast<QQuickWindow*>(window);
+    ASSERT_NE(main, nullptr);
+    QQuickItem* osc = ItemIn(window, "oscButton");
+    ASSERT_NE(osc, nullptr);
+    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
+                      osc->mapToScene(QPointF(osc->width() / 2, osc->height() / 2)).toPoint());
+    qt::EditToolController* tool = controller->GetEditTool('S');
+    ASSERT_NE(tool, nullptr);
+    QObject* toolWindow = tool->GetQmlObject();
+    QObject* chooser = toolWindow->findChild<QObject*>(QStringLiteral("networkInput"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(qvariant_cast<QObject*>(chooser->property("mainLabel"))->property("text").toString().toStdString(),
+              "127.0.0.1:53000");
+    QMetaObject::invokeMethod(qvariant_cast<QObject*>(chooser->property("choices")), "open");
+    Process(std::chrono::milliseconds(100));
+    EXPECT_EQ(TextsIn(toolWindow, "rowText"),
+              (std::vector<std::string>{"127.0.0.1:53000", "Kestrun", "10.0.0.4:7001"}));
+}
+
 // A cue whose destination the operator deleted, opened again through the
 // Event List's Edit and confirmed with Return.
 struct ReopenCase {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QStandardPaths>
 #include <QUdpSocket>
+#include <tuple>
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/osc.h"
@@ -697,9 +698,10 @@ TEST_F(DestinationsInUse, EditingADestinationInUseAsksNothing) {
 }
 
 // A name another destination has (ignoring case and surrounding blanks)
-// would leave the cue tool's chooser with two rows that read alike: the
-// destination window refuses it, with the reason under the field and OK
-// greyed. A row keeps its own name.
+// would leave the cue tool's chooser with two rows that read alike, and a
+// blank one would read like "no destination" while its cues are sent: the
+// destination window refuses both, with the reason under the field, OK
+// greyed and Return in the name doing nothing. A row keeps its own name.
 struct NameCase {
     const char* name;
     const char* edited;  // the row edited; nullptr: New Network
@@ -709,11 +711,14 @@ struct NameCase {
 
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 
-class DestinationNames : public DestinationsInUse, public ::testing::WithParamInterface<NameCase> {};
+enum class Confirm { OkButton, ReturnInName };
 
-TEST_P(DestinationNames, ANameAnotherDestinationHasIsRefused) {
-    const NameCase& c = GetParam();
-    auto* destination = qvariant_cast<QObject*>(manager->property("networkEditWindow"));
+class DestinationNames : public DestinationsInUse,
+                         public ::testing::WithParamInterface<std::tuple<NameCase, Confirm>> {};
+
+TEST_P(DestinationNames, ANameThatCannotBeToldApartIsRefused) {
+    const auto& [c, confirm] = GetParam();
+    auto* destination = qvariant_cast<QQuickWindow*>(manager->property("networkEditWindow"));
     ASSERT_NE(destination, nullptr);
     if (c.edited) {
         List()->setProperty("currentIndex", RowOf(c.edited));
@@ -725,7 +730,9 @@ TEST_P(DestinationNames, ANameAnotherDestinationHasIsRefused) {
     QQuickItem* ok = ItemIn(destination, "okButton");
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isEnabled()) << "the preset name is usable";
-    ItemIn(destination, "nameField")->findChild<QQuickItem*>("editor")->setProperty("text", c.typed);
+    QQuickItem* nameEditor = ItemIn(destination, "nameField")->findChild<QQuickItem*>("editor");
+    ASSERT_NE(nameEditor, nullptr);
+    nameEditor->setProperty("text", c.typed);
 
     const bool refused = QString(c.why).size() > 0;
     EXPECT_EQ(destination->property("nameProblem").toString(), c.why);
@@ -736,7 +743,15 @@ TEST_P(DestinationNames, ANameAnotherDestinationHasIsRefused) {
     EXPECT_EQ(ok->isEnabled(), !refused);
 
     const std::vector<std::string> before = StoredNames();
-    QMetaObject::invokeMethod(ok, "clicked");
+    if (confirm == Confirm::OkButton) {
+        QMetaObject::invokeMethod(ok, "clicked");
+    } else {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(destination));
+        destination->requestActivate();
+        nameEditor->forceActiveFocus();
+        ASSERT_TRUE(WaitUntil([&] { return nameEditor->hasActiveFocus(); }));
+        QTest::keyClick(destination, Qt::Key_Return);
+    }
     EXPECT_EQ(destination->property("visible").toBool(), refused);
     if (refused) QMetaObject::invokeMethod(ItemIn(destination, "cancelButton"), "clicked");
     ClickOk();
@@ -750,17 +765,62 @@ TEST_P(DestinationNames, ANameAnotherDestinationHasIsRefused) {
 }
 
 constexpr const char* kQLabTaken = "Another destination is named \"QLab\". Choose a name that tells them apart.";
+constexpr const char* kNoName = "Type a name for the destination.";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DestinationNames,
-    ::testing::Values(NameCase{"NewWithAnothersName", nullptr, "QLab", kQLabTaken},
-                      NameCase{"OtherCaseAndBlanks", nullptr, "  qlab ", kQLabTaken},
-                      NameCase{"NewName", nullptr, "Sound", ""},
-                      NameCase{"EditToAnothersName", "Lights", "VIDEO",
-                               "Another destination is named \"Video\". Choose a name that tells them apart."},
-                      NameCase{"EditKeepsItsOwnName", "QLab", "QLab", ""},
-                      NameCase{"EditChangesItsOwnCase", "QLab", "qlab", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(NameCase{"NewWithAnothersName", nullptr, "QLab", kQLabTaken},
+                          NameCase{"OtherCaseAndBlanks", nullptr, "  qlab ", kQLabTaken},
+                          NameCase{"NewName", nullptr, "Sound", ""},
+                          NameCase{"EditToAnothersName", "Lights", "VIDEO",
+                                   "Another destination is named \"Video\". Choose a name that tells them apart."},
+                          NameCase{"EditKeepsItsOwnName", "QLab", "QLab", ""},
+                          NameCase{"EditChangesItsOwnCase", "QLab", "qlab", ""},
+                          NameCase{"NewEmpty", nullptr, "", kNoName},
+                          NameCase{"NewBlanksOnly", nullptr, "   ", kNoName},
+                          NameCase{"EditToBlanksOnly", "QLab", " \t ", kNoName}),
+        ::testing::Values(Confirm::OkButton, Confirm::ReturnInName)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == Confirm::OkButton ? "_OkButton" : "_Return");
+    });
+
+// The manager's own create and change requests (what the destination window
+// sends) refuse a blank name too, so no path around the window makes one.
+struct BlankRequestCase {
+    const char* name;
+    const char* edited;  // nullptr: a create request
+    const char* typed;
+};
+void PrintTo(const BlankRequestCase& c, std::ostream* out) { *out << c.name; }
+
+class BlankNameRequests : public DestinationsInUse, public ::testing::WithParamInterface<BlankRequestCase> {};
+
+TEST_P(BlankNameRequests, ChangeNothing) {
+    const BlankRequestCase& c = GetParam();
+    const std::vector<std::string> before = StoredNames();
+    if (c.edited) {
+        const int row = RowOf(c.edited);
+        ASSERT_TRUE(QMetaObject::invokeMethod(manager, "editNetwork", Q_ARG(int, row), Q_ARG(QString, "10.0.0.9"),
+                                              Q_ARG(int, 9100), Q_ARG(QString, "udp"), Q_ARG(QString, c.typed),
+                                              Q_ARG(QString, model->dataStr(row, "networkId").toString())));
+    } else {
+        ASSERT_TRUE(QMetaObject::invokeMethod(manager, "createNetwork", Q_ARG(QString, "10.0.0.9"), Q_ARG(int, 9100),
+                                              Q_ARG(QString, "udp"), Q_ARG(QString, c.typed)));
+    }
+    EXPECT_EQ(model->rowCount(), 3);
+    ClickOk();
+    EXPECT_EQ(StoredNames(), before);
+    EXPECT_EQ(Player().GetNetwork("NETWORK2").IpAddress(), "127.0.0.1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, BlankNameRequests,
+                         ::testing::Values(BlankRequestCase{"CreateEmpty", nullptr, ""},
+                                           BlankRequestCase{"CreateBlanksOnly", nullptr, "  "},
+                                           BlankRequestCase{"EditToEmpty", "QLab", ""},
+                                           BlankRequestCase{"EditToBlanksOnly", "QLab", "\t  "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 enum class Answer { KeepButton, Escape, Return, CloseButton, DeleteAnywayButton, ReturnOnDeleteAnyway };
 
