@@ -401,6 +401,7 @@ void MusicalMainController::ShowOscManager_() {
     emit controllerCreated(QStringLiteral("OscManager"), oscManagerController.get());
     connect(oscManagerController.get(), &OscManagerController::oscSettingsUpdated, this,
             &MusicalMainController::onOscSettingsUpdated_);
+    connect(oscManagerController.get(), &QmlController::error, this, &MusicalMainController::onError);
     if (oscManagerController->GetQmlObject()) oscManagerController->SetVisible(true);
 }
 

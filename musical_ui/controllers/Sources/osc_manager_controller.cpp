@@ -1,18 +1,19 @@
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 
-#include <QFile>
 #include <QQuickItem>
-#include <QSaveFile>
 #include <QUrl>
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
 
+#include "core/Sources/common/file_io.h"
+#include "musical_ui/controllers/Sources/dialog_text.h"
 #include "musical_ui/controllers/Sources/network_list_model.h"
 #include "musical_ui/controllers/Sources/qlab_file_writer.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
@@ -45,6 +46,23 @@ QString CueCount(int count) {
 QString SongAsShown(const std::string& number, const std::string& name) {
     if (name.empty()) return QStringLiteral("Song %1").arg(QString::fromStdString(number));
     return QStringLiteral("Song %1: %2").arg(QString::fromStdString(number), QString::fromStdString(name));
+}
+
+// The operator walks away with what the window said: which file was not
+// written and why, that an earlier export there is untouched, and what to do.
+std::string QLabExportFailure(const std::string& reason, int error) {
+    std::string remedy;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        remedy = "Free some space on that disk, then Export again.";
+        break;
+    default:
+        remedy = "Choose a folder this computer can write to, then Export again.";
+        break;
+    }
+    return PlainTextForDialog("The QLab patch file was not written.\n\n" + reason +
+                              "\n\nA patch file already there is left as it was. " + remedy);
 }
 
 }  // namespace
@@ -303,20 +321,24 @@ void OscManagerController::onDeleteDestinations_() {
 }
 
 void OscManagerController::exportQLab_(QString folder) {
+    const QString path =
+        QUrl(folder + QStringLiteral("/") + QString::fromStdString(QLabFileWriter::FileName())).toLocalFile();
     try {
-        // The player is checked before the file is touched: a failed export
+        if (path.isEmpty()) throw std::runtime_error(folder.toStdString() + ": is not a folder on this computer");
+        // The player is checked before the file is touched, and the file is
+        // replaced only once the whole new one is on disk: a failed export
         // leaves an existing patch file as it was.
         const QByteArray document = QLabFileWriter(player).Document();
-        const QString path =
-            QUrl(folder + QStringLiteral("/") + QString::fromStdString(QLabFileWriter::FileName())).toLocalFile();
-        if (path.isEmpty()) throw std::runtime_error("Not a folder: " + folder.toStdString());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
-        if (file.write(document) != document.size() || !file.commit()) {
-            throw std::runtime_error(file.errorString().toStdString());
-        }
-    } catch (const std::exception& error) {
-        std::cerr << "Error exporting qlab: " << error.what() << std::endl;
+        WriteFileAtomically(path.toStdString(), [&document](std::ostream& out) {
+            out.write(document.constData(), static_cast<std::streamsize>(document.size()));
+        });
+    } catch (const FileWriteError& failure) {
+        std::cerr << "Error exporting qlab: " << failure.what() << std::endl;
+        emit error(QLabExportFailure(failure.what(), failure.error()), "QLab Export Failed");
+    } catch (const std::exception& failure) {
+        std::cerr << "Error exporting qlab: " << failure.what() << std::endl;
+        const std::string where = path.isEmpty() ? std::string() : path.toStdString() + ": ";
+        emit error(QLabExportFailure(where + failure.what(), 0), "QLab Export Failed");
     }
 }
 

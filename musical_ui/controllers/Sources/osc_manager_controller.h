@@ -4,7 +4,8 @@
 // QLab patch export. OK hands the settings and the destinations to the main
 // window controller; until then only the working list changes. An OK that
 // would delete destinations still named by cues asks first: Keep puts them
-// back in the list, Delete Anyway goes on with the OK.
+// back in the list, Delete Anyway goes on with the OK. A failed QLab export
+// is told through error(); the window stays as it was.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -43,6 +44,9 @@ public slots:
     // Tells the destination window why the typed name is taken, or the
     // address or port cannot be sent to (empty when they can).
     void onDestinationTextChanged_();
+    // Writes the QLab patch file into the folder (a URL text). A file that
+    // cannot be written is named, with the reason, through error() as
+    // "QLab Export Failed"; an earlier file there stays as it was.
     void exportQLab_(QString folder);
     void onCreateNetwork_(QString ip, int port, QString mode, QString name);
     void onEditNetwork_(int index, QString ip, int port, QString mode, QString name, QString networkId);

@@ -11,11 +11,14 @@
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <unistd.h>
 
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/qlab_file_writer.h"
 #include "musical_ui/tests/osc_program/built_show.h"
+#include "musical_ui/tests/osc_program/osc_fixture.h"
 #include "tests/support/quick/qml_test_environment.h"
 #include "tests/support/temp_dir.h"
 
@@ -136,6 +139,110 @@ TEST_F(QLabExport, TheManagerWritesTheFileIntoTheChosenFolderAndReportsAnUnwrita
     EXPECT_NE(errors.find("Error exporting qlab: "), std::string::npos) << errors;
     FlushWindows(manager);
 }
+
+namespace fs = std::filesystem;
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The folder chosen in the export's folder dialog, made below the test's
+// own folder; the reason the export names when it cannot write there.
+struct ExportFolderCase {
+    const char* name;
+    std::function<fs::path(const fs::path& own)> make;
+    const char* reason;  // empty: the export is written
+    bool needsPermissions = false;  // only a user without root's rights sees it fail
+};
+void PrintTo(const ExportFolderCase& c, std::ostream* out) { *out << c.name; }
+
+// The export as the operator makes it: the real main window's OSC Manager
+// hands a folder from its dialog on. A file that cannot be written is named
+// in the window with its full path and the system's reason, and a patch file
+// already there stays as it was; a written export says nothing.
+class QLabExportFromTheManager : public OscFixture, public ::testing::WithParamInterface<ExportFolderCase> {
+protected:
+    void TearDown() override {
+        if (!readOnly.empty()) fs::permissions(readOnly, fs::perms::owner_all);
+    }
+    TempDir own;
+    fs::path readOnly;
+};
+
+TEST_P(QLabExportFromTheManager, AFileThatCannotBeWrittenIsNamedInTheWindow) {
+    const ExportFolderCase& c = GetParam();
+    const fs::path folder = c.make(own.path());
+    if (c.needsPermissions) {
+        readOnly = folder;
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write into read-only folders";
+    }
+    const fs::path target = folder / QLabFileWriter::FileName();
+    const bool wasFile = fs::is_regular_file(target);
+    const std::string before = wasFile ? FileText(target) : std::string();
+    Open();
+    QMetaObject::invokeMethod(controller->GetMenuController(), "oscManagerClicked");
+    ASSERT_NE(controller->GetOscManager(), nullptr);
+    QObject* manager = controller->GetOscManager()->GetQmlObject();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->property("visible").toBool());
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(QMetaObject::invokeMethod(manager, "exportToFolder",
+                                          Q_ARG(QVariant, QUrl::fromLocalFile(QString::fromStdString(folder.string())))));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(manager->property("visible").toBool());
+    if (std::string(c.reason).empty()) {
+        EXPECT_TRUE(MessageTitle().isEmpty()) << MessageText().toStdString();
+        ASSERT_TRUE(fs::is_regular_file(target));
+        EXPECT_EQ(QByteArray::fromStdString(FileText(target)), QLabFileWriter(std::shared_ptr<Interface>(product.lastPlayer, [](Interface*) {})).Document());
+        return;
+    }
+    EXPECT_EQ(MessageTitle(), "QLab Export Failed");
+    EXPECT_TRUE(MessageText().contains(QString::fromStdString(target.string()))) << MessageText().toStdString();
+    EXPECT_TRUE(MessageText().contains(c.reason)) << MessageText().toStdString();
+    EXPECT_NE(errors.find("Error exporting qlab: " + target.string()), std::string::npos) << errors;
+    if (wasFile) {
+        EXPECT_EQ(FileText(target), before);
+    } else if (fs::exists(folder)) {
+        EXPECT_FALSE(fs::is_regular_file(target));
+    }
+    // Nothing half written is left beside it.
+    if (fs::is_directory(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+        }
+    }
+}
+
+fs::path WithEarlierExport(const fs::path& folder) {
+    std::ofstream(folder / QLabFileWriter::FileName()) << "earlier export";
+    return folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, QLabExportFromTheManager,
+    ::testing::Values(
+        ExportFolderCase{"WritableOverAnEarlierExport", [](const fs::path& own) { return WithEarlierExport(own); }, ""},
+        ExportFolderCase{"MissingFolder", [](const fs::path& own) { return own / "stick" / "patches"; },
+                         "No such file or directory"},
+        ExportFolderCase{"AFileWhereTheFolderShouldBe",
+                         [](const fs::path& own) {
+                             std::ofstream(own / "stick") << "not a folder";
+                             return own / "stick";
+                         },
+                         "Not a directory"},
+        ExportFolderCase{"UnderProc", [](const fs::path&) { return fs::path("/proc"); }, "No such file or directory"},
+        ExportFolderCase{"AFolderWhereTheFileShouldBe",
+                         [](const fs::path& own) {
+                             fs::create_directory(own / QLabFileWriter::FileName());
+                             return own;
+                         },
+                         "is not a regular file"},
+        ExportFolderCase{"ReadOnlyFolderWithAnEarlierExport",
+                         [](const fs::path& own) { return WithEarlierExport(own); }, "Permission denied", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::test
