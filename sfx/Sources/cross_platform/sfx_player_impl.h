@@ -3,6 +3,9 @@
 // pool that pulls an SfxAudioStream through a sink until the sink reports the
 // end. Fades step the sink's volume geometrically every 30 ms on the player's
 // own fade pool, so playbacks that fill the playback pool cannot hold them up.
+// A playback takes fades and stops from the moment Play returns: what comes
+// before its sink runs is carried out from the level the playback starts at,
+// in place of the record's fade-in.
 #include <QAudioFormat>
 #include <QFuture>
 #include <QMetaObject>
