@@ -1,6 +1,8 @@
 // Sound-effect commands from a show controller, decoded and dispatched as the
-// OSC server does and handed to the player controller the way the audio
-// engine hands them on. One test per process (the controller is a singleton).
+// OSC server does, then handed to the player controller by a stand-in for the
+// audio engine that carries them out (the program's own command handler
+// leaves them to the interface's empty defaults). One test per process (the
+// controller is a singleton).
 #include <gtest/gtest.h>
 
 #include <QString>
