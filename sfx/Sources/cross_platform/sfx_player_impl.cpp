@@ -384,8 +384,12 @@ void SfxPlayerImpl::LogStop_(bool isUrgent) const {
 void SfxPlayerImpl::StopTask_(bool isUrgent, const std::shared_ptr<Playback>& playback) {
     LogStop_(isUrgent);
     if (isUrgent) {
-        playback->WithFade([](QFuture<void>& fade) { fade.cancel(); });
-        if (auto sink = playback->sink.lock()) {
+        std::shared_ptr<SfxAudioSink> sink;
+        playback->WithFade([&](QFuture<void>& fade) {
+            fade.cancel();
+            sink = playback->sink.lock();
+        });
+        if (sink) {
             sink->setVolume(0.0f);
             emit sink->stateChanged(QAudio::StoppedState);
         }
