@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "sfx/Sources/cross_platform/sfx_audio_stream.h"
 #include "sfx/Sources/cross_platform/sfx_exception.h"
@@ -26,29 +28,27 @@ QString Volume6(float volume) { return QString::number(volume, 'g', 6); }
 
 }  // namespace
 
-// What the handlers of one playback share: its sink, the fade it watches and
-// every fade and stop task it started, which must end before the sink goes.
+// What the handlers of one playback share: its sink once it runs, what was
+// asked for before that, the fade it watches and every fade and stop task it
+// started, which must end before the sink goes.
 struct SfxPlayerImpl::Playback {
-    std::weak_ptr<SfxAudioSink> sink;
     std::mutex mutex;
+    std::weak_ptr<SfxAudioSink> sink;
+    // The sink has its start level: from now on fades run at once.
+    bool running = false;
+    // An urgent stop came before the playback ran: it never sounds.
+    bool cut = false;
+    // The newest fade asked for before the playback ran; it takes the place
+    // of the record's fade-in.
+    std::optional<FadeRequest> waiting;
     QFuture<void> fade;
     std::vector<QFuture<void>> tasks;
-    unsigned int fadeNumber = 0;  // of the newest fade asked for
+    unsigned int fadeNumber = 0;  // of the newest fade started
     bool stopping = false;        // a fade that ends the playback was asked for
 
-    // Replaces the running fade with the one start makes, given its number.
-    // One step under the lock, so that of two fades asked for at once the
-    // older is always the one cancelled. Once a stop is under way only
-    // another stop replaces its fade-out: a level change arriving then must
-    // not keep the effect playing.
-    void StartFade(bool stopAfterFade, const std::function<QFuture<void>(unsigned int number)>& start) {
-        std::lock_guard lock(mutex);
-        if (stopping && !stopAfterFade) return;
-        stopping = stopAfterFade;
-        fade.cancel();
-        fade = start(++fadeNumber);
-        KeepLocked_(fade);
-    }
+    // Once a stop is under way only another stop replaces its fade-out: a
+    // level change arriving then must not keep the effect playing.
+    bool Accepts(const FadeRequest& request) const { return !stopping || request.stopAfterFade; }
     bool IsNewestFade(unsigned int number) {
         std::lock_guard lock(mutex);
         return number == fadeNumber;
@@ -56,15 +56,13 @@ struct SfxPlayerImpl::Playback {
 
     void Add(const QFuture<void>& task) {
         std::lock_guard lock(mutex);
-        KeepLocked_(task);
+        KeepLocked(task);
     }
     void WithFade(const std::function<void(QFuture<void>&)>& act) {
         std::lock_guard lock(mutex);
         act(fade);
     }
-
-private:
-    void KeepLocked_(const QFuture<void>& task) {
+    void KeepLocked(const QFuture<void>& task) {
         std::erase_if(tasks, [](const QFuture<void>& f) { return f.isFinished(); });
         tasks.push_back(task);
     }
@@ -99,10 +97,59 @@ void SfxPlayerImpl::SetFile(SfxFileInterface* reader) {
 
 void SfxPlayerImpl::Play(double startFraction) {
     ++count_;
-    auto task = QtConcurrent::run(playbackPool_.get(), [this, startFraction] { StartPlayer(startFraction); });
+    auto playback = std::make_shared<Playback>();
+    std::vector<QMetaObject::Connection> connections = Connect_(playback);
+    auto task = QtConcurrent::run(playbackPool_.get(), [this, playback, connections, startFraction] {
+        StartPlayer(playback, connections, startFraction);
+    });
     std::lock_guard lock(tasksMutex_);
     std::erase_if(playbackTasks_, [](const QFuture<void>& f) { return f.isFinished(); });
     playbackTasks_.push_back(task);
+}
+
+std::vector<QMetaObject::Connection> SfxPlayerImpl::Connect_(const std::shared_ptr<Playback>& playback) {
+    // Direct connections: the handlers run on the thread that asks, and
+    // each acts on this playback only.
+    std::vector<QMetaObject::Connection> connections;
+    connections.push_back(connect(
+        this, &SfxPlayerImpl::fadeRequested, this,
+        [this, playback](float volume, unsigned int duration, bool stopAfterFade) {
+            AskFade_(playback, {volume, duration, stopAfterFade});
+        },
+        Qt::DirectConnection));
+    connections.push_back(connect(
+        this, &SfxPlayerImpl::fadeSuspensionRequested, this,
+        [playback] { playback->WithFade([](QFuture<void>& fade) { fade.suspend(); }); }, Qt::DirectConnection));
+    connections.push_back(connect(
+        this, &SfxPlayerImpl::fadeResumeRequested, this,
+        [playback] { playback->WithFade([](QFuture<void>& fade) { fade.resume(); }); }, Qt::DirectConnection));
+    connections.push_back(connect(
+        this, &SfxPlayerImpl::fadeCancellationRequested, this,
+        [playback] { playback->WithFade([](QFuture<void>& fade) { fade.cancel(); }); }, Qt::DirectConnection));
+    connections.push_back(connect(
+        this, &SfxPlayerImpl::cancelSfx, this,
+        [this, playback](bool isUrgent) {
+            {
+                // Not running yet: the stop is kept for the playback's start,
+                // so that a playback asked to stop never plays on.
+                std::lock_guard lock(playback->mutex);
+                if (!playback->running) {
+                    LogStop_(isUrgent);
+                    if (isUrgent) {
+                        playback->cut = true;
+                    } else {
+                        AskFadeLocked_(playback, {0.0f, record_->fadeOut(), true});
+                    }
+                    return;
+                }
+            }
+            playback->Add(QtConcurrent::run(stopPool_.get(), [=, this] { StopTask_(isUrgent, playback); }));
+        },
+        Qt::DirectConnection));
+    connections.push_back(connect(
+        this, &SfxPlayerImpl::restartRequested, this, [this, playback] { AskFade_(playback, {0.0f, 0, true}); },
+        Qt::DirectConnection));
+    return connections;
 }
 
 void SfxPlayerImpl::Stop(bool isUrgent) { emit cancelSfx(isUrgent); }
@@ -179,13 +226,13 @@ QAudioFormat SfxPlayerImpl::ChooseFormat_() const {
     return format;
 }
 
-void SfxPlayerImpl::StartPlayer(double startFraction) {
+void SfxPlayerImpl::StartPlayer(const std::shared_ptr<Playback>& playback,
+                                std::vector<QMetaObject::Connection> connections, double startFraction) {
     QEventLoop loop;
     std::atomic<bool> ended{false};
     SfxAudioStream stream(record_, reader_);
     stream.open(QIODevice::ReadOnly);
 
-    std::vector<QMetaObject::Connection> connections;
     connections.push_back(
         connect(this, &SfxPlayerImpl::jumpToPosition, &stream, &SfxAudioStream::setPosition, Qt::DirectConnection));
     if (startFraction > kSmallestStart) {
@@ -194,48 +241,12 @@ void SfxPlayerImpl::StartPlayer(double startFraction) {
     }
 
     std::shared_ptr<SfxAudioSink> sink = backend_.makeSink(ChooseFormat_());
-    auto playback = std::make_shared<Playback>();
-    playback->sink = sink;
-    const std::weak_ptr<SfxAudioSink> weakSink = sink;
 
     const auto end = [&ended, &loop] {
         ended.store(true);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     };
 
-    connections.push_back(connect(
-        this, &SfxPlayerImpl::fadeRequested, this,
-        [this, playback, weakSink](float volume, unsigned int duration, bool stopAfterFade) {
-            // Only this playback's own fade gives way to the new one.
-            playback->StartFade(stopAfterFade, [=, this](unsigned int number) {
-                return QtConcurrent::run(&fadePool_, [=, this](QPromise<void>& promise) {
-                    FadeTo_(promise, weakSink, volume, duration, stopAfterFade,
-                            [playback, number] { return !playback->IsNewestFade(number); });
-                });
-            });
-        },
-        Qt::DirectConnection));
-    connections.push_back(connect(
-        this, &SfxPlayerImpl::fadeSuspensionRequested, this,
-        [playback] { playback->WithFade([](QFuture<void>& fade) { fade.suspend(); }); }, Qt::DirectConnection));
-    connections.push_back(connect(
-        this, &SfxPlayerImpl::fadeResumeRequested, this,
-        [playback] { playback->WithFade([](QFuture<void>& fade) { fade.resume(); }); }, Qt::DirectConnection));
-    connections.push_back(connect(
-        this, &SfxPlayerImpl::fadeCancellationRequested, this,
-        [playback] { playback->WithFade([](QFuture<void>& fade) { fade.cancel(); }); }, Qt::DirectConnection));
-    connections.push_back(connect(
-        this, &SfxPlayerImpl::cancelSfx, this,
-        [this, playback](bool isUrgent) {
-            playback->Add(QtConcurrent::run(stopPool_.get(), [=, this] { StopTask_(isUrgent, playback); }));
-        },
-        Qt::DirectConnection));
-    connections.push_back(connect(
-        this, &SfxPlayerImpl::restartRequested, this,
-        [this, weakSink] {
-            if (!weakSink.expired()) emit fadeRequested(0.0f, 0, true);
-        },
-        Qt::DirectConnection));
     connections.push_back(connect(
         &stream, &SfxAudioStream::progressChanged, this, [this, &stream] { emit progress(stream.progress()); },
         Qt::DirectConnection));
@@ -253,10 +264,8 @@ void SfxPlayerImpl::StartPlayer(double startFraction) {
     const unsigned int fadeIn = record_->fadeIn();
     const bool fadesIn = fadeIn >= kFadeStepMs && fadeIn < stream.duration() * 1000.0;
     sink->setVolume(fadesIn ? 0.0f : record_->volume());
+    if (!BeginPlayback_(playback, sink)) end();
     if (!ended.load()) {
-        // The fade-in is asked for first, so that a fade asked for as soon
-        // as the sink runs replaces it instead of being replaced by it.
-        FadeIn_();
         sink->start(&stream);
         if (sink->state() == QAudio::StoppedState) end();  // the output refused to open
         loop.exec();
@@ -283,9 +292,55 @@ void SfxPlayerImpl::StartPlayer(double startFraction) {
     PlaybackEnded_();
 }
 
-void SfxPlayerImpl::FadeIn_() { emit fadeRequested(record_->volume(), record_->fadeIn(), false); }
+bool SfxPlayerImpl::BeginPlayback_(const std::shared_ptr<Playback>& playback,
+                                   const std::shared_ptr<SfxAudioSink>& sink) {
+    // One step under the lock: a fade asked for at the same moment either
+    // waited and is carried out here, or comes after and replaces this one.
+    std::lock_guard lock(playback->mutex);
+    playback->sink = sink;
+    playback->running = true;
+    if (playback->cut) return false;
+    const std::optional<FadeRequest> asked = std::exchange(playback->waiting, std::nullopt);
+    if (!asked) {
+        StartFadeLocked_(playback, {record_->volume(), record_->fadeIn(), false});
+    } else if (!asked->stopAfterFade && asked->durationMs < kFadeStepMs) {
+        // Too short to step: the playback starts at the level asked for
+        // instead of staying at the silent start of a fade-in.
+        sink->setVolume(asked->volume);
+    } else {
+        // From the level the playback starts at.
+        StartFadeLocked_(playback, *asked);
+    }
+    return true;
+}
 
-void SfxPlayerImpl::FadeOut_() { emit fadeRequested(0.0f, record_->fadeOut(), true); }
+void SfxPlayerImpl::AskFade_(const std::shared_ptr<Playback>& playback, FadeRequest request) {
+    std::lock_guard lock(playback->mutex);
+    AskFadeLocked_(playback, request);
+}
+
+void SfxPlayerImpl::AskFadeLocked_(const std::shared_ptr<Playback>& playback, FadeRequest request) {
+    if (playback->cut || !playback->Accepts(request)) return;
+    playback->stopping = request.stopAfterFade;
+    if (!playback->running) {
+        playback->waiting = request;  // the newest replaces an older one
+        return;
+    }
+    StartFadeLocked_(playback, request);
+}
+
+void SfxPlayerImpl::StartFadeLocked_(const std::shared_ptr<Playback>& playback, FadeRequest request) {
+    // Replacing the running fade under the lock keeps the order: of two
+    // fades asked for at once the older is always the one cancelled.
+    playback->fade.cancel();
+    const unsigned int number = ++playback->fadeNumber;
+    const std::weak_ptr<SfxAudioSink> sink = playback->sink;
+    playback->fade = QtConcurrent::run(&fadePool_, [this, playback, sink, request, number](QPromise<void>& promise) {
+        FadeTo_(promise, sink, request.volume, request.durationMs, request.stopAfterFade,
+                [playback, number] { return !playback->IsNewestFade(number); });
+    });
+    playback->KeepLocked(playback->fade);
+}
 
 void SfxPlayerImpl::FadeTo_(QPromise<void>& promise, std::weak_ptr<SfxAudioSink> weakSink, float target,
                             unsigned int durationMs, bool stopAfterFade, const std::function<bool()>& superseded) {
@@ -321,18 +376,28 @@ void SfxPlayerImpl::FadeTo_(QPromise<void>& promise, std::weak_ptr<SfxAudioSink>
     }
 }
 
+void SfxPlayerImpl::LogStop_(bool isUrgent) const {
+    qInfo() << (isUrgent ? "Urgently cancelling sound effect with path:" : "Cancelling sound effect with path:")
+            << QString::fromStdString(record_->effectPath());
+}
+
 void SfxPlayerImpl::StopTask_(bool isUrgent, const std::shared_ptr<Playback>& playback) {
+    LogStop_(isUrgent);
     if (isUrgent) {
-        qInfo() << "Urgently cancelling sound effect with path:" << QString::fromStdString(record_->effectPath());
-        playback->WithFade([](QFuture<void>& fade) { fade.cancel(); });
-        if (auto sink = playback->sink.lock()) {
+        std::shared_ptr<SfxAudioSink> sink;
+        playback->WithFade([&](QFuture<void>& fade) {
+            fade.cancel();
+            sink = playback->sink.lock();
+        });
+        if (sink) {
             sink->setVolume(0.0f);
             emit sink->stateChanged(QAudio::StoppedState);
         }
         return;
     }
-    qInfo() << "Cancelling sound effect with path:" << QString::fromStdString(record_->effectPath());
-    FadeOut_();
+    // This playback's own fade-out: a playback started after the stop was
+    // asked for is not one it stops.
+    AskFade_(playback, {0.0f, record_->fadeOut(), true});
 }
 
 }  // namespace zarn::audio

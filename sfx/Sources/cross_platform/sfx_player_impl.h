@@ -3,8 +3,12 @@
 // pool that pulls an SfxAudioStream through a sink until the sink reports the
 // end. Fades step the sink's volume geometrically every 30 ms on the player's
 // own fade pool, so playbacks that fill the playback pool cannot hold them up.
+// A playback takes fades and stops from the moment Play returns: what comes
+// before its sink runs is carried out from the level the playback starts at,
+// in place of the record's fade-in.
 #include <QAudioFormat>
 #include <QFuture>
+#include <QMetaObject>
 #include <QObject>
 #include <QPromise>
 #include <QString>
@@ -78,15 +82,30 @@ signals:
 
 private:
     struct Playback;
+    struct FadeRequest {
+        float volume;
+        unsigned int durationMs;
+        bool stopAfterFade;
+    };
 
-    void StartPlayer(double startFraction);
+    // Made by Play on the caller's thread, so that a fade or stop asked for
+    // before the playback task runs reaches its playback.
+    std::vector<QMetaObject::Connection> Connect_(const std::shared_ptr<Playback>& playback);
+    void StartPlayer(const std::shared_ptr<Playback>& playback, std::vector<QMetaObject::Connection> connections,
+                     double startFraction);
     QAudioFormat ChooseFormat_() const;
+    // Runs the request on the playback, or keeps it for the playback's start.
+    void AskFade_(const std::shared_ptr<Playback>& playback, FadeRequest request);
+    void AskFadeLocked_(const std::shared_ptr<Playback>& playback, FadeRequest request);
+    void StartFadeLocked_(const std::shared_ptr<Playback>& playback, FadeRequest request);
+    // The sink is running from its start level: carries out what was asked
+    // for before, or else the record's fade-in. False: the playback was cut.
+    bool BeginPlayback_(const std::shared_ptr<Playback>& playback, const std::shared_ptr<SfxAudioSink>& sink);
     // superseded: whether a newer fade of the same playback replaced this one.
     void FadeTo_(QPromise<void>& promise, std::weak_ptr<SfxAudioSink> sink, float target, unsigned int durationMs,
                  bool stopAfterFade, const std::function<bool()>& superseded);
     void StopTask_(bool isUrgent, const std::shared_ptr<Playback>& playback);
-    void FadeIn_();
-    void FadeOut_();
+    void LogStop_(bool isUrgent) const;
     void PlaybackEnded_();
 
     std::atomic<uint16_t> count_{0};

@@ -4,8 +4,10 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +183,101 @@ TEST_F(PlayerTest, AFadeDuringAFadeGoesOnFromWhereTheFirstWas) {
         // Only the start of the fade-in is silent: no cut to 0 on the way.
         for (size_t i = 1; i < volumes.size(); ++i) EXPECT_GT(volumes[i], 0.0f) << c.name << " write " << i;
     }  // the destructor stops what still plays
+}
+
+// What is asked for before the playback runs (held before its sink exists)
+// or between its first volume and its start fade is carried out from the
+// level the playback starts at, in place of the record's fade-in.
+TEST_F(PlayerTest, WhatIsAskedForBeforeThePlaybackRunsIsCarriedOut) {
+    using Stage = FakeOutput::Stage;
+    const struct {
+        const char* name;
+        Stage held;
+        uint16_t fadeIn;
+        std::function<void(SfxPlayerImpl&)> ask;
+        std::vector<float> volumes;  // from the first volume to the last step of what was asked
+        bool ends;
+    } cases[] = {
+        {"fade before the playback runs", Stage::MakingSink, 0, [](SfxPlayerImpl& p) { p.FadeTo(0.5f, 60); },
+         {1.0f, 0.707107f, 0.5f}, false},
+        {"fade before the playback runs, record fading in", Stage::MakingSink, 300,
+         [](SfxPlayerImpl& p) { p.FadeTo(0.5f, 60); }, {0.0f, 0.00707107f, 0.5f}, false},
+        {"fade between the first volume and the start fade", Stage::FirstVolume, 300,
+         [](SfxPlayerImpl& p) { p.FadeTo(0.5f, 60); }, {0.0f, 0.00707107f, 0.5f}, false},
+        {"the later of two early fades", Stage::MakingSink, 0,
+         [](SfxPlayerImpl& p) {
+             p.FadeTo(0.2f, 60);
+             p.FadeTo(0.5f, 60);
+         },
+         {1.0f, 0.707107f, 0.5f}, false},
+        {"early level change too short to step", Stage::MakingSink, 300,
+         [](SfxPlayerImpl& p) { p.FadeTo(0.5f, 0); }, {0.0f, 0.5f}, false},
+        {"stop before the playback runs", Stage::MakingSink, 0, [](SfxPlayerImpl& p) { p.Stop(); },
+         {1.0f, 0.0464159f, 0.00215443f, 0.0001f}, true},
+        {"stop between the first volume and the start fade", Stage::FirstVolume, 300,
+         [](SfxPlayerImpl& p) { p.Stop(); }, {0.0f, 0.0f, 0.0f, 0.0f}, true},
+        {"level change after an early stop", Stage::MakingSink, 0,
+         [](SfxPlayerImpl& p) {
+             p.Stop();
+             p.FadeTo(0.5f, 60);
+         },
+         {1.0f, 0.0464159f, 0.00215443f, 0.0001f}, true},
+        {"urgent stop before the playback runs", Stage::MakingSink, 0, [](SfxPlayerImpl& p) { p.Stop(true); },
+         {1.0f}, true},
+    };
+    for (const auto& c : cases) {
+        FakeOutput output;
+        SfxPlayerImpl player(Endless().fadeIn(c.fadeIn).fadeOut(90).build(), playbackPool_,
+                             std::make_shared<QThreadPool>(), nullptr, output.Backend());
+        player.SetFile(&reader_);
+        output.Hold(c.held);
+        player.Play(0);
+        const bool held = WaitUntil([&] { return output.HeldAt(c.held) == 1; });
+        if (held) c.ask(player);
+        output.Release(c.held);
+        const bool reached = held && WaitUntil([&] {
+            return c.ends ? player.Done() : output.SinksStarted() == 1 && output.Volumes().size() >= c.volumes.size();
+        });
+        if (!c.ends || !reached) player.Stop(true);
+        player.WaitUntilDone();
+        const auto volumes = output.Volumes();
+        const std::string seen = std::string(c.name) + ": " + ::testing::PrintToString(volumes);
+        if (!reached) {
+            ADD_FAILURE() << (c.ends ? "did not end; " : "did not reach the asked-for level; ") << seen;
+            continue;
+        }
+        // What follows the asked-for steps can only be the urgent stop's cut to 0.
+        std::vector<float> want = c.volumes;
+        if (!c.ends && volumes.size() > want.size()) want.resize(volumes.size(), 0.0f);
+        const bool same = volumes.size() == want.size() &&
+                          std::equal(volumes.begin(), volumes.end(), want.begin(),
+                                     [](float got, float wanted) { return std::fabs(got - wanted) < 1e-6f; });
+        EXPECT_TRUE(same) << seen << " instead of " << ::testing::PrintToString(want);
+    }
+}
+
+// A second playback's fade-in is its own: the first keeps the level the
+// operator faded it to.
+TEST_F(PlayerTest, ANewPlaybacksFadeInLeavesARunningOneWhereItWasFaded) {
+    auto player = MakePlayer(Endless().fadeIn(300).build());
+    player->Play(0);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto sinks = output_.VolumesBySink();
+        return output_.SinksStarted() == 1 && sinks.size() == 1 && sinks[0].size() == 11;
+    }));
+    player->FadeTo(0.5f, 60);
+    ASSERT_TRUE(WaitUntil([&] { return output_.VolumesBySink()[0].size() == 13; }));
+    player->Play(0);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto sinks = output_.VolumesBySink();
+        return output_.SinksStarted() == 2 && sinks.size() == 2 && sinks[1].size() == 11;
+    }));
+    player->Stop(true);
+    player->WaitUntilDone();
+    const auto first = output_.VolumesBySink()[0];
+    ASSERT_GE(first.size(), 13u);
+    EXPECT_NEAR(first[12], 0.5f, 1e-6);
+    for (size_t i = 13; i < first.size(); ++i) EXPECT_EQ(first[i], 0.0f) << ::testing::PrintToString(first);
 }
 
 TEST_F(PlayerTest, StopWithShortFadeOutEndsAtOnce) {

@@ -9,7 +9,7 @@ namespace zarn::audio::test {
 
 class FakeSink : public SfxAudioSink {
 public:
-    explicit FakeSink(FakeOutput& output) : output_(output) {}
+    FakeSink(FakeOutput& output, size_t index) : output_(output), index_(index) {}
     ~FakeSink() override { stop(); }
 
     void start(QIODevice* device) override {
@@ -34,8 +34,13 @@ public:
     }
     void setVolume(float volume) override {
         volume_ = volume;
-        std::lock_guard lock(output_.mutex_);
+        std::unique_lock lock(output_.mutex_);
         output_.volumes_.push_back(volume);
+        output_.sinkVolumes_[index_].push_back(volume);
+        if (firstVolume_) {
+            firstVolume_ = false;
+            output_.Pass_(lock, FakeOutput::Stage::FirstVolume);
+        }
     }
     float volume() const override { return volume_; }
     QAudio::State state() const override { return state_; }
@@ -61,6 +66,8 @@ private:
     }
 
     FakeOutput& output_;
+    const size_t index_;
+    bool firstVolume_ = true;  // only the playback's thread sets the first volume
     std::thread puller_;
     std::atomic<bool> stopping_{false};
     std::atomic<float> volume_{1.0f};
@@ -70,11 +77,11 @@ private:
 SfxAudioBackend FakeOutput::Backend() {
     return SfxAudioBackend{
         [this](const QAudioFormat& format) -> std::unique_ptr<SfxAudioSink> {
-            {
-                std::lock_guard lock(mutex_);
-                formats_.push_back(format);
-            }
-            return std::make_unique<FakeSink>(*this);
+            std::unique_lock lock(mutex_);
+            formats_.push_back(format);
+            Pass_(lock, Stage::MakingSink);
+            sinkVolumes_.emplace_back();
+            return std::make_unique<FakeSink>(*this, sinkVolumes_.size() - 1);
         },
         [this] { return hasOutput; },
         [](unsigned int) {},
@@ -105,6 +112,35 @@ void FakeOutput::HoldAtEnd(bool hold) {
     std::lock_guard lock(mutex_);
     hold_ = hold;
     changed_.notify_all();
+}
+
+void FakeOutput::Pass_(std::unique_lock<std::mutex>& lock, Stage stage) {
+    Gate& gate = GateOf_(stage);
+    ++gate.waiting;
+    changed_.notify_all();
+    changed_.wait(lock, [&gate] { return !gate.closed; });
+    --gate.waiting;
+}
+
+void FakeOutput::Hold(Stage stage) {
+    std::lock_guard lock(mutex_);
+    GateOf_(stage).closed = true;
+}
+
+void FakeOutput::Release(Stage stage) {
+    std::lock_guard lock(mutex_);
+    GateOf_(stage).closed = false;
+    changed_.notify_all();
+}
+
+int FakeOutput::HeldAt(Stage stage) const {
+    std::lock_guard lock(mutex_);
+    return GateOf_(stage).waiting;
+}
+
+std::vector<std::vector<float>> FakeOutput::VolumesBySink() const {
+    std::lock_guard lock(mutex_);
+    return sinkVolumes_;
 }
 
 void FakeOutput::ReleaseOne() {

@@ -27,8 +27,33 @@ public:
     void ReleaseOne();
     bool hasOutput = true;
 
+    // Points where a playback task can be held, so that a test can ask for
+    // something while the playback is exactly there.
+    enum class Stage {
+        MakingSink,   // the backend is making the playback's sink
+        FirstVolume,  // the sink has just been given its first volume
+    };
+    // While held, every playback that reaches the stage waits there.
+    void Hold(Stage stage);
+    void Release(Stage stage);
+    // How many playbacks wait at the stage now.
+    int HeldAt(Stage stage) const;
+    // Volumes of each sink, in the order the sinks were made.
+    std::vector<std::vector<float>> VolumesBySink() const;
+
 private:
     friend class FakeSink;
+    struct Gate {
+        bool closed = false;
+        int waiting = 0;
+    };
+    Gate& GateOf_(Stage stage) { return stage == Stage::MakingSink ? making_ : firstVolume_; }
+    const Gate& GateOf_(Stage stage) const { return stage == Stage::MakingSink ? making_ : firstVolume_; }
+    // Waits while the stage is held; the lock is on mutex_.
+    void Pass_(std::unique_lock<std::mutex>& lock, Stage stage);
+    Gate making_;
+    Gate firstVolume_;
+    std::vector<std::vector<float>> sinkVolumes_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<float> volumes_;
