@@ -88,6 +88,10 @@ public slots:
     void onZarnMoveEvent(const cmn::ZarnEvent& event, UInt32 startValue, UInt32 endValue, bool adjustLeft = false,
                          bool adjustRight = false);
     void onZarnEditEventStartEndValues(const cmn::ZarnEvent& event, UInt32 startValue, UInt32 endValue);
+    // One tool's OK on an existing event: the event becomes `changed`, range
+    // and values judged and recorded as one edit (one undo step). A refusal
+    // is reported under "Edit Failed" and leaves the event as it was.
+    void onZarnChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed);
     void onZarnEditEventStringValues(const cmn::ZarnEvent& event, const std::string& value);
     void onZarnEditEventIntValues(const cmn::ZarnEvent& event, int value);
     void onZarnEditEventFloatValues(const cmn::ZarnEvent& event, float value);

@@ -32,8 +32,9 @@ namespace zarn::test {
 
 inline constexpr uint32_t kToolSongLength = 19200;
 
-// What a tool handed on, in order, as text ("add Marker 2400 A", "move
-// 2400 2880", "text B", "int 8", "refused: ..."), and whether the editor took it.
+// What a tool handed on, in order, as text ("add E 2400 A", "move 2400
+// 2880", "change @ 2400-2880 3 id=v", "refused ..."), and whether the
+// editor took it.
 struct EditRecord {
     std::vector<std::string> lines;
 };
@@ -57,6 +58,14 @@ public:
     }
     bool EditEventIntValue(const cmn::ZarnEvent& event, const int& value) override {
         return Apply("int " + std::to_string(value), [&](CL::Editor& e) { e.EditEventIntValue(event, value); });
+    }
+    bool ChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed) override {
+        std::string line = "change " + Describe(changed);
+        if (changed.code() == 'S') {
+            const CL::OscProperties cue = changed.osc_properties();
+            line += " " + cue.Message() + "|" + cue.NetworkId();
+        }
+        return Apply(line, [&](CL::Editor& e) { e.ChangeEvent(event, changed); });
     }
 
     static std::string Describe(const cmn::ZarnEvent& event) {
