@@ -79,7 +79,8 @@ protected:
         tool->setProperty("clickCountIndex", index);
     }
     static QString Notice(QQuickWindow* tool) {
-        return tool->findChild<QObject*>("clickValueNotice")->property("text").toString();
+        QObject* notice = tool->findChild<QObject*>("clickValueNotice");
+        return notice ? notice->property("text").toString() : QStringLiteral("(no notice line)");
     }
     void PressReturn(QQuickWindow* tool) {
         Focus(tool);

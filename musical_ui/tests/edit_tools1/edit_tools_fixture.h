@@ -134,8 +134,10 @@ protected:
         return tool.GetQmlObject()->findChild<QObject*>(name);
     }
     static QVariant Prop(qt::EditToolController& tool, const char* name) { return tool.GetQmlObject()->property(name); }
+    // An invalid value when the window has no such child.
     static QVariant ChildProp(qt::EditToolController& tool, const char* child, const char* name) {
-        return Child(tool, child)->property(name);
+        QObject* object = Child(tool, child);
+        return object ? object->property(name) : QVariant();
     }
     static void SetIndex(qt::EditToolController& tool, const char* combo, int index) {
         Child(tool, combo)->setProperty("currentIndex", index);
