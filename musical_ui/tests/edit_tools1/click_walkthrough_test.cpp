@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -23,7 +24,6 @@ using Region = std::tuple<uint32_t, uint32_t, int>;  // start, end, click value
 constexpr uint32_t kBar1 = 1440;    // 6/8 bars of 1440 ticks from here
 constexpr uint32_t kBar3 = 4320;
 constexpr uint32_t kBar6A = 8640;   // 4/4 bars of 1920 ticks from here
-constexpr uint32_t kBar7 = 10560;
 constexpr uint32_t kBar8 = 12480;
 
 class ClickWalkthrough : public WalkthroughFixture {
@@ -62,15 +62,20 @@ protected:
         return ToolWindowOf(CL::Click::evt_code);
     }
 
-    // A bar and beat chosen in the tool's combo boxes, as the bar list names
-    // the tick.
-    void Choose(QQuickWindow* tool, const char* barCombo, const char* beatCombo, uint32_t bar, int beatIndex) {
-        const TL::BarsBeats position = Player().GetBarBeatByTick(bar, false, true);
-        const int row = controller->GetEditTool(CL::Click::evt_code)->GetBarList()->RowOf(position);
-        ASSERT_GE(row, 0) << bar;
-        tool->findChild<QObject*>(barCombo)->setProperty("currentIndex", row);
+    // The bar and beat of a tick chosen in the tool's combo boxes of one side.
+    void Choose(QQuickWindow* tool, const char* side, uint32_t tick) {
+        const TL::BarsBeats position = Player().GetBarBeatByTick(tick, false, true);
+        ASSERT_EQ(position.abs_time(), tick);
+        const qt::BarListModel* bars = controller->GetEditTool(CL::Click::evt_code)->GetBarList();
+        const int row = bars->RowOf(position);
+        ASSERT_GE(row, 0) << tick;
+        const int beat = static_cast<int>(bars->getBeats(row).value<QList<uint>>().indexOf(position.beat_number()));
+        ASSERT_GE(beat, 0) << tick;
+        const std::string bar = std::string(side) + "BarInput";
+        const std::string beats = std::string(side) + "BeatInput";
+        tool->findChild<QObject*>(bar.c_str())->setProperty("currentIndex", row);
         Process(std::chrono::milliseconds(30));
-        tool->findChild<QObject*>(beatCombo)->setProperty("currentIndex", beatIndex);
+        tool->findChild<QObject*>(beats.c_str())->setProperty("currentIndex", beat);
         Process(std::chrono::milliseconds(30));
     }
     static void ChooseValue(QQuickWindow* tool, int value) {
@@ -78,9 +83,9 @@ protected:
         ASSERT_GE(index, 0) << value;
         tool->setProperty("clickCountIndex", index);
     }
-    static QString Notice(QQuickWindow* tool) {
+    static std::string Notice(QQuickWindow* tool) {
         QObject* notice = tool->findChild<QObject*>("clickValueNotice");
-        return notice ? notice->property("text").toString() : QStringLiteral("(no notice line)");
+        return notice ? notice->property("text").toString().toStdString() : "(no notice line)";
     }
     void PressReturn(QQuickWindow* tool) {
         Focus(tool);
@@ -99,8 +104,8 @@ TEST_F(ClickWalkthrough, MovedIntoTheOtherMeterWithItsNewValueIsOneStep) {
     EXPECT_EQ(tool->property("clickCountModel").toList(), (QVariantList{1, 2, 3, 4, 6, 8, 12, 24}));
 
     // Into the 4/4 bars: the meter there has no 3/8, and the window says so.
-    Choose(tool, "inBarInput", "inBeatInput", kBar6A, 0);
-    Choose(tool, "outBarInput", "outBeatInput", kBar8, 0);
+    Choose(tool, "in", kBar6A);
+    Choose(tool, "out", kBar8);
     EXPECT_EQ(tool->property("clickCountModel").toList(), (QVariantList{1, 2, 4, 8, 16}));
     EXPECT_EQ(Notice(tool), "The meter at the In position does not offer 3/8; 1/32 is chosen instead.");
     ChooseValue(tool, 4);
@@ -108,7 +113,7 @@ TEST_F(ClickWalkthrough, MovedIntoTheOtherMeterWithItsNewValueIsOneStep) {
     PressReturn(tool);
 
     EXPECT_EQ(ToolWindowOf(CL::Click::evt_code), nullptr);
-    EXPECT_EQ(steps.DialogTitle(), "");
+    EXPECT_EQ(steps.DialogTitle().toStdString(), "");
     EXPECT_EQ(Clicks(), (std::vector<Region>{{kBar6A, kBar8, 4}}));
 
     auto* mainWindow = qobject_cast<QQuickWindow*>(window);
@@ -121,31 +126,23 @@ TEST_F(ClickWalkthrough, MovedIntoTheOtherMeterWithItsNewValueIsOneStep) {
     EXPECT_EQ(Clicks(), (std::vector<Region>{{kBar6A, kBar8, 4}})) << "one Redo makes it again";
 }
 
-// Half notes over a bar and a beat of 4/4: the new range would take the old
-// eighths, the new value the old range, but not the two together.
+// Dotted halves over two and a half 6/8 bars: the new range would take the
+// old dotted quarters, the new value the old range, but not the two together.
 TEST_F(ClickWalkthrough, ARefusedCombinationLeavesTheClickAsItWas) {
     OpenFinaleWithClick();
     QQuickWindow* tool = EditTheClick();
     ASSERT_NE(tool, nullptr);
-    Choose(tool, "inBarInput", "inBeatInput", kBar6A, 0);
-    Choose(tool, "outBarInput", "outBeatInput", kBar8, 0);
-    ChooseValue(tool, 4);
-    PressReturn(tool);
-    ASSERT_EQ(Clicks(), (std::vector<Region>{{kBar6A, kBar8, 4}}));
-
-    tool = EditTheClick();
-    ASSERT_NE(tool, nullptr);
-    Choose(tool, "outBarInput", "outBeatInput", kBar7, 1);
-    ChooseValue(tool, 16);
+    Choose(tool, "out", kBar3 + 720);
+    ChooseValue(tool, 24);
     PressReturn(tool);
 
-    EXPECT_EQ(steps.DialogTitle(), "Edit Failed");
+    EXPECT_EQ(steps.DialogTitle().toStdString(), "Edit Failed");
     QObject* message = controller->GetMessageDialog()->GetQmlObject();
     EXPECT_TRUE(message->property("text").toString().endsWith(
         "Click edit does not create whole number of clicks for selected region."))
         << message->property("text").toString().toStdString();
     steps.AcceptDialog();
-    EXPECT_EQ(Clicks(), (std::vector<Region>{{kBar6A, kBar8, 4}}));
+    EXPECT_EQ(Clicks(), (std::vector<Region>{{kBar1, kBar3, 12}}));
 }
 
 }  // namespace
