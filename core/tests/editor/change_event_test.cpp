@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ struct ChangeCase {
     // The refusal's text; empty when the change is made.
     std::string refusal;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class ChangeEventTable : public ::testing::TestWithParam<ChangeCase> {};
 
