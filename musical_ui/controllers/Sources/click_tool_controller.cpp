@@ -102,7 +102,7 @@ void ClickToolController::ShowReplacedValue() {
     QString notice;
     qsizetype index = -1;
     if (replaced) {
-        notice = QStringLiteral("The meter at the In position does not offer %1; %2 is chosen instead.")
+        notice = QStringLiteral("The meter at the In position has no %1: %2 is chosen instead.")
                      .arg(ClickText(replaced->asked), ClickText(replaced->by));
         index = offered.indexOf(replaced->by);
     }

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       {1, 2, 3, 4, 6, 8, 12, 24}, 8},
                       ClickRefillCase{"InBarIntoSixEightLacksHalf", 16, "inBarInput", 2,
                                       {1, 2, 3, 4, 6, 8, 12, 24}, 1,
-                                      "The meter at the In position does not offer 1/2; 1/32 is chosen instead."}),
+                                      "The meter at the In position has no 1/2: 1/32 is chosen instead."}),
     [](const ::testing::TestParamInfo<ClickRefillCase>& info) { return std::string(info.param.name); });
 
 // Editing a click: moving its end and pressing OK keeps its resolution. The
@@ -194,7 +194,7 @@ TEST_P(ClickEditTable, SelectsItsValue) {
 INSTANTIATE_TEST_SUITE_P(Values, ClickEditTable,
                          ::testing::Values(ClickEditCase{"Quarter", 8, 3}, ClickEditCase{"Eighth", 4, 2},
                                            ClickEditCase{"NotOffered", 12, 0, 4560,
-                                                         "The meter at the In position does not offer 3/8; 1/32 is "
+                                                         "The meter at the In position has no 3/8: 1/32 is "
                                                          "chosen instead."}),
                          [](const ::testing::TestParamInfo<ClickEditCase>& info) { return std::string(info.param.name); });
 

@@ -107,7 +107,7 @@ TEST_F(ClickWalkthrough, MovedIntoTheOtherMeterWithItsNewValueIsOneStep) {
     Choose(tool, "in", kBar6A);
     Choose(tool, "out", kBar8);
     EXPECT_EQ(tool->property("clickCountModel").toList(), (QVariantList{1, 2, 4, 8, 16}));
-    EXPECT_EQ(Notice(tool), "The meter at the In position does not offer 3/8; 1/32 is chosen instead.");
+    EXPECT_EQ(Notice(tool), "The meter at the In position has no 3/8: 1/32 is chosen instead.");
     ChooseValue(tool, 4);
     EXPECT_EQ(Notice(tool), "") << "the operator's own choice needs no word";
     PressReturn(tool);
