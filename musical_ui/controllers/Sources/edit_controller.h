@@ -63,10 +63,10 @@ public:
     void ClearEventListSelection();
     void ClearMarkerListSelection();
     void SetPassedMarkerTick(uint32_t tick);
-    // A copy of the event the change log stored at the last add or start and
-    // end edit that went through, once; null after a refusal. The editor may
-    // place an event otherwise than asked (a start raised onto a beat), and
-    // a later value edit must name the event as it was stored.
+    // A copy of the event the change log stored at the last add, start and
+    // end edit or change that went through, once; null after a refusal. The
+    // editor may place an event otherwise than asked (a start raised onto a
+    // beat), and a later edit must name the event as it was stored.
     std::shared_ptr<cmn::ZarnEvent> TakeStoredEvent() { return std::move(storedEvent); }
 
     bool GetEnableOsc() const { return enableOsc; }
