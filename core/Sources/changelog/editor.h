@@ -98,6 +98,13 @@ public:
     const cmn::ZarnEvent& EditEventOscPropertyValues(const cmn::ZarnEvent& event, const OscProperties& properties);
     // Volume, reverb and pan that are not finite: std::invalid_argument.
     const cmn::ZarnEvent& EditEventSFXPropertyValues(const cmn::ZarnEvent& event, const SfxProperties& properties);
+    // The stored event equal to `event` becomes `changed`: its start, end
+    // and values together, as one edit tool's OK sets them. The whole is judged at once, so a click's new range is judged
+    // with the value chosen with it, and recorded as one action: one undo
+    // takes all of it back. A refusal changes nothing. Another kind in
+    // `changed`: std::invalid_argument; values the change-log file cannot
+    // hold: std::invalid_argument, as for the value edits.
+    const cmn::ZarnEvent& ChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed);
 
     // Undo and redo of the selected song, under the writer lock; neither
     // validates nor records. Returns the items of the action replayed. Nothing

@@ -189,6 +189,35 @@ const cmn::ZarnEvent& Editor::EditEventSFXPropertyValues(const cmn::ZarnEvent& e
     return EditValue_(event, [&properties](cmn::ZarnEvent& stored) { stored.sfx_properties(properties); }, true);
 }
 
+const cmn::ZarnEvent& Editor::ChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed) {
+    if (changed.code() != event.code()) {
+        throw std::invalid_argument("An event can only be changed into an event of its own kind.");
+    }
+    const std::shared_ptr<cmn::ZarnEvent> candidate = CopyZarnEvent(changed);
+    const std::shared_ptr<cmn::ZarnEvent> previous = CopyZarnEvent(event);
+    if (candidate->code() == TempoScale::evt_code) detail::RefuseNonFiniteValue(candidate->float_value());
+    if (candidate->code() == Sfx::evt_code || candidate->code() == SfxAmbient::evt_code) {
+        detail::RefuseNonFiniteProperties(candidate->sfx_properties());
+    }
+    ActiveChangeLogExclusive lock;
+    const std::shared_ptr<SongLog> songLog = lock.Get().GetSongLog(selectedSongNumber_);
+    EditorHistory& history = GetActiveHistory();
+    history.BeginAction();
+    cmn::ZarnEvent& stored = FindEvent_(*previous, *songLog);
+    ValidateEdit_(*candidate, *songLog, &stored, false, false);
+    VisitEditableSequence(*songLog, candidate->code(), [&](auto& sequence) {
+        using Kind = SequenceKind<decltype(sequence)>;
+        for (Kind& element : sequence) {
+            if (&element == &stored) element = Kind(*candidate);
+        }
+    });
+    history.RecordModified(*previous, *candidate);
+    history.CommitAction();
+    cmn::ZarnEvent& sorted = SortEditedVector_(*candidate, *songLog);
+    FinishEdit_(sorted, *songLog);
+    return sorted;
+}
+
 void Editor::TrimEventWithoutValidation_(SongLog& songLog, const cmn::ZarnEvent& event, uint32_t start,
                                          uint32_t end) {
     const std::shared_ptr<cmn::ZarnEvent> previous = CopyZarnEvent(event);

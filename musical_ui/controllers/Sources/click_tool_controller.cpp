@@ -3,6 +3,7 @@
 #include "core/Sources/changelog/click.h"
 #include "musical_ui/controllers/Sources/bar_list_model.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "musical_ui/controllers/Sources/value_texts.h"
 #include "player_core/Sources/interface/interface.h"
 
 namespace zarn::qt {
@@ -71,11 +72,44 @@ void ClickToolController::updateClicksModel() {
     SetWindowProperty("clickCountModel", model);
     const qsizetype kept = hadChoice ? offered.indexOf(chosen) : -1;
     SetWindowProperty("clickCountIndex", kept >= 0 ? static_cast<int>(kept) : 0);
+    if (hadChoice && kept < 0) {
+        NoteReplacedValue(chosen);
+        return;
+    }
+    // The word stays true while the replacement stays chosen and the meter
+    // at the new start still lacks the value asked for.
+    if (replaced && !(hadChoice && chosen == replaced->by && !offered.contains(replaced->asked))) replaced.reset();
+    ShowReplacedValue();
 }
 
 void ClickToolController::SelectClickCount(int value) {
     const qsizetype position = GetAvailableClicks().indexOf(value);
-    if (position >= 0) SetWindowProperty("clickCountIndex", static_cast<int>(position));
+    if (position >= 0) {
+        SetWindowProperty("clickCountIndex", static_cast<int>(position));
+    } else {
+        NoteReplacedValue(value);
+    }
+}
+
+void ClickToolController::NoteReplacedValue(int asked) {
+    const int index = WindowProperty("clickCountIndex").toInt();
+    replaced.reset();
+    if (index >= 0 && index < offered.size()) replaced = Replaced{asked, offered[index]};
+    ShowReplacedValue();
+}
+
+void ClickToolController::ShowReplacedValue() {
+    QString notice;
+    qsizetype index = -1;
+    if (replaced) {
+        notice = QStringLiteral("The meter at the In position has no %1: %2 is chosen instead.")
+                     .arg(ClickText(replaced->asked), ClickText(replaced->by));
+        index = offered.indexOf(replaced->by);
+    }
+    // The window shows it while that row stays chosen: a value the operator
+    // picks needs no word.
+    SetWindowProperty("clickValueNoticeIndex", static_cast<int>(index));
+    SetWindowProperty("clickValueNotice", notice);
 }
 
 void ClickToolController::onClickButtonClicked(TL::BarsBeats startBarsBeats, TL::BarsBeats endBarsBeats) {
@@ -123,11 +157,10 @@ void ClickToolController::onClickChangeRequest(QString startBar, int startBeat, 
     if (!editedEvent) return;
     const auto range = RequestRange(startBar, startBeat, endBar, endBeat);
     if (!range) return;
-    const uint32_t start = RaisedToSongStart(range->first);
-    // The editor finds the region by comparing it whole: the value edit
-    // names the region as it was stored.
-    MoveEditedEvent(start, range->second);
-    EditEventIntValue(*editedEvent, count);
+    // Range and value in one edit: the click rule judges the new range with
+    // the value chosen in the same OK.
+    ChangeEditedEvent(RaisedToSongStart(range->first), range->second,
+                      [count](cmn::ZarnEvent& click) { click.int_value(count); });
     emit valuesUpdated();
 }
 

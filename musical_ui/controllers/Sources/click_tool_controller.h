@@ -34,6 +34,11 @@ public slots:
 protected:
     QList<int> GetAvailableClicks() const;
     void SelectClickCount(int value);
+    // A value asked for (the one chosen before a change of the range, or the
+    // edited click's) that the meter at the start does not offer, and the
+    // chosen one that took its place: said beside the chooser.
+    void NoteReplacedValue(int asked);
+    void ShowReplacedValue();
 
 private:
     using Positions = std::array<int, 4>;
@@ -47,6 +52,11 @@ private:
     std::optional<Positions> filledFor;
     // The values the resolution list holds, in its order.
     QList<int> offered;
+    struct Replaced {
+        int asked = 0;
+        int by = 0;
+    };
+    std::optional<Replaced> replaced;
 };
 
 }  // namespace zarn::qt

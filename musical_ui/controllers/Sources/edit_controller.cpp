@@ -217,6 +217,19 @@ void EditController::onZarnEditEventStartEndValues(const cmn::ZarnEvent& event, 
     }
 }
 
+void EditController::onZarnChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed) {
+    storedEvent.reset();
+    try {
+        storedEvent = CL::CopyZarnEvent(showManager->PauseAndGetEditor()->ChangeEvent(event, changed));
+    } catch (const CL::EditorEventNotFound&) {
+        // Its text is empty: the operator still learns why nothing changed.
+        emit error("The edit could not be completed because: the event is no longer in the song.",
+                   kEditFailedTitle);
+    } catch (const std::exception& failure) {
+        emit error(std::string("The edit could not be completed because: ") + failure.what(), kEditFailedTitle);
+    }
+}
+
 // The value edits let their failures reach the tools, which report them.
 void EditController::onZarnEditEventStringValues(const cmn::ZarnEvent& event, const std::string& value) {
     showManager->PauseAndGetEditor()->EditEventStringValue(event, value);

@@ -63,10 +63,10 @@ public:
     void ClearEventListSelection();
     void ClearMarkerListSelection();
     void SetPassedMarkerTick(uint32_t tick);
-    // A copy of the event the change log stored at the last add or start and
-    // end edit that went through, once; null after a refusal. The editor may
-    // place an event otherwise than asked (a start raised onto a beat), and
-    // a later value edit must name the event as it was stored.
+    // A copy of the event the change log stored at the last add, start and
+    // end edit or change that went through, once; null after a refusal. The
+    // editor may place an event otherwise than asked (a start raised onto a
+    // beat), and a later edit must name the event as it was stored.
     std::shared_ptr<cmn::ZarnEvent> TakeStoredEvent() { return std::move(storedEvent); }
 
     bool GetEnableOsc() const { return enableOsc; }
@@ -88,6 +88,10 @@ public slots:
     void onZarnMoveEvent(const cmn::ZarnEvent& event, UInt32 startValue, UInt32 endValue, bool adjustLeft = false,
                          bool adjustRight = false);
     void onZarnEditEventStartEndValues(const cmn::ZarnEvent& event, UInt32 startValue, UInt32 endValue);
+    // One tool's OK on an existing event: the event becomes `changed`, range
+    // and values judged and recorded as one edit (one undo step). A refusal
+    // is reported under "Edit Failed" and leaves the event as it was.
+    void onZarnChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed);
     void onZarnEditEventStringValues(const cmn::ZarnEvent& event, const std::string& value);
     void onZarnEditEventIntValues(const cmn::ZarnEvent& event, int value);
     void onZarnEditEventFloatValues(const cmn::ZarnEvent& event, float value);

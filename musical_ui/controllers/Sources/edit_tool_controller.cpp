@@ -80,15 +80,21 @@ QVariant EditToolController::WindowProperty(const char* name) const {
 
 void EditToolController::HoldEditedEvent(const cmn::ZarnEvent& event) { editedEvent = CL::CopyZarnEvent(event); }
 
-void EditToolController::MoveEditedEvent(uint32_t start, uint32_t end) {
+void EditToolController::ChangeEditedEvent(uint32_t start, uint32_t end,
+                                           const std::function<void(cmn::ZarnEvent&)>& set) {
     if (!editedEvent) return;
-    EditEventStartEndValues(*editedEvent, start, end);
-    if (std::shared_ptr<cmn::ZarnEvent> stored = editController ? editController->TakeStoredEvent() : nullptr) {
+    std::shared_ptr<cmn::ZarnEvent> changed = CL::CopyZarnEvent(*editedEvent);
+    changed->start(start);
+    changed->end(end);
+    if (set) set(*changed);
+    if (!ChangeEvent(*editedEvent, *changed)) return;
+    // The edit controller reports its refusals itself and then hands back
+    // no stored event.
+    if (editController == nullptr) {
+        editedEvent = std::move(changed);
+    } else if (std::shared_ptr<cmn::ZarnEvent> stored = editController->TakeStoredEvent()) {
         editedEvent = std::move(stored);
-        return;
     }
-    editedEvent->start(start);
-    editedEvent->end(end);
 }
 
 int EditToolController::IndexOfBar(const TL::BarsBeats& position) const { return barList->RowOf(position); }

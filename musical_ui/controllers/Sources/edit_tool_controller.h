@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ public:
     virtual bool EditEventFloatValue(const cmn::ZarnEvent& event, const float& value);
     virtual bool EditEventSFXPropertyValues(const cmn::ZarnEvent& event, const CL::SfxProperties& properties);
     virtual bool EditEventOscPropertyValues(const cmn::ZarnEvent& event, const CL::OscProperties& properties);
+    // The event becomes `changed`, its range and values in one edit.
+    virtual bool ChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed);
 
     BarListModel* GetBarList() const { return barList; }
     unsigned char GetEventCode() const { return eventCode; }
@@ -111,11 +114,12 @@ protected:
     // stored event by comparing it with this copy, and the caller's event
     // may be rebuilt or re-sorted while the window is open.
     void HoldEditedEvent(const cmn::ZarnEvent& event);
-    // Moves the held event to start-end through the edit controller. After
-    // the move the held event is the one the change log stored, so the value
-    // edit that follows names it as it now stands; after a refusal it names
-    // the asked range, and that value edit finds nothing and is dropped.
-    void MoveEditedEvent(uint32_t start, uint32_t end);
+    // An OK on the held event: its new start and end, and the values `set`
+    // gives it, handed on as one edit, so the change log judges the range
+    // with the values chosen with it and one undo takes the whole OK back.
+    // Afterwards the held event is the one the change log stored; after a
+    // refusal it stays as it was, as the change log keeps it.
+    void ChangeEditedEvent(uint32_t start, uint32_t end, const std::function<void(cmn::ZarnEvent&)>& set = {});
 
     // The copy of the event being changed; null for a new event.
     std::shared_ptr<cmn::ZarnEvent> editedEvent;

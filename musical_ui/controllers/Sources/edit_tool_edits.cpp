@@ -1,4 +1,4 @@
-// The edit tools' seven edit operations: each a direct call of the edit
+// The edit tools' edit operations: each a direct call of the edit
 // controller, which applies it through the change-log editor and reports a
 // refusal to the user itself. Here a failure only becomes false and a debug
 // line, so the tool stays usable.
@@ -62,6 +62,11 @@ bool EditToolController::EditEventOscPropertyValues(const cmn::ZarnEvent& event,
                                                     const CL::OscProperties& properties) {
     return Forward(editController, "Error editing event: ",
                    [&](EditController& c) { c.EditEventOscPropertyValues(event, properties); });
+}
+
+bool EditToolController::ChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed) {
+    return Forward(editController, "Error changing event:",
+                   [&](EditController& c) { c.onZarnChangeEvent(event, changed); });
 }
 
 }  // namespace zarn::qt

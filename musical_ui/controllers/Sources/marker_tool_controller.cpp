@@ -58,10 +58,8 @@ void MarkerToolController::onMarkerChangeRequest(QString bar, int beat, QString 
     const std::optional<uint32_t> tick = RequestTick(bar, beat, Side::In);
     if (!tick) return;
     const uint32_t t = RaisedToSongStart(*tick);
-    // The editor finds the marker by comparing it whole: the rename names
-    // the marker as it was stored.
-    MoveEditedEvent(t, t);
-    EditEventStringValue(*editedEvent, value.toStdString());
+    const std::string text = value.toStdString();
+    ChangeEditedEvent(t, t, [&text](cmn::ZarnEvent& marker) { marker.value(text); });
     emit valuesUpdated();
 }
 

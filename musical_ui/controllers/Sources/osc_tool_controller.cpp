@@ -197,8 +197,8 @@ void OscToolController::onToolChangeRequest(QString bar, int beat, QString value
     if (destination.empty() && !stored.empty() && networkList->RowOf(QString::fromStdString(stored)) < 0) {
         destination = stored;
     }
-    MoveEditedEvent(at, at);
-    EditEventOscPropertyValues(*editedEvent, CL::OscProperties(value.toStdString(), destination));
+    const CL::OscProperties properties(value.toStdString(), destination);
+    ChangeEditedEvent(at, at, [&properties](cmn::ZarnEvent& cue) { cue.osc_properties(properties); });
     emit valuesUpdated();
 }
 

@@ -146,14 +146,14 @@ void RangeToolController::ChangeRequest(const QVariant& startBar, const QVariant
     if (!editedEvent) return;
     const auto range = RequestRange(startBar, startBeat, endBar, endBeat);
     if (!range) return;
-    MoveEditedEvent(range->first, range->second);
-    if (kind.value != RangeValue::None) {
-        if (kind.value == RangeValue::Percent) {
-            EditEventFloatValue(*editedEvent, TempoFactorOfPercent(count));
-        } else {
-            EditEventIntValue(*editedEvent, count);
+    const RangeValue value = kind.value;
+    ChangeEditedEvent(range->first, range->second, [value, count](cmn::ZarnEvent& event) {
+        if (value == RangeValue::Percent) {
+            event.float_value(static_cast<double>(TempoFactorOfPercent(count)));
+        } else if (value != RangeValue::None) {
+            event.int_value(count);
         }
-    }
+    });
     emit valuesUpdated();
 }
 

@@ -80,8 +80,8 @@ public:
 protected:
     void CreationRequest(const QVariant& startBar, const QVariant& startBeat, const QVariant& endBar,
                          const QVariant& endBeat, int count);
-    // The range edit, then (except the skip) the value edit on the held copy
-    // moved to the new range; each is validated by the editor on its own.
+    // The new range and (except for the skip) the new value as one edit,
+    // judged by the editor as a whole.
     void ChangeRequest(const QVariant& startBar, const QVariant& startBeat, const QVariant& endBar,
                        const QVariant& endBeat, int count);
 

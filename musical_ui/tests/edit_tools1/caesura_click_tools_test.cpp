@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A change of the range refills the values the meter at its start allows and
 // keeps the value chosen when it is still offered; a value the new list lacks
-// gives way to the first. The song is in 4/4 up to tick 3840 and in 6/8 (a
-// dotted-quarter click) from there.
+// gives way to the first, and the window says so. The song is in 4/4 up to
+// tick 3840 and in 6/8 (a dotted-quarter click) from there.
 struct ClickRefillCase {
     const char* name;
     int chosen;          // value chosen before the change
@@ -107,6 +107,7 @@ struct ClickRefillCase {
     int index;           // its new index
     QVariantList model;  // offered afterwards
     int value;           // chosen afterwards
+    const char* notice = "";  // said beside the chooser
 };
 
 class ClickRefillTable : public EditToolsFixture, public ::testing::WithParamInterface<ClickRefillCase> {};
@@ -126,6 +127,7 @@ TEST_P(ClickRefillTable, KeepsTheChosenValueWhileOffered) {
     const QVariantList model = Prop(tool, "clickCountModel").toList();
     EXPECT_EQ(model, c.model);
     EXPECT_EQ(model.value(Prop(tool, "clickCountIndex").toInt()).toInt(), c.value);
+    EXPECT_EQ(ChildProp(tool, "clickValueNotice", "text").toString(), c.notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickRefillCase{"InBarIntoSixEightKeepsQuarter", 8, "inBarInput", 2,
                                       {1, 2, 3, 4, 6, 8, 12, 24}, 8},
                       ClickRefillCase{"InBarIntoSixEightLacksHalf", 16, "inBarInput", 2,
-                                      {1, 2, 3, 4, 6, 8, 12, 24}, 1}),
+                                      {1, 2, 3, 4, 6, 8, 12, 24}, 1,
+                                      "The meter at the In position has no 1/2: 1/32 is chosen instead."}),
     [](const ::testing::TestParamInfo<ClickRefillCase>& info) { return std::string(info.param.name); });
 
 // Editing a click: moving its end and pressing OK keeps its resolution. The
@@ -153,8 +156,9 @@ TEST_F(EditToolsFixture, ClickEditOfTheRangeKeepsTheValue) {
     SetIndex(tool, "outBarInput", 2);
     Settle();
     ASSERT_TRUE(QMetaObject::invokeMethod(tool.GetQmlObject(), "accept"));
-    ASSERT_EQ(record.lines.size(), 2u);
-    EXPECT_EQ(record.lines[1], "int 4");
+    ASSERT_EQ(record.lines.size(), 1u);
+    EXPECT_EQ(record.lines[0].substr(0, 14), "change L 2400-");
+    EXPECT_NE(record.lines[0].find(" 4 id=1.click.1"), std::string::npos) << record.lines[0];
     const std::vector<std::string> stored = Stored('L');
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].substr(0, 7), "L 2400-");
@@ -166,12 +170,13 @@ struct ClickEditCase {
     int value;
     int index;
     uint32_t end = 4320;
+    const char* notice = "";  // said beside the chooser
 };
 
 class ClickEditTable : public EditToolsFixture, public ::testing::WithParamInterface<ClickEditCase> {};
 
-// The click's own value is chosen when offered, else the first one; the
-// preset's own chooser changes, arriving late, keep it.
+// The click's own value is chosen when offered, else the first one, and the
+// window says so; the preset's own chooser changes, arriving late, keep it.
 TEST_P(ClickEditTable, SelectsItsValue) {
     const ClickEditCase& c = GetParam();
     Load(Log().Click(2400, c.end, c.value, "1.click.1"));
@@ -183,11 +188,14 @@ TEST_P(ClickEditTable, SelectsItsValue) {
     Settle();
     EXPECT_EQ(Prop(tool, "title").toString(), "Edit Click Resolution");
     EXPECT_EQ(Prop(tool, "clickCountIndex").toInt(), c.index);
+    EXPECT_EQ(ChildProp(tool, "clickValueNotice", "text").toString(), c.notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ClickEditTable,
                          ::testing::Values(ClickEditCase{"Quarter", 8, 3}, ClickEditCase{"Eighth", 4, 2},
-                                           ClickEditCase{"NotOffered", 12, 0, 4560}),
+                                           ClickEditCase{"NotOffered", 12, 0, 4560,
+                                                         "The meter at the In position has no 3/8: 1/32 is "
+                                                         "chosen instead."}),
                          [](const ::testing::TestParamInfo<ClickEditCase>& info) { return std::string(info.param.name); });
 
 // The click tool lists the plain beats, the others the click-subdivided ones.

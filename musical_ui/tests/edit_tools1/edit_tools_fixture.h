@@ -32,8 +32,9 @@ namespace zarn::test {
 
 inline constexpr uint32_t kToolSongLength = 19200;
 
-// What a tool handed on, in order, as text ("add Marker 2400 A", "move
-// 2400 2880", "text B", "int 8", "refused: ..."), and whether the editor took it.
+// What a tool handed on, in order, as text ("add E 2400 A", "move 2400
+// 2880", "change @ 2400-2880 3 id=v", "refused ..."), and whether the
+// editor took it.
 struct EditRecord {
     std::vector<std::string> lines;
 };
@@ -57,6 +58,14 @@ public:
     }
     bool EditEventIntValue(const cmn::ZarnEvent& event, const int& value) override {
         return Apply("int " + std::to_string(value), [&](CL::Editor& e) { e.EditEventIntValue(event, value); });
+    }
+    bool ChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed) override {
+        std::string line = "change " + Describe(changed);
+        if (changed.code() == 'S') {
+            const CL::OscProperties cue = changed.osc_properties();
+            line += " " + cue.Message() + "|" + cue.NetworkId();
+        }
+        return Apply(line, [&](CL::Editor& e) { e.ChangeEvent(event, changed); });
     }
 
     static std::string Describe(const cmn::ZarnEvent& event) {
@@ -125,8 +134,10 @@ protected:
         return tool.GetQmlObject()->findChild<QObject*>(name);
     }
     static QVariant Prop(qt::EditToolController& tool, const char* name) { return tool.GetQmlObject()->property(name); }
+    // An invalid value when the window has no such child.
     static QVariant ChildProp(qt::EditToolController& tool, const char* child, const char* name) {
-        return Child(tool, child)->property(name);
+        QObject* object = Child(tool, child);
+        return object ? object->property(name) : QVariant();
     }
     static void SetIndex(qt::EditToolController& tool, const char* combo, int index) {
         Child(tool, combo)->setProperty("currentIndex", index);

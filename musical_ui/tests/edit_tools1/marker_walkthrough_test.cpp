@@ -99,12 +99,15 @@ TEST_F(MarkerWalkthrough, CreateEditAndUndoAMarker) {
     }
     EXPECT_TRUE(coda) << "moved one beat on and renamed";
 
-    // Undo twice (the rename, then the move) restores the marker.
+    // One Undo takes back the whole OK, the move and the rename; the next
+    // one the marker's creation.
     Focus(mainWindow);
-    Click(Item(window, "undoButton"));
     Click(Item(window, "undoButton"));
     Process(std::chrono::milliseconds(50));
     EXPECT_EQ(Markers(), after);
+    Click(Item(window, "undoButton"));
+    Process(std::chrono::milliseconds(50));
+    EXPECT_EQ(Markers(), before);
 }
 
 }  // namespace

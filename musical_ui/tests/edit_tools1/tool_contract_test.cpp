@@ -163,7 +163,8 @@ TEST_P(ToolContract, NamesExistAndReturnStoresTheEvent) {
 INSTANTIATE_TEST_SUITE_P(Tools, ToolContract, ::testing::ValuesIn(kContract),
                          [](const ::testing::TestParamInfo<ContractCase>& info) { return std::string(info.param.name); });
 
-// The marker a user edits: moved and renamed in one OK, and Undo restores it.
+// The marker a user edits: moved and renamed in one OK, and one Undo
+// restores it.
 TEST_F(ToolsMainWindowFixture, MarkerEditedThroughTheEditControllerAndUndone) {
     OpenWith(Log().Marker(4800, "A"));
     auto marker = StoredEvent('E');
@@ -181,16 +182,16 @@ TEST_F(ToolsMainWindowFixture, MarkerEditedThroughTheEditControllerAndUndone) {
     EXPECT_EQ(moved->abs_time(), 3840u);
     EXPECT_EQ(moved->value(), "B");
     controller->GetEditController()->UndoRequested();
-    controller->GetEditController()->UndoRequested();
     auto restored = StoredEvent('E');
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->abs_time(), 4800u);
     EXPECT_EQ(restored->value(), "A");
+    EXPECT_FALSE(Player().GetChangeLogEditor()->CanUndo());
 }
 
-// A move the editor refuses leaves the rename nothing to find: it is dropped
-// with a debug line, and the marker stays as it was.
-TEST_F(ToolsMainWindowFixture, RefusedMoveDropsTheRenameWithADebugLine) {
+// A move the editor refuses refuses the rename made in the same OK: the
+// operator reads why, and the marker stays as it was.
+TEST_F(ToolsMainWindowFixture, RefusedMoveRefusesTheRenameAndSaysWhy) {
     OpenWith(Log().Marker(4800, "A").Marker(3840, "Z"));
     std::unique_ptr<cmn::ZarnEvent> marker;
     for (auto& m : Player().GetMarkersUnique("1")) {
@@ -198,16 +199,13 @@ TEST_F(ToolsMainWindowFixture, RefusedMoveDropsTheRenameWithADebugLine) {
     }
     ASSERT_NE(marker, nullptr);
     controller->onEditButton(marker.get());
-    static QStringList debugLines;
-    debugLines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtDebugMsg) debugLines.append(text);
-    });
     QMetaObject::invokeMethod(controller->GetEditTool('E'), "onMarkerChangeRequest", Q_ARG(QString, "2"), Q_ARG(int, 1),
                               Q_ARG(QString, "B"));
-    qInstallMessageHandler(previous);
-    ASSERT_EQ(debugLines.size(), 1);
-    EXPECT_TRUE(debugLines.front().startsWith("Error editing event:")) << debugLines.front().toStdString();
+    ASSERT_NE(controller->GetMessageDialog(), nullptr);
+    QObject* message = controller->GetMessageDialog()->GetQmlObject();
+    EXPECT_EQ(message->property("title").toString(), "Edit Failed");
+    EXPECT_EQ(message->property("text").toString(),
+              "The edit could not be completed because: Marker already exists at this tick index.");
     std::vector<std::string> stored;
     for (const auto& m : Player().GetMarkersUnique("1")) stored.push_back(Describe(*m));
     std::sort(stored.begin(), stored.end());

@@ -58,19 +58,20 @@ TEST_F(EditToolsFixture, MarkerMovedAndRenamedInOneOk) {
     EXPECT_EQ(Prop(tool, "strValue").toString(), "A");
     QSignalSpy updated(&tool, &qt::EditToolController::valuesUpdated);
     tool.onMarkerChangeRequest("2", 3, " B ");
-    EXPECT_EQ(record.lines, (std::vector<std::string>{"move 4800 4800", "text  B "}));
+    EXPECT_EQ(record.lines, (std::vector<std::string>{"change E 4800  B  id=1.marker.1"}));
     EXPECT_EQ(Stored('E'), (std::vector<std::string>{"E 4800  B  id=1.marker.1"}));
     EXPECT_EQ(updated.count(), 1);
 }
 
-// A refused move leaves the rename nothing to find: the marker stays as it was.
-TEST_F(EditToolsFixture, RefusedMoveDropsTheRename) {
+// The move and the rename are one edit: a refused move refuses the rename
+// with it, and the marker stays as it was.
+TEST_F(EditToolsFixture, RefusedMoveRefusesTheRenameWithIt) {
     Load(Log().Marker(2400, "A", "1.marker.1").Marker(4800, "Z", "1.marker.2"));
     auto markers = player->GetMarkersUnique("1");
     Marker tool(&qml, player, record);
     tool.onMarkerEdit(markers.front().get());
     tool.onMarkerChangeRequest("2", 3, "B");
-    EXPECT_EQ(record.lines, (std::vector<std::string>{"refused move 4800 4800", "refused text B"}));
+    EXPECT_EQ(record.lines, (std::vector<std::string>{"refused change E 4800 B id=1.marker.1"}));
     EXPECT_EQ(Stored('E'), (std::vector<std::string>{"E 2400 A id=1.marker.1", "E 4800 Z id=1.marker.2"}));
 }
 
@@ -82,7 +83,7 @@ TEST_F(EditToolsFixture, ClickRangeAndValueChangedInOneOk) {
     Click tool(&qml, player, record);
     tool.onClickEdit(click.get());
     tool.onClickChangeRequest("1", 2, "3", 1, 4);
-    EXPECT_EQ(record.lines, (std::vector<std::string>{"move 2400 5760", "int 4"}));
+    EXPECT_EQ(record.lines, (std::vector<std::string>{"change L 2400-5760 4 id=1.click.1"}));
     EXPECT_EQ(Stored('L'), (std::vector<std::string>{"L 2400-5760 4 id=1.click.1"}));
 }
 

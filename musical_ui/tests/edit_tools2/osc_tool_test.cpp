@@ -56,7 +56,7 @@ TEST_F(OscToolTest, CreationIsNotRaisedButAChangeIs) {
     Osc change(&qml, player, record);
     change.onToolEdit(cue.get(), 0);
     change.onToolChangeRequest("1", 1, "/go", "NETWORK1", 10.0);
-    EXPECT_EQ(record.lines, (std::vector<std::string>{"add S 1925", "move 2110 2110", "osc /go|NETWORK1"}));
+    EXPECT_EQ(record.lines, (std::vector<std::string>{"add S 1925", "change S 2110 /go|NETWORK1"}));
 }
 
 TEST_F(OscToolTest, EditShowsTheCuesBeatShiftTextAndDestination) {
@@ -76,7 +76,7 @@ TEST_F(OscToolTest, EditShowsTheCuesBeatShiftTextAndDestination) {
     EXPECT_EQ(Prop(tool, "networkCurrentIndex").toInt(), 1);
     EXPECT_EQ(Prop(tool, "eventId").toString(), "cue7");
     Accept(tool);
-    EXPECT_EQ(record.lines, (std::vector<std::string>{"move 2437 2437", "osc /zarn/fadeout 3|NETWORK1"}));
+    EXPECT_EQ(record.lines, (std::vector<std::string>{"change S 2437 id=cue7 /zarn/fadeout 3|NETWORK1"}));
     EXPECT_EQ(StoredCues(*player), (std::vector<std::string>{"S 2437 /zarn/fadeout 3|NETWORK1"}));
     EXPECT_EQ(updated.count(), 1);
 }

@@ -1,5 +1,5 @@
-// A range tool's OK on an existing event: the range edit, then the value
-// edit on the event as it now stands, each validated by the editor alone.
+// A range tool's OK on an existing event: its range and value handed on as
+// one edit, judged by the editor as a whole.
 #include <QSignalSpy>
 
 #include "musical_ui/controllers/Sources/range_tools.h"
@@ -24,7 +24,7 @@ struct ChangeCase {
 
 class ChangeTable : public EditToolsFixture, public ::testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(ChangeTable, EditsRangeThenValue) {
+TEST_P(ChangeTable, EditsRangeAndValueAsOne) {
     const ChangeCase& c = GetParam();
     ChangeLogBuilder log = Log();
     c.add(log);
@@ -52,44 +52,44 @@ TEST_P(ChangeTable, EditsRangeThenValue) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ChangeTable,
     ::testing::Values(
-        // OK without changes still sends both edits, with equal values.
+        // OK without changes still sends the edit, with equal values.
         ChangeCase{"VampUnchanged",
                    [](ChangeLogBuilder& log) { log.Vamp(2400, 4800, 0, "v"); },
                    '@', "1", 2, "2", 3, 0,
-                   {"move 2400 4800", "int 0"},
+                   {"change @ 2400-4800 0 id=v"},
                    {"@ 2400-4800 0 id=v"}},
         ChangeCase{"VampMovedAndCounted",
                    [](ChangeLogBuilder& log) { log.Vamp(2400, 4800, 0, "v"); },
                    '@', "2", 1, "3", 3, 3,
-                   {"move 3840 6720", "int 3"},
+                   {"change @ 3840-6720 3 id=v"},
                    {"@ 3840-6720 3 id=v"}},
         ChangeCase{"Transpose",
                    [](ChangeLogBuilder& log) { log.Transpose(2400, 4800, 2, "t"); },
                    'C', "1", 2, "2", 3, -6,
-                   {"move 2400 4800", "int -6"},
+                   {"change C 2400-4800 -6 id=t"},
                    {"C 2400-4800 -6 id=t"}},
         ChangeCase{"TempoIsAFloatEdit",
                    [](ChangeLogBuilder& log) { log.TempoScale(2400, 4800, 1.25, "d"); },
                    'D', "1", 2, "2", 4, 120,
-                   {"move 2400 5280", "float 1.2"},
+                   {"change D 2400-5280 120.00% id=d"},
                    {"D 2400-5280 120.00% id=d"}},
         ChangeCase{"Repeat",
                    [](ChangeLogBuilder& log) { log.Repeat(2400, 4800, 2, "r"); },
                    'A', "1", 2, "2", 3, 500,
-                   {"move 2400 4800", "int 500"},
+                   {"change A 2400-4800 500 id=r"},
                    {"A 2400-4800 500 id=r"}},
-        // No value edit; the beats arrive as text.
+        // No value; the beats arrive as text.
         ChangeCase{"SkipMovesOnly",
                    [](ChangeLogBuilder& log) { log.Fermata(2400, 4800, "s"); },
                    'M', "1", 3, "2", 1, 9,
-                   {"move 2880 3840"},
+                   {"change M 2880-3840 0 id=s"},
                    {"M 2880-3840 0 id=s"}},
-        // The range edit is refused (a repeat holds exactly that region): the
-        // value edit finds no vamp there and is dropped too.
-        ChangeCase{"RefusedRangeDropsTheValue",
+        // The range is refused (a repeat holds exactly that region): the new
+        // count goes with it, and the vamp stays as it was.
+        ChangeCase{"RefusedRangeRefusesTheValueWithIt",
                    [](ChangeLogBuilder& log) { log.Vamp(1920, 3840, 4, "v").Repeat(3840, 5760, 2, "r"); },
                    '@', "2", 1, "3", 1, 5,
-                   {"refused move 3840 5760", "refused int 5"},
+                   {"refused change @ 3840-5760 5 id=v"},
                    {"@ 1920-3840 4 id=v"}}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
@@ -101,7 +101,7 @@ TEST_F(EditToolsFixture, ChangeRaisesTheStartButNotTheEnd) {
     tool.onVampEdit(vamp.get());
     tool.onVampChangeRequest("1", 1, "1", 4, 4);
     ASSERT_FALSE(record.lines.empty());
-    EXPECT_EQ(record.lines.front(), "move 2110 3360");
+    EXPECT_EQ(record.lines.front(), "change @ 2110-3360 4 id=v");
 }
 
 // Select All: first bar and last bar, the first beat of the first bar and

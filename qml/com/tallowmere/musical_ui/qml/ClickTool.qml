@@ -15,6 +15,11 @@ EditTool {
     // The chosen value; 0 while nothing is offered.
     readonly property int intValue: Number(countInput.displayText) || 0
     property alias barAndBeatPanel: panel
+    // Set by the controller when the meter at the In position does not offer
+    // the value asked for and another one took its place; shown while that
+    // one (at clickValueNoticeIndex) stays chosen.
+    property string clickValueNotice: ""
+    property int clickValueNoticeIndex: -1
     property alias mainColumn: column
 
     signal createClickRequest(string startBar, int startBeat, string endBar, int endBeat, int count)
@@ -151,6 +156,26 @@ EditTool {
                 source: closedImage
                 color: "#ffffff"
                 visible: closedImage.source != ""
+            }
+        }
+        Text {
+            objectName: "clickValueNotice"
+            Layout.fillWidth: true
+            // The window's size is fixed once it is made: two lines are kept
+            // free for the notice whether or not one shows.
+            Layout.preferredHeight: Math.ceil(noticeMetrics.height * 2)
+            verticalAlignment: Text.AlignTop
+            horizontalAlignment: Text.AlignHCenter
+            text: countInput.currentIndex === tool.clickValueNoticeIndex ? tool.clickValueNotice : ""
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font: tool.theme.small_font
+            color: tool.theme.caesuraColor
+
+            FontMetrics {
+                id: noticeMetrics
+                font: tool.theme.small_font
             }
         }
         StandardEditButtons {
