@@ -94,6 +94,20 @@ protected:
         EXPECT_NE(manager, nullptr);
         return manager ? manager->GetQmlObject() : nullptr;
     }
+    // The OSC cue tool's window, opened as the operator does: by the edit
+    // bar's button.
+    QObject* OpenOscTool() {
+        auto* main = qobject_cast<QQuickWindow*>(window);
+        QQuickItem* osc = ItemIn(window, "oscButton");
+        if (main == nullptr || osc == nullptr) {
+            ADD_FAILURE() << "the edit bar's OSC button is missing";
+            return nullptr;
+        }
+        QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
+                          osc->mapToScene(QPointF(osc->width() / 2, osc->height() / 2)).toPoint());
+        qt::EditToolController* tool = controller->GetEditTool('S');
+        return tool ? tool->GetQmlObject() : nullptr;
+    }
     static DualRoledListModel* Model(QObject* manager) {
         return qvariant_cast<DualRoledListModel*>(manager->property("networkModel"));
     }
@@ -330,15 +344,8 @@ TEST_F(DefaultDestinations, DestinationsOfOneNameLoadUnchangedAndAreToldApart) {
     manager->setProperty("visible", false);
 
     // The edit bar's OSC button, and the chooser's list opened.
-    auto* main = qobject_cast<QQuickWindow*>(window);
-    ASSERT_NE(main, nullptr);
-    QQuickItem* osc = ItemIn(window, "oscButton");
-    ASSERT_NE(osc, nullptr);
-    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
-                      osc->mapToScene(QPointF(osc->width() / 2, osc->height() / 2)).toPoint());
-    qt::EditToolController* tool = controller->GetEditTool('S');
-    ASSERT_NE(tool, nullptr);
-    QObject* toolWindow = tool->GetQmlObject();
+    QObject* toolWindow = OpenOscTool();
+    ASSERT_NE(toolWindow, nullptr);
     QObject* chooser = toolWindow->findChild<QObject*>(QStringLiteral("networkInput"));
     ASSERT_NE(chooser, nullptr);
     const std::string qlab = "QLab (127.0.0.1:53000, id NETWORK2)";
@@ -370,15 +377,8 @@ TEST_F(DefaultDestinations, ADestinationWithoutANameLoadsUnchangedAndTheChooserS
     EXPECT_EQ(Player().GetChangeLogEditor()->GetNetworks(), stored);
     DismissMessages();
 
-    auto* main = qobject_cast<QQuickWindow*>(window);
-    ASSERT_NE(main, nullptr);
-    QQuickItem* osc = ItemIn(window, "oscButton");
-    ASSERT_NE(osc, nullptr);
-    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
-                      osc->mapToScene(QPointF(osc->width() / 2, osc->height() / 2)).toPoint());
-    qt::EditToolController* tool = controller->GetEditTool('S');
-    ASSERT_NE(tool, nullptr);
-    QObject* toolWindow = tool->GetQmlObject();
+    QObject* toolWindow = OpenOscTool();
+    ASSERT_NE(toolWindow, nullptr);
     QObject* chooser = toolWindow->findChild<QObject*>(QStringLiteral("networkInput"));
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(qvariant_cast<QObject*>(chooser->property("mainLabel"))->property("text").toString().toStdString(),
