@@ -44,15 +44,16 @@ TestCase {
         return region
     }
 
-    // Past the platform's drag threshold first, then the measured travel.
-    // The pointer is placed in the test's frame, which does not move.
+    // Past the platform's drag threshold first, then on to dx from the
+    // press: the whole travel counts, the threshold's part too. The pointer
+    // is placed in the test's frame, which does not move.
     function drag(item, x, y, dx) {
         const step = dx < 0 ? -20 : 20
         const p = item.mapToItem(testCase, x, y)
         mousePress(testCase, p.x, p.y)
         mouseMove(testCase, p.x + step, p.y)
-        mouseMove(testCase, p.x + step + dx, p.y)
-        mouseRelease(testCase, p.x + step + dx, p.y)
+        mouseMove(testCase, p.x + dx, p.y)
+        mouseRelease(testCase, p.x + dx, p.y)
     }
 
     function test_region_geometry() {

@@ -37,6 +37,9 @@ Item {
         preventStealing: true
         drag.target: control.editable ? control : null
         drag.axis: Drag.XAxis
+        // The whole travel from the press counts, the drag threshold's
+        // too: the item stays under the pointer and lands where it is let go.
+        drag.smoothed: false
         onClicked: control.clicked()
         onDoubleClicked: control.doubleClicked()
         onReleased: {

@@ -41,6 +41,9 @@ Item {
         enabled: control.editable
         drag.target: control
         drag.axis: Drag.XAxis
+        // The whole travel from the press counts, the drag threshold's
+        // too: the item stays under the pointer and lands where it is let go.
+        drag.smoothed: false
         onClicked: control.clicked()
         onDoubleClicked: {
             if (control.enableOsc)

@@ -62,6 +62,9 @@ Item {
             cursorShape: control.editable ? Qt.PointingHandCursor : Qt.ArrowCursor
             drag.target: control.editable ? control : null
             drag.axis: Drag.XAxis
+            // The whole travel from the press counts, the drag threshold's
+            // too: the item stays under the pointer and lands where it is let go.
+            drag.smoothed: false
             onClicked: {
                 if (control.editable)
                     control.clicked()
@@ -130,6 +133,7 @@ Item {
             cursorShape: control.editable ? Qt.PointingHandCursor : Qt.ArrowCursor
             drag.target: control.editable ? control : null
             drag.axis: Drag.XAxis
+            drag.smoothed: false
             onClicked: {
                 if (control.editable)
                     control.clicked()

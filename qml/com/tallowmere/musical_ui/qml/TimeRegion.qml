@@ -52,6 +52,9 @@ Rectangle {
         preventStealing: true
         drag.target: region.editable ? region : null
         drag.axis: Drag.XAxis
+        // The whole travel from the press counts, the drag threshold's
+        // too: the item stays under the pointer and lands where it is let go.
+        drag.smoothed: false
         onEntered: region.color = Qt.lighter(region.baseColor, 1.3)
         onExited: region.color = region.baseColor
         onPositionChanged: {
@@ -83,6 +86,7 @@ Rectangle {
             cursorShape: region.editable ? Qt.SplitHCursor : Qt.ArrowCursor
             drag.target: region.editable ? rightHandle : null
             drag.axis: Drag.XAxis
+            drag.smoothed: false
             onPositionChanged: {
                 if (!drag.active)
                     return
@@ -117,6 +121,7 @@ Rectangle {
             cursorShape: region.editable ? Qt.SplitHCursor : Qt.ArrowCursor
             drag.target: region.editable ? leftHandle : null
             drag.axis: Drag.XAxis
+            drag.smoothed: false
             onPositionChanged: {
                 if (!drag.active)
                     return
