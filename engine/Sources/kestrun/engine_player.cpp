@@ -507,7 +507,13 @@ bool EnginePlayer::Seek(unsigned int tick) {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return false;
     const bool wasRunning = running_.load();
-    if (wasRunning) Disarm_();
+    if (wasRunning) {
+        Disarm_();
+        // The effects of the music left behind stop with it, and one cued
+        // for music rendered ahead but never heard does not fire after the
+        // jump, as when the window's jump pauses around its seek.
+        sfxTrack_->Cancel();
+    }
     // What sounds (a run, or a hold at a caesura) ends before the music at
     // the new position plays; the stream then chases the new position.
     if (wasRunning || !IsStopped()) SilenceAllPorts_();

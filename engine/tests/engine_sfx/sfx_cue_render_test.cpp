@@ -108,6 +108,18 @@ std::vector<Row> Rows() {
              h.timers->FireDue();
          },
          V{"stop"}},
+        {"a seek while playing drops the effect rendered and not yet heard",
+         [] { return WithSongTwo(BeatLog().Sfx(4800, A(), "a1")); },
+         [](Harness& h) {
+             h.Play();
+             h.PlayTo(4760);
+             ASSERT_EQ(h.timers->PendingCount(), 1U) << "4800 is rendered, not due";
+             // The music of 4800 is never heard: the playhead goes back.
+             h.rig.Player().Seek(2400);
+             h.rig.Time()->Advance(200 * kMs);
+             h.timers->FireDue();
+         },
+         V{"stop"}},
         {"pause stops the effects",
          [] { return WithSongTwo(BeatLog().Sfx(1920, A(), "a1")); },
          [](Harness& h) {

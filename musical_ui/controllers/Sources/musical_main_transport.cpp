@@ -127,7 +127,12 @@ void MusicalMainController::FadeToStop_(int fadeTimeMs) {
 void MusicalMainController::FadeComplete_(bool gotoNextSong) {
     Guarded([&] {
         if (!player) return;
-        if (player->GetIsFaded() && gotoNextSong) player->NextSong();
+        if (player->GetIsFaded() && gotoNextSong) {
+            player->NextSong();
+            // On the last song there is none to go to, and the music would
+            // run on unheard to its end: the fade ends it as Stop does.
+            if (player->GetIsFaded()) player->Stop();
+        }
         player->CancelFade();
     });
 }

@@ -249,6 +249,26 @@ TEST_F(MainWindowContract, AFadeEndsOnTheNextSongAfterItsTimeHasPassed) {
     EXPECT_DOUBLE_EQ(Player().Engine().GetFadeGain(), 1.0);
 }
 
+// The last song has no next one to fade into: the fade ends it as Stop does,
+// instead of leaving it to run on unheard with the transport lit as playing.
+TEST_F(MainWindowContract, AFadeOnTheLastSongStopsIt) {
+    Open();
+    QObject* pause = Child("pauseButton");
+    ASSERT_NE(pause, nullptr);
+    Emit(window, "nextSong");
+    Emit(window, "nextSong");
+    ASSERT_EQ(Player().GetCurrentSongNumber(), "3");
+    Emit(window, "play");
+    engine.Step(Player(), 10);
+    ASSERT_TRUE(WaitUntil([&] { return pause->property("enabled").toBool(); }));
+    Emit(window, "fade", "int", 1000);
+    engine.Advance(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(WaitUntil([&] { return Is(PlayerState::Stopped); }));
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "3");
+    EXPECT_DOUBLE_EQ(Player().Engine().GetFadeGain(), 1.0);
+    EXPECT_TRUE(WaitUntil([&] { return !pause->property("enabled").toBool(); }));
+}
+
 TEST_F(MainWindowContract, AnUnknownBarKeepsThePlayheadAndThePopupSaysSo) {
     Open();
     QSignalSpy results(window, SIGNAL(jumpToBarResult(bool)));
