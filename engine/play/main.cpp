@@ -82,8 +82,11 @@ void ListenToGuiBus(Seen& seen) {
                 case kStopped: PrintLine("state: stopped"); break;
                 case kFading: PrintLine("state: fading"); break;
                 case kStatus: {
+                    // As the window's flow-control box: the word, and the
+                    // count only where there is one (a skip region and a
+                    // held caesura come with 0).
                     std::string status = text == nullptr ? "" : text;
-                    if (!status.empty() && value >= 0) status.append(" ").append(std::to_string(value));
+                    if (!status.empty() && value != 0) status.append(" ").append(std::to_string(value));
                     if (status != lastStatus) PrintLine("status: \"" + status + "\"");
                     lastStatus = status;
                     std::lock_guard lock(seen.mutex);

@@ -281,10 +281,9 @@ TEST_F(KestrunPlay, WithoutAnAudioDeviceSaysHowToHearTheShow) {
     EXPECT_FALSE(fs::exists(DataHome())) << "--data replaces the default folder";
 }
 
-// A show whose only song has a vamp that never ends by itself: at 240 bpm,
-// ppqn 480, music from tick 1920 to 5760 (2 s) with the vamp over its first
-// bar (1 s a pass).
-void WriteUnlimitedVampShow(const fs::path& folder) {
+// A show of one song at 240 bpm, ppqn 480, music from tick 1920 to 5760
+// (2 s, a bar a second), with the edits of `log` (begun with the song).
+void WriteOneSongShow(const fs::path& folder, zarn::test::ChangeLogBuilder& log) {
     zarn::test::SongDef song{"1", "Song 1", 480, 5760};
     song.tempos = {{0, 250'000}};
     zarn::test::TrackDef track;
@@ -297,8 +296,21 @@ void WriteUnlimitedVampShow(const fs::path& folder) {
     song.tracks = {track};
     fs::create_directories(folder);
     zarn::test::WriteShowDataFile(folder, "V.showdata", zarn::test::BuildShow("V", {song}));
-    zarn::test::WriteChangeLogFile(folder, "V-1.0.logdata",
-                                   zarn::test::ChangeLogBuilder("V").Song("1", "Song 1", 480, 5760).Vamp(1920, 3840, 0).Build());
+    zarn::test::WriteChangeLogFile(folder, "V-1.0.logdata", log.Build());
+}
+
+zarn::test::ChangeLogBuilder OneSongLog() {
+    zarn::test::ChangeLogBuilder log("V");
+    log.Song("1", "Song 1", 480, 5760);
+    return log;
+}
+
+// The song with a vamp over its first bar (1 s a pass) that never ends by
+// itself.
+void WriteUnlimitedVampShow(const fs::path& folder) {
+    auto log = OneSongLog();
+    log.Vamp(1920, 3840, 0);
+    WriteOneSongShow(folder, log);
 }
 
 // A console has no Exit Vamp button: the player releases the vamp on its
@@ -317,6 +329,22 @@ TEST_F(KestrunPlay, ReleasesAnUnlimitedVampOnItsSecondPassAndFinishesTheRender) 
     // Loading before the music and the shutdown after it are rendered too.
     EXPECT_GE(WavSeconds(wav), musicAndTail - 0.05);
     EXPECT_LE(WavSeconds(wav), musicAndTail + 8.0) << "the vamp went on";
+}
+
+// The status lines say what the window's flow-control box says: the word,
+// and its count only where there is one. A skip region and a held caesura
+// have none, so "Skip 0" or "Caesura 0" would be a count nobody made.
+TEST_F(KestrunPlay, StatusLinesShowACountOnlyWhereThereIsOne) {
+    auto log = OneSongLog();
+    log.Fermata(1920, 2880).Caesura(4800);
+    WriteOneSongShow(work_.path() / "flow", log);
+    const Outcome outcome = Run({"{work}/flow", "--data", "{work}/data", "--sink", "loopback", "--seconds", "20"});
+    ASSERT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+    for (const char* line : {"status: \"Skip\"\n", "status: \"Caesura 1\"\n", "status: \"Caesura\"\n"}) {
+        EXPECT_NE(outcome.out.find(line), std::string::npos) << line << " missing from:\n" << outcome.out;
+    }
+    EXPECT_EQ(outcome.out.find(" 0\""), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("end of show"), std::string::npos) << outcome.out;
 }
 
 // The WAV's folder vanishes while the render runs: the file cannot be

@@ -385,8 +385,8 @@ void MusicalMainController::ChangelogLocalSelected_(int index) {
         const std::string name = FindLocalLogOfVersion(showFolder, cmn::ZARNVersion(text.toStdString()));
         if (name.empty()) return;
         LoadAskingFirst_("event log " + text.toStdString() + " from this computer",
-                         [this, manager, name](const std::optional<cmn::ZARNVersion>&) {
-                             LoadLocalLog_(manager, name);
+                         [this, manager, text, name](const std::optional<cmn::ZARNVersion>&) {
+                             LoadLocalLog_(manager, text, name);
                          });
     } catch (const std::exception& failure) {
         onError(PlainTextForDialog(failure.what()), "Load Failed");
@@ -394,7 +394,7 @@ void MusicalMainController::ChangelogLocalSelected_(int index) {
 }
 
 void MusicalMainController::LoadLocalLog_(const std::shared_ptr<ChangelogManagerController>& manager,
-                                          const std::string& name) {
+                                          const QString& version, const std::string& name) {
     if (!showManager) return;
     try {
         showManager->SelectChangeLog(name);
@@ -405,7 +405,10 @@ void MusicalMainController::LoadLocalLog_(const std::shared_ptr<ChangelogManager
         if (manager == changelogManager) ReleaseChangelogManager();
         emit SignalAttaccaUpdate();
     } catch (const std::exception& failure) {
-        onError(PlainTextForDialog(failure.what()), "Load Failed");
+        // The reader's words alone name neither the version nor the file.
+        onError(PlainTextForDialog("Event log " + version.toStdString() + " could not be loaded from this computer (\"" +
+                                   std::filesystem::path(name).filename().string() + "\"): " + failure.what()),
+                "Load Failed");
     }
 }
 

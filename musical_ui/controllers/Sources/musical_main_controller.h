@@ -425,9 +425,10 @@ private:
     bool SaveLocally_();
     // The three loads that replace the change log in use, once the operator
     // has answered for its unsaved edits. `name` is the local file's name,
-    // `text` the server row's version text, `justSaved` the version "Save
-    // and Load" has just written the edits under.
-    void LoadLocalLog_(const std::shared_ptr<ChangelogManagerController>& manager, const std::string& name);
+    // `version` and `text` the row's version text, `justSaved` the version
+    // "Save and Load" has just written the edits under.
+    void LoadLocalLog_(const std::shared_ptr<ChangelogManagerController>& manager, const QString& version,
+                       const std::string& name);
     void LoadServerLog_(const std::shared_ptr<ChangelogManagerController>& manager, const QString& text,
                         const std::optional<cmn::ZARNVersion>& justSaved);
     void FetchLatestLog_(const std::optional<cmn::ZARNVersion>& justSaved);

@@ -77,6 +77,54 @@ TestCase {
         compare(view.currentIndex, 2)
     }
 
+    ListModel { id: numbered }
+
+    Component {
+        id: numberedComponent
+        SongListView { width: 400; height: 300; model: numbered }
+    }
+
+    // A number is shown whole, before the State column, whatever its length;
+    // short numbers keep the set 45 px column.
+    function test_a_song_number_fits_its_column_data() {
+        return [
+            { tag: "one figure", number: "1", setWidth: true },
+            { tag: "figures and a letter", number: "12A", setWidth: true },
+            { tag: "a word", number: "Entr'acte", setWidth: false },
+            { tag: "a range", number: "104A-104B", setWidth: false }
+        ]
+    }
+
+    function test_a_song_number_fits_its_column(data) {
+        numbered.clear()
+        numbered.append({ song_number: "2", status: "plays", song_name: "Opening" })
+        numbered.append({ song_number: data.number, status: "plays", song_name: "Number" })
+        const view = createTemporaryObject(numberedComponent, testCase)
+        verify(view)
+        waitForItemPolished(view)
+        const item = row(view, 1)
+        const number = findChild(item, "numberField")
+        const image = findChild(item, "statusImage")
+        tryVerify(() => number.contentWidth <= number.width, 1000,
+                  number.contentWidth + " px of text in a " + number.width + " px column")
+        verify(number.mapToItem(item, 0, 0).x >= 0)
+        verify(image.mapToItem(item, 0, 0).x >= number.mapToItem(item, number.width, 0).x)
+        compare(view.numberColumnWidth === view.song_num_col_width, data.setWidth)
+        // The first row, drawn in the same column, lines up with it.
+        compare(findChild(row(view, 0), "numberField").width, number.width)
+    }
+
+    function test_a_renumbered_song_widens_the_column() {
+        numbered.clear()
+        numbered.append({ song_number: "1", status: "plays", song_name: "Opening" })
+        const view = createTemporaryObject(numberedComponent, testCase)
+        waitForItemPolished(view)
+        compare(view.numberColumnWidth, view.song_num_col_width)
+        numbered.setProperty(0, "song_number", "Entr'acte")
+        const number = findChild(row(view, 0), "numberField")
+        tryVerify(() => number.width > view.song_num_col_width && number.contentWidth <= number.width)
+    }
+
     function test_a_long_name_ends_in_an_ellipsis_on_one_line() {
         const view = make()
         const item = row(view, 3)

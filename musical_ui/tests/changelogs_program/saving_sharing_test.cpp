@@ -292,7 +292,8 @@ TEST_F(ChangelogsFixture, MenuEntriesReachTheirSlots) {
 }
 
 // A change log that went bad after the list was read is not loaded; the
-// player keeps the one it has.
+// player keeps the one it has, and the message names the version and the
+// file as well as the problem.
 TEST_F(ChangelogsFixture, ALocalRowWhoseFileWentBadIsShownAsAFailure) {
     Json("/getavailablelogs", R"({"result":{"available_logs":[]}})");
     Open();
@@ -304,6 +305,8 @@ TEST_F(ChangelogsFixture, ALocalRowWhoseFileWentBadIsShownAsAFailure) {
     ASSERT_TRUE(QMetaObject::invokeMethod(controller->GetChangelogManager()->GetQmlObject(), "loadSelectedLocal",
                                           Q_ARG(int, 1)));
     EXPECT_EQ(DialogTitle(), "Load Failed");
+    EXPECT_THAT(DialogText().toStdString(), HasSubstr("Event log 2.0 could not be loaded from this computer"));
+    EXPECT_THAT(DialogText().toStdString(), HasSubstr(name));
     EXPECT_EQ(Player().GetChangelogFilename(), before);
     EXPECT_NE(controller->GetChangelogManager(), nullptr);
 }

@@ -19,9 +19,12 @@ Item {
     readonly property int headerRowHeight: 35
     // The number and State columns as drawn: their set widths, or wider where
     // large fonts need it, so each heading stands centred with a figure's
-    // width on either side and does not run into the next one.
+    // width on either side and does not run into the next one; and wide
+    // enough for the longest song number ("Entr'acte") with half a figure on
+    // either side, so no number is cut or runs under the State icon.
     readonly property int numberColumnWidth:
-        Math.max(song_num_col_width, Math.ceil(numberHeading.implicitWidth + 2 * columnText.figureWidth))
+        Math.max(song_num_col_width, Math.ceil(numberHeading.implicitWidth + 2 * columnText.figureWidth),
+                 Math.ceil(widestSongNumber + columnText.figureWidth))
     readonly property int stateColumnWidth:
         Math.max(status_col_size, Math.ceil(stateHeader.implicitWidth + 2 * columnText.figureWidth))
 
@@ -33,6 +36,30 @@ Item {
     ColumnTextMetrics {
         id: columnText
         font: theme.default_font
+    }
+
+    // Every song's number measured, not only the rows on screen, so the
+    // column does not change width as the list scrolls.
+    property real widestSongNumber: 0
+    function measureSongNumbers() {
+        let widest = 0
+        for (let i = 0; i < songNumberWidths.count; ++i) {
+            const metrics = songNumberWidths.objectAt(i)
+            if (metrics) widest = Math.max(widest, metrics.advanceWidth)
+        }
+        widestSongNumber = widest
+    }
+    Instantiator {
+        id: songNumberWidths
+        model: listView.model
+        delegate: TextMetrics {
+            required property var model
+            font: theme.default_font
+            text: model.song_number !== undefined ? model.song_number : ""
+            onAdvanceWidthChanged: Qt.callLater(control.measureSongNumbers)
+        }
+        onObjectAdded: Qt.callLater(control.measureSongNumbers)
+        onObjectRemoved: Qt.callLater(control.measureSongNumbers)
     }
 
     function statusImage(status) {
@@ -173,6 +200,7 @@ Item {
                         spacing: 0
 
                         Text {
+                            objectName: "numberField"
                             Layout.preferredWidth: control.numberColumnWidth
                             horizontalAlignment: Text.AlignHCenter
                             text: rowItem.songNumber
