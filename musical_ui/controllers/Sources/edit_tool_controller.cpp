@@ -86,7 +86,7 @@ void EditToolController::ChangeEditedEvent(uint32_t start, uint32_t end,
     std::shared_ptr<cmn::ZarnEvent> changed = CL::CopyZarnEvent(*editedEvent);
     changed->start(start);
     changed->end(end);
-    if (set) set(*changed);
+    set(*changed);
     if (!ChangeEvent(*editedEvent, *changed)) return;
     // The edit controller reports its refusals itself and then hands back
     // no stored event.

@@ -119,7 +119,7 @@ protected:
     // with the values chosen with it and one undo takes the whole OK back.
     // Afterwards the held event is the one the change log stored; after a
     // refusal it stays as it was, as the change log keeps it.
-    void ChangeEditedEvent(uint32_t start, uint32_t end, const std::function<void(cmn::ZarnEvent&)>& set = {});
+    void ChangeEditedEvent(uint32_t start, uint32_t end, const std::function<void(cmn::ZarnEvent&)>& set);
 
     // The copy of the event being changed; null for a new event.
     std::shared_ptr<cmn::ZarnEvent> editedEvent;
