@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -140,9 +141,7 @@ void EnginePlayer::FillBuffer_(MidiBuffer& buffer) {
     const std::uint64_t sent = sentSeq_.load();
     const std::uint64_t ahead = fillSeq_ > sent ? fillSeq_ - sent : 0;
     ++fillSeq_;
-    stepper_->SetTriggerOsc(flow_.GetOscProcessing());
     stepDelayMs_ = static_cast<int>(std::lround(static_cast<double>(ahead) * lastClockTime_ * 1000.0));
-    stepper_->SetOscDelay(stepDelayMs_);
     if (!FillSpans_(buffer)) {
         buffer.SetIsLastBuffer(true);
         return;
@@ -155,6 +154,7 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
     unsigned int played = 0;
     bool started = false;
     unsigned int startTick = 0;
+    std::vector<CL::Osc> cues;
     for (int steps = 0; played < ticksPerClock && steps < kMaxStepsPerBuffer; ++steps) {
         const FlowStepper::Step step = stepper_->StepOnce();
         if (step.outcome == FlowStepper::Outcome::Held) {
@@ -190,6 +190,8 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
         flow_.RequeueCaesuraCount(step.from);
         if (step.to <= step.from) continue;
         sfxTrack_->OnSpan(step.from, step.to, stepDelayMs_);
+        const std::vector<CL::Osc> spanCues = flow_.OscCuesBetween(step.from, step.to);
+        cues.insert(cues.end(), spanCues.begin(), spanCues.end());
 
         int transposition = 0;
         double clockTime = 0.0;
@@ -240,7 +242,8 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
     buffer.SetTickIndex(startTick);
     {
         std::lock_guard info(infoMutex_);
-        bufferInfo_[&buffer] = {startTick, lastFillEnd_};
+        bufferInfo_[&buffer] = {startTick, lastFillEnd_, fillSeq_};
+        if (!cues.empty()) unheardCues_.push_back({fillSeq_, std::move(cues)});
     }
     runClockTick_ += ticksPerClock;
     return true;
@@ -258,6 +261,8 @@ bool EnginePlayer::SwitchToAttaccaSong_() {
     // The old stepper goes first: leaving, it uninstalls the reporter.
     stepper_.reset();
     stepper_ = std::make_unique<FlowStepper>(flow_, reporter_.get());
+    // The fill collects the cues, handed over when heard.
+    stepper_->SetTriggerOsc(false);
     stream_->Seek(stepper_->GetPosition());
     attaccaPending_ = true;
     const unsigned int ticksPerClock = TicksPerClock_();
@@ -273,14 +278,32 @@ void EnginePlayer::OnClockIsActive() {
     if (!buffer.GetHasData()) return;
     ++sentSeq_;
     BufferInfo info;
+    std::vector<CL::Osc> heard;
     {
         std::lock_guard lock(infoMutex_);
+        // Disarmed since this clock began: its buffer is not heard, and the
+        // heard end the stop or jump went back to stays where it is.
+        if (!hearing_) return;
         const auto found = bufferInfo_.find(&buffer);
         if (found == bufferInfo_.end()) return;
         info = found->second;
+        heardEnd_.store(info.end);
+        // A buffer filled too late for its clock was played at the next one
+        // unseen: its cues go now, with this one's.
+        heard = TakeCuesHeardBy_(info.fill);
     }
     SetHeard_(info.tick);
-    heardEnd_.store(info.end);
+    flow_.HandOverHeardOscCues(heard);
+}
+
+std::vector<CL::Osc> EnginePlayer::TakeCuesHeardBy_(std::uint64_t fill) {
+    std::vector<CL::Osc> heard;
+    while (!unheardCues_.empty() && unheardCues_.front().fill <= fill) {
+        std::vector<CL::Osc>& cues = unheardCues_.front().cues;
+        heard.insert(heard.end(), cues.begin(), cues.end());
+        unheardCues_.pop_front();
+    }
+    return heard;
 }
 
 void EnginePlayer::PlayThroughCancelledHold_() {
@@ -324,6 +347,16 @@ void EnginePlayer::OnStopped() {
         end = runEnd_;
     }
     running_.store(false);
+    {
+        // The run ended by itself: every buffer before its last one was
+        // played, one filled too late for its clock included.
+        std::vector<CL::Osc> heard;
+        {
+            std::lock_guard lock(infoMutex_);
+            heard = TakeCuesHeardBy_(std::numeric_limits<std::uint64_t>::max());
+        }
+        flow_.HandOverHeardOscCues(heard);
+    }
     if (end == RunEnd::Caesura) {
         if (GetUserCanceledCaesura() && flow_.HasPendingCaesura()) {
             // Paused during the countdown after the buffer that stops here was
@@ -364,6 +397,9 @@ void EnginePlayer::OnStopped() {
 void EnginePlayer::Disarm_() {
     running_.store(false);
     if (output_) output_->DisarmPlayback();
+    std::lock_guard lock(infoMutex_);
+    hearing_ = false;
+    unheardCues_.clear();
 }
 
 void EnginePlayer::SilenceAllPorts_() {
@@ -393,6 +429,8 @@ void EnginePlayer::StartRun_() {
         if (stream_ == nullptr) return;
         stepper_.reset();
         stepper_ = std::make_unique<FlowStepper>(flow_, reporter_.get());
+        // The fill collects the cues, handed over when heard.
+        stepper_->SetTriggerOsc(false);
         tick = stepper_->GetPosition();
         firstBuffer_ = true;
         attaccaPending_ = false;
@@ -404,6 +442,8 @@ void EnginePlayer::StartRun_() {
         {
             std::lock_guard info(infoMutex_);
             bufferInfo_.clear();
+            unheardCues_.clear();
+            hearing_ = true;
         }
         {
             std::lock_guard state(flow_.StateLock());

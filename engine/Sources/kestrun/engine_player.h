@@ -14,13 +14,16 @@
 //   an atomic the GUI updater's tick source reads.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "core/Sources/changelog/osc.h"
 #include "core/Sources/showdata/show_data.h"
 #include "engine/Sources/kestrun/engine_environment.h"
 #include "engine/Sources/kestrun/engine_show_control.h"
@@ -112,6 +115,12 @@ private:
     struct BufferInfo {
         unsigned int tick = 0;
         unsigned int end = 0;
+        std::uint64_t fill = 0;  // the run's fill count when it was filled
+    };
+    // The OSC cues of a buffer filled but not yet heard.
+    struct UnheardCues {
+        std::uint64_t fill = 0;
+        std::vector<CL::Osc> cues;
     };
 
     void Fill(MidiBuffer& buffer);
@@ -125,7 +134,10 @@ private:
     void PlayThroughCancelledHold_();
     void OnStopped();
     // Disarms the output and the clock; never with the render lock held.
+    // The cues of the buffers not yet heard are dropped with them.
     void Disarm_();
+    // The cues of the buffers up to the fill count, in order; infoMutex_ held.
+    std::vector<CL::Osc> TakeCuesHeardBy_(std::uint64_t fill);
     // All notes off on every output port, at once.
     void SilenceAllPorts_();
     // The clock's timing statistics of the run that ended, to the GUI's
@@ -187,6 +199,13 @@ private:
     std::map<const MidiBuffer*, BufferInfo> bufferInfo_;  // also read by the clock thread
 
     std::mutex infoMutex_;  // bufferInfo_ between the fill and the clock thread
+    // Under infoMutex_. A cue goes to the OSC callback when its buffer is
+    // heard, never when it is rendered: a stop, pause or jump in between
+    // means its music, and so the cue, was not heard.
+    std::deque<UnheardCues> unheardCues_;
+    // Under infoMutex_: the run's buffers may still be heard (false from the
+    // disarm on, so a clock already under way hears nothing more).
+    bool hearing_ = false;
     std::atomic<std::uint64_t> sentSeq_{0};
     std::atomic<std::uint64_t> fills_{0};
     std::atomic<std::int64_t> lastFillNs_{0};

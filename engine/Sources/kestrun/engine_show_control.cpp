@@ -25,6 +25,16 @@ void EngineShowControl::RequeueCaesuraCount(unsigned int tick) {
     QueueStatus_("Caesura", count, tick);
 }
 
+std::vector<CL::Osc> EngineShowControl::OscCuesBetween(unsigned int from, unsigned int to) {
+    if (!GetOscProcessing() || to <= from) return {};
+    return OscCuesBetween_(from, to);
+}
+
+void EngineShowControl::HandOverHeardOscCues(const std::vector<CL::Osc>& cues) {
+    if (cues.empty() || !GetOscProcessing()) return;
+    DeliverOscCues_(cues, 0);
+}
+
 void EngineShowControl::PlayThroughHold(unsigned int nextClockTick) {
     const unsigned int caesura = GetCaesuraTickIndex();
     FlowControlExit();

@@ -1,6 +1,9 @@
 #pragma once
 // The engine's flow control: ShowControl over the engine's own position
 // tracker, with the operations the renderer drives opened to it.
+#include <vector>
+
+#include "core/Sources/changelog/osc.h"
 #include "core/Sources/showdata/show_data.h"
 #include "midi/Sources/position/how_to_play.h"
 #include "midi/Sources/position/user_controls.h"
@@ -33,6 +36,12 @@ public:
 
     // DoOscProcessing's flag: off, the renderer hands over no cue.
     bool GetOscProcessing() const { return oscProcessing_.load(); }
+    // The loaded song's OSC cues in [from, to), in tick order; none while
+    // OSC processing is off.
+    std::vector<CL::Osc> OscCuesBetween(unsigned int from, unsigned int to);
+    // Hands cues to the OSC callback to be sent at once (their music is
+    // being heard); nothing while OSC processing is off.
+    void HandOverHeardOscCues(const std::vector<CL::Osc>& cues);
 
     // The tracker the renderer reads tempo, clocks and transposition from.
     HowToPlay& Tracker() { return howToPlay_; }

@@ -185,7 +185,9 @@ std::vector<Case> Cases() {
              EXPECT_EQ(tail, countdown) << "the pass that goes on to the caesura counts it down";
              return rig.Notes();
          }},
-        {"OSC cues are handed over ahead of the music by the buffers queued",
+        // Handed over when heard, not when rendered ahead (issue AB1): a
+        // stop or jump in between would send a cue for music never heard.
+        {"OSC cues are handed over at once when their music is heard",
          [] {
              return WithSongTwo(
                  BeatLog().Osc(1920, "N", "/a").Osc(1940, "N", "/b").Osc(1960, "N", "/c").Osc(4800, "N", "/d"));
@@ -193,12 +195,23 @@ std::vector<Case> Cases() {
          [](EngineRig& rig) {
              rig.Player().DoOscProcessing(true);
              rig.Player().Play();
-             RunOut(rig);
-             const auto cues = rig.Osc().Cues();
+             const std::vector<unsigned int> ticks{1920, 1940, 1960, 4800};
+             // A buffer is one clock of 20 ticks; the heard tick is its first.
+             for (int i = 0; i < 900 && rig.Engine().Clock().GetPlaybackIsArmed(); ++i) {
+                 const std::size_t handed = rig.Osc().Cues().size();
+                 const unsigned int heard = rig.Engine().GetHeardTick();
+                 const auto due = static_cast<std::size_t>(
+                     std::count_if(ticks.begin(), ticks.end(), [&](unsigned int tick) { return tick < heard + 20; }));
+                 if (rig.Engine().IsRunning() && handed != due) {
+                     ADD_FAILURE() << handed << " cues handed over with the music heard from tick " << heard;
+                     break;
+                 }
+                 rig.Step();
+             }
              std::vector<std::pair<unsigned int, unsigned int>> got;
-             for (const auto& cue : cues) got.emplace_back(cue.tick, cue.delay);
+             for (const auto& cue : rig.Osc().Cues()) got.emplace_back(cue.tick, cue.delay);
              EXPECT_EQ(got, (std::vector<std::pair<unsigned int, unsigned int>>{
-                                {1920, 0}, {1940, 20}, {1960, 40}, {4800, 60}}));
+                                {1920, 0}, {1940, 0}, {1960, 0}, {4800, 0}}));
              return rig.Notes();
          }},
         {"OSC processing off hands over no cue",

@@ -261,9 +261,11 @@ void MusicalMainController::MakePlayerOscCallback() {
 
 void MusicalMainController::ConnectPlayerOscCallback() {
     if (!playerOscCallback) return;
-    // The flow control emits on the engine's thread: queued to this one.
+    // The engine emits on its clock's thread: queued to this one, also when
+    // the clock runs on this thread, so no engine lock is held here.
     connect(playerOscCallback.get(), &ZarnPlayerOscCallback::enqueueOscCommand, this,
-            &MusicalMainController::onEnqueueOscCommand, Qt::UniqueConnection);
+            &MusicalMainController::onEnqueueOscCommand,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
     connect(playerOscCallback.get(), &ZarnPlayerOscCallback::OutgoingNotification, this,
             &MusicalMainController::HighlightOscOutgoingNotice, Qt::UniqueConnection);
 }

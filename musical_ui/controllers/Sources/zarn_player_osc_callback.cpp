@@ -3,6 +3,7 @@
 #include <QRunnable>
 #include <QString>
 #include <QThread>
+#include <chrono>
 #include <exception>
 #include <iostream>
 
@@ -16,15 +17,14 @@
 namespace zarn {
 namespace {
 
-// One cue on its way: it owns copies of everything it needs, so it is
+// One cue being sent: it owns copies of everything it needs, so it is
 // untouched by later changes of the player or the callback's settings.
 class SendTask : public QRunnable {
 public:
-    SendTask(QString text_, QHostAddress address_, quint16 port_, uint32_t delay_, ZarnPlayerOscCallback* callback_)
-        : text(std::move(text_)), address(std::move(address_)), port(port_), delay(delay_), callback(callback_) {}
+    SendTask(QString text_, QHostAddress address_, quint16 port_, ZarnPlayerOscCallback* callback_)
+        : text(std::move(text_)), address(std::move(address_)), port(port_), callback(callback_) {}
 
     void run() override {
-        QThread::msleep(delay);
         osc::OscUdpClient client;
         if (client.Send(text, address, port)) emit callback->OutgoingNotification();
     }
@@ -33,7 +33,6 @@ private:
     QString text;
     QHostAddress address;
     quint16 port;
-    uint32_t delay;
     ZarnPlayerOscCallback* callback;
 };
 
@@ -43,6 +42,7 @@ const int kOscMetaTypeId = qRegisterMetaType<CL::Osc>("CL::Osc");
 
 ZarnPlayerOscCallback::ZarnPlayerOscCallback(unsigned short defaultPort_)
     : threadPool(std::make_shared<QThreadPool>()),
+      sendTimer(std::make_unique<CueSendTimer>()),
       defaultAddress(QHostAddress::LocalHost),
       defaultPort(defaultPort_) {
     (void)kOscMetaTypeId;
@@ -53,7 +53,9 @@ ZarnPlayerOscCallback::ZarnPlayerOscCallback(unsigned short defaultPort_)
 }
 
 ZarnPlayerOscCallback::~ZarnPlayerOscCallback() {
-    // The tasks emit through this object: they must end before it goes.
+    // The timer starts tasks, and the tasks emit through this object: both
+    // must end before it goes.
+    sendTimer.reset();
     threadPool->waitForDone();
 }
 
@@ -130,7 +132,14 @@ void ZarnPlayerOscCallback::ExecuteEvent(const CL::Osc& cue, unsigned int delay)
         address = *osc::DestinationAddress(ip);
         port = static_cast<quint16>(path.Port());
     }
-    threadPool->start(new SendTask(text, address, port, delay, this));
+    if (delay == 0) {
+        threadPool->start(new SendTask(text, address, port, this));
+        return;
+    }
+    sendTimer->StartAt(CueSendTimer::Clock::now() + std::chrono::milliseconds(delay),
+                       [pool = threadPool, text, address, port, this] {
+                           pool->start(new SendTask(text, address, port, this));
+                       });
 }
 
 }  // namespace zarn

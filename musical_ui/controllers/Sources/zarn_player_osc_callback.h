@@ -3,7 +3,8 @@
 // reaches (EnqueueEvent, on the engine's thread), which goes on to the GUI
 // thread as enqueueOscCommand; the main window controller sends it with
 // ExecuteEvent, which resolves the cue's destination and sends one UDP
-// datagram after the cue's delay on a thread of a small time-critical pool.
+// datagram on a thread of a small time-critical pool, when the cue's delay
+// has passed (timed apart, so no delay holds a send thread).
 #include <QHostAddress>
 #include <QMetaType>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "core/Sources/changelog/osc.h"
+#include "musical_ui/controllers/Sources/cue_send_timer.h"
 #include "musical_ui/controllers/Sources/osc_cue_metatype.h"
 #include "player_core/Sources/osc/player_osc_callback.h"
 
@@ -23,11 +25,12 @@ namespace zarn {
 class ZarnPlayerOscCallback : public QObject, public PlayerOscCallback {
     Q_OBJECT
 public:
-    // At most this many cues wait for their delay at once.
+    // At most this many cues are handed to their sockets at once.
     static constexpr int kMaxSendThreads = 8;
 
     explicit ZarnPlayerOscCallback(unsigned short defaultPort);
-    // Waits for the cues already on their way.
+    // Waits for the cues being sent; those whose delay has not passed are
+    // dropped with the show they belong to.
     ~ZarnPlayerOscCallback() override;
 
     virtual void SetPlayer(std::shared_ptr<Interface> player);
@@ -61,6 +64,7 @@ private:
 
     std::shared_ptr<Interface> player;
     std::shared_ptr<QThreadPool> threadPool;
+    std::unique_ptr<CueSendTimer> sendTimer;
     QHostAddress defaultAddress;
     unsigned short defaultPort = 0;
     bool ownServerListening = true;

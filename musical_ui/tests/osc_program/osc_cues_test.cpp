@@ -67,6 +67,23 @@ TEST_F(OutgoingCues, ADelayedCueLeavesOnceAndNotBeforeItsDelay) {
     EXPECT_TRUE(WaitUntil([&] { return sent.count() == 1; }));
 }
 
+// More cues than send threads, with one delay: none waits for another's, so
+// all leave together once it has passed.
+TEST_F(OutgoingCues, ManyDelayedCuesLeaveTogetherAfterTheirDelay) {
+    constexpr int kCues = 3 * ZarnPlayerOscCallback::kMaxSendThreads / 2;
+    Start();
+    const auto start = Clock::now();
+    for (int i = 0; i < kCues; ++i) callback->ExecuteEvent(Cue("NETWORK2", "/burst " + std::to_string(i)), 200);
+    std::vector<Clock::time_point> arrivals;
+    while (arrivals.size() < kCues && Clock::now() - start < std::chrono::seconds(5)) {
+        if (!receiver.socket.waitForReadyRead(5)) continue;
+        for (std::size_t n = receiver.Take().size(); n > 0; --n) arrivals.push_back(Clock::now());
+    }
+    ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(kCues));
+    EXPECT_GE(arrivals.front() - start, std::chrono::milliseconds(200));
+    EXPECT_LT(arrivals.back() - arrivals.front(), std::chrono::milliseconds(100));
+}
+
 // Where a cue goes that is no plain cue to a destination: this program's
 // own port (a cue without destination is a command to it), or nowhere, with
 // a line on standard error naming the cue.

@@ -171,6 +171,10 @@ protected:
     bool HasCaesuraAtTickIndex(unsigned int tick);
     void DoSkipAhead(unsigned int tick);
     void TriggerOsc_(unsigned int from, unsigned int to, int delay);
+    // The loaded song's cues in [from, to), in tick order.
+    std::vector<CL::Osc> OscCuesBetween_(unsigned int from, unsigned int to);
+    // Hands the cues to the OSC callback with the delay, in order.
+    void DeliverOscCues_(const std::vector<CL::Osc>& cues, unsigned int delay);
 
     // Without a lock.
     unsigned int GetLastJumpTargetTickIndex() const { return lastJumpTargetTickIndex_; }

@@ -8,17 +8,24 @@
 #include "player_core/Sources/flow_control/show_control.h"
 
 void ShowControl::TriggerOsc_(unsigned int from, unsigned int to, int delay) {
-    const unsigned int delayMs = delay < 0 ? 0U : static_cast<unsigned int>(delay);
-    // Under the state lock, as SetOscCallback is: a cue handed to the
-    // initializing callback after its stored cues were passed on would be lost.
+    const std::vector<CL::Osc> cues = OscCuesBetween_(from, to);
+    if (!cues.empty()) DeliverOscCues_(cues, delay < 0 ? 0U : static_cast<unsigned int>(delay));
+}
+
+std::vector<CL::Osc> ShowControl::OscCuesBetween_(unsigned int from, unsigned int to) {
     std::lock_guard lock(stateLock_);
     const auto first = std::lower_bound(oscCues_.begin(), oscCues_.end(), from,
                                         [](const CL::Osc& cue, unsigned int tick) { return cue.abs_time() < tick; });
     const auto last = std::lower_bound(first, oscCues_.end(), to,
                                        [](const CL::Osc& cue, unsigned int tick) { return cue.abs_time() < tick; });
-    if (first == last) return;
-    const std::vector<CL::Osc> cues(first, last);
-    for (const CL::Osc& cue : cues) oscCallback_->EnqueueEvent(cue, delayMs);
+    return std::vector<CL::Osc>(first, last);
+}
+
+void ShowControl::DeliverOscCues_(const std::vector<CL::Osc>& cues, unsigned int delay) {
+    // Under the state lock, as SetOscCallback is: a cue handed to the
+    // initializing callback after its stored cues were passed on would be lost.
+    std::lock_guard lock(stateLock_);
+    for (const CL::Osc& cue : cues) oscCallback_->EnqueueEvent(cue, delay);
 }
 
 double ShowControl::VolumeAtTick(const std::string& songNumber, unsigned int tick) {

@@ -1,0 +1,254 @@
+// A show's OSC cues go out once, when their music is heard: played through
+// the real window and engine on the held clock, around the operator's Pause,
+// Stop and jumps, a pause cue, loops and a burst of cues at one position.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Sources/changelog/editor.h"
+#include "musical_ui/tests/osc_program/osc_fixture.h"
+
+namespace zarn::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned int kBeat = 480;
+constexpr unsigned int kClock = kBeat / 24;
+// The cue under test, on the first song's second bar.
+constexpr unsigned int kCueAt = 4 * kBeat;
+constexpr const char* kGo = "/cue/1/go";
+// A beat after the cue: shows that playback went on past it.
+constexpr const char* kLater = "/cue/2/go";
+
+struct CueAt {
+    unsigned int offset;  // ticks after the song's start
+    std::string networkId;  // "DESK" (the receiver) or "" (this program)
+    std::string text;
+};
+
+class HeardCues : public OscFixture {
+protected:
+    // The cues and loops of the first song, saved as a new change-log
+    // version, which the window loads as the newest; OSC listens on oscPort.
+    void OpenWith(const std::vector<CueAt>& cues,
+                  const std::function<void(CL::Editor&, unsigned int start, const std::string& song)>& more = nullptr) {
+        ASSERT_TRUE(receiver.bound);
+        {
+            Ke2AudioInterface player(ShowFolder(), dataFolder, nullptr, engine.Environment());
+            CL::Editor* editor = player.GetChangeLogEditor();
+            ASSERT_NE(editor, nullptr);
+            CL::NetworkPathVectorT networks = editor->GetNetworks();
+            networks.emplace_back("Desk", "DESK", "127.0.0.1", CL::NetworkMode::udp, receiver.Port());
+            editor->UpdateNetworks(networks);
+            song = player.GetSongNamesBySongNumber().begin()->first;
+            start = player.GetSongStartTickIndex(song);
+            ASSERT_EQ(editor->GetTicksPerQuarterNote(), kBeat);
+            editor->SelectSongLogForEditing(song);
+            int id = 0;
+            for (const CueAt& cue : cues) {
+                editor->AddEvent(CL::Osc(start + cue.offset, song + ".osc." + std::to_string(++id),
+                                         CL::OscProperties(cue.text, cue.networkId)));
+            }
+            if (more) more(*editor, start, song);
+            player.SaveChangelog(false);
+            player.Shutdown();
+        }
+        ASSERT_NO_FATAL_FAILURE(OpenListening());
+        ASSERT_EQ(Player().GetCurrentSongNumber(), song);
+    }
+
+    // The GUI thread runs a moment, and what arrived is kept.
+    void Settle(std::chrono::milliseconds time) {
+        Process(time);
+        Collect();
+    }
+    void Collect() {
+        for (QByteArray& datagram : receiver.Take()) got.push_back(std::move(datagram));
+    }
+    int Arrived(const char* text) const {
+        return static_cast<int>(std::count(got.begin(), got.end(), osc::OscUdpClient::TextToPacket(text)));
+    }
+
+    // Steps the held clock, one clock at a time with a moment for the
+    // window, until the music heard reaches the tick (ticks after the song's
+    // start).
+    void PlayUntilHeard(unsigned int offset) {
+        for (int i = 0; i < 2000 && Player().Engine().GetHeardTick() < start + offset; ++i) {
+            engine.Step(Player());
+            Settle(std::chrono::milliseconds(2));
+        }
+        ASSERT_GE(Player().Engine().GetHeardTick(), start + offset) << "playback did not get there";
+    }
+
+    // Starts playback as the operator does, from wherever it stands.
+    void PressPlay() {
+        Emit(window, "play");
+        ASSERT_TRUE(Is(PlayerState::Playing));
+    }
+
+    CueReceiver receiver;
+    std::vector<QByteArray> got;
+    std::string song;
+    unsigned int start = 0;
+};
+
+// A scripted hold: "/zarn/pause" to this program and a GO to the desk at one
+// position. The show pauses there, the GO goes once, and Play goes on.
+TEST_F(HeardCues, PlayAfterAPauseCueGoesOnAndSendsNothingAgain) {
+    ASSERT_NO_FATAL_FAILURE(OpenWith({{kCueAt, "", "/zarn/pause"}, {kCueAt, "DESK", kGo}, {kCueAt + kBeat, "DESK", kLater}}));
+    PressPlay();
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - 2 * kClock));
+    // Rendered ahead, not yet heard: nothing goes, however long that takes.
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(Arrived(kGo), 0);
+    EXPECT_TRUE(Is(PlayerState::Playing));
+    for (int i = 0; i < 10 && !Is(PlayerState::Paused); ++i) {
+        engine.Step(Player());
+        Settle(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(Is(PlayerState::Paused)) << "the pause cue did not pause the show";
+    Settle(std::chrono::milliseconds(200));
+    EXPECT_EQ(Arrived(kGo), 1);
+
+    PressPlay();
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt + kBeat + kClock));
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Is(PlayerState::Playing)) << "the pause cue paused the show again";
+    EXPECT_EQ(Arrived(kGo), 1);
+    EXPECT_EQ(Arrived(kLater), 1);
+}
+
+struct PauseCase {
+    const char* name;
+    int clocksFromCue;  // where the operator pauses: clocks after the cue's clock
+    int arrivedWhilePaused;
+};
+
+class OperatorPause : public HeardCues, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(OperatorPause, TheCueArrivesOnceOverThePauseAndThePlay) {
+    const PauseCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenWith({{kCueAt, "DESK", kGo}, {kCueAt + 2 * kBeat, "DESK", kLater}}));
+    PressPlay();
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(static_cast<unsigned int>(static_cast<int>(kCueAt) +
+                                                                     c.clocksFromCue * static_cast<int>(kClock))));
+    Settle(std::chrono::milliseconds(50));
+    Emit(window, "pause");
+    ASSERT_TRUE(Is(PlayerState::Paused));
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(Arrived(kGo), c.arrivedWhilePaused);
+
+    Emit(window, "pause");
+    ASSERT_TRUE(Is(PlayerState::Playing));
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt + 2 * kBeat + kClock));
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(Arrived(kGo), 1);
+    EXPECT_EQ(Arrived(kLater), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cues, OperatorPause,
+                         ::testing::Values(PauseCase{"ThreeClocksBefore", -3, 0}, PauseCase{"OneClockBefore", -1, 0},
+                                           PauseCase{"AtTheCue", 0, 1}, PauseCase{"ABeatAfter", 24, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MoveCase {
+    const char* name;
+    std::function<void(QObject* window, QObject* menu)> move;
+    // After the move: play on (pressing Play when the move halted the show)
+    // until past the cue, and how often it arrived in all.
+    bool playOn;
+    int arrivedInAll;
+};
+
+class MoveWhileOnItsWay : public HeardCues, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveWhileOnItsWay, TheCueIsNotSentForMusicNotHeard) {
+    const MoveCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenWith({{kCueAt, "DESK", kGo}}));
+    PressPlay();
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - 2 * kClock));
+    c.move(window, Menu());
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(Arrived(kGo), 0) << "sent for music that was not heard";
+    if (c.playOn) {
+        if (!Is(PlayerState::Playing)) PressPlay();
+        ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt + kBeat));
+        Settle(std::chrono::milliseconds(300));
+    }
+    EXPECT_EQ(Arrived(kGo), c.arrivedInAll);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, MoveWhileOnItsWay,
+    ::testing::Values(
+        MoveCase{"PreviousBar", [](QObject*, QObject* menu) { QMetaObject::invokeMethod(menu, "previousBar"); }, true, 1},
+        MoveCase{"Stop", [](QObject* window, QObject*) { QMetaObject::invokeMethod(window, "stop"); }, true, 1},
+        MoveCase{"NextSong", [](QObject* window, QObject*) { QMetaObject::invokeMethod(window, "nextSong"); }, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Many cues at one position: none waits for another's delay.
+TEST_F(HeardCues, ABurstOfCuesAtOnePositionArrivesTogether) {
+    constexpr int kCues = 12;
+    std::vector<CueAt> cues;
+    for (int i = 1; i <= kCues; ++i) cues.push_back({kCueAt, "DESK", "/burst/" + std::to_string(i)});
+    ASSERT_NO_FATAL_FAILURE(OpenWith(cues));
+    PressPlay();
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - kClock));
+    Settle(std::chrono::milliseconds(300));
+    ASSERT_TRUE(got.empty()) << "sent before the music was heard";
+    engine.Step(Player());
+    std::vector<Clock::time_point> arrivals;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (arrivals.size() < kCues && Clock::now() < deadline) {
+        Process(std::chrono::milliseconds(1));
+        for (QByteArray& datagram : receiver.Take()) {
+            got.push_back(std::move(datagram));
+            arrivals.push_back(Clock::now());
+        }
+    }
+    ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(kCues));
+    EXPECT_LT(arrivals.back() - arrivals.front(), std::chrono::milliseconds(30));
+}
+
+// Every pass of a loop is music heard again: the cue goes on each one.
+struct LoopCase {
+    const char* name;
+    std::function<void(CL::Editor&, unsigned int start, const std::string& song)> loop;
+};
+
+class LoopPasses : public HeardCues, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(LoopPasses, TheCueGoesOnEveryPass) {
+    ASSERT_NO_FATAL_FAILURE(OpenWith({{kCueAt, "DESK", kGo}, {kCueAt + 4 * kBeat, "DESK", kLater}},
+                                     GetParam().loop));
+    PressPlay();
+    for (int i = 0; i < 1000 && Arrived(kLater) == 0; ++i) {
+        engine.Step(Player());
+        Settle(std::chrono::milliseconds(2));
+    }
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(Arrived(kLater), 1) << "playback did not leave the loop";
+    EXPECT_EQ(Arrived(kGo), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, LoopPasses,
+    ::testing::Values(LoopCase{"Repeat",
+                               [](CL::Editor& editor, unsigned int start, const std::string& song) {
+                                   editor.AddEvent(CL::Repeat(start + kCueAt - kBeat, start + kCueAt + 2 * kBeat,
+                                                              song + ".repeat.1", 2));
+                               }},
+                      LoopCase{"Vamp",
+                               [](CL::Editor& editor, unsigned int start, const std::string& song) {
+                                   editor.AddEvent(CL::Vamp(start + kCueAt - kBeat, start + kCueAt + 2 * kBeat,
+                                                            song + ".vamp.1", 2));
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zarn::test
