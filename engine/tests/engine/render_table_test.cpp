@@ -198,15 +198,16 @@ std::vector<Case> Cases() {
              const std::vector<unsigned int> ticks{1920, 1940, 1960, 4800};
              // A buffer is one clock of 20 ticks; the heard tick is its first.
              for (int i = 0; i < 900 && rig.Engine().Clock().GetPlaybackIsArmed(); ++i) {
+                 rig.Step();
+                 if (!rig.Engine().IsRunning()) break;
                  const std::size_t handed = rig.Osc().Cues().size();
                  const unsigned int heard = rig.Engine().GetHeardTick();
                  const auto due = static_cast<std::size_t>(
                      std::count_if(ticks.begin(), ticks.end(), [&](unsigned int tick) { return tick < heard + 20; }));
-                 if (rig.Engine().IsRunning() && handed != due) {
+                 if (handed != due) {
                      ADD_FAILURE() << handed << " cues handed over with the music heard from tick " << heard;
                      break;
                  }
-                 rig.Step();
              }
              std::vector<std::pair<unsigned int, unsigned int>> got;
              for (const auto& cue : rig.Osc().Cues()) got.emplace_back(cue.tick, cue.delay);

@@ -38,26 +38,18 @@ protected:
     void OpenWith(const std::vector<CueAt>& cues,
                   const std::function<void(CL::Editor&, unsigned int start, const std::string& song)>& more = nullptr) {
         ASSERT_TRUE(receiver.bound);
-        {
-            Ke2AudioInterface player(ShowFolder(), dataFolder, nullptr, engine.Environment());
-            CL::Editor* editor = player.GetChangeLogEditor();
-            ASSERT_NE(editor, nullptr);
-            CL::NetworkPathVectorT networks = editor->GetNetworks();
-            networks.emplace_back("Desk", "DESK", "127.0.0.1", CL::NetworkMode::udp, receiver.Port());
-            editor->UpdateNetworks(networks);
-            song = player.GetSongNamesBySongNumber().begin()->first;
-            start = player.GetSongStartTickIndex(song);
-            ASSERT_EQ(editor->GetTicksPerQuarterNote(), kBeat);
-            editor->SelectSongLogForEditing(song);
-            int id = 0;
-            for (const CueAt& cue : cues) {
-                editor->AddEvent(CL::Osc(start + cue.offset, song + ".osc." + std::to_string(++id),
-                                         CL::OscProperties(cue.text, cue.networkId)));
-            }
-            if (more) more(*editor, start, song);
-            player.SaveChangelog(false);
-            player.Shutdown();
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            SaveLogWithDesk(receiver.Port(), [&](CL::Editor& editor, const std::string& first, unsigned int at) {
+                song = first;
+                start = at;
+                ASSERT_EQ(editor.GetTicksPerQuarterNote(), kBeat);
+                int id = 0;
+                for (const CueAt& cue : cues) {
+                    editor.AddEvent(CL::Osc(start + cue.offset, song + ".osc." + std::to_string(++id),
+                                            CL::OscProperties(cue.text, cue.networkId)));
+                }
+                if (more) more(editor, start, song);
+            }));
         ASSERT_NO_FATAL_FAILURE(OpenListening());
         ASSERT_EQ(Player().GetCurrentSongNumber(), song);
     }

@@ -297,20 +297,11 @@ protected:
     // change-log version, which the window loads as the newest.
     void WriteCues(const ShowCue& first) {
         ASSERT_TRUE(receiver.bound);
-        Ke2AudioInterface player(ShowFolder(), dataFolder, nullptr, engine.Environment());
-        CL::Editor* editor = player.GetChangeLogEditor();
-        ASSERT_NE(editor, nullptr);
-        CL::NetworkPathVectorT networks = editor->GetNetworks();
-        networks.emplace_back("Desk", "DESK", "127.0.0.1", CL::NetworkMode::udp, receiver.Port());
-        editor->UpdateNetworks(networks);
-        const std::string song = player.GetSongNamesBySongNumber().begin()->first;
-        const unsigned int start = player.GetSongStartTickIndex(song);
-        const unsigned int beat = editor->GetTicksPerQuarterNote();
-        editor->SelectSongLogForEditing(song);
-        editor->AddEvent(CL::Osc(start + beat, song + ".osc.1", CL::OscProperties(first.text, first.networkId)));
-        editor->AddEvent(CL::Osc(start + 2 * beat, song + ".osc.2", CL::OscProperties(kLater, "DESK")));
-        player.SaveChangelog(false);
-        player.Shutdown();
+        SaveLogWithDesk(receiver.Port(), [&](CL::Editor& editor, const std::string& song, unsigned int start) {
+            const unsigned int beat = editor.GetTicksPerQuarterNote();
+            editor.AddEvent(CL::Osc(start + beat, song + ".osc.1", CL::OscProperties(first.text, first.networkId)));
+            editor.AddEvent(CL::Osc(start + 2 * beat, song + ".osc.2", CL::OscProperties(kLater, "DESK")));
+        });
     }
 
     // Plays from the first song's start until the later cue has arrived;

@@ -9,10 +9,12 @@
 #include <QQuickWindow>
 #include <QUdpSocket>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Sources/changelog/editor.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/tests/main_window/main_window_fixture.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
@@ -111,6 +113,24 @@ protected:
             if (!shown || !shown->property("visible").toBool()) return;
             QMetaObject::invokeMethod(shown, "acceptDialog");
         }
+    }
+
+    // Saves a new change-log version of the show, which the window loads as
+    // the newest: the destination "Desk" (id "DESK") at 127.0.0.1:deskPort,
+    // and the edits made to the first song, given its number and start tick.
+    void SaveLogWithDesk(quint16 deskPort,
+                         const std::function<void(CL::Editor&, const std::string& song, unsigned int start)>& edit) {
+        Ke2AudioInterface player(ShowFolder(), dataFolder, nullptr, engine.Environment());
+        CL::Editor* editor = player.GetChangeLogEditor();
+        ASSERT_NE(editor, nullptr);
+        CL::NetworkPathVectorT networks = editor->GetNetworks();
+        networks.emplace_back("Desk", "DESK", "127.0.0.1", CL::NetworkMode::udp, deskPort);
+        editor->UpdateNetworks(networks);
+        const std::string song = player.GetSongNamesBySongNumber().begin()->first;
+        editor->SelectSongLogForEditing(song);
+        edit(*editor, song, player.GetSongStartTickIndex(song));
+        player.SaveChangelog(false);
+        player.Shutdown();
     }
 
     quint16 oscPort = 0;
