@@ -49,37 +49,40 @@ class DownloadThreadTest : public DownloadTest {};
 TEST_F(DownloadThreadTest, EveryOutcomeOfOneFile) {
     const std::string body1000 = zarn::test::GeneratedHttpBody(1000, kSeed);
     const std::string otherSha = zarn::test::GeneratedHttpBodySha256(1000, kSeed + 1);
+    // Rows that do not test the idle time-out get ample time: a loaded
+    // machine may take longer than a short one to serve the first request.
+    constexpr std::chrono::milliseconds kAmple = 5000ms;
     const std::vector<Row> rows = {
-        {"200 with length", HttpReply::Generated(200, 3000, kSeed), {}, 200ms, std::nullopt,
+        {"200 with length", HttpReply::Generated(200, 3000, kSeed), {}, kAmple, std::nullopt,
          zarn::test::GeneratedHttpBody(3000, kSeed), true, false},
         {"200 without length",
-         HttpReply::Generated(200, 2000, kSeed).WithFraming(HttpReply::Framing::EndByClose), {}, 200ms, std::nullopt,
+         HttpReply::Generated(200, 2000, kSeed).WithFraming(HttpReply::Framing::EndByClose), {}, kAmple, std::nullopt,
          zarn::test::GeneratedHttpBody(2000, kSeed), false, true},
-        {"204 without body", HttpReply::Bytes(204, ""), {}, 200ms,
+        {"204 without body", HttpReply::Bytes(204, ""), {}, kAmple,
          "Download failed with code 204: HTTP Response not success", std::nullopt, false, false},
-        {"203 with a body", HttpReply::Bytes(203, "not the file"), {}, 200ms,
+        {"203 with a body", HttpReply::Bytes(203, "not the file"), {}, kAmple,
          "Download failed with code 203: HTTP Response not success", std::nullopt, false, false},
         {"stall after the head", HttpReply::Generated(200, 1000, kSeed).StallAfter(0), {}, 200ms,
          "Download failed with code 0: Timeout Error", std::nullopt, false, false},
         {"slow drip within the idle time-out", HttpReply::Generated(200, 30, kSeed).Drip(1, 50ms), {}, 1000ms,
          std::nullopt, zarn::test::GeneratedHttpBody(30, kSeed), false, false},
-        {"closed after 500 of 1000", HttpReply::Generated(200, 1000, kSeed).CloseAfter(500), {}, 200ms, "",
+        {"closed after 500 of 1000", HttpReply::Generated(200, 1000, kSeed).CloseAfter(500), {}, kAmple, "",
          std::nullopt, false, false},
-        {"404", HttpReply::Bytes(404, "gone"), {}, 200ms, "", std::nullopt, false, false},
-        {"999 of 1000 listed", HttpReply::Generated(200, 999, kSeed), {1000, "", ""}, 200ms, std::nullopt,
+        {"404", HttpReply::Bytes(404, "gone"), {}, kAmple, "", std::nullopt, false, false},
+        {"999 of 1000 listed", HttpReply::Generated(200, 999, kSeed), {1000, "", ""}, kAmple, std::nullopt,
          std::nullopt, false, false},
-        {"listed size matches", HttpReply::Generated(200, 1000, kSeed), {1000, "", ""}, 200ms, std::nullopt,
+        {"listed size matches", HttpReply::Generated(200, 1000, kSeed), {1000, "", ""}, kAmple, std::nullopt,
          body1000, false, false},
-        {"wrong SHA-256", HttpReply::Generated(200, 1000, kSeed), {0, otherSha, "SHA-256"}, 200ms, std::nullopt,
+        {"wrong SHA-256", HttpReply::Generated(200, 1000, kSeed), {0, otherSha, "SHA-256"}, kAmple, std::nullopt,
          std::nullopt, false, false},
         {"SHA-256 in upper case", HttpReply::Generated(200, 1000, kSeed),
-         {1000, Upper(zarn::test::GeneratedHttpBodySha256(1000, kSeed)), "sha256"}, 200ms, std::nullopt, body1000,
+         {1000, Upper(zarn::test::GeneratedHttpBodySha256(1000, kSeed)), "sha256"}, kAmple, std::nullopt, body1000,
          false, false},
-        {"MD5", HttpReply::Generated(200, 1000, kSeed), {0, Md5Hex(body1000), "md5"}, 200ms, std::nullopt, body1000,
+        {"MD5", HttpReply::Generated(200, 1000, kSeed), {0, Md5Hex(body1000), "md5"}, kAmple, std::nullopt, body1000,
          false, false},
-        {"wrong SHA-1", HttpReply::Generated(200, 1000, kSeed), {0, std::string(40, 'a'), "SHA1"}, 200ms,
+        {"wrong SHA-1", HttpReply::Generated(200, 1000, kSeed), {0, std::string(40, 'a'), "SHA1"}, kAmple,
          std::nullopt, std::nullopt, false, false},
-        {"unknown checksum type", HttpReply::Generated(200, 1000, kSeed), {0, "deadbeef", "CRC32"}, 200ms,
+        {"unknown checksum type", HttpReply::Generated(200, 1000, kSeed), {0, "deadbeef", "CRC32"}, kAmple,
          std::nullopt, body1000, false, false},
     };
     int index = 0;
