@@ -299,8 +299,11 @@ void MusicalMainController::ReloadChangeLogAfterOscEdit() {
 
 void MusicalMainController::onEnqueueOscCommand(CL::Osc osc, uint32_t delay) {
     try {
-        if (player && player->GetIsPlaying()) {
-            if (playerOscCallback) playerOscCallback->ExecuteEvent(osc, delay);
+        // The engine hands a cue over once its music is heard, and this runs
+        // a moment later: a Pause, Stop or caesura hold in between must not
+        // keep it back to go out at the next Play, wherever that starts.
+        if (player) {
+            if (playerOscCallback) playerOscCallback->ExecuteHeardEvent(osc, delay);
             return;
         }
         pendingOscCues.push_back({osc, 0, player ? player->GetCurrentSongNumber() : std::string()});

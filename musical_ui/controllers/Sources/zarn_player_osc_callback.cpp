@@ -85,6 +85,10 @@ std::string ZarnPlayerOscCallback::DescribeCue(const CL::Osc& cue) const {
 
 void ZarnPlayerOscCallback::ExecuteEvent(const CL::Osc& cue, unsigned int delay) {
     if (player && !player->GetIsPlaying()) return;
+    ExecuteHeardEvent(cue, delay);
+}
+
+void ZarnPlayerOscCallback::ExecuteHeardEvent(const CL::Osc& cue, unsigned int delay) {
     const CL::OscProperties properties = cue.osc_properties();
     const QString text = QString::fromStdString(properties.Message());
     // A blank text is an unfinished cue: nothing to say about it.

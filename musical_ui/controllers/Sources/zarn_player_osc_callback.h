@@ -44,6 +44,10 @@ public:
     // cannot be used, or when the text is no OSC message. While a player is
     // set, only when it plays. Returns at once.
     void ExecuteEvent(const CL::Osc& cue, unsigned int delay) override;
+    // Sends a cue whose music the engine has already played: also when the
+    // show halted since, for it was heard; ExecuteEvent sends only while
+    // playing.
+    void ExecuteHeardEvent(const CL::Osc& cue, unsigned int delay);
     // Emits enqueueOscCommand.
     void EnqueueEvent(const CL::Osc& cue, unsigned int delay) override;
     void SetDefaultDestinationPort(unsigned short port) override;

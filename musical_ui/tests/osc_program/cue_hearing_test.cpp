@@ -242,5 +242,67 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The operator halts the show in the moment after a cue's music was heard,
+// before the window had handled the cue: it was heard, so it goes out then,
+// once, and Play does not send it again from wherever playback goes on.
+struct HaltCase {
+    const char* name;
+    const char* signal;  // the window's button
+    int arrivedInAll;  // after Play and playing on past the cue
+};
+
+class HaltJustAfterTheCue : public HeardCues, public ::testing::WithParamInterface<HaltCase> {};
+
+TEST_P(HaltJustAfterTheCue, TheHeardCueGoesOutOnceAndNotAgainAtPlay) {
+    const HaltCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenWith({{kCueAt, "DESK", kGo}}));
+    PressPlay();
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - kClock));
+    Settle(std::chrono::milliseconds(100));
+    ASSERT_EQ(Arrived(kGo), 0);
+    // The cue's clock, and the halt before the window runs again.
+    engine.Step(Player());
+    ASSERT_GE(Player().Engine().GetHeardTick(), start + kCueAt);
+    Emit(window, c.signal);
+    ASSERT_FALSE(Is(PlayerState::Playing));
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(Arrived(kGo), 1) << "a cue whose music was heard was held back";
+
+    PressPlay();
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(Arrived(kGo), 1) << "Play sent the cue again before its music";
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt + kBeat));
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(Arrived(kGo), c.arrivedInAll);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cues, HaltJustAfterTheCue,
+                         ::testing::Values(HaltCase{"Pause", "pause", 1}, HaltCase{"Stop", "stop", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cue in the last clock before a caesura goes out as the music reaches
+// it, while the show holds there, not when the director releases the hold;
+// also when the window is busy (drawing) while the music stops.
+TEST_F(HeardCues, ACueJustBeforeACaesuraGoesOutWhileTheShowHolds) {
+    ASSERT_NO_FATAL_FAILURE(OpenWith({{kCueAt, "DESK", kGo}, {kCueAt + kBeat, "DESK", kLater}},
+                                     [](CL::Editor& editor, unsigned int start, const std::string&) {
+                                         editor.AddEvent(CL::Caesura(start + kCueAt + kClock, "", 1));
+                                     }));
+    PressPlay();
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - kClock));
+    Settle(std::chrono::milliseconds(100));
+    ASSERT_EQ(Arrived(kGo), 0);
+    for (int i = 0; i < 20 && !Is(PlayerState::Paused); ++i) engine.Step(Player());
+    ASSERT_TRUE(Is(PlayerState::Paused)) << "the show did not hold at the caesura";
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(Arrived(kGo), 1) << "the cue before the caesura waited for its release";
+
+    Emit(window, "continueFlow");
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt + kBeat + kClock));
+    Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(Arrived(kGo), 1);
+    EXPECT_EQ(Arrived(kLater), 1);
+}
+
 }  // namespace
 }  // namespace zarn::test

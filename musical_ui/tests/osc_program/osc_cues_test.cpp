@@ -183,17 +183,18 @@ protected:
     CueReceiver receiver;
 };
 
-TEST_F(KeptCues, ACueKeptWhilePausedLeavesWithoutDelayOnPlayInTheSameSong) {
+// The engine hands a cue over once its music was heard: one that reaches the
+// window after a Pause goes out then, and not again at the next Play.
+TEST_F(KeptCues, ACueHandedOverWhilePausedLeavesAtOnceAndNotAgainOnPlay) {
     Emit(window, "play");
     Emit(window, "pause");
-    Keep("/kept 1");
-    ASSERT_EQ(controller->PendingOscCueCount(), 1u);
-    const auto start = Clock::now();
-    Emit(window, "pause");
-    ASSERT_TRUE(WaitUntil([&] { return receiver.socket.hasPendingDatagrams(); }, std::chrono::seconds(5)));
-    // Far sooner than its delay of 2 s.
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    controller->onEnqueueOscCommand(Cue("NETWORK2", "/heard 1"), 0);
     EXPECT_EQ(controller->PendingOscCueCount(), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return receiver.socket.hasPendingDatagrams(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(receiver.Receive(std::chrono::milliseconds(100)).size(), 1u);
+    Emit(window, "pause");
+    ASSERT_TRUE(Is(PlayerState::Playing));
+    EXPECT_TRUE(receiver.Receive(std::chrono::milliseconds(300)).empty());
 }
 
 struct DropCase {

@@ -24,11 +24,6 @@ protected:
         Player().Play();
         ASSERT_TRUE(Is(PlayerState::Playing));
     }
-
-    // A cue the flow control would have handed over.
-    void KeepCue() {
-        controller->onEnqueueOscCommand(CL::Osc(0, "", CL::OscProperties("/kept 1", "NETWORK1")), 100);
-    }
 };
 
 struct SongStopCase {
@@ -53,11 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Addresses, OscSongMatching,
                                            SongStopCase{"/zarn/show/demo_show/stop", true},
                                            SongStopCase{"/zarn/show/other_show/song/2/stop", false}));
 
-TEST_F(OscHandlers, PlayOfAnotherSongLoadsItAndDropsTheCueKeptForTheOldOne) {
+TEST_F(OscHandlers, PlayOfAnotherSongLoadsAndPlaysIt) {
     PlaySong("1");
     Player().Pause(false);
-    KeepCue();
-    ASSERT_EQ(controller->PendingOscCueCount(), 1u);
     Send("/zarn/song/3/play");
     EXPECT_EQ(Player().GetCurrentSongNumber(), "3");
     EXPECT_TRUE(Is(PlayerState::Playing));
