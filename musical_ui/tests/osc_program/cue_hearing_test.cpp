@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Sources/changelog/editor.h"
@@ -292,7 +293,12 @@ TEST_F(HeardCues, ACueJustBeforeACaesuraGoesOutWhileTheShowHolds) {
     ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - kClock));
     Settle(std::chrono::milliseconds(100));
     ASSERT_EQ(Arrived(kGo), 0);
-    for (int i = 0; i < 20 && !Is(PlayerState::Paused); ++i) engine.Step(Player());
+    // The hold is set on the output's own thread a moment after its last
+    // clock; the window is not run meanwhile.
+    for (int i = 0; i < 40 && !Is(PlayerState::Paused); ++i) {
+        engine.Step(Player());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(Is(PlayerState::Paused)) << "the show did not hold at the caesura";
     Settle(std::chrono::milliseconds(300));
     EXPECT_EQ(Arrived(kGo), 1) << "the cue before the caesura waited for its release";

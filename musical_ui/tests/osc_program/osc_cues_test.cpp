@@ -178,7 +178,8 @@ protected:
         Player().GetChangeLogEditor()->UpdateNetworks(networks);
     }
 
-    void Keep(const std::string& text) { controller->onEnqueueOscCommand(Cue("NETWORK2", text), 2000); }
+    // A cue the engine hands over: its music was heard.
+    void HandOver(const std::string& text) { controller->onEnqueueOscCommand(Cue("NETWORK2", text), 0); }
 
     CueReceiver receiver;
 };
@@ -188,7 +189,7 @@ protected:
 TEST_F(KeptCues, ACueHandedOverWhilePausedLeavesAtOnceAndNotAgainOnPlay) {
     Emit(window, "play");
     Emit(window, "pause");
-    controller->onEnqueueOscCommand(Cue("NETWORK2", "/heard 1"), 0);
+    HandOver("/heard 1");
     EXPECT_EQ(controller->PendingOscCueCount(), 0u);
     ASSERT_TRUE(WaitUntil([&] { return receiver.socket.hasPendingDatagrams(); }, std::chrono::seconds(5)));
     EXPECT_EQ(receiver.Receive(std::chrono::milliseconds(100)).size(), 1u);
@@ -204,12 +205,14 @@ struct DropCase {
 
 class KeptCueDrops : public KeptCues, public ::testing::WithParamInterface<DropCase> {};
 
-TEST_P(KeptCueDrops, AMoveElsewhereDropsTheKeptCue) {
-    Keep("/dropped 1");
+// A cue handed over while halted went out then: nothing is kept for the old
+// place to go out after the move.
+TEST_P(KeptCueDrops, AMoveElsewhereAndPlaySendNothingMore) {
+    HandOver("/heard 1");
     GetParam().move(*controller, window);
     Emit(window, "play");
     EXPECT_EQ(controller->PendingOscCueCount(), 0u);
-    EXPECT_TRUE(receiver.Receive(std::chrono::milliseconds(300)).empty());
+    EXPECT_EQ(receiver.Receive(std::chrono::milliseconds(300)).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,10 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
                                [](qt::MusicalMainController& c, QObject*) { c.GetPlayer()->LoadSong("2"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(KeptCues, AnOscBarCommandDropsTheKeptCue) {
-    Keep("/dropped 1");
+TEST_F(KeptCues, AnOscBarCommandLeavesNothingKept) {
+    HandOver("/heard 1");
     Send("/zarn/nextbar");
     EXPECT_EQ(controller->PendingOscCueCount(), 0u);
+    EXPECT_EQ(receiver.Receive(std::chrono::milliseconds(300)).size(), 1u);
 }
 
 TEST_F(KeptCues, ASentCueLightsTheOutgoingLampGold) {
