@@ -336,6 +336,14 @@ void ExportManager::Print(const QString& html, const QString& path) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     layout->registerHandler(SvgInlineObject::kObjectType, new SvgInlineObject(imageMap, layout));
 
+    // A new report replaces only an earlier report: the temporary file would
+    // be renamed over a folder, a pipe or a device the operator picked, and
+    // whatever reads that path would lose it.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile()) {
+        throw std::runtime_error(
+            "The report cannot be written: the path is not a regular file, so it was not replaced.");
+    }
     // The old report stays until the new one is complete.
     QSaveFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QSignalSpy>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -180,6 +181,31 @@ TEST_F(MainWindowScore, AFailedExportIsShownWithItsPath) {
     EXPECT_EQ(DialogTitle(), "Export Failed");
     EXPECT_TRUE(DialogText().contains(path)) << DialogText().toStdString();
     EXPECT_FALSE(std::filesystem::exists(path.toStdString()));
+}
+
+// The export dialog lets the operator pick a folder, a pipe or a device whose
+// name ends in ".pdf" and confirm replacing it: the report is refused, named
+// with its path, and what was there stays what it was.
+TEST_F(MainWindowScore, AnExportOntoSomethingThatIsNotAFileReplacesNothing) {
+    const std::filesystem::path folder = std::filesystem::path(home.path()) / "folder.pdf";
+    const std::filesystem::path pipe = std::filesystem::path(home.path()) / "pipe.pdf";
+    std::filesystem::create_directory(folder);
+    WriteBytes(folder / "inside.txt", "kept");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    Open();
+    for (const std::filesystem::path& target : {folder, pipe}) {
+        SCOPED_TRACE(target.filename().string());
+        const QString path = QString::fromStdString(target.string());
+        Emit(window, "exportChangelogClicked", "QUrl", QUrl::fromLocalFile(path));
+        EXPECT_EQ(DialogTitle(), "Export Failed");
+        EXPECT_TRUE(DialogText().contains(path)) << DialogText().toStdString();
+        EXPECT_TRUE(DialogText().contains("not a regular file")) << DialogText().toStdString();
+        // OK, as the operator does, so the next message is the one on screen.
+        QMetaObject::invokeMethod(controller->GetMessageDialog()->GetQmlObject(), "acceptDialog");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::exists(folder / "inside.txt"));
 }
 
 // The name the export dialog accepted, the file the report goes to; empty
