@@ -41,7 +41,10 @@ bool AppSettings::Save() {
     settings->setValue(QStringLiteral("defaultOutputDeviceString"), defaultOutputDeviceString);
     settings->setValue(QStringLiteral("clickVolumeLinear"), clickVolumeLinear);
     settings->setValue(QStringLiteral("currentMidiSourceName"), currentMidiSourceName);
-    return true;
+    // Written now, so that a file that cannot be written is known while the
+    // operator is still there, not lost unseen when the program ends.
+    settings->sync();
+    return settings->status() == QSettings::NoError;
 }
 
 void AppSettings::SetShowDialog(const QString& dialogName, bool show) {

@@ -24,8 +24,9 @@ public:
     // Numeric entries of the last Load whose text is no number, as
     // (key, text as stored); each of them kept its default.
     const QList<QPair<QString, QString>>& UnreadableNumbers() const { return unreadableNumbers; }
-    // The file is written when the settings object synchronises.
+    // Writes the file at once; false when it could not be written.
     bool Save();
+    QString FilePath() const { return settings->fileName(); }
 
     double GetDefaultVolume() const { return defaultVolume; }
     void SetDefaultVolume(double volume) { defaultVolume = volume; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -164,6 +165,27 @@ TEST_F(AudioManager, AStoredVolumeThePlayerRefusesIsShownAndNotPlayed) {
     EXPECT_TRUE(text.contains("general_settings.zarn")) << text.toStdString();
     EXPECT_TRUE(text.contains("The volume 2 cannot be set")) << text.toStdString();
     EXPECT_TRUE(text.contains("stays at 1")) << text.toStdString();
+}
+
+// A choice the file cannot keep is said while the operator is there: the
+// output still changes, and the window says the next start will not have it.
+TEST_F(AudioManager, ASettingsFileThatCannotBeWrittenIsSaidAtOk) {
+    OpenWith({{"A", "alsa"}, {"B", "loopback"}});
+    ASSERT_EQ(controller->GetMessageDialog(), nullptr);
+    const QString path = controller->GetGeneralSettingsPath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path)) << "a folder where the file belongs";
+    Emit(Menu(), "audioManagerClicked");
+    AudioWindow()->setProperty("outputDeviceIndex", 2);
+    Emit(AudioWindow(), "okay");
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "loopback");
+    ASSERT_NE(controller->GetMessageDialog(), nullptr);
+    QObject* dialog = controller->GetMessageDialog()->GetQmlObject();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_THAT(dialog->property("text").toString().toStdString(),
+                ::testing::AllOf(::testing::HasSubstr("\"" + path.toStdString() + "\" could not be written"),
+                                 ::testing::HasSubstr("the next start will not remember it")));
+    QDir(path).removeRecursively();
 }
 
 // A hand-edited number that is no number must not read as 0: the show would
