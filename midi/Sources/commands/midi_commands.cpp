@@ -128,8 +128,8 @@ void MidiCommands::LoadFromFile() {
     if (skippedCount > 0) {
         loadProblem_ = zarn::DamagedFileNotice(
             "The MIDI command settings file", settingsPath_,
-            kit::format("%zu of its %zu bindings are not valid (%s)", skippedCount, records.size(),
-                        skipped.c_str()),
+            kit::format("%zu of its %zu bindings %s not valid (%s)", skippedCount, records.size(),
+                        skippedCount == 1 ? "is" : "are", skipped.c_str()),
             "Those are left out until they are learned again; the other bindings are kept",
             zarn::KeepDamagedCopy(settingsPath_));
     }
