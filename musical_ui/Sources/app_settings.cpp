@@ -12,9 +12,24 @@ AppSettings::AppSettings(std::unique_ptr<QSettings> settings_) : settings(std::m
 
 AppSettings::~AppSettings() = default;
 
+// A hand-edited volume that is no number ("full", "1,0", nothing) would read
+// as 0 and silence the show without a word: it keeps its default instead, and
+// the caller names it.
+double AppSettings::ReadNumber(const QString& key, double defaultValue) {
+    const QVariant stored = settings->value(key);
+    if (!stored.isValid()) return defaultValue;
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    if (ok) return value;
+    // Unquoted text with a comma reads as a list: it is named as it stands.
+    unreadableNumbers.append({key, stored.toStringList().join(QStringLiteral(","))});
+    return defaultValue;
+}
+
 bool AppSettings::Load() {
-    defaultVolume = settings->value(QStringLiteral("defaultVolume"), defaultVolumeDefault).toDouble();
-    clickVolumeLinear = settings->value(QStringLiteral("clickVolumeLinear"), clickVolumeLinearDefault).toDouble();
+    unreadableNumbers.clear();
+    defaultVolume = ReadNumber(QStringLiteral("defaultVolume"), defaultVolumeDefault);
+    clickVolumeLinear = ReadNumber(QStringLiteral("clickVolumeLinear"), clickVolumeLinearDefault);
     defaultOutputDeviceString =
         settings->value(QStringLiteral("defaultOutputDeviceString"), defaultOutputDeviceDefault).toString();
     currentMidiSourceName = settings->value(QStringLiteral("currentMidiSourceName"), QString()).toString();
@@ -26,7 +41,10 @@ bool AppSettings::Save() {
     settings->setValue(QStringLiteral("defaultOutputDeviceString"), defaultOutputDeviceString);
     settings->setValue(QStringLiteral("clickVolumeLinear"), clickVolumeLinear);
     settings->setValue(QStringLiteral("currentMidiSourceName"), currentMidiSourceName);
-    return true;
+    // Written now, so that a file that cannot be written is known while the
+    // operator is still there, not lost unseen when the program ends.
+    settings->sync();
+    return settings->status() == QSettings::NoError;
 }
 
 void AppSettings::SetShowDialog(const QString& dialogName, bool show) {

@@ -4,7 +4,9 @@
 // output device of the player, click volume, chosen MIDI source, and the
 // "Do not show again" answers (group "Dialogs"). The audio engine reads the
 // same file for its output device.
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -19,8 +21,12 @@ public:
     ~AppSettings() override;
 
     bool Load();
-    // The file is written when the settings object synchronises.
+    // Numeric entries of the last Load whose text is no number, as
+    // (key, text as stored); each of them kept its default.
+    const QList<QPair<QString, QString>>& UnreadableNumbers() const { return unreadableNumbers; }
+    // Writes the file at once; false when it could not be written.
     bool Save();
+    QString FilePath() const { return settings->fileName(); }
 
     double GetDefaultVolume() const { return defaultVolume; }
     void SetDefaultVolume(double volume) { defaultVolume = volume; }
@@ -40,6 +46,9 @@ private:
     double clickVolumeLinear = 1.0;
     QString defaultOutputDeviceString;
     QString currentMidiSourceName;
+    QList<QPair<QString, QString>> unreadableNumbers;
+
+    double ReadNumber(const QString& key, double defaultValue);
 };
 
 }  // namespace zarn

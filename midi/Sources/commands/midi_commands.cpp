@@ -104,6 +104,8 @@ void MidiCommands::LoadFromFile() {
         r.channel = ReadRaw<std::uint8_t>(in);
         r.data1 = ReadRaw<std::uint8_t>(in);
     }
+    std::string skipped;
+    std::size_t skippedCount = 0;
     {
         std::lock_guard lock(mutex_);
         for (const auto& r : records) {
@@ -112,10 +114,24 @@ void MidiCommands::LoadFromFile() {
                 kit::CoutBuffer() << "WARNING: Skipping invalid MIDI command record: id " << int{r.commandId}
                                   << ", status " << int{r.statusType} << ", channel " << int{r.channel} << ", data1 "
                                   << int{r.data1} << kit::endl;
+                skipped.append(skipped.empty() ? "" : "; ")
+                    .append(kit::format("command %d: status %d, channel %d, data %d", int{r.commandId},
+                                        int{r.statusType}, int{r.channel}, int{r.data1}));
+                ++skippedCount;
                 continue;
             }
             learnedCommands_[r.commandId] = r;
         }
+    }
+    // The file is written again at the end of the run without the left-out
+    // bindings: the operator hears of them now, and the bytes are kept aside.
+    if (skippedCount > 0) {
+        loadProblem_ = zarn::DamagedFileNotice(
+            "The MIDI command settings file", settingsPath_,
+            kit::format("%zu of its %zu bindings %s not valid (%s)", skippedCount, records.size(),
+                        skippedCount == 1 ? "is" : "are", skipped.c_str()),
+            "Those are left out until they are learned again; the other bindings are kept",
+            zarn::KeepDamagedCopy(settingsPath_));
     }
     if (mode == 1) {
         try {

@@ -246,6 +246,7 @@ void MusicalMainController::ApplyAppSettings() {
         appSettings = std::make_shared<AppSettings>(std::move(settings));
         if (QFileInfo::exists(GetGeneralSettingsPath()) && player) {
             appSettings->Load();
+            ReportUnreadableNumbers_();
             player->SetOutputDeviceUid(appSettings->GetDefaultOutputDevice().toStdString().c_str());
             const double volume = appSettings->GetDefaultVolume();
             if (!player->SetVolume(volume, zarn_audio::VolumeType::Output)) {
@@ -257,6 +258,16 @@ void MusicalMainController::ApplyAppSettings() {
         onError(error.what(), "Error Setting Audio");
     }
     ShowOutputState_(false);
+}
+
+void MusicalMainController::ReportUnreadableNumbers_() {
+    for (const auto& [key, text] : appSettings->UnreadableNumbers()) {
+        onError(QStringLiteral("The settings file \"%1\" holds \"%2\" for %3, which is not a number. %3 starts from "
+                               "its default, 1 (full).")
+                    .arg(GetGeneralSettingsPath(), text, key)
+                    .toStdString(),
+                "Error Setting Audio");
+    }
 }
 
 // The next change in the Audio or MIDI manager writes this file again, and

@@ -359,6 +359,7 @@ private:
     void ShowClickNotice_();
     void ApplyAppSettings();
     void ReportDamagedAppSettings_(QSettings::Status status);
+    void ReportUnreadableNumbers_();
     // Shows in the window (and the Audio Manager) whether the music plays
     // silently; after the operator's own choice a silent output is an error.
     void ShowOutputState_(bool afterRetry);

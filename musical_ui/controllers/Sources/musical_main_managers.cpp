@@ -101,7 +101,11 @@ void MusicalMainController::ApplyAudioSettings_() {
     if (!appSettings) throw std::runtime_error("The application settings are not available.");
     if (volumeKept) appSettings->SetDefaultVolume(volume);
     appSettings->SetDefaultOutputDevice(deviceId);
-    if (!appSettings->Save()) throw std::runtime_error("The application settings could not be saved.");
+    if (!appSettings->Save()) {
+        throw std::runtime_error("The settings file \"" + appSettings->FilePath().toStdString() +
+                                 "\" could not be written: the chosen output plays until the program ends, but the "
+                                 "next start will not remember it.");
+    }
     if (!volumeKept) throw std::runtime_error(VolumeRefusal(volume, player->GetVolume()));
 }
 

@@ -18,7 +18,9 @@ class QLabFileWriter {
 public:
     using MenuEntries = std::vector<std::pair<QString, QString>>;
 
-    explicit QLabFileWriter(std::shared_ptr<Interface> player);
+    // listenPort: where the program takes OSC commands, the port QLab is
+    // to send the patch's messages to.
+    explicit QLabFileWriter(std::shared_ptr<Interface> player, int listenPort = 55037);
 
     // "qlab_network_patch_definition.qlabnetwork".
     static std::string FileName();
@@ -32,6 +34,7 @@ public:
 
 private:
     std::shared_ptr<Interface> player;
+    int listenPort;
 };
 
 }  // namespace zarn

@@ -158,6 +158,31 @@ TEST_F(DamagedInput, ADamagedSettingsFileIsSaidInTheWindowAndKeptAside) {
     }
 }
 
+// Bindings that no MIDI command can have (a hand edit, flipped bits) are left
+// out and the rest kept; since the file is written again at the close without
+// them, the window says which, and the bytes as they were stay beside it.
+TEST_F(DamagedInput, InvalidMidiBindingsAreSaidAndTheOthersKept) {
+    PutDemoShow();
+    const fs::path file = DataFolder() / "midiCommandSettings";
+    const std::string play("\x02\x90\x01\x04", 4);
+    const std::string bytes = std::string("\x14MidiCommandsSettings\x00\x00\x00\x00\x00\x03\x00", 28) + play +
+                              std::string("\x03\x80\x01\x05\x32\x90\x00\x01", 8);
+    WriteFile(file, bytes);
+
+    QProcess program;
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
+    EXPECT_THAT(output, HasSubstr("Message shown: Settings File Damaged\n")) << output;
+    EXPECT_THAT(output, HasSubstr("The MIDI command settings file \"" + file.string() +
+                                  "\" cannot be read: 2 of its 3 bindings are not valid (command 3: status 128, "
+                                  "channel 1, data 5; command 50: status 144, channel 0, data 1)."));
+    const fs::path kept = file.string() + ".damaged";
+    EXPECT_THAT(output, HasSubstr("The damaged file was kept as \"" + kept.string() + "\"."));
+    EXPECT_EQ(Close(program, output), 0) << output;
+    EXPECT_EQ(ReadFile(kept), bytes);
+    EXPECT_THAT(ReadFile(file), HasSubstr(std::string("\x01\x00", 2) + play)) << "Play stays bound, alone";
+}
+
 TEST_F(DamagedInput, AnUnreadableShowOrDataFolderIsSaidInTheWindow) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     PutDemoShow();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -165,6 +166,78 @@ TEST_F(AudioManager, AStoredVolumeThePlayerRefusesIsShownAndNotPlayed) {
     EXPECT_TRUE(text.contains("The volume 2 cannot be set")) << text.toStdString();
     EXPECT_TRUE(text.contains("stays at 1")) << text.toStdString();
 }
+
+// A choice the file cannot keep is said while the operator is there: the
+// output still changes, and the window says the next start will not have it.
+TEST_F(AudioManager, ASettingsFileThatCannotBeWrittenIsSaidAtOk) {
+    OpenWith({{"A", "alsa"}, {"B", "loopback"}});
+    ASSERT_EQ(controller->GetMessageDialog(), nullptr);
+    const QString path = controller->GetGeneralSettingsPath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path)) << "a folder where the file belongs";
+    Emit(Menu(), "audioManagerClicked");
+    AudioWindow()->setProperty("outputDeviceIndex", 2);
+    Emit(AudioWindow(), "okay");
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "loopback");
+    ASSERT_NE(controller->GetMessageDialog(), nullptr);
+    QObject* dialog = controller->GetMessageDialog()->GetQmlObject();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_THAT(dialog->property("text").toString().toStdString(),
+                ::testing::AllOf(::testing::HasSubstr("\"" + path.toStdString() + "\" could not be written"),
+                                 ::testing::HasSubstr("the next start will not remember it")));
+    QDir(path).removeRecursively();
+}
+
+// A hand-edited number that is no number must not read as 0: the show would
+// start silent with nothing said. It keeps its default, the window names the
+// entry, and the next OK of the Audio Manager stores a number again.
+struct UnreadableNumberCase {
+    const char* name;
+    const char* line;
+    const char* says;
+};
+
+void PrintTo(const UnreadableNumberCase& c, std::ostream* out) { *out << c.name; }
+
+class AudioManagerUnreadableNumber : public ManagersFixture,
+                                     public ::testing::WithParamInterface<UnreadableNumberCase> {};
+
+TEST_P(AudioManagerUnreadableNumber, KeepsItsDefaultAndIsNamed) {
+    const UnreadableNumberCase& c = GetParam();
+    const QString path = QString::fromStdString(dataFolder) + "/general_settings.zarn";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[General]\ndefaultOutputDeviceString=loopback\n") + c.line + "\n");
+    }
+    // As the program starts: one load, no second one to hide what it set.
+    Open();
+    EXPECT_EQ(Player().GetVolume(), 1.0);
+    ASSERT_NE(controller->GetMessageDialog(), nullptr);
+    QObject* dialog = controller->GetMessageDialog()->GetQmlObject();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), "Error Setting Audio");
+    EXPECT_THAT(dialog->property("text").toString().toStdString(),
+                ::testing::AllOf(::testing::HasSubstr(path.toStdString()), ::testing::HasSubstr(c.says),
+                                 ::testing::HasSubstr("starts from its default, 1 (full)")));
+
+    Emit(Menu(), "audioManagerClicked");
+    Emit(AudioWindow(), "okay");
+    EXPECT_EQ(Player().GetVolume(), 1.0);
+    QSettings stored(path, QSettings::IniFormat);
+    bool isNumber = false;
+    EXPECT_EQ(stored.value("defaultVolume").toDouble(&isNumber), 1.0);
+    EXPECT_TRUE(isNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandEdited, AudioManagerUnreadableNumber,
+    ::testing::Values(
+        UnreadableNumberCase{"Word", "defaultVolume=full", "holds \"full\" for defaultVolume, which is not a number"},
+        UnreadableNumberCase{"Empty", "defaultVolume=", "holds \"\" for defaultVolume"},
+        UnreadableNumberCase{"DecimalComma", "defaultVolume=1,0", "holds \"1,0\" for defaultVolume"},
+        UnreadableNumberCase{"ClickVolume", "clickVolumeLinear=loud", "holds \"loud\" for clickVolumeLinear"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::test
