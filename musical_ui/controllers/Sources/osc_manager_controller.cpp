@@ -320,18 +320,6 @@ void OscManagerController::onDeleteDestinations_() {
     if (const std::optional<osc::OscSettings> updated = TypedSettings()) Apply(*updated);
 }
 
-// A patch that sends elsewhere reaches nothing: it takes the port the window
-// shows beside the export, or, while that is no usable port, the one in use.
-int OscManagerController::ExportedPort() const {
-    if (qmlObject) {
-        bool ok = false;
-        const int typed = qmlObject->property("oscListenPortString").toString().trimmed().toInt(&ok);
-        if (ok && osc::ListenPortProblem(typed).isEmpty()) return typed;
-    }
-    return osc::ListenPortProblem(settings.oscListenPort).isEmpty() ? settings.oscListenPort
-                                                                     : osc::OscSettings().oscListenPort;
-}
-
 void OscManagerController::exportQLab_(QString folder) {
     const QString path =
         QUrl(folder + QStringLiteral("/") + QString::fromStdString(QLabFileWriter::FileName())).toLocalFile();
@@ -340,7 +328,7 @@ void OscManagerController::exportQLab_(QString folder) {
         // The player is checked before the file is touched, and the file is
         // replaced only once the whole new one is on disk: a failed export
         // leaves an existing patch file as it was.
-        const QByteArray document = QLabFileWriter(player, ExportedPort()).Document();
+        const QByteArray document = QLabFileWriter(player).Document();
         WriteFileAtomically(path.toStdString(), [&document](std::ostream& out) {
             out.write(document.constData(), static_cast<std::streamsize>(document.size()));
         });

@@ -65,8 +65,6 @@ private:
     // The settings the window shows, or nothing (and the reason shown) when
     // its port cannot be listened on.
     std::optional<osc::OscSettings> TypedSettings();
-    // The listening port a QLab patch exported now sends to.
-    int ExportedPort() const;
     // Hands the settings and the rows on and hides the window.
     void Apply(const osc::OscSettings& updated);
     // The song and network id of every OSC cue of the change log, song by

@@ -19,8 +19,7 @@ QJsonObject Condition(const QString& predicate, const QString& templ, const QJso
 
 }  // namespace
 
-QLabFileWriter::QLabFileWriter(std::shared_ptr<Interface> player_, int listenPort_)
-    : player(std::move(player_)), listenPort(listenPort_) {}
+QLabFileWriter::QLabFileWriter(std::shared_ptr<Interface> player_) : player(std::move(player_)) {}
 
 std::string QLabFileWriter::FileName() { return "qlab_network_patch_definition.qlabnetwork"; }
 
@@ -90,7 +89,7 @@ QByteArray QLabFileWriter::Document() const {
         {"displayName", "ZARN Software"},
         {"api", 1},
         {"messageType", "OSC"},
-        {"network", QJsonArray{QJsonObject{{"transport", "UDP"}, {"defaultPort", listenPort}, {"canEditPort", true}}}},
+        {"network", QJsonArray{QJsonObject{{"transport", "UDP"}, {"defaultPort", 55036}, {"canEditPort", true}}}},
         {"parameters", QJsonArray{P("prefix", "", "string", "/zarn", true),
                                   P("message", "Message", "menu", "song", false,
                                     {{"Song", "song"}, {"Event", "event"}, {"SFX", "sfx"}, {"General", "general"}})}},

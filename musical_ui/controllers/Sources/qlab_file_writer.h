@@ -18,9 +18,7 @@ class QLabFileWriter {
 public:
     using MenuEntries = std::vector<std::pair<QString, QString>>;
 
-    // listenPort: where the program takes OSC commands, the port QLab is
-    // to send the patch's messages to.
-    explicit QLabFileWriter(std::shared_ptr<Interface> player, int listenPort = 55037);
+    explicit QLabFileWriter(std::shared_ptr<Interface> player);
 
     // "qlab_network_patch_definition.qlabnetwork".
     static std::string FileName();
@@ -34,7 +32,6 @@ public:
 
 private:
     std::shared_ptr<Interface> player;
-    int listenPort;
 };
 
 }  // namespace zarn

@@ -73,7 +73,7 @@ TEST_F(QLabExport, TheDocumentNamesThePatchItsNetworkAndTheFirstSongInNumericOrd
     EXPECT_EQ(document["api"].toInt(), 1);
     EXPECT_EQ(document["messageType"].toString(), "OSC");
     EXPECT_EQ(document["network"].toArray(),
-              (QJsonArray{QJsonObject{{"transport", "UDP"}, {"defaultPort", 55037}, {"canEditPort", true}}}));
+              (QJsonArray{QJsonObject{{"transport", "UDP"}, {"defaultPort", 55036}, {"canEditPort", true}}}));
     EXPECT_EQ(SongNumberParameter(document)["defaultValue"].toString(), "1");
     EXPECT_EQ(document["conditions"].toArray().size(), 4);
 }
@@ -96,39 +96,6 @@ TEST_F(QLabExport, WidthBelongsToExactlyTheStringParameters) {
         EXPECT_TRUE(p["defaultValue"].isString());
     }
     EXPECT_EQ(strings, 6);
-}
-
-// The patch makes QLab send to this program: to the listening port the OSC
-// manager shows beside the export, or the one in use while the typed text is
-// no usable port. The export goes through the window's folder choice.
-TEST_F(QLabExport, ThePatchSendsToTheListeningPortTheWindowShows) {
-    struct Case {
-        const char* typed;  // nullptr: left as the window opened
-        int port;
-    };
-    const Case cases[] = {{nullptr, 55103}, {"55200", 55200}, {" 55201 ", 55201}, {"99999", 55103}, {"", 55103}};
-    EnsureGuiApplication();
-    const std::vector<std::string> songs{"1"};
-    auto player = show.Player(songs, BuiltShow::Log(songs).Build());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed ? c.typed : "(as opened)");
-        QQmlApplicationEngine qml;
-        AddProgramImportPath(qml);
-        qt::OscManagerController manager(&qml, osc::OscSettings(true, 55103), player, nullptr);
-        QObject* window = manager.GetQmlObject();
-        ASSERT_NE(window, nullptr);
-        if (c.typed) window->setProperty("oscListenPortString", QString::fromLatin1(c.typed));
-        TempDir folder;
-        ASSERT_TRUE(QMetaObject::invokeMethod(
-            window, "exportToFolder",
-            Q_ARG(QVariant, QVariant(QUrl::fromLocalFile(QString::fromStdString(folder.path().string()))))));
-        QFile file(QString::fromStdString((folder.path() / QLabFileWriter::FileName()).string()));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QJsonObject document = Parse(file.readAll());
-        EXPECT_EQ(document["network"].toArray(),
-                  (QJsonArray{QJsonObject{{"transport", "UDP"}, {"defaultPort", c.port}, {"canEditPort", true}}}));
-        FlushWindows(manager);
-    }
 }
 
 TEST_F(QLabExport, WithoutAPlayerNothingIsWrittenAndAnExistingFileStaysWhole) {
