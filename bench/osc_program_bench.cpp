@@ -7,8 +7,8 @@
 //
 // CueLateness/<cues>: that many cues handed to the cue callback at once with
 // a delay of 250 ms; each one's lateness is its arrival at a loopback socket
-// minus (the hand-over + 250 ms). Counters p99_ms, max_ms and goal_met (1 when
-// p99 <= 5 ms).
+// minus (the hand-over + 250 ms). Counters p99_ms, max_ms, received and
+// goal_met (1 when every cue arrived and p99 <= 5 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -95,9 +95,10 @@ void CueLateness(benchmark::State& state) {
     const int cues = static_cast<int>(state.range(0));
     QUdpSocket receiver;
     receiver.bind(QHostAddress::LocalHost, 0);
-    // Without a player every cue goes to the local host at the default port.
+    // Without a player, a cue without a destination goes to the local host
+    // at the default port (one with a destination would need the show).
     zarn::ZarnPlayerOscCallback callback(receiver.localPort());
-    const CL::Osc cue(0, "1.osc.1", CL::OscProperties("/bench/cue 1", "NETWORK1"));
+    const CL::Osc cue(0, "1.osc.1", CL::OscProperties("/bench/cue 1", ""));
     std::vector<double> lateness;
     for (auto _ : state) {
         const auto handed = Clock::now();
@@ -115,9 +116,10 @@ void CueLateness(benchmark::State& state) {
     const double p99 = Percentile(lateness, 0.99);
     state.counters["p99_ms"] = p99;
     state.counters["max_ms"] = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());
-    state.counters["goal_met"] = p99 <= 5.0 ? 1 : 0;
+    state.counters["received"] = static_cast<double>(lateness.size());
+    state.counters["goal_met"] = p99 <= 5.0 && lateness.size() == static_cast<std::size_t>(cues) * state.iterations() ? 1 : 0;
 }
-BENCHMARK(CueLateness)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CueLateness)->Arg(1)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
