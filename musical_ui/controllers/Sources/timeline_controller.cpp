@@ -99,6 +99,11 @@ void TimelineController::SetBaseWidth(uint32_t ticks) {
 }
 
 void TimelineController::LoadSong(const std::string& songNumber) {
+    // A selection is a stretch of the song it was made on: on another song
+    // (or show) it would mark unrelated bars, even bars that song lacks, and
+    // the edit tools would open on them. A reload of the same song keeps it.
+    if (shownSong != songNumber) qmlObject->setProperty("selectionActive", false);
+    shownSong = songNumber;
     ApplyViewScale(1.0);
     editModel->currentSongNumber = songNumber;
     editModel->showManager->SelectSongLogForEditing(songNumber);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ private:
     QQuickItem* barsRegion = nullptr;
     QPointer<QQuickItem> playheadItem;
     double viewScale = 1.0;
+    // The song the timeline was last loaded with; none before the first load
+    // of this controller, which is made anew for every show.
+    std::optional<std::string> shownSong;
     bool oscEnabled = false;
     std::vector<std::unique_ptr<TimeRegionController>> regionItems;
     std::vector<std::unique_ptr<TimeLineCaesuraController>> caesuraItems;
