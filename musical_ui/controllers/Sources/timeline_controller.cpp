@@ -253,11 +253,22 @@ void TimelineController::onEditRegionSelected(const cmn::ZarnEvent* event) {
 }
 
 void TimelineController::SelectEventItem(const EventInfoItem& row) {
-    ForEachEventItem([this, &row](ZarnEventController* item) {
+    bool found = false;
+    ForEachEventItem([this, &row, &found](ZarnEventController* item) {
         const bool equal = item->GetEvent() && MakeEventInfoItem(*item->GetEvent()) == row;
         item->SetSelected(equal);
-        if (equal) emit SetViewStart_(static_cast<int>(row.startTick / kTicksPerPixel));
+        if (equal) {
+            found = true;
+            emit SetViewStart_(static_cast<int>(row.startTick / kTicksPerPixel));
+        }
     });
+    // Picking a row pauses the following first (so that the playhead does not
+    // pull the view away from the pick), which would swallow the scroll above:
+    // the event the operator picked is brought into view all the same.
+    if (found && !viewStartConnection && qmlObject) {
+        QMetaObject::invokeMethod(qmlObject, "setViewStart",
+                                  Q_ARG(int, static_cast<int>(row.startTick / kTicksPerPixel)));
+    }
 }
 
 void TimelineController::SelectMarkerItem(const MarkerInfoItem& row) {

@@ -1,7 +1,7 @@
 // Events dragged with the mouse on the timeline of the real main window on
 // the demo show: the event lands on the beat the pointer was taken to, its
 // whole travel from the press counting, as the operator sees the item follow
-// the pointer.
+// the pointer. An event picked in the event list is brought into view.
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -130,6 +130,72 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"MarkerMoved", 'E', "markersBar", "TimeLineMarker", "mouseTextArea", 5, true, true},
                       DragCase{"CaesuraMoved", 'N', "editsBar", "TimeLineCaesura", "mouseArea", -5, true, true}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+struct PickCase {
+    const char* name;
+    unsigned char code;
+    const char* type;  // the event list's type text of the row clicked
+};
+
+void PrintTo(const PickCase& pick, std::ostream* out) { *out << pick.name; }
+
+class EventListPick : public WalkthroughFixture, public ::testing::WithParamInterface<PickCase> {
+protected:
+    const cmn::ZarnEvent* Event(unsigned char code) const {
+        for (const auto& event : controller->GetEditController()->GetEditModel()->events)
+            if (event->code() == code) return event.get();
+        return nullptr;
+    }
+    const cmn::ZarnEvent* Selected() const { return controller->GetEditController()->GetEditModel()->selectedEvent; }
+    // The list's rows are delegates: found in the visual tree.
+    static QQuickItem* TypeTextShowing(QQuickItem* item, const QString& type) {
+        if (item->objectName() == QLatin1String("typeText") && item->property("text").toString() == type &&
+            item->isVisible())
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = TypeTextShowing(child, type)) return found;
+        return nullptr;
+    }
+};
+
+// An event picked in the event list is brought into view on a zoomed-in
+// timeline: picking a row paused the following of the playhead first, and
+// the pause swallowed the scroll to the event, which stayed off screen.
+TEST_P(EventListPick, TheTimelineScrollsToTheEvent) {
+    const PickCase& pick = GetParam();
+    Open();
+    auto* mainWindow = qobject_cast<QQuickWindow*>(window);
+    ASSERT_NE(mainWindow, nullptr);
+    Focus(mainWindow);
+    ASSERT_TRUE(DrainBus());
+    QObject* timeline = qvariant_cast<QObject*>(Property("timelineControl"));
+    ASSERT_NE(timeline, nullptr);
+    QQuickItem* zoomIn = Item(timeline, "zoomInButton");
+    // Each press animates for 250 ms: 1.6, 2.2, 2.8, 3.4, 4.0.
+    for (int press = 0; press < 5; ++press) {
+        Click(zoomIn);
+        Process(std::chrono::milliseconds(350));
+    }
+    ASSERT_DOUBLE_EQ(timeline->property("viewScale").toDouble(), 4.0);
+    ASSERT_EQ(timeline->property("viewStart").toInt(), 0);
+
+    const cmn::ZarnEvent* event = Event(pick.code);
+    ASSERT_NE(event, nullptr);
+    const int start = static_cast<int>(event->start() / 25);
+    ASSERT_GT(start, timeline->property("viewEnd").toInt()) << "the event must begin off screen";
+
+    QQuickItem* row = TypeTextShowing(mainWindow->contentItem(), QLatin1String(pick.type));
+    ASSERT_NE(row, nullptr) << pick.type;
+    Click(row);
+    Process(std::chrono::milliseconds(50));
+    ASSERT_NE(Selected(), nullptr) << "the row was not picked";
+    EXPECT_EQ(Selected()->start(), event->start());
+    EXPECT_EQ(timeline->property("viewStart").toInt(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EventListPick,
+                         ::testing::Values(PickCase{"Caesura", 'N', "Caesura"}, PickCase{"Repeat", 'A', "Repeat"}),
+                         [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::test
