@@ -85,7 +85,10 @@ void TimelineController::Connect_(bool showAudioFadeRegion) {
                                                          showAudioFadeRegion);
     notify::callbackDispatcher.AddCallback(this, notify::names::editControllerMarkerListSelected, [this](void* datum) {
         const auto* selection = static_cast<const MarkerListSelection*>(datum);
-        if (selection && !selection->playing) SetPlayhead(static_cast<int>(selection->tick));
+        if (!selection || selection->playing) return;
+        const int tick = static_cast<int>(selection->tick);
+        SetPlayhead(tick);
+        if (tick < GetViewStartTick() || tick > GetViewEndTick()) ShowPicked(ToPixels(tick));
     });
 }
 
@@ -262,13 +265,15 @@ void TimelineController::SelectEventItem(const EventInfoItem& row) {
             emit SetViewStart_(static_cast<int>(row.startTick / kTicksPerPixel));
         }
     });
-    // Picking a row pauses the following first (so that the playhead does not
-    // pull the view away from the pick), which would swallow the scroll above:
-    // the event the operator picked is brought into view all the same.
-    if (found && !viewStartConnection && qmlObject) {
-        QMetaObject::invokeMethod(qmlObject, "setViewStart",
-                                  Q_ARG(int, static_cast<int>(row.startTick / kTicksPerPixel)));
-    }
+    if (found) ShowPicked(static_cast<int>(row.startTick / kTicksPerPixel));
+}
+
+void TimelineController::ShowPicked(int unscaledX) {
+    // Picking a row in a list pauses the following first (so that the
+    // playhead does not pull the view away from the pick), which swallows the
+    // scroll to the pick itself: what the operator picked is shown all the
+    // same.
+    if (!viewStartConnection && qmlObject) QMetaObject::invokeMethod(qmlObject, "setViewStart", Q_ARG(int, unscaledX));
 }
 
 void TimelineController::SelectMarkerItem(const MarkerInfoItem& row) {

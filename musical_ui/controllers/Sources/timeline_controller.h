@@ -82,6 +82,10 @@ public slots:
     void onEditRegionDragged(const cmn::ZarnEvent* event, int start, int end, bool adjustLeft, bool adjustRight);
 
 private:
+    // Scrolls so that the unscaled x lies at the view's left edge while the
+    // following is paused; the scroll by SetViewStart_ stands otherwise.
+    void ShowPicked(int unscaledX);
+
     void Connect_(bool showAudioFadeRegion);
     QQuickItem* ReadItem(const char* name) const;
     void ApplyViewScale(double scale);

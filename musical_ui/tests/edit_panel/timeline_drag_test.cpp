@@ -1,7 +1,7 @@
 // Events dragged with the mouse on the timeline of the real main window on
 // the demo show: the event lands on the beat the pointer was taken to, its
 // whole travel from the press counting, as the operator sees the item follow
-// the pointer. An event picked in the event list is brought into view.
+// the pointer. A pick in the event or marker list is brought into view.
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -133,35 +133,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct PickCase {
     const char* name;
+    const char* list;  // the list view, by object name
+    const char* text;  // shown in the row clicked
     unsigned char code;
-    const char* type;  // the event list's type text of the row clicked
 };
 
 void PrintTo(const PickCase& pick, std::ostream* out) { *out << pick.name; }
 
-class EventListPick : public WalkthroughFixture, public ::testing::WithParamInterface<PickCase> {
+class ListPick : public WalkthroughFixture, public ::testing::WithParamInterface<PickCase> {
 protected:
+    const qt::EditModel& Model() const { return *controller->GetEditController()->GetEditModel(); }
+    // The demo's last marker ("Theme"), or its first event of the code.
     const cmn::ZarnEvent* Event(unsigned char code) const {
-        for (const auto& event : controller->GetEditController()->GetEditModel()->events)
+        if (code == 'E') return Model().markers.empty() ? nullptr : Model().markers.back();
+        for (const auto& event : Model().events)
             if (event->code() == code) return event.get();
         return nullptr;
     }
-    const cmn::ZarnEvent* Selected() const { return controller->GetEditController()->GetEditModel()->selectedEvent; }
-    // The list's rows are delegates: found in the visual tree.
-    static QQuickItem* TypeTextShowing(QQuickItem* item, const QString& type) {
-        if (item->objectName() == QLatin1String("typeText") && item->property("text").toString() == type &&
-            item->isVisible())
+    // The lists' rows are delegates: found in the visual tree.
+    static QQuickItem* TextShowing(QQuickItem* item, const QString& text) {
+        if (item->inherits("QQuickText") && item->property("text").toString() == text && item->isVisible())
             return item;
         for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = TypeTextShowing(child, type)) return found;
+            if (QQuickItem* found = TextShowing(child, text)) return found;
         return nullptr;
     }
 };
 
-// An event picked in the event list is brought into view on a zoomed-in
-// timeline: picking a row paused the following of the playhead first, and
-// the pause swallowed the scroll to the event, which stayed off screen.
-TEST_P(EventListPick, TheTimelineScrollsToTheEvent) {
+// What the operator picks in the event list or, while stopped, in the marker
+// list is brought into view on a zoomed-in timeline: the pick paused the
+// following of the playhead first, and the pause swallowed the scroll to it,
+// so the pick stayed off screen.
+TEST_P(ListPick, TheTimelineScrollsToWhatWasPicked) {
     const PickCase& pick = GetParam();
     Open();
     auto* mainWindow = qobject_cast<QQuickWindow*>(window);
@@ -181,20 +184,25 @@ TEST_P(EventListPick, TheTimelineScrollsToTheEvent) {
 
     const cmn::ZarnEvent* event = Event(pick.code);
     ASSERT_NE(event, nullptr);
-    const int start = static_cast<int>(event->start() / 25);
-    ASSERT_GT(start, timeline->property("viewEnd").toInt()) << "the event must begin off screen";
+    const unsigned int tick = event->start();
+    ASSERT_GT(static_cast<int>(tick / 25), timeline->property("viewEnd").toInt()) << "it must begin off screen";
 
-    QQuickItem* row = TypeTextShowing(mainWindow->contentItem(), QLatin1String(pick.type));
-    ASSERT_NE(row, nullptr) << pick.type;
+    QQuickItem* list = window->findChild<QQuickItem*>(QLatin1String(pick.list));
+    ASSERT_NE(list, nullptr) << pick.list;
+    QQuickItem* row = TextShowing(list, QLatin1String(pick.text));
+    ASSERT_NE(row, nullptr) << pick.text;
     Click(row);
-    Process(std::chrono::milliseconds(50));
-    ASSERT_NE(Selected(), nullptr) << "the row was not picked";
-    EXPECT_EQ(Selected()->start(), event->start());
-    EXPECT_EQ(timeline->property("viewStart").toInt(), start);
+    ASSERT_TRUE(DrainBus());
+    ASSERT_NE(Model().selectedEvent, nullptr) << "the row was not picked";
+    EXPECT_EQ(Model().selectedEvent->start(), tick);
+    if (pick.code == 'E') EXPECT_EQ(Player().GetTickIndex(), tick) << "a marker picked while stopped moves the music";
+    EXPECT_EQ(timeline->property("viewStart").toInt(), static_cast<int>(tick / 25));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, EventListPick,
-                         ::testing::Values(PickCase{"Caesura", 'N', "Caesura"}, PickCase{"Repeat", 'A', "Repeat"}),
+INSTANTIATE_TEST_SUITE_P(Rows, ListPick,
+                         ::testing::Values(PickCase{"EventListCaesura", "eventList", "Caesura", 'N'},
+                                           PickCase{"EventListRepeat", "eventList", "Repeat", 'A'},
+                                           PickCase{"MarkerListTheme", "markerList", "Theme", 'E'}),
                          [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
