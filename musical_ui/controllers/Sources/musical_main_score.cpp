@@ -41,6 +41,7 @@ void MusicalMainController::MakeScoreView_() {
     if (!item) return;
     scoreViewController =
         std::make_unique<ScoreViewController>(item, player, std::filesystem::path(showFolder), engine);
+    connect(scoreViewController.get(), &QmlController::error, this, &MusicalMainController::onError);
     emit controllerCreated(QStringLiteral("ScoreView"), scoreViewController.get());
     scoreViewController->UpdateImages();
 }

@@ -18,19 +18,24 @@ namespace {
 
 const QString kDataUrlPrefix = QStringLiteral("data:image/png;base64,");
 
-// The whole file, or empty bytes when it cannot be read or is larger than
-// the limit (both reported).
-QByteArray ReadArchiveFile(const QString& path, std::int64_t limit) {
+// The whole file, or empty bytes and the reason when it cannot be read or is
+// larger than the limit.
+QByteArray ReadArchiveFile(const QString& path, std::int64_t limit, std::vector<std::string>& problems) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Cannot read the score archive" << path << ":" << file.errorString();
+        problems.push_back("it cannot be opened (" + file.errorString().toStdString() + ")");
         return {};
     }
     if (file.size() > limit) {
-        qWarning().noquote() << "The score archive" << path << "is larger than" << limit << "bytes; not read.";
+        problems.push_back("it is larger than " + std::to_string(limit) + " bytes and was not read");
         return {};
     }
-    return file.readAll();
+    QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        problems.push_back("it could not be read (" + file.errorString().toStdString() + ")");
+        return {};
+    }
+    return bytes;
 }
 
 // Built in one allocation: the pages are large and there may be many.
@@ -72,21 +77,38 @@ void ScoreViewController::UpdateImages() {
         if (qmlObject) qmlObject->setProperty("imageListModel", QStringList());
         return;
     }
-    archiveBytes = ReadArchiveFile(folder.filePath(found.first()), limits.archiveBytes);
-    ReadPages();
+    const QString path = folder.filePath(found.first());
+    std::vector<std::string> problems;
+    archiveBytes = ReadArchiveFile(path, limits.archiveBytes, problems);
+    if (problems.empty()) problems = ReadPages();
     BuildImageList();
-    if (!qmlObject) return;
-    qmlObject->setProperty("imageListModel", imageList);
-    // Runs from the event loop, after the view has taken the new list.
-    QMetaObject::invokeMethod(qmlObject, "updateImages", Qt::QueuedConnection);
+    if (qmlObject) {
+        qmlObject->setProperty("imageListModel", imageList);
+        // Runs from the event loop, after the view has taken the new list.
+        QMetaObject::invokeMethod(qmlObject, "updateImages", Qt::QueuedConnection);
+    }
+    if (!problems.empty()) ReportUnreadScore(path, problems);
 }
 
-void ScoreViewController::ReadPages() {
+void ScoreViewController::ReportUnreadScore(const QString& path, const std::vector<std::string>& problems) {
+    // The Score tab alone would show "No Score" or a score that stops short:
+    // the operator is told which file failed and what is shown instead.
+    std::string message = "The score \"" + path.toStdString() + "\" could not be read in full: ";
+    for (size_t i = 0; i < problems.size(); ++i) message += (i ? "; " : "") + problems[i];
+    if (!message.empty() && message.back() != '.') message += '.';
+    const auto shown = static_cast<size_t>(imageList.size());
+    message += shown == 0 ? " The Score tab shows no pages."
+                          : " The Score tab shows the " + std::to_string(shown) + (shown == 1 ? " page" : " pages") +
+                                " read before the problem.";
+    qWarning().noquote() << QString::fromStdString(message);
+    emit error(message, kUnreadScoreTitle);
+}
+
+std::vector<std::string> ScoreViewController::ReadPages() {
     const std::string_view bytes(archiveBytes.constData(), static_cast<size_t>(archiveBytes.size()));
-    const std::vector<std::string> warnings = ReadScoreArchive(bytes, limits, [this](ScorePage&& page) {
+    return ReadScoreArchive(bytes, limits, [this](ScorePage&& page) {
         pageList.push_back({PageNumberOf(QString::fromUtf8(page.name)), DataUrlOf(QByteArray::fromStdString(page.bytes))});
     });
-    for (const std::string& warning : warnings) qWarning().noquote() << QString::fromStdString(warning);
 }
 
 void ScoreViewController::BuildImageList() {

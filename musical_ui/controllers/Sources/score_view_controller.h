@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "musical_ui/controllers/Sources/qml_controller.h"
@@ -18,6 +19,8 @@ class Interface;
 class QQuickItem;
 
 namespace zarn::qt {
+
+inline constexpr const char* kUnreadScoreTitle = "Score Damaged";
 
 class ScoreViewController : public QmlController {
     Q_OBJECT
@@ -49,8 +52,9 @@ private:
         QString dataUrl;
     };
 
-    // The archive's pages into the page list; its warnings to Qt's log.
-    void ReadPages();
+    // The archive's pages into the page list; returns why it stopped early.
+    std::vector<std::string> ReadPages();
+    void ReportUnreadScore(const QString& path, const std::vector<std::string>& problems);
     void BuildImageList();
 
     std::shared_ptr<Interface> player;

@@ -85,7 +85,10 @@ void TimelineController::Connect_(bool showAudioFadeRegion) {
                                                          showAudioFadeRegion);
     notify::callbackDispatcher.AddCallback(this, notify::names::editControllerMarkerListSelected, [this](void* datum) {
         const auto* selection = static_cast<const MarkerListSelection*>(datum);
-        if (selection && !selection->playing) SetPlayhead(static_cast<int>(selection->tick));
+        if (!selection || selection->playing) return;
+        const int tick = static_cast<int>(selection->tick);
+        SetPlayhead(tick);
+        if (tick < GetViewStartTick() || tick > GetViewEndTick()) ShowPicked(ToPixels(tick));
     });
 }
 
@@ -99,6 +102,11 @@ void TimelineController::SetBaseWidth(uint32_t ticks) {
 }
 
 void TimelineController::LoadSong(const std::string& songNumber) {
+    // A selection is a stretch of the song it was made on: on another song
+    // (or show) it would mark unrelated bars, even bars that song lacks, and
+    // the edit tools would open on them. A reload of the same song keeps it.
+    if (shownSong != songNumber) qmlObject->setProperty("selectionActive", false);
+    shownSong = songNumber;
     ApplyViewScale(1.0);
     editModel->currentSongNumber = songNumber;
     editModel->showManager->SelectSongLogForEditing(songNumber);
@@ -248,11 +256,24 @@ void TimelineController::onEditRegionSelected(const cmn::ZarnEvent* event) {
 }
 
 void TimelineController::SelectEventItem(const EventInfoItem& row) {
-    ForEachEventItem([this, &row](ZarnEventController* item) {
+    bool found = false;
+    ForEachEventItem([this, &row, &found](ZarnEventController* item) {
         const bool equal = item->GetEvent() && MakeEventInfoItem(*item->GetEvent()) == row;
         item->SetSelected(equal);
-        if (equal) emit SetViewStart_(static_cast<int>(row.startTick / kTicksPerPixel));
+        if (equal) {
+            found = true;
+            emit SetViewStart_(static_cast<int>(row.startTick / kTicksPerPixel));
+        }
     });
+    if (found) ShowPicked(static_cast<int>(row.startTick / kTicksPerPixel));
+}
+
+void TimelineController::ShowPicked(int unscaledX) {
+    // Picking a row in a list pauses the following first (so that the
+    // playhead does not pull the view away from the pick), which swallows the
+    // scroll to the pick itself: what the operator picked is shown all the
+    // same.
+    if (!viewStartConnection && qmlObject) QMetaObject::invokeMethod(qmlObject, "setViewStart", Q_ARG(int, unscaledX));
 }
 
 void TimelineController::SelectMarkerItem(const MarkerInfoItem& row) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ public slots:
     void onEditRegionDragged(const cmn::ZarnEvent* event, int start, int end, bool adjustLeft, bool adjustRight);
 
 private:
+    // Scrolls so that the unscaled x lies at the view's left edge while the
+    // following is paused; the scroll by SetViewStart_ stands otherwise.
+    void ShowPicked(int unscaledX);
+
     void Connect_(bool showAudioFadeRegion);
     QQuickItem* ReadItem(const char* name) const;
     void ApplyViewScale(double scale);
@@ -104,6 +109,9 @@ private:
     QQuickItem* barsRegion = nullptr;
     QPointer<QQuickItem> playheadItem;
     double viewScale = 1.0;
+    // The song the timeline was last loaded with; none before the first load
+    // of this controller, which is made anew for every show.
+    std::optional<std::string> shownSong;
     bool oscEnabled = false;
     std::vector<std::unique_ptr<TimeRegionController>> regionItems;
     std::vector<std::unique_ptr<TimeLineCaesuraController>> caesuraItems;

@@ -1,7 +1,7 @@
 // Events dragged with the mouse on the timeline of the real main window on
 // the demo show: the event lands on the beat the pointer was taken to, its
 // whole travel from the press counting, as the operator sees the item follow
-// the pointer.
+// the pointer. A pick in the event or marker list is brought into view.
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -130,6 +130,80 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"MarkerMoved", 'E', "markersBar", "TimeLineMarker", "mouseTextArea", 5, true, true},
                       DragCase{"CaesuraMoved", 'N', "editsBar", "TimeLineCaesura", "mouseArea", -5, true, true}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+struct PickCase {
+    const char* name;
+    const char* list;  // the list view, by object name
+    const char* text;  // shown in the row clicked
+    unsigned char code;
+};
+
+void PrintTo(const PickCase& pick, std::ostream* out) { *out << pick.name; }
+
+class ListPick : public WalkthroughFixture, public ::testing::WithParamInterface<PickCase> {
+protected:
+    const qt::EditModel& Model() const { return *controller->GetEditController()->GetEditModel(); }
+    // The demo's last marker ("Theme"), or its first event of the code.
+    const cmn::ZarnEvent* Event(unsigned char code) const {
+        if (code == 'E') return Model().markers.empty() ? nullptr : Model().markers.back();
+        for (const auto& event : Model().events)
+            if (event->code() == code) return event.get();
+        return nullptr;
+    }
+    // The lists' rows are delegates: found in the visual tree.
+    static QQuickItem* TextShowing(QQuickItem* item, const QString& text) {
+        if (item->inherits("QQuickText") && item->property("text").toString() == text && item->isVisible())
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = TextShowing(child, text)) return found;
+        return nullptr;
+    }
+};
+
+// What the operator picks in the event list or, while stopped, in the marker
+// list is brought into view on a zoomed-in timeline: the pick paused the
+// following of the playhead first, and the pause swallowed the scroll to it,
+// so the pick stayed off screen.
+TEST_P(ListPick, TheTimelineScrollsToWhatWasPicked) {
+    const PickCase& pick = GetParam();
+    Open();
+    auto* mainWindow = qobject_cast<QQuickWindow*>(window);
+    ASSERT_NE(mainWindow, nullptr);
+    Focus(mainWindow);
+    ASSERT_TRUE(DrainBus());
+    QObject* timeline = qvariant_cast<QObject*>(Property("timelineControl"));
+    ASSERT_NE(timeline, nullptr);
+    QQuickItem* zoomIn = Item(timeline, "zoomInButton");
+    // Each press animates for 250 ms: 1.6, 2.2, 2.8, 3.4, 4.0.
+    for (int press = 0; press < 5; ++press) {
+        Click(zoomIn);
+        Process(std::chrono::milliseconds(350));
+    }
+    ASSERT_DOUBLE_EQ(timeline->property("viewScale").toDouble(), 4.0);
+    ASSERT_EQ(timeline->property("viewStart").toInt(), 0);
+
+    const cmn::ZarnEvent* event = Event(pick.code);
+    ASSERT_NE(event, nullptr);
+    const unsigned int tick = event->start();
+    ASSERT_GT(static_cast<int>(tick / 25), timeline->property("viewEnd").toInt()) << "it must begin off screen";
+
+    QQuickItem* list = window->findChild<QQuickItem*>(QLatin1String(pick.list));
+    ASSERT_NE(list, nullptr) << pick.list;
+    QQuickItem* row = TextShowing(list, QLatin1String(pick.text));
+    ASSERT_NE(row, nullptr) << pick.text;
+    Click(row);
+    ASSERT_TRUE(DrainBus());
+    ASSERT_NE(Model().selectedEvent, nullptr) << "the row was not picked";
+    EXPECT_EQ(Model().selectedEvent->start(), tick);
+    if (pick.code == 'E') EXPECT_EQ(Player().GetTickIndex(), tick) << "a marker picked while stopped moves the music";
+    EXPECT_EQ(timeline->property("viewStart").toInt(), static_cast<int>(tick / 25));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ListPick,
+                         ::testing::Values(PickCase{"EventListCaesura", "eventList", "Caesura", 'N'},
+                                           PickCase{"EventListRepeat", "eventList", "Repeat", 'A'},
+                                           PickCase{"MarkerListTheme", "markerList", "Theme", 'E'}),
+                         [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::test

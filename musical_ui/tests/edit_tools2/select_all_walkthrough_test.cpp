@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,61 @@ INSTANTIATE_TEST_SUITE_P(RangeTools, SelectAllWalkthrough,
                          ::testing::Values(SelectAllCase{"transposeButton", 'C', "Transpose Key", "Transpose"},
                                            SelectAllCase{"tempoButton", 'D', "Scale Tempo", "TempoScale"}),
                          [](const auto& info) { return std::string(info.param.type); });
+
+struct SongChangeCase {
+    const char* name;
+    bool fromSecondSong;  // the selection is made on the Ballad, else on the Overture
+    const char* button;   // of the transport, to the other song
+};
+
+void PrintTo(const SongChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class SelectionAcrossSongs : public WalkthroughFixture, public ::testing::WithParamInterface<SongChangeCase> {};
+
+// A selection marks bars of the song it was made on. Carried over to another
+// song it marked bars of that song the operator never chose (past its end,
+// when the first was longer), and a range tool opened on them: on the Finale
+// an Overture selection gave bar 10 of a nine-bar song and no beat.
+TEST_P(SelectionAcrossSongs, AnotherSongOpensWithoutTheSelection) {
+    const SongChangeCase& c = GetParam();
+    Open();
+    if (c.fromSecondSong) {
+        Click(Item(window, "nextButton"));
+        ASSERT_TRUE(DrainBus());
+        ASSERT_EQ(Player().GetCurrentSongNumber(), "2");
+    }
+    const std::string selectedOn = Player().GetCurrentSongNumber();
+    QObject* selectAll = Menu()->findChild<QObject*>(QStringLiteral("selectAllAction"));
+    ASSERT_NE(selectAll, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(selectAll, "trigger"));
+    QObject* timeline = qvariant_cast<QObject*>(Property("timelineControl"));
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(timeline->property("selectionActive").toBool());
+
+    Click(Item(window, c.button));
+    ASSERT_TRUE(DrainBus());
+    ASSERT_NE(Player().GetCurrentSongNumber(), selectedOn);
+    EXPECT_FALSE(timeline->property("selectionActive").toBool());
+    QQuickItem* rect = Item(timeline, "selectionRect");
+    ASSERT_NE(rect, nullptr);
+    EXPECT_FALSE(rect->isVisible());
+
+    // The tool takes the playhead instead, at the new song's first bar.
+    Click(Item(window, "transposeButton"));
+    QQuickWindow* toolWindow = ToolWindowOf('C');
+    ASSERT_NE(toolWindow, nullptr);
+    QObject* panel = toolWindow->findChild<QObject*>(QStringLiteral("barAndBeatPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->property("inBar").toString().toStdString(), "1");
+    EXPECT_EQ(panel->property("inBeat").toString().toStdString(), "1");
+    EXPECT_EQ(panel->property("outBar").toString().toStdString(), "1");
+    EXPECT_EQ(panel->property("outBeat").toString().toStdString(), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transport, SelectionAcrossSongs,
+                         ::testing::Values(SongChangeCase{"NextSong", false, "nextButton"},
+                                           SongChangeCase{"PreviousSong", true, "prevButton"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::test

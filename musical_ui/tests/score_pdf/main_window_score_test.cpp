@@ -29,12 +29,12 @@ class MainWindowScore : public MainWindowFixture {
 protected:
     // The demo's six pages: 1 and 2 in song 1 (page 2 at tick 9600), 3 and 4
     // in song 2, 5 and 6 in song 3.
-    void WriteScore() {
+    void WriteScore(bool gzip = true) {
         std::vector<TarEntry> entries;
         for (int page = 1; page <= 6; ++page) {
             entries.push_back({"score/page" + std::to_string(page) + ".png", SolidPng(kPageColours[page - 1])});
         }
-        WriteBytes(std::filesystem::path(ShowFolder()) / "demo.score", WriteTar(entries, true));
+        WriteBytes(std::filesystem::path(ShowFolder()) / "demo.score", WriteTar(entries, gzip));
     }
     QObject* Score() const { return qvariant_cast<QObject*>(window->property("scoreControl")); }
     QString PageUrl(int page) const { return DataUrl(SolidPng(kPageColours[page - 1])); }
@@ -99,6 +99,48 @@ TEST_F(MainWindowScore, WithoutAScoreTheViewCountsNoPages) {
     EXPECT_TRUE(Score()->property("imageListModel").toStringList().isEmpty());
     EXPECT_EQ(Score()->findChild<QObject*>("pageCounter")->property("text").toString(), "No Score");
 }
+
+struct ScoreFileCase {
+    const char* name;
+    int keptBytes;  // of the six-page TAR (a header and a data block per page); -1 keeps it whole, 0 writes none
+    int pages;
+    const char* said;  // in the message, after the file's path; empty when no message is due
+};
+
+class MainWindowScoreFile : public MainWindowScore, public ::testing::WithParamInterface<ScoreFileCase> {};
+
+// A score archive that cannot be read in full must not pass for "No Score" or
+// for a score that simply ends early: the window names the file and says how
+// many pages it shows.
+TEST_P(MainWindowScoreFile, AScoreThatCannotBeReadInFullIsNamedInTheWindow) {
+    const ScoreFileCase& c = GetParam();
+    const std::filesystem::path file = std::filesystem::path(ShowFolder()) / "demo.score";
+    if (c.keptBytes != 0) {
+        WriteScore(false);
+        if (c.keptBytes > 0) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            WriteBytes(file, QByteArray::fromStdString(whole).left(c.keptBytes));
+        }
+    }
+    Open();
+    EXPECT_EQ(Score()->property("imageListModel").toStringList().size(), c.pages);
+    if (*c.said == 0) {
+        EXPECT_NE(DialogTitle(), QString(qt::kUnreadScoreTitle));
+        return;
+    }
+    ASSERT_EQ(DialogTitle(), QString(qt::kUnreadScoreTitle));
+    EXPECT_TRUE(DialogText().contains("\"" + QString::fromStdString(file.string()) + "\"")) << DialogText().toStdString();
+    EXPECT_TRUE(DialogText().contains(c.said)) << DialogText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowScoreFile,
+    ::testing::Values(ScoreFileCase{"Whole", -1, 6, ""}, ScoreFileCase{"NoScore", 0, 0, ""},
+                      ScoreFileCase{"CutInThePagesHeader", 2 * 1024 + 100, 2, "shows the 2 pages read before"},
+                      ScoreFileCase{"CutInThePagesData", 1024 + 600, 1, "shows the 1 page read before"},
+                      ScoreFileCase{"NotAnArchive", 1, 0, "The Score tab shows no pages."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The page controls are usable exactly when the show has pages; without
 // them a press moves nothing.
