@@ -204,6 +204,29 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
     }
 }
 
+// A damaged newest change log leaves the show on the older one; the user is
+// told which file was passed over and which one plays, and nothing is touched.
+TEST_F(KestrunPlay, NamesADamagedNewerChangeLogAndTheOlderOneThatPlays) {
+    const fs::path show = work_.path() / "versions";
+    fs::copy(showDir_->file("show"), show, fs::copy_options::recursive);
+    std::string older;
+    for (const auto& entry : fs::directory_iterator(show)) {
+        if (entry.path().extension() == ".logdata") older = entry.path().filename().string();
+    }
+    ASSERT_FALSE(older.empty());
+    const std::string newer = older.substr(0, older.rfind('-')) + "-9.0.logdata";
+    const std::string whole = ReadText(show / older);
+    std::ofstream(show / newer, std::ios::binary) << whole.substr(0, whole.size() / 2);
+
+    const Outcome outcome = Run({show.string(), "--sink", "loopback", "--seconds", "0.5"});
+    EXPECT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.err.find("kestrun_play: the change log \"" + newer + "\" cannot be read ("), std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("playing the older \"" + older + "\""), std::string::npos) << outcome.err;
+    EXPECT_EQ(ReadText(show / newer), whole.substr(0, whole.size() / 2)) << "the damaged file was changed";
+    EXPECT_EQ(ReadText(show / older), whole);
+}
+
 TEST_F(KestrunPlay, HelpListsEverySinkItAcceptsAndNoneItRefuses) {
     const Outcome help = Run({"--help"});
     ASSERT_EQ(help.exit, 0);
