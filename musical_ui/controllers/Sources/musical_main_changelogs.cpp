@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/common/file_io.h"
@@ -382,8 +383,22 @@ void MusicalMainController::ChangelogLocalSelected_(int index) {
         // Read before anything is saved: a save adds a file to the folder.
         const QString text = manager->LocalList().VersionString(index);
         if (text.isEmpty()) return;
-        const std::string name = FindLocalLogOfVersion(showFolder, cmn::ZARNVersion(text.toStdString()));
-        if (name.empty()) return;
+        // The row loads the file it was read from: a copy whose name
+        // carries another version, or none, is listed by what it holds.
+        std::string name = manager->LocalList().FileName(index);
+        if (name.empty()) name = FindLocalLogOfVersion(showFolder, cmn::ZARNVersion(text.toStdString()));
+        std::error_code missing;
+        if (name.empty() || !std::filesystem::is_regular_file(std::filesystem::path(showFolder) / name, missing)) {
+            // The file went after the list was read (deleted, renamed or
+            // moved by hand): the list shows what is there now, and the
+            // operator learns why nothing was loaded.
+            manager->RefreshLocalList();
+            onError(PlainTextForDialog("Event log " + text.toStdString() +
+                                       " could not be loaded from this computer: its file is no longer in the show "
+                                       "folder \"" + showFolder + "\". The list now shows the logs that are there."),
+                    "Load Failed");
+            return;
+        }
         LoadAskingFirst_("event log " + text.toStdString() + " from this computer",
                          [this, manager, text, name](const std::optional<cmn::ZARNVersion>&) {
                              LoadLocalLog_(manager, text, name);

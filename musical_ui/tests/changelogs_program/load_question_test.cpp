@@ -458,6 +458,57 @@ TEST_F(LoadQuestionTest, NothingUnsavedLoadsAtOnce) {
     }
 }
 
+// The versions the manager's local list shows, in order.
+std::vector<std::string> LocalRows(QObject* managerWindow) {
+    auto* model = qvariant_cast<QAbstractItemModel*>(managerWindow->property("localModel"));
+    std::vector<std::string> rows;
+    for (int r = 0; model && r < model->rowCount(); ++r) {
+        rows.push_back(model->data(model->index(r, 0), model->roleNames().key("version")).toString().toStdString());
+    }
+    return rows;
+}
+
+// A row whose file went after the window listed it: Load Selected says why
+// nothing loads, the log in use stays, and the list shows what the folder
+// now holds.
+TEST_F(LoadQuestionTest, ARowWhoseFileWentSaysSoAndLoadsNothing) {
+    Open();
+    ASSERT_TRUE(DrainBus());
+    window->setProperty("visible", true);
+    ASSERT_EQ(LoadedVersion(), "1.2");
+    OpenManager();
+    ASSERT_THAT(LocalRows(managerWindow), ElementsAre("1.0", "1.2"));
+    fs::remove(fs::path(ShowFolder()) / demoLog);
+    ClickRow("localList", "1.0");
+    ClickItem(managerWindow->findChild<QQuickItem*>(QStringLiteral("loadSelectedButton")));
+
+    EXPECT_EQ(DialogTitle(), "Load Failed");
+    EXPECT_THAT(DialogText().toStdString(),
+                ::testing::AllOf(HasSubstr("Event log 1.0 could not be loaded from this computer"),
+                                 HasSubstr("no longer in the show folder")));
+    EXPECT_EQ(LoadedVersion(), "1.2");
+    ASSERT_NE(controller->GetChangelogManager(), nullptr) << "the window stays for another choice";
+    EXPECT_THAT(LocalRows(managerWindow), ElementsAre("1.2"));
+}
+
+// A log copied in under a name of the operator's own ("backup") is listed by
+// the version it holds, and its row loads that file.
+TEST_F(LoadQuestionTest, ARowLoadsTheFileItWasReadFromWhateverItsName) {
+    WriteBytes(fs::path(ShowFolder()) / "backup.logdata", LogBytes(1, 3));
+    Open();
+    ASSERT_TRUE(DrainBus());
+    window->setProperty("visible", true);
+    OpenManager();
+    ClickRow("localList", "1.3");
+    ClickItem(managerWindow->findChild<QQuickItem*>(QStringLiteral("loadSelectedButton")));
+
+    EXPECT_THAT(Player().GetChangelogFilename(), EndsWith("/backup.logdata"));
+    auto* panel = qvariant_cast<QObject*>(window->property("editPanelControl"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->property("logVersionText").toString(), QStringLiteral("Log v1.3"));
+    EXPECT_EQ(controller->GetChangelogManager(), nullptr) << "the window closes on a load";
+}
+
 // While the question is open, no other request loads behind it: another
 // row's Load Selected, a server row, Download Latest Log, or View Past
 // Logs... (which would replace the manager Cancel goes back to). The
