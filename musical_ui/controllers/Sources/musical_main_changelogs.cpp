@@ -195,7 +195,17 @@ bool MusicalMainController::SaveLocally_() {
         if (!player || !showManager) throw std::runtime_error("No show is loaded.");
         // The rule the next start-up follows: the file written here is the
         // one it opens.
-        const CL::LogFileOrder logs = OrderLocalLogs(showFolder);
+        const CL::LogFileOrder logs = [this] {
+            try {
+                return OrderLocalLogs(showFolder);
+            } catch (const std::exception& failure) {
+                // Nothing is lost while the window stays open: the folder
+                // may come back (a drive plugged in again, a rename undone).
+                throw std::runtime_error(std::string(failure.what()) +
+                                         " The change log was not saved; the edits are still open: put the show "
+                                         "folder back and save again.");
+            }
+        }();
         const cmn::ZARNVersion newest = logs.NewestVersion().value_or(cmn::ZARNVersion(0, 0));
         const uint16_t major = newest.GetMajorVersion();
         const uint16_t minor = newest.GetMinorVersion();

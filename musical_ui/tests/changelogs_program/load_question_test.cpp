@@ -509,6 +509,40 @@ TEST_F(LoadQuestionTest, ARowLoadsTheFileItWasReadFromWhateverItsName) {
     EXPECT_EQ(controller->GetChangelogManager(), nullptr) << "the window closes on a load";
 }
 
+// The show folder moved away while the show is open with an edit: Save and
+// View Past Logs... name the folder and say what became of it, the edit
+// stays unsaved and in use, and once the folder is back Save writes it.
+TEST_F(LoadQuestionTest, AShowFolderThatWentIsNamedAndTheEditIsKeptForItsReturn) {
+    OpenAndEdit();
+    const fs::path folder = ShowFolder();
+    const fs::path away = folder.parent_path() / "Moved Away";
+    fs::rename(folder, away);
+
+    steps.ClickBar("saveControl");
+    const std::string gone = "The show folder \"" + folder.string() +
+                             "\" cannot be read: it is no longer there (it was moved, renamed or deleted).";
+    EXPECT_EQ(DialogTitle(), "Save Failed");
+    EXPECT_THAT(DialogText().toStdString(),
+                ::testing::AllOf(HasSubstr(gone), HasSubstr("The change log was not saved; the edits are still open")));
+    EXPECT_TRUE(SaveLit());
+    EXPECT_TRUE(EditInProgram());
+    steps.AcceptDialog();
+
+    Emit(window, "changelogManagerOpened");
+    EXPECT_EQ(MessagesSeen(), std::vector<std::string>{"Load Failed"});
+    EXPECT_THAT(textsSeen.back(), HasSubstr(gone));
+    if (auto* manager = controller->GetChangelogManager()) {
+        QMetaObject::invokeMethod(manager->GetQmlObject(), "close");
+    }
+    ASSERT_TRUE(WaitUntil([&] { return controller->GetChangelogManager() == nullptr; }));
+
+    fs::rename(away, folder);
+    steps.ClickBar("saveControl");
+    EXPECT_EQ(MessagesSeen(), std::vector<std::string>{"Save Complete"});
+    EXPECT_TRUE(EditInFile("1.3"));
+    EXPECT_FALSE(SaveLit());
+}
+
 // While the question is open, no other request loads behind it: another
 // row's Load Selected, a server row, Download Latest Log, or View Past
 // Logs... (which would replace the manager Cancel goes back to). The
