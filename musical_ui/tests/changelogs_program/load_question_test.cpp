@@ -543,6 +543,29 @@ TEST_F(LoadQuestionTest, AShowFolderThatWentIsNamedAndTheEditIsKeptForItsReturn)
     EXPECT_FALSE(SaveLit());
 }
 
+// A local log that lacks a song of the show (another show's) is refused
+// before it replaces anything: the log in use stays whole.
+TEST_F(LoadQuestionTest, ALogThatLacksASongOfTheShowLeavesTheLogInUse) {
+    CL::ChangeLog misfit;
+    const CL::ChangeLog demo((fs::path(ShowFolder()) / demoLog).string());
+    misfit.AddSongLog(std::make_shared<CL::SongLog>(*demo.GetSongLog("1")));
+    misfit.SetVersion(cmn::ZARNVersion(1, 1));
+    const std::vector<uint8_t> bytes = misfit.SaveToVector();
+    WriteBytes(fs::path(ShowFolder()) / (prefix + "1.1.logdata"), std::string(bytes.begin(), bytes.end()));
+    Open();
+    ASSERT_TRUE(DrainBus());
+    window->setProperty("visible", true);
+    OpenManager();
+    ClickRow("localList", "1.1");
+    ClickItem(managerWindow->findChild<QQuickItem*>(QStringLiteral("loadSelectedButton")));
+
+    EXPECT_EQ(DialogTitle(), "Load Failed");
+    EXPECT_THAT(DialogText().toStdString(), HasSubstr("does not fit the show: it has no entries for songs 2, 3"));
+    EXPECT_EQ(LoadedVersion(), "1.2");
+    EXPECT_NO_THROW(Player().GetAttacca("3"));
+    EXPECT_NO_THROW(Player().LoadSong("3"));
+}
+
 // While the question is open, no other request loads behind it: another
 // row's Load Selected, a server row, Download Latest Log, or View Past
 // Logs... (which would replace the manager Cancel goes back to). The
