@@ -117,6 +117,18 @@ int Refuse(const std::string& problem) {
     return kExitFailed;
 }
 
+// A newer change log that did not read leaves the show on an older one: the
+// user must hear of it before the music starts, not believe the newest edits
+// play.
+void ReportSkippedChangeLogs(zarn::Ke2AudioInterface& player) {
+    if (player.GetSkippedChangeLogs().empty()) return;
+    const std::string loaded = std::filesystem::path(player.GetChangelogFilename()).filename().string();
+    for (const Interface::SkippedChangeLog& skipped : player.GetSkippedChangeLogs()) {
+        std::cerr << "kestrun_play: the change log \"" << skipped.fileName << "\" cannot be read (" << skipped.reason
+                  << "); playing the older \"" << loaded << "\"" << std::endl;
+    }
+}
+
 // Plays until the show ends, the time is up or a signal comes.
 void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& seen) {
     if (!options.song.empty()) player.LoadSong(options.song);
@@ -197,6 +209,7 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
         auto player = std::make_shared<zarn::Ke2AudioInterface>(options.show, data.string(), nullptr,
                                                                 std::move(environment));
         player->ThrowIfThreadExceptions();
+        ReportSkippedChangeLogs(*player);
         PlayShow(*player, options, seen);
         const std::uint64_t records = player->Engine().GetRecordCount();
         player->Shutdown();

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/Sources/changelog/change_log.h"
+#include "core/Sources/changelog/song_log.h"
 #include "demo/Sources/demo_show.h"
 #include "tests/support/changelogs/change_log_builder.h"
 #include "tests/support/shows/show_builder.h"
@@ -201,6 +203,58 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
             EXPECT_EQ(outcome.out.find("song loaded"), std::string::npos) << "nothing loads: " << outcome.out;
             EXPECT_FALSE(fs::exists(DataHome())) << "a failed run made a data folder";
         }
+    }
+}
+
+// The demo's change log without its last song, as another show's would be.
+std::string LogWithoutTheLastSong(const std::string& whole) {
+    const CL::ChangeLog full(std::vector<uint8_t>(whole.begin(), whole.end()));
+    CL::ChangeLog cut;
+    for (auto it = full.song_logs_begin(); it != full.song_logs_end(); ++it) {
+        if (std::next(it) != full.song_logs_end()) cut.AddSongLog(std::make_shared<CL::SongLog>(**it));
+    }
+    cut.SetVersion(cmn::ZARNVersion(9, 0));
+    const std::vector<uint8_t> bytes = cut.SaveToVector();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A newest change log that is damaged, or lacks a song of the show, leaves
+// the show on the older one; the user is told which file was passed over,
+// why, and which one plays, and nothing is touched.
+TEST_F(KestrunPlay, NamesANewerChangeLogItPassesOverAndTheOlderOneThatPlays) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> newerFrom;  // from the older file's bytes
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"cut short", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); },
+         "it is not a readable binary change log"},
+        {"lacks a song", LogWithoutTheLastSong, "it has no entry for song 3 of the show data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path show = work_.path() / "versions";
+        fs::remove_all(show);
+        fs::copy(showDir_->file("show"), show, fs::copy_options::recursive);
+        std::string older;
+        for (const auto& entry : fs::directory_iterator(show)) {
+            if (entry.path().extension() == ".logdata") older = entry.path().filename().string();
+        }
+        ASSERT_FALSE(older.empty());
+        const std::string newer = older.substr(0, older.rfind('-')) + "-9.0.logdata";
+        const std::string whole = ReadText(show / older);
+        const std::string newerBytes = c.newerFrom(whole);
+        std::ofstream(show / newer, std::ios::binary) << newerBytes;
+
+        const Outcome outcome = Run({show.string(), "--sink", "loopback", "--seconds", "0.5"});
+        EXPECT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+        EXPECT_NE(outcome.err.find("kestrun_play: the change log \"" + newer + "\" cannot be read (" + c.reason),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_NE(outcome.err.find("playing the older \"" + older + "\""), std::string::npos) << outcome.err;
+        EXPECT_EQ(ReadText(show / newer), newerBytes) << "the passed-over file was changed";
+        EXPECT_EQ(ReadText(show / older), whole);
     }
 }
 

@@ -44,25 +44,44 @@ int ChangelogListModel::RowOf(const CL::ChangeLog& log) const {
     return found == logs.end() ? -1 : static_cast<int>(found - logs.begin());
 }
 
-void ChangelogListModel::AddLog(const CL::ChangeLog& log) {
+void ChangelogListModel::AddLog(const CL::ChangeLog& log, const std::string& fileName) {
     if (RowOf(log) >= 0) return;
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     logs.push_back(log);
+    fileNames.push_back(fileName);
     endInsertRows();
+}
+
+std::string ChangelogListModel::FileName(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    return fileNames[static_cast<size_t>(row)];
 }
 
 void ChangelogListModel::Clear() {
     while (!logs.empty()) {
         beginRemoveRows(QModelIndex(), 0, 0);
         logs.erase(logs.begin());
+        fileNames.erase(fileNames.begin());
         endRemoveRows();
     }
 }
 
 void ChangelogListModel::SortByVersion() {
-    std::sort(logs.begin(), logs.end(),
-              [](const CL::ChangeLog& a, const CL::ChangeLog& b) { return a.GetVersion() < b.GetVersion(); });
+    std::vector<size_t> order(logs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return logs[a].GetVersion() < logs[b].GetVersion(); });
+    std::vector<CL::ChangeLog> sortedLogs;
+    std::vector<std::string> sortedNames;
+    sortedLogs.reserve(order.size());
+    sortedNames.reserve(order.size());
+    for (size_t i : order) {
+        sortedLogs.push_back(std::move(logs[i]));
+        sortedNames.push_back(std::move(fileNames[i]));
+    }
+    logs = std::move(sortedLogs);
+    fileNames = std::move(sortedNames);
 }
 
 void ChangelogListModel::NotifyAllChanged() {

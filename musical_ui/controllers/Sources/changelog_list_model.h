@@ -4,6 +4,7 @@
 // it was written (a local file's last write, a server version's update time).
 #include <QAbstractListModel>
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace CL {
@@ -30,8 +31,12 @@ public:
     QString ModifiedString(int row) const;
     // The row of a log equal to this one (modified time aside); -1 for none.
     int RowOf(const CL::ChangeLog& log) const;
-    // Appends the log unless an equal one (modified time aside) is listed.
-    void AddLog(const CL::ChangeLog& log);
+    // Appends the log unless an equal one (modified time aside) is listed;
+    // `fileName` is the file in the show folder it was read from, if any.
+    void AddLog(const CL::ChangeLog& log, const std::string& fileName = {});
+    // The file the row was read from ("" for a row of no local file): the
+    // row loads that file, whatever version its name carries.
+    std::string FileName(int row) const;
     void Clear();
     // Ascending by version; no notification (NotifyAllChanged follows).
     void SortByVersion();
@@ -41,6 +46,7 @@ private:
     // The change log stays out of this header: its types must not become
     // complete in the program's meta-object code before their declarations.
     std::vector<CL::ChangeLog> logs;
+    std::vector<std::string> fileNames;  // one per row of `logs`
 };
 
 }  // namespace zarn::qt

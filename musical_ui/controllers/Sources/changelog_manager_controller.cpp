@@ -80,7 +80,7 @@ void ChangelogManagerController::LoadLocalLogs() {
         try {
             CL::ChangeLog log(path.string());
             if (IsSameFile(path, loadedLog)) loaded = log;
-            localList.AddLog(log);
+            localList.AddLog(log, name);
         } catch (const std::exception& error) {
             // One bad file must not hide the others, and the operator, who
             // looks for a version here, learns why it is missing.

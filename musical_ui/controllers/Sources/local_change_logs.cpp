@@ -25,12 +25,28 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }  // namespace
 
 std::vector<std::string> LocalLogFileNames(const std::string& folder) {
+    // A show folder moved, renamed or deleted while the show is open is said
+    // in the operator's words, naming the folder; the library's own text
+    // ("directory iterator cannot open directory") is not.
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) {
+        std::error_code ignored;
+        const std::string why = !fs::exists(folder, ignored)
+                                    ? "it is no longer there (it was moved, renamed or deleted)"
+                                    : (!fs::is_directory(folder, ignored) ? "it is no longer a folder"
+                                                                          : error.message());
+        throw std::runtime_error("The show folder \"" + folder + "\" cannot be read: " + why + ".");
+    }
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        std::error_code error;
-        if (entry.is_directory(error)) continue;
-        const std::string name = entry.path().filename().string();
-        if (EndsWith(name, kLogFileExtension)) names.push_back(name);
+    for (const fs::directory_iterator end; it != end;) {
+        std::error_code ignored;
+        const std::string name = it->path().filename().string();
+        if (!it->is_directory(ignored) && EndsWith(name, kLogFileExtension)) names.push_back(name);
+        it.increment(error);
+        if (error) {
+            throw std::runtime_error("The show folder \"" + folder + "\" cannot be read: " + error.message() + ".");
+        }
     }
     return names;
 }

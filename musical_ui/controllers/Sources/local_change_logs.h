@@ -18,8 +18,9 @@ using CL::kLogFileExtension;
 using CL::VersionOfLogFileName;
 
 // The names of the folder's files (not its sub-folders) ending in ".logdata",
-// in folder order. A folder that cannot be read throws
-// std::filesystem::filesystem_error.
+// in folder order. A folder that cannot be read (gone, no folder, not
+// readable) throws std::runtime_error "The show folder "<folder>" cannot be
+// read: <why>.".
 std::vector<std::string> LocalLogFileNames(const std::string& folder);
 // The folder's change logs in the order the player takes them; the names
 // that carry no version are written to standard error, one line each.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/common/file_io.h"
@@ -194,7 +195,17 @@ bool MusicalMainController::SaveLocally_() {
         if (!player || !showManager) throw std::runtime_error("No show is loaded.");
         // The rule the next start-up follows: the file written here is the
         // one it opens.
-        const CL::LogFileOrder logs = OrderLocalLogs(showFolder);
+        const CL::LogFileOrder logs = [this] {
+            try {
+                return OrderLocalLogs(showFolder);
+            } catch (const std::exception& failure) {
+                // Nothing is lost while the window stays open: the folder
+                // may come back (a drive plugged in again, a rename undone).
+                throw std::runtime_error(std::string(failure.what()) +
+                                         " The change log was not saved; the edits are still open: put the show "
+                                         "folder back and save again.");
+            }
+        }();
         const cmn::ZARNVersion newest = logs.NewestVersion().value_or(cmn::ZARNVersion(0, 0));
         const uint16_t major = newest.GetMajorVersion();
         const uint16_t minor = newest.GetMinorVersion();
@@ -382,8 +393,22 @@ void MusicalMainController::ChangelogLocalSelected_(int index) {
         // Read before anything is saved: a save adds a file to the folder.
         const QString text = manager->LocalList().VersionString(index);
         if (text.isEmpty()) return;
-        const std::string name = FindLocalLogOfVersion(showFolder, cmn::ZARNVersion(text.toStdString()));
-        if (name.empty()) return;
+        // The row loads the file it was read from: a copy whose name
+        // carries another version, or none, is listed by what it holds.
+        std::string name = manager->LocalList().FileName(index);
+        if (name.empty()) name = FindLocalLogOfVersion(showFolder, cmn::ZARNVersion(text.toStdString()));
+        std::error_code missing;
+        if (name.empty() || !std::filesystem::is_regular_file(std::filesystem::path(showFolder) / name, missing)) {
+            // The file went after the list was read (deleted, renamed or
+            // moved by hand): the list shows what is there now, and the
+            // operator learns why nothing was loaded.
+            manager->RefreshLocalList();
+            onError(PlainTextForDialog("Event log " + text.toStdString() +
+                                       " could not be loaded from this computer: its file is no longer in the show "
+                                       "folder \"" + showFolder + "\". The list now shows the logs that are there."),
+                    "Load Failed");
+            return;
+        }
         LoadAskingFirst_("event log " + text.toStdString() + " from this computer",
                          [this, manager, text, name](const std::optional<cmn::ZARNVersion>&) {
                              LoadLocalLog_(manager, text, name);

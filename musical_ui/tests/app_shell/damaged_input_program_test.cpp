@@ -9,6 +9,7 @@
 #include <QUdpSocket>
 #include <functional>
 
+#include "core/Sources/changelog/change_log.h"
 #include "musical_ui/tests/app_shell/program_fixture.h"
 #include "zarn_osc/Sources/osc_settings.h"
 
@@ -32,6 +33,19 @@ public:
         ASSERT_TRUE(WaitForOutput(program, output, "\n", 5000));
     }
 };
+
+// The demo's change log without its last song, as a log of another show or
+// one cut short by hand would be: it reads, but does not fit the show.
+std::string LogWithoutTheLastSong(const fs::path& demoLog, uint16_t minor) {
+    const CL::ChangeLog full(demoLog.string());
+    CL::ChangeLog cut;
+    for (auto it = full.song_logs_begin(); it != full.song_logs_end(); ++it) {
+        if (std::next(it) != full.song_logs_end()) cut.AddSongLog(std::make_shared<CL::SongLog>(**it));
+    }
+    cut.SetVersion(cmn::ZARNVersion(1, minor));
+    const std::vector<uint8_t> bytes = cut.SaveToVector();
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
     struct Case {
@@ -72,6 +86,15 @@ TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
          [&](DamagedInput& t) { t.WriteFile(t.ShowFolder() / newerLog, std::string("ZARNCHLG\x01\x00", 10)); },
          "Change Log Skipped",
          {"Skipped \"" + newerLog + "\": its change-log version 1.0 is older than any this program opens."}},
+        {"newest change log lacks a song of the show beside a good older one",
+         [&](DamagedInput& t) { t.WriteFile(t.ShowFolder() / newerLog, LogWithoutTheLastSong(t.DemoLog(), 1)); },
+         "Change Log Skipped",
+         {"Skipped \"" + newerLog + "\": it has no entry for song 3 of the show data", "Loaded \"" + olderLog + "\""}},
+        {"the only change log lacks a song of the show",
+         [&](DamagedInput& t) { t.WriteFile(t.DemoLog(), LogWithoutTheLastSong(t.DemoLog(), 0)); },
+         "Show Not Loaded",
+         {"None of the change logs in the show folder can be read:",
+          "\"" + olderLog + "\": it has no entry for song 3 of the show data"}},
         {"corrupt show data",
          [](DamagedInput& t) { t.WriteFile(t.ShowFolder() / "demo_show.showdata", "ZARNSDAT\x01"); },
          "Show Not Loaded",

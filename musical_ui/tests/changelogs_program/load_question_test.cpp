@@ -458,6 +458,114 @@ TEST_F(LoadQuestionTest, NothingUnsavedLoadsAtOnce) {
     }
 }
 
+// The versions the manager's local list shows, in order.
+std::vector<std::string> LocalRows(QObject* managerWindow) {
+    auto* model = qvariant_cast<QAbstractItemModel*>(managerWindow->property("localModel"));
+    std::vector<std::string> rows;
+    for (int r = 0; model && r < model->rowCount(); ++r) {
+        rows.push_back(model->data(model->index(r, 0), model->roleNames().key("version")).toString().toStdString());
+    }
+    return rows;
+}
+
+// A row whose file went after the window listed it: Load Selected says why
+// nothing loads, the log in use stays, and the list shows what the folder
+// now holds.
+TEST_F(LoadQuestionTest, ARowWhoseFileWentSaysSoAndLoadsNothing) {
+    Open();
+    ASSERT_TRUE(DrainBus());
+    window->setProperty("visible", true);
+    ASSERT_EQ(LoadedVersion(), "1.2");
+    OpenManager();
+    ASSERT_THAT(LocalRows(managerWindow), ElementsAre("1.0", "1.2"));
+    fs::remove(fs::path(ShowFolder()) / demoLog);
+    ClickRow("localList", "1.0");
+    ClickItem(managerWindow->findChild<QQuickItem*>(QStringLiteral("loadSelectedButton")));
+
+    EXPECT_EQ(DialogTitle(), "Load Failed");
+    EXPECT_THAT(DialogText().toStdString(),
+                ::testing::AllOf(HasSubstr("Event log 1.0 could not be loaded from this computer"),
+                                 HasSubstr("no longer in the show folder")));
+    EXPECT_EQ(LoadedVersion(), "1.2");
+    ASSERT_NE(controller->GetChangelogManager(), nullptr) << "the window stays for another choice";
+    EXPECT_THAT(LocalRows(managerWindow), ElementsAre("1.2"));
+}
+
+// A log copied in under a name of the operator's own ("backup") is listed by
+// the version it holds, and its row loads that file.
+TEST_F(LoadQuestionTest, ARowLoadsTheFileItWasReadFromWhateverItsName) {
+    WriteBytes(fs::path(ShowFolder()) / "backup.logdata", LogBytes(1, 3));
+    Open();
+    ASSERT_TRUE(DrainBus());
+    window->setProperty("visible", true);
+    OpenManager();
+    ClickRow("localList", "1.3");
+    ClickItem(managerWindow->findChild<QQuickItem*>(QStringLiteral("loadSelectedButton")));
+
+    EXPECT_THAT(Player().GetChangelogFilename(), EndsWith("/backup.logdata"));
+    auto* panel = qvariant_cast<QObject*>(window->property("editPanelControl"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->property("logVersionText").toString(), QStringLiteral("Log v1.3"));
+    EXPECT_EQ(controller->GetChangelogManager(), nullptr) << "the window closes on a load";
+}
+
+// The show folder moved away while the show is open with an edit: Save and
+// View Past Logs... name the folder and say what became of it, the edit
+// stays unsaved and in use, and once the folder is back Save writes it.
+TEST_F(LoadQuestionTest, AShowFolderThatWentIsNamedAndTheEditIsKeptForItsReturn) {
+    OpenAndEdit();
+    const fs::path folder = ShowFolder();
+    const fs::path away = folder.parent_path() / "Moved Away";
+    fs::rename(folder, away);
+
+    steps.ClickBar("saveControl");
+    const std::string gone = "The show folder \"" + folder.string() +
+                             "\" cannot be read: it is no longer there (it was moved, renamed or deleted).";
+    EXPECT_EQ(DialogTitle(), "Save Failed");
+    EXPECT_THAT(DialogText().toStdString(),
+                ::testing::AllOf(HasSubstr(gone), HasSubstr("The change log was not saved; the edits are still open")));
+    EXPECT_TRUE(SaveLit());
+    EXPECT_TRUE(EditInProgram());
+    steps.AcceptDialog();
+
+    Emit(window, "changelogManagerOpened");
+    EXPECT_EQ(MessagesSeen(), std::vector<std::string>{"Load Failed"});
+    EXPECT_THAT(textsSeen.back(), HasSubstr(gone));
+    if (auto* manager = controller->GetChangelogManager()) {
+        QMetaObject::invokeMethod(manager->GetQmlObject(), "close");
+    }
+    ASSERT_TRUE(WaitUntil([&] { return controller->GetChangelogManager() == nullptr; }));
+
+    fs::rename(away, folder);
+    steps.ClickBar("saveControl");
+    EXPECT_EQ(MessagesSeen(), std::vector<std::string>{"Save Complete"});
+    EXPECT_TRUE(EditInFile("1.3"));
+    EXPECT_FALSE(SaveLit());
+}
+
+// A local log that lacks a song of the show (another show's) is refused
+// before it replaces anything: the log in use stays whole.
+TEST_F(LoadQuestionTest, ALogThatLacksASongOfTheShowLeavesTheLogInUse) {
+    CL::ChangeLog misfit;
+    const CL::ChangeLog demo((fs::path(ShowFolder()) / demoLog).string());
+    misfit.AddSongLog(std::make_shared<CL::SongLog>(*demo.GetSongLog("1")));
+    misfit.SetVersion(cmn::ZARNVersion(1, 1));
+    const std::vector<uint8_t> bytes = misfit.SaveToVector();
+    WriteBytes(fs::path(ShowFolder()) / (prefix + "1.1.logdata"), std::string(bytes.begin(), bytes.end()));
+    Open();
+    ASSERT_TRUE(DrainBus());
+    window->setProperty("visible", true);
+    OpenManager();
+    ClickRow("localList", "1.1");
+    ClickItem(managerWindow->findChild<QQuickItem*>(QStringLiteral("loadSelectedButton")));
+
+    EXPECT_EQ(DialogTitle(), "Load Failed");
+    EXPECT_THAT(DialogText().toStdString(), HasSubstr("does not fit the show: it has no entries for songs 2, 3"));
+    EXPECT_EQ(LoadedVersion(), "1.2");
+    EXPECT_NO_THROW(Player().GetAttacca("3"));
+    EXPECT_NO_THROW(Player().LoadSong("3"));
+}
+
 // While the question is open, no other request loads behind it: another
 // row's Load Selected, a server row, Download Latest Log, or View Past
 // Logs... (which would replace the manager Cancel goes back to). The

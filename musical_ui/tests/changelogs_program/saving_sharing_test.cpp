@@ -67,7 +67,7 @@ TEST_F(SavingTest, AFailedSaveIsShownAndKeepsTheEdits) {
     };
     const std::vector<Case> cases = {
         {"show folder gone", [this] { fs::rename(ShowFolder(), ShowFolder() + ".away"); },
-         "directory iterator"},
+         "cannot be read: it is no longer there"},
         {"next name taken", [this] { fs::create_directory(fs::path(ShowFolder()) / (prefix + "1.1.logdata")); },
          "already exists"},
     };

@@ -55,12 +55,57 @@ void Interface::LoadNewestReadableChangeLog_(const std::string& showDirectory) {
             skippedChangeLogs_.push_back({it->second, zarn::facade::ChangeLogReadFailureInWords(path, error)});
         }
     }
+    ThrowNoChangeLogRead_();
+}
+
+void Interface::ThrowNoChangeLogRead_() const {
     // One line: the console player prints it as its only line.
     std::string message = "None of the change logs in the show folder can be read: ";
     for (std::size_t i = 0; i < skippedChangeLogs_.size(); ++i) {
         message += (i ? "; \"" : "\"") + skippedChangeLogs_[i].fileName + "\": " + skippedChangeLogs_[i].reason;
     }
     throw NoChangeLog(message);
+}
+
+std::string Interface::SongsMissingFrom_(const CL::ChangeLog& log) const {
+    std::string missing;
+    std::size_t count = 0;
+    for (const std::string& number : showData_->GetSongNumbers()) {
+        if (log.GetSongLogs().count(number) != 0) continue;
+        missing += (count++ ? ", " : "") + number;
+    }
+    if (count == 0) return "";
+    return std::string(count > 1 ? "it has no entries for songs " : "it has no entry for song ") + missing +
+           " of the show data (it belongs to another show or is damaged)";
+}
+
+void Interface::KeepNewestFittingChangeLog_() {
+    std::string misfit;
+    {
+        ActiveChangeLogShared lock;
+        misfit = SongsMissingFrom_(lock.Get());
+    }
+    if (misfit.empty()) return;
+    skippedChangeLogs_.push_back({changelogFilename_, misfit});
+    auto current = std::find_if(changeLogFilesByVersion_.rbegin(), changeLogFilesByVersion_.rend(),
+                                [this](const auto& entry) { return entry.second == changelogFilename_; });
+    if (current != changeLogFilesByVersion_.rend()) ++current;
+    for (auto it = current; it != changeLogFilesByVersion_.rend(); ++it) {
+        const std::string path = kit::path::Join(GetShowDirectory(), it->second);
+        try {
+            const CL::ChangeLog candidate(path);
+            if (std::string reason = SongsMissingFrom_(candidate); !reason.empty()) {
+                skippedChangeLogs_.push_back({it->second, reason});
+                continue;
+            }
+            CreateChangeLog(path);
+            changelogFilename_ = it->second;
+            return;
+        } catch (const std::exception& error) {
+            skippedChangeLogs_.push_back({it->second, zarn::facade::ChangeLogReadFailureInWords(path, error)});
+        }
+    }
+    ThrowNoChangeLogRead_();
 }
 
 Interface::~Interface() { DetachMidiCommands(); }
@@ -103,6 +148,7 @@ void Interface::Initialize() {
         throw ShowDataUnreadable("The show data file \"" + showDataFilename_ +
                                  "\" cannot be read: " + zarn::facade::ReadFailureInWords(error));
     }
+    KeepNewestFittingChangeLog_();
     RepairChangeLog_();
     LoadChangeLogEditor();
     LoadPageNumbers();

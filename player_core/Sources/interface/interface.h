@@ -329,6 +329,14 @@ private:
     // Tries the change logs from the newest down; the first that reads
     // becomes active.
     void LoadNewestReadableChangeLog_(const std::string& showDirectory);
+    // With the show data loaded: a change log that lacks a song of the show
+    // (another show's, or damaged) is passed over like one that does not
+    // read, for the next older one that reads and fits.
+    void KeepNewestFittingChangeLog_();
+    // "" when the log has a song log for every song of the show data, else
+    // the reason in words.
+    std::string SongsMissingFrom_(const CL::ChangeLog& log) const;
+    [[noreturn]] void ThrowNoChangeLogRead_() const;
 
     // Members in this order: the command bindings refer to the dispatcher,
     // so they are declared after it and destroyed before it.

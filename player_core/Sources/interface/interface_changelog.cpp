@@ -29,6 +29,13 @@ std::string Interface::GetChangelogFilename() const { return kit::path::Join(Get
 void Interface::SetChangelogFilename(std::string fileName) {
     RequirePlainFileName(fileName);
     const std::string path = kit::path::JoinInside(GetShowDirectory(), fileName);
+    // Read and checked before anything is replaced: a log that lacks a song
+    // of the show would leave the player on a log it cannot play.
+    if (showData_) {
+        if (const std::string misfit = SongsMissingFrom_(CL::ChangeLog(path)); !misfit.empty()) {
+            throw NoChangeLog("The change log \"" + fileName + "\" does not fit the show: " + misfit + ".");
+        }
+    }
     GetPlayer().Halt();
     CreateChangeLog(path);
     // Only now: a file that did not load never becomes the current name.
