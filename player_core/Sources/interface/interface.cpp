@@ -45,9 +45,20 @@ void Interface::LoadNewestReadableChangeLog_(const std::string& showDirectory) {
     // One damaged newest file must not lock the show out: the next older one
     // that reads is taken, and the damaged file stays as it is for whoever
     // looks into it.
-    for (auto it = changeLogFilesByVersion_.rbegin(); it != changeLogFilesByVersion_.rend(); ++it) {
+    TakeNewestUsableChangeLog_(showDirectory, changeLogFilesByVersion_.rbegin(), false);
+}
+
+void Interface::TakeNewestUsableChangeLog_(const std::string& showDirectory, VersionsNewestFirst from,
+                                           bool checkSongs) {
+    for (auto it = from; it != changeLogFilesByVersion_.rend(); ++it) {
         const std::string path = kit::path::Join(showDirectory, it->second);
         try {
+            if (checkSongs) {
+                if (std::string reason = SongsMissingFrom_(CL::ChangeLog(path)); !reason.empty()) {
+                    skippedChangeLogs_.push_back({it->second, reason});
+                    continue;
+                }
+            }
             CreateChangeLog(path);
             changelogFilename_ = it->second;
             return;
@@ -90,22 +101,7 @@ void Interface::KeepNewestFittingChangeLog_() {
     auto current = std::find_if(changeLogFilesByVersion_.rbegin(), changeLogFilesByVersion_.rend(),
                                 [this](const auto& entry) { return entry.second == changelogFilename_; });
     if (current != changeLogFilesByVersion_.rend()) ++current;
-    for (auto it = current; it != changeLogFilesByVersion_.rend(); ++it) {
-        const std::string path = kit::path::Join(GetShowDirectory(), it->second);
-        try {
-            const CL::ChangeLog candidate(path);
-            if (std::string reason = SongsMissingFrom_(candidate); !reason.empty()) {
-                skippedChangeLogs_.push_back({it->second, reason});
-                continue;
-            }
-            CreateChangeLog(path);
-            changelogFilename_ = it->second;
-            return;
-        } catch (const std::exception& error) {
-            skippedChangeLogs_.push_back({it->second, zarn::facade::ChangeLogReadFailureInWords(path, error)});
-        }
-    }
-    ThrowNoChangeLogRead_();
+    TakeNewestUsableChangeLog_(GetShowDirectory(), current, true);
 }
 
 Interface::~Interface() { DetachMidiCommands(); }

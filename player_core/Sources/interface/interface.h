@@ -333,6 +333,11 @@ private:
     // (another show's, or damaged) is passed over like one that does not
     // read, for the next older one that reads and fits.
     void KeepNewestFittingChangeLog_();
+    using VersionsNewestFirst = std::map<cmn::ZARNVersion, std::string>::reverse_iterator;
+    // Takes the newest change log from `from` on that reads (and, with
+    // checkSongs, has every song of the show data); each one passed over is
+    // kept with its reason. NoChangeLog when none is left.
+    void TakeNewestUsableChangeLog_(const std::string& showDirectory, VersionsNewestFirst from, bool checkSongs);
     // "" when the log has a song log for every song of the show data, else
     // the reason in words.
     std::string SongsMissingFrom_(const CL::ChangeLog& log) const;
