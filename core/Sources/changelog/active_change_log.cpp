@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,12 @@ CL::ChangeLog& ActiveOrThrow() {
 void CreateChangeLog(const std::string& path) {
     ActiveChangeLogExclusive writer;
     auto fresh = std::make_unique<CL::ChangeLog>(path);
+    g_active = std::move(fresh);
+}
+
+void MakeActiveChangeLog(CL::ChangeLog log) {
+    auto fresh = std::make_unique<CL::ChangeLog>(std::move(log));
+    ActiveChangeLogExclusive writer;
     g_active = std::move(fresh);
 }
 

@@ -17,6 +17,9 @@
 // active change log, deleting the previous one. When reading fails the
 // previous log stays active and the error reaches the caller.
 ZARN_CORE_API void CreateChangeLog(const std::string& path);
+// Under the writer lock, makes a change log already read the active one,
+// deleting the previous one.
+ZARN_CORE_API void MakeActiveChangeLog(CL::ChangeLog log);
 
 // A holder of the process-wide lock that does not own it yet, for taking it
 // together with other locks (std::lock).

@@ -8,11 +8,16 @@
 
 namespace zarn::qt {
 
+struct ChangelogListModel::Row {
+    CL::ChangeLog log;
+    std::string fileName;
+};
+
 ChangelogListModel::ChangelogListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 ChangelogListModel::~ChangelogListModel() = default;
 
-int ChangelogListModel::rowCount(const QModelIndex&) const { return static_cast<int>(logs.size()); }
+int ChangelogListModel::rowCount(const QModelIndex&) const { return static_cast<int>(rows.size()); }
 
 QVariant ChangelogListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
@@ -27,65 +32,51 @@ QHash<int, QByteArray> ChangelogListModel::roleNames() const {
 
 QString ChangelogListModel::VersionString(int row) const {
     if (row < 0 || row >= rowCount()) return {};
-    return QString::fromStdString(logs[static_cast<size_t>(row)].GetVersion().GetAsString());
+    return QString::fromStdString(rows[static_cast<size_t>(row)].log.GetVersion().GetAsString());
 }
 
 QString ChangelogListModel::ModifiedString(int row) const {
     if (row < 0 || row >= rowCount()) return {};
     const QDateTime time =
-        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(logs[static_cast<size_t>(row)].GetModifiedTime()));
+        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(rows[static_cast<size_t>(row)].log.GetModifiedTime()));
     // English month names and AM/PM whatever the system's language.
     return QLocale(QLocale::English, QLocale::UnitedStates)
         .toString(time.toLocalTime(), QStringLiteral("MMM dd yyyy hh:mm AP"));
 }
 
 int ChangelogListModel::RowOf(const CL::ChangeLog& log) const {
-    const auto found = std::find(logs.begin(), logs.end(), log);
-    return found == logs.end() ? -1 : static_cast<int>(found - logs.begin());
+    const auto found = std::find_if(rows.begin(), rows.end(), [&log](const Row& row) { return row.log == log; });
+    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
 }
 
 void ChangelogListModel::AddLog(const CL::ChangeLog& log, const std::string& fileName) {
     if (RowOf(log) >= 0) return;
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    logs.push_back(log);
-    fileNames.push_back(fileName);
+    rows.push_back({log, fileName});
     endInsertRows();
 }
 
 std::string ChangelogListModel::FileName(int row) const {
     if (row < 0 || row >= rowCount()) return {};
-    return fileNames[static_cast<size_t>(row)];
+    return rows[static_cast<size_t>(row)].fileName;
 }
 
 void ChangelogListModel::Clear() {
-    while (!logs.empty()) {
+    while (!rows.empty()) {
         beginRemoveRows(QModelIndex(), 0, 0);
-        logs.erase(logs.begin());
-        fileNames.erase(fileNames.begin());
+        rows.erase(rows.begin());
         endRemoveRows();
     }
 }
 
 void ChangelogListModel::SortByVersion() {
-    std::vector<size_t> order(logs.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [this](size_t a, size_t b) { return logs[a].GetVersion() < logs[b].GetVersion(); });
-    std::vector<CL::ChangeLog> sortedLogs;
-    std::vector<std::string> sortedNames;
-    sortedLogs.reserve(order.size());
-    sortedNames.reserve(order.size());
-    for (size_t i : order) {
-        sortedLogs.push_back(std::move(logs[i]));
-        sortedNames.push_back(std::move(fileNames[i]));
-    }
-    logs = std::move(sortedLogs);
-    fileNames = std::move(sortedNames);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.log.GetVersion() < b.log.GetVersion(); });
 }
 
 void ChangelogListModel::NotifyAllChanged() {
-    if (logs.empty()) return;
+    if (rows.empty()) return;
     emit dataChanged(index(0), index(rowCount() - 1));
 }
 

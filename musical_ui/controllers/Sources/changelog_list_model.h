@@ -43,10 +43,12 @@ public:
     void NotifyAllChanged();
 
 private:
-    // The change log stays out of this header: its types must not become
-    // complete in the program's meta-object code before their declarations.
-    std::vector<CL::ChangeLog> logs;
-    std::vector<std::string> fileNames;  // one per row of `logs`
+    // A listed log and the file in the show folder it was read from ("" for
+    // none). Defined beside the code: the change log stays out of this
+    // header, as its types must not become complete in the program's
+    // meta-object code before their declarations.
+    struct Row;
+    std::vector<Row> rows;
 };
 
 }  // namespace zarn::qt

@@ -306,7 +306,8 @@ void MusicalMainController::onEnqueueOscCommand(CL::Osc osc, uint32_t delay) {
             if (playerOscCallback) playerOscCallback->ExecuteHeardEvent(osc, delay);
             return;
         }
-        pendingOscCues.push_back({osc, 0, player ? player->GetCurrentSongNumber() : std::string()});
+        // Without a player no song is known: the cue counts as the first song's.
+        pendingOscCues.push_back({osc, 0, std::string()});
     } catch (const std::exception& error) {
         std::cerr << "Unable to send OSC cue: " << error.what() << std::endl;
     }

@@ -53,13 +53,14 @@ void Interface::TakeNewestUsableChangeLog_(const std::string& showDirectory, Ver
     for (auto it = from; it != changeLogFilesByVersion_.rend(); ++it) {
         const std::string path = kit::path::Join(showDirectory, it->second);
         try {
+            CL::ChangeLog candidate(path);
             if (checkSongs) {
-                if (std::string reason = SongsMissingFrom_(CL::ChangeLog(path)); !reason.empty()) {
+                if (std::string reason = SongsMissingFrom_(candidate); !reason.empty()) {
                     skippedChangeLogs_.push_back({it->second, reason});
                     continue;
                 }
             }
-            CreateChangeLog(path);
+            MakeActiveChangeLog(std::move(candidate));
             changelogFilename_ = it->second;
             return;
         } catch (const std::exception& error) {

@@ -31,13 +31,14 @@ void Interface::SetChangelogFilename(std::string fileName) {
     const std::string path = kit::path::JoinInside(GetShowDirectory(), fileName);
     // Read and checked before anything is replaced: a log that lacks a song
     // of the show would leave the player on a log it cannot play.
+    CL::ChangeLog log(path);
     if (showData_) {
-        if (const std::string misfit = SongsMissingFrom_(CL::ChangeLog(path)); !misfit.empty()) {
+        if (const std::string misfit = SongsMissingFrom_(log); !misfit.empty()) {
             throw NoChangeLog("The change log \"" + fileName + "\" does not fit the show: " + misfit + ".");
         }
     }
     GetPlayer().Halt();
-    CreateChangeLog(path);
+    MakeActiveChangeLog(std::move(log));
     // Only now: a file that did not load never becomes the current name.
     changelogFilename_ = fileName;
     invertedLoopEventDescription_.clear();
