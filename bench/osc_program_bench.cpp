@@ -9,6 +9,14 @@
 // a delay of 250 ms; each one's lateness is its arrival at a loopback socket
 // minus (the hand-over + 250 ms). Counters p99_ms, max_ms, received and
 // goal_met (1 when every cue arrived and p99 <= 5 ms).
+//
+// CueBurst/<cues>: that many cues handed over together from another thread,
+// as the engine hands over the cues of one clock, through the window's slot
+// to a loopback socket, over many bursts. Counters spread_p99_ms (first to
+// last arrival of a burst), baseline_spread_p99_ms (a plain loop of as many
+// sends from one UDP socket, in the same run), in_order (1 when every burst
+// arrived in the order given), received (the cues that arrived) and goal_met
+// (1 when in order, all received and spread_p99_ms <= 1).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,16 +25,27 @@
 #include <QQuickStyle>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <arpa/inet.h>
+#include <sys/uio.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "demo/Sources/demo_show.h"
@@ -120,6 +139,134 @@ void CueLateness(benchmark::State& state) {
     state.counters["goal_met"] = p99 <= 5.0 && lateness.size() == static_cast<std::size_t>(cues) * state.iterations() ? 1 : 0;
 }
 BENCHMARK(CueLateness)->Arg(1)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Records each datagram with the time the kernel received it, so a burst's
+// spread is the datagrams' own and not when this thread was scheduled.
+class ArrivalRecorder {
+public:
+    struct Arrival {
+        double atMs;  // kernel receive time
+        QByteArray data;
+    };
+
+    ArrivalRecorder() : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const int on = 1;
+        ::setsockopt(socket_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+        timeval wait{0, 20'000};
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Run_(); });
+    }
+    ~ArrivalRecorder() {
+        stopping_ = true;
+        thread_.join();
+        ::close(socket_);
+    }
+
+    quint16 Port() const { return port_; }
+
+    // The arrivals so far, once `count` have come or the time is up.
+    std::vector<Arrival> Take(std::size_t count, const std::function<void()>& meanwhile) {
+        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (arrivals_.size() >= count || Clock::now() > deadline) return std::exchange(arrivals_, {});
+            }
+            meanwhile();
+        }
+    }
+
+private:
+    void Run_() {
+        char buffer[2048];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        while (!stopping_) {
+            iovec part{buffer, sizeof buffer};
+            msghdr message{};
+            message.msg_iov = &part;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            const ssize_t size = ::recvmsg(socket_, &message, 0);
+            if (size < 0) continue;
+            double atMs = 0;
+            for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+                if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_TIMESTAMPNS) {
+                    timespec stamp{};
+                    std::memcpy(&stamp, CMSG_DATA(header), sizeof stamp);
+                    atMs = static_cast<double>(stamp.tv_sec) * 1e3 + static_cast<double>(stamp.tv_nsec) / 1e6;
+                }
+            }
+            std::lock_guard lock(mutex_);
+            arrivals_.push_back({atMs, QByteArray(buffer, static_cast<int>(size))});
+        }
+    }
+
+    int socket_;
+    quint16 port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::vector<Arrival> arrivals_;
+    std::thread thread_;
+};
+
+void CueBurst(benchmark::State& state) {
+    const std::size_t cues = static_cast<std::size_t>(state.range(0));
+    zarn::ZarnPlayerOscCallback* callback = mainWindow->GetPlayerOscCallback();
+    ArrivalRecorder recorder;
+    // A cue without a destination goes to the default port: aimed at the
+    // recorder, the cues take the window's whole path without a show edit.
+    const unsigned short ownPort = callback->DefaultPort();
+    callback->SetDefaultDestinationPort(recorder.Port());
+    std::vector<CL::Osc> burst;
+    std::vector<QByteArray> packets;
+    for (std::size_t i = 0; i < cues; ++i) {
+        const std::string text = "/bench/burst " + std::to_string(i);
+        burst.emplace_back(0, "1.osc." + std::to_string(i + 1), CL::OscProperties(text, ""));
+        packets.push_back(zarn::osc::OscUdpClient::TextToPacket(QString::fromStdString(text)));
+    }
+    const auto processWindow = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    const auto spreadOf = [](const std::vector<ArrivalRecorder::Arrival>& arrivals) {
+        return arrivals.empty() ? 0.0 : arrivals.back().atMs - arrivals.front().atMs;
+    };
+    std::vector<double> spreads;
+    std::vector<double> baseline;
+    std::size_t received = 0;
+    bool inOrder = true;
+    QUdpSocket plain;
+    for (auto _ : state) {
+        std::thread engine([&] { callback->EnqueueEvents(burst, 0); });
+        engine.join();
+        std::vector<ArrivalRecorder::Arrival> arrivals = recorder.Take(cues, processWindow);
+        received += arrivals.size();
+        spreads.push_back(spreadOf(arrivals));
+        std::vector<QByteArray> order;
+        for (const auto& arrival : arrivals) order.push_back(arrival.data);
+        inOrder = inOrder && order == packets;
+
+        for (const QByteArray& packet : packets) plain.writeDatagram(packet, QHostAddress::LocalHost, recorder.Port());
+        baseline.push_back(spreadOf(recorder.Take(cues, [] { std::this_thread::yield(); })));
+        // Bursts a few clocks apart, as a show's are at most.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    callback->SetDefaultDestinationPort(ownPort);
+    const double p99 = Percentile(spreads, 0.99);
+    state.counters["spread_p99_ms"] = p99;
+    state.counters["spread_max_ms"] = spreads.empty() ? 0 : *std::max_element(spreads.begin(), spreads.end());
+    state.counters["baseline_spread_p99_ms"] = Percentile(baseline, 0.99);
+    state.counters["in_order"] = inOrder ? 1 : 0;
+    state.counters["received"] = static_cast<double>(received);
+    state.counters["goal_met"] =
+        inOrder && received == cues * static_cast<std::size_t>(state.iterations()) && p99 <= 1.0 ? 1 : 0;
+}
+BENCHMARK(CueBurst)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 }  // namespace
 

@@ -225,6 +225,8 @@ public slots:
 
     // OSC.
     void onEnqueueOscCommand(CL::Osc osc, uint32_t delay);
+    // Cues heard together: sent together.
+    void onEnqueueOscCommands(std::vector<CL::Osc> cues, uint32_t delay);
     void onClearOscQueue();
     void onOscSettingsUpdated_(osc::OscSettings newSettings, CL::NetworkPathVectorT& newNetworks);
     void ShowOscManager_();

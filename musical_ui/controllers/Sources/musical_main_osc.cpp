@@ -266,6 +266,9 @@ void MusicalMainController::ConnectPlayerOscCallback() {
     connect(playerOscCallback.get(), &ZarnPlayerOscCallback::enqueueOscCommand, this,
             &MusicalMainController::onEnqueueOscCommand,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    connect(playerOscCallback.get(), &ZarnPlayerOscCallback::enqueueOscCommands, this,
+            &MusicalMainController::onEnqueueOscCommands,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
     connect(playerOscCallback.get(), &ZarnPlayerOscCallback::OutgoingNotification, this,
             &MusicalMainController::HighlightOscOutgoingNotice, Qt::UniqueConnection);
 }
@@ -298,16 +301,20 @@ void MusicalMainController::ReloadChangeLogAfterOscEdit() {
 }
 
 void MusicalMainController::onEnqueueOscCommand(CL::Osc osc, uint32_t delay) {
+    onEnqueueOscCommands({std::move(osc)}, delay);
+}
+
+void MusicalMainController::onEnqueueOscCommands(std::vector<CL::Osc> cues, uint32_t delay) {
     try {
-        // The engine hands a cue over once its music is heard, and this runs
+        // The engine hands cues over once their music is heard, and this runs
         // a moment later: a Pause, Stop or caesura hold in between must not
-        // keep it back to go out at the next Play, wherever that starts.
+        // keep them back to go out at the next Play, wherever that starts.
         if (player) {
-            if (playerOscCallback) playerOscCallback->ExecuteHeardEvent(osc, delay);
+            if (playerOscCallback) playerOscCallback->ExecuteHeardEvents(cues, delay);
             return;
         }
-        // Without a player no song is known: the cue counts as the first song's.
-        pendingOscCues.push_back({osc, 0, std::string()});
+        // Without a player no song is known: a cue counts as the first song's.
+        for (CL::Osc& cue : cues) pendingOscCues.push_back({std::move(cue), 0, std::string()});
     } catch (const std::exception& error) {
         std::cerr << "Unable to send OSC cue: " << error.what() << std::endl;
     }

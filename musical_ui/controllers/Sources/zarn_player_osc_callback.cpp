@@ -1,8 +1,6 @@
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 
-#include <QRunnable>
 #include <QString>
-#include <QThread>
 #include <chrono>
 #include <exception>
 #include <iostream>
@@ -11,52 +9,27 @@
 #include "kit/log_text.h"
 #include "player_core/Sources/interface/interface.h"
 #include "zarn_osc/Sources/cue_text.h"
-#include "zarn_osc/Sources/osc_udp_client.h"
 #include "zarn_osc/Sources/udp_destination.h"
 
 namespace zarn {
 namespace {
 
-// One cue being sent: it owns copies of everything it needs, so it is
-// untouched by later changes of the player or the callback's settings.
-class SendTask : public QRunnable {
-public:
-    SendTask(QString text_, QHostAddress address_, quint16 port_, ZarnPlayerOscCallback* callback_)
-        : text(std::move(text_)), address(std::move(address_)), port(port_), callback(callback_) {}
-
-    void run() override {
-        osc::OscUdpClient client;
-        if (client.Send(text, address, port)) emit callback->OutgoingNotification();
-    }
-
-private:
-    QString text;
-    QHostAddress address;
-    quint16 port;
-    ZarnPlayerOscCallback* callback;
-};
-
 const int kOscMetaTypeId = qRegisterMetaType<CL::Osc>("CL::Osc");
+const int kOscListMetaTypeId = qRegisterMetaType<std::vector<CL::Osc>>("std::vector<CL::Osc>");
 
 }  // namespace
 
 ZarnPlayerOscCallback::ZarnPlayerOscCallback(unsigned short defaultPort_)
-    : threadPool(std::make_shared<QThreadPool>()),
-      sendTimer(std::make_unique<CueSendTimer>()),
+    : sender(std::make_unique<CueSender>([this] { emit OutgoingNotification(); })),
       defaultAddress(QHostAddress::LocalHost),
       defaultPort(defaultPort_) {
     (void)kOscMetaTypeId;
-    // Best effort: without the right to raise priorities the threads run at
-    // the normal one.
-    threadPool->setThreadPriority(QThread::TimeCriticalPriority);
-    threadPool->setMaxThreadCount(kMaxSendThreads);
+    (void)kOscListMetaTypeId;
 }
 
 ZarnPlayerOscCallback::~ZarnPlayerOscCallback() {
-    // The timer starts tasks, and the tasks emit through this object: both
-    // must end before it goes.
-    sendTimer.reset();
-    threadPool->waitForDone();
+    // The sender emits through this object: it must end before it goes.
+    sender.reset();
 }
 
 void ZarnPlayerOscCallback::SetPlayer(std::shared_ptr<Interface> player_) { player = std::move(player_); }
@@ -65,6 +38,10 @@ void ZarnPlayerOscCallback::ResetPlayer() { player.reset(); }
 
 void ZarnPlayerOscCallback::EnqueueEvent(const CL::Osc& cue, unsigned int delay) {
     emit enqueueOscCommand(cue, delay);
+}
+
+void ZarnPlayerOscCallback::EnqueueEvents(const std::vector<CL::Osc>& cues, unsigned int delay) {
+    emit enqueueOscCommands(cues, delay);
 }
 
 void ZarnPlayerOscCallback::SetDefaultDestinationPort(unsigned short port) { defaultPort = port; }
@@ -89,14 +66,27 @@ void ZarnPlayerOscCallback::ExecuteEvent(const CL::Osc& cue, unsigned int delay)
 }
 
 void ZarnPlayerOscCallback::ExecuteHeardEvent(const CL::Osc& cue, unsigned int delay) {
+    ExecuteHeardEvents({cue}, delay);
+}
+
+void ZarnPlayerOscCallback::ExecuteHeardEvents(const std::vector<CL::Osc>& cues, unsigned int delay) {
+    std::vector<CueDatagram> datagrams;
+    datagrams.reserve(cues.size());
+    for (const CL::Osc& cue : cues) {
+        if (std::optional<CueDatagram> datagram = Datagram_(cue)) datagrams.push_back(std::move(*datagram));
+    }
+    sender->SendAt(CueSender::Clock::now() + std::chrono::milliseconds(delay), std::move(datagrams));
+}
+
+std::optional<CueDatagram> ZarnPlayerOscCallback::Datagram_(const CL::Osc& cue) const {
     const CL::OscProperties properties = cue.osc_properties();
     const QString text = QString::fromStdString(properties.Message());
     // A blank text is an unfinished cue: nothing to say about it.
-    if (text.trimmed().isEmpty()) return;
+    if (text.trimmed().isEmpty()) return std::nullopt;
     // A receiver drops anything else without a word.
     if (const QString problem = osc::CueTextProblem(text); !problem.isEmpty()) {
         std::cerr << DescribeCue(cue) << " not sent: " << kit::EscapeForLog(problem.toStdString()) << std::endl;
-        return;
+        return std::nullopt;
     }
     QHostAddress address = defaultAddress;
     quint16 port = defaultPort;
@@ -106,13 +96,13 @@ void ZarnPlayerOscCallback::ExecuteHeardEvent(const CL::Osc& cue, unsigned int d
         if (!ownServerListening) {
             std::cerr << DescribeCue(cue) << " not sent: it is a command to this program, whose OSC server is not "
                       << "listening on port " << defaultPort << "." << std::endl;
-            return;
+            return std::nullopt;
         }
     } else {
         if (!player) {
             std::cerr << DescribeCue(cue) << " not sent: no show is loaded to find its OSC destination \""
                       << kit::EscapeForLog(networkId) << "\"." << std::endl;
-            return;
+            return std::nullopt;
         }
         // A destination that cannot be found or reached is never replaced by
         // this program's own port: a "/zarn/stop" meant for a peer would stop
@@ -124,26 +114,19 @@ void ZarnPlayerOscCallback::ExecuteHeardEvent(const CL::Osc& cue, unsigned int d
             std::cerr << DescribeCue(cue) << " not sent: its OSC destination \"" << kit::EscapeForLog(networkId)
                       << "\" is not among the show's destinations (" << kit::EscapeForLog(error.what()) << ")."
                       << std::endl;
-            return;
+            return std::nullopt;
         }
         const QString ip = QString::fromStdString(path.IpAddress());
         const QString problem = osc::DestinationProblem(ip, path.Port());
         if (!problem.isEmpty()) {
             std::cerr << DescribeCue(cue) << " not sent: the destination \"" << kit::EscapeForLog(path.Name())
                       << "\" cannot be used. " << kit::EscapeForLog(problem.toStdString()) << std::endl;
-            return;
+            return std::nullopt;
         }
         address = *osc::DestinationAddress(ip);
         port = static_cast<quint16>(path.Port());
     }
-    if (delay == 0) {
-        threadPool->start(new SendTask(text, address, port, this));
-        return;
-    }
-    sendTimer->StartAt(CueSendTimer::Clock::now() + std::chrono::milliseconds(delay),
-                       [pool = threadPool, text, address, port, this] {
-                           pool->start(new SendTask(text, address, port, this));
-                       });
+    return CueDatagram{text, address, port};
 }
 
 }  // namespace zarn

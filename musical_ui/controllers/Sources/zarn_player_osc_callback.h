@@ -2,19 +2,20 @@
 // The program's OSC cue callback: the flow control hands it every cue it
 // reaches (EnqueueEvent, on the engine's thread), which goes on to the GUI
 // thread as enqueueOscCommand; the main window controller sends it with
-// ExecuteEvent, which resolves the cue's destination and sends one UDP
-// datagram on a thread of a small time-critical pool, when the cue's delay
-// has passed (timed apart, so no delay holds a send thread).
+// ExecuteEvent, which resolves the cue's destination and hands one UDP
+// datagram to the show's cue sender, which sends it when the cue's delay has
+// passed, in the order the cues were given.
 #include <QHostAddress>
 #include <QMetaType>
 #include <QObject>
-#include <QThreadPool>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Sources/changelog/osc.h"
-#include "musical_ui/controllers/Sources/cue_send_timer.h"
+#include "musical_ui/controllers/Sources/cue_sender.h"
 #include "musical_ui/controllers/Sources/osc_cue_metatype.h"
 #include "player_core/Sources/osc/player_osc_callback.h"
 
@@ -25,11 +26,8 @@ namespace zarn {
 class ZarnPlayerOscCallback : public QObject, public PlayerOscCallback {
     Q_OBJECT
 public:
-    // At most this many cues are handed to their sockets at once.
-    static constexpr int kMaxSendThreads = 8;
-
     explicit ZarnPlayerOscCallback(unsigned short defaultPort);
-    // Waits for the cues being sent; those whose delay has not passed are
+    // Sends the cues already due; those whose delay has not passed are
     // dropped with the show they belong to.
     ~ZarnPlayerOscCallback() override;
 
@@ -48,8 +46,12 @@ public:
     // show halted since, for it was heard; ExecuteEvent sends only while
     // playing.
     void ExecuteHeardEvent(const CL::Osc& cue, unsigned int delay);
+    // Sends cues heard together, back to back and in the order given.
+    void ExecuteHeardEvents(const std::vector<CL::Osc>& cues, unsigned int delay);
     // Emits enqueueOscCommand.
     void EnqueueEvent(const CL::Osc& cue, unsigned int delay) override;
+    // Emits enqueueOscCommands: the cues stay together on their way.
+    void EnqueueEvents(const std::vector<CL::Osc>& cues, unsigned int delay) override;
     void SetDefaultDestinationPort(unsigned short port) override;
     // Whether this program's own OSC server listens at the default port.
     // When it does not, another program may hold that port, and a command
@@ -60,15 +62,17 @@ public:
 
 signals:
     void enqueueOscCommand(CL::Osc osc, uint32_t delay);
+    void enqueueOscCommands(std::vector<CL::Osc> cues, uint32_t delay);
     void OutgoingNotification();
 
 private:
     // For the log: the cue's text, with its song and bar while a show is loaded.
     std::string DescribeCue(const CL::Osc& cue) const;
+    // The cue's datagram, or nothing (said on standard error) when it cannot go.
+    std::optional<CueDatagram> Datagram_(const CL::Osc& cue) const;
 
     std::shared_ptr<Interface> player;
-    std::shared_ptr<QThreadPool> threadPool;
-    std::unique_ptr<CueSendTimer> sendTimer;
+    std::unique_ptr<CueSender> sender;
     QHostAddress defaultAddress;
     unsigned short defaultPort = 0;
     bool ownServerListening = true;

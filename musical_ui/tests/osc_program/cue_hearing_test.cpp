@@ -3,6 +3,8 @@
 // Stop and jumps, a pause cue, loops and a burst of cues at one position.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -184,29 +186,110 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"NextSong", [](QObject* window, QObject*) { QMetaObject::invokeMethod(window, "nextSong"); }, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Many cues at one position: none waits for another's delay.
-TEST_F(HeardCues, ABurstOfCuesAtOnePositionArrivesTogether) {
-    constexpr int kCues = 12;
-    std::vector<CueAt> cues;
-    for (int i = 1; i <= kCues; ++i) cues.push_back({kCueAt, "DESK", "/burst/" + std::to_string(i)});
-    ASSERT_NO_FATAL_FAILURE(OpenWith(cues));
-    PressPlay();
-    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - kClock));
-    Settle(std::chrono::milliseconds(300));
-    ASSERT_TRUE(got.empty()) << "sent before the music was heard";
-    engine.Step(Player());
-    std::vector<Clock::time_point> arrivals;
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (arrivals.size() < kCues && Clock::now() < deadline) {
-        Process(std::chrono::milliseconds(1));
-        for (QByteArray& datagram : receiver.Take()) {
-            got.push_back(std::move(datagram));
-            arrivals.push_back(Clock::now());
+// Cues heard together leave in the order the Event List shows them (by
+// position, and at one position newest first, as the editor places them),
+// and together: a show controller that gets a "stop" and a "go" at one bar
+// gets them in the order listed, on every play.
+struct TogetherCase {
+    const char* name;
+    std::vector<CueAt> cues;  // in the order they are made
+    int plays;
+};
+
+class HeardTogether : public HeardCues, public ::testing::WithParamInterface<TogetherCase> {
+protected:
+    // The OSC rows of the Event List, top to bottom, by what they show.
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> texts;
+        auto* model = qvariant_cast<QAbstractItemModel*>(Property("eventListModel"));
+        if (!model) return texts;
+        const int typeRole = model->roleNames().key("type", -1);
+        const int shownRole = model->roleNames().key("count", -1);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (model->data(index, typeRole).toString() != QStringLiteral("OSC")) continue;
+            texts.push_back(model->data(index, shownRole).toString().toStdString());
         }
+        return texts;
     }
-    ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(kCues));
-    EXPECT_LT(arrivals.back() - arrivals.front(), std::chrono::milliseconds(30));
+
+    // Plays from where the show stands until every cue arrived: the texts
+    // in the order they arrived, and the time from the first to the last.
+    void PlayThroughTheCues(std::vector<std::string>* order, Clock::duration* spread) {
+        const std::size_t count = GetParam().cues.size();
+        PressPlay();
+        ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - kClock));
+        Settle(std::chrono::milliseconds(100));
+        ASSERT_TRUE(got.empty()) << "sent before the music was heard";
+        std::vector<Clock::time_point> arrivals;
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (arrivals.size() < count && Clock::now() < deadline) {
+            if (Player().Engine().GetHeardTick() < start + kCueAt + kBeat) engine.Step(Player());
+            const auto stepped = Clock::now();
+            while (Clock::now() - stepped < std::chrono::milliseconds(20)) {
+                Process(std::chrono::milliseconds(1));
+                for (QByteArray& datagram : receiver.Take()) {
+                    order->push_back(TextOf(datagram));
+                    arrivals.push_back(Clock::now());
+                }
+            }
+        }
+        // Anything sent twice would come now.
+        Settle(std::chrono::milliseconds(100));
+        for (const QByteArray& datagram : got) order->push_back(TextOf(datagram));
+        got.clear();
+        *spread = arrivals.empty() ? Clock::duration() : arrivals.back() - arrivals.front();
+    }
+
+    static std::string TextOf(const QByteArray& datagram) {
+        for (const CueAt& cue : GetParam().cues) {
+            if (osc::OscUdpClient::TextToPacket(QString::fromStdString(cue.text)) == datagram) return cue.text;
+        }
+        return "?";
+    }
+};
+
+TEST_P(HeardTogether, TheyLeaveOnceInListOrderOnEveryPlay) {
+    const TogetherCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenWith(c.cues));
+    const std::vector<std::string> listed = Listed();
+    std::vector<std::string> made;
+    for (const CueAt& cue : c.cues) made.push_back(cue.text);
+    ASSERT_TRUE(std::is_permutation(listed.begin(), listed.end(), made.begin(), made.end()))
+        << "the Event List does not show the cues";
+    for (int play = 1; play <= c.plays; ++play) {
+        SCOPED_TRACE("play " + std::to_string(play));
+        std::vector<std::string> order;
+        Clock::duration spread{};
+        ASSERT_NO_FATAL_FAILURE(PlayThroughTheCues(&order, &spread));
+        EXPECT_EQ(order, listed);
+        // Generous: the figure to meet is the benchmark's.
+        EXPECT_LT(spread, std::chrono::milliseconds(30));
+        QMetaObject::invokeMethod(window, "stop");
+        Settle(std::chrono::milliseconds(50));
+        ASSERT_TRUE(Is(PlayerState::Stopped));
+    }
 }
+
+std::vector<CueAt> Burst(int count) {
+    std::vector<CueAt> cues;
+    for (int i = 1; i <= count; ++i) cues.push_back({kCueAt, "DESK", "/cue/" + std::to_string(i) + "/go"});
+    return cues;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, HeardTogether,
+    ::testing::Values(TogetherCase{"TwelveAtOnePosition", Burst(12), 5},
+                      // Made out of tick order, all within one clock.
+                      TogetherCase{"NeighbouringTicksInOneClock",
+                                   {{kCueAt + 13, "DESK", "/c"},
+                                    {kCueAt + 1, "DESK", "/b"},
+                                    {kCueAt + kClock - 1, "DESK", "/d"},
+                                    {kCueAt, "DESK", "/a/go"},
+                                    {kCueAt + 13, "DESK", "/c/then"},
+                                    {kCueAt, "DESK", "/a/stop"}},
+                                   2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every pass of a loop is music heard again: the cue goes on each one.
 struct LoopCase {

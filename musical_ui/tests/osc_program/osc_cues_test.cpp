@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 
 #include "core/Sources/changelog/editor.h"
 #include "musical_ui/controllers/Sources/dual_roled_list_model.h"
@@ -30,12 +31,15 @@ class OutgoingCues : public ::testing::Test {
 protected:
     OutgoingCues() { EnsureGuiApplication(); }
 
-    // A playing player whose change log sends NETWORK2 to the receiver.
-    void Start(CL::NetworkMode mode = CL::NetworkMode::udp) {
+    // A playing player whose change log sends NETWORK2 to the receiver, and
+    // any further destinations given.
+    void Start(CL::NetworkMode mode = CL::NetworkMode::udp, const std::vector<CL::NetworkPath>& more = {}) {
         EXPECT_TRUE(receiver.bound);
         callback = std::make_shared<ZarnPlayerOscCallback>(defaultReceiver.Port());
-        const CL::ChangeLog log =
-            BuiltShow::Log({"1"}).Network(CL::NetworkPath("Desk", "NETWORK2", "127.0.0.1", mode, receiver.Port())).Build();
+        auto builder =
+            BuiltShow::Log({"1"}).Network(CL::NetworkPath("Desk", "NETWORK2", "127.0.0.1", mode, receiver.Port()));
+        for (const CL::NetworkPath& path : more) builder.Network(path);
+        const CL::ChangeLog log = builder.Build();
         player = show.Player({"1"}, log, callback);
         callback->SetPlayer(player);
         player->Play();
@@ -67,21 +71,47 @@ TEST_F(OutgoingCues, ADelayedCueLeavesOnceAndNotBeforeItsDelay) {
     EXPECT_TRUE(WaitUntil([&] { return sent.count() == 1; }));
 }
 
-// More cues than send threads, with one delay: none waits for another's, so
-// all leave together once it has passed.
-TEST_F(OutgoingCues, ManyDelayedCuesLeaveTogetherAfterTheirDelay) {
-    constexpr int kCues = 3 * ZarnPlayerOscCallback::kMaxSendThreads / 2;
-    Start();
+// A burst with one delay, with cues among them to a destination that cannot
+// be reached and to an IPv6 one: none waits for another, and they leave
+// together and in the order given once the delay has passed.
+TEST_F(OutgoingCues, DelayedCuesLeaveTogetherInOrderAfterTheirDelay) {
+    constexpr int kCues = 12;
+    CueReceiver receiver6{QHostAddress(QHostAddress::LocalHostIPv6)};
+    std::vector<CL::NetworkPath> more{CL::NetworkPath("Gone", "GONE", "2001:db8::1", CL::NetworkMode::udp, 9)};
+    // Where the machine has IPv6: the same sender reaches both kinds.
+    if (receiver6.bound) {
+        more.push_back(CL::NetworkPath("Desk6", "DESK6", "::1", CL::NetworkMode::udp, receiver6.Port()));
+    }
+    Start(CL::NetworkMode::udp, more);
     const auto start = Clock::now();
-    for (int i = 0; i < kCues; ++i) callback->ExecuteEvent(Cue("NETWORK2", "/burst " + std::to_string(i)), 200);
+    for (int i = 0; i < kCues; ++i) {
+        if (i == 3) callback->ExecuteEvent(Cue("GONE", "/lost"), 200);
+        if (i == 6 && receiver6.bound) callback->ExecuteEvent(Cue("DESK6", "/six"), 200);
+        callback->ExecuteEvent(Cue("NETWORK2", "/burst " + std::to_string(i)), 200);
+    }
+    std::vector<int> order;  // the burst's cues by number, as they arrived
     std::vector<Clock::time_point> arrivals;
     while (arrivals.size() < kCues && Clock::now() - start < std::chrono::seconds(5)) {
         if (!receiver.socket.waitForReadyRead(5)) continue;
-        for (std::size_t n = receiver.Take().size(); n > 0; --n) arrivals.push_back(Clock::now());
+        for (const QByteArray& datagram : receiver.Take()) {
+            int number = -1;
+            for (int i = 0; i < kCues; ++i) {
+                if (datagram == osc::OscUdpClient::TextToPacket("/burst " + QString::number(i))) number = i;
+            }
+            order.push_back(number);
+            arrivals.push_back(Clock::now());
+        }
     }
     ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(kCues));
     EXPECT_GE(arrivals.front() - start, std::chrono::milliseconds(200));
     EXPECT_LT(arrivals.back() - arrivals.front(), std::chrono::milliseconds(100));
+    std::vector<int> given(kCues);
+    std::iota(given.begin(), given.end(), 0);
+    EXPECT_EQ(order, given);
+    if (receiver6.bound) {
+        ASSERT_TRUE(WaitUntil([&] { return receiver6.socket.hasPendingDatagrams(); }, std::chrono::seconds(2)));
+        EXPECT_EQ(receiver6.Take(), std::vector<QByteArray>{osc::OscUdpClient::TextToPacket("/six")});
+    }
 }
 
 // Where a cue goes that is no plain cue to a destination: this program's

@@ -52,7 +52,9 @@ inline quint16 FreeUdpPort() {
 // Receives datagrams on a port of its own.
 class CueReceiver {
 public:
-    CueReceiver() { bound = socket.bind(QHostAddress::LocalHost, 0); }
+    explicit CueReceiver(const QHostAddress& at = QHostAddress(QHostAddress::LocalHost)) {
+        bound = socket.bind(at, 0);
+    }
     quint16 Port() const { return socket.localPort(); }
     // The datagrams that arrived within `time` (all that are already there
     // and those that come before it ends).

@@ -25,7 +25,7 @@ void ShowControl::DeliverOscCues_(const std::vector<CL::Osc>& cues, unsigned int
     // Under the state lock, as SetOscCallback is: a cue handed to the
     // initializing callback after its stored cues were passed on would be lost.
     std::lock_guard lock(stateLock_);
-    for (const CL::Osc& cue : cues) oscCallback_->EnqueueEvent(cue, delay);
+    oscCallback_->EnqueueEvents(cues, delay);
 }
 
 double ShowControl::VolumeAtTick(const std::string& songNumber, unsigned int tick) {

@@ -4,6 +4,10 @@ namespace zarn {
 
 PlayerOscCallback::~PlayerOscCallback() = default;
 
+void PlayerOscCallback::EnqueueEvents(const std::vector<CL::Osc>& cues, unsigned int delay) {
+    for (const CL::Osc& cue : cues) EnqueueEvent(cue, delay);
+}
+
 void PlayerOscCallback::SetDefaultDestinationPort(unsigned short /*port*/) {}
 
 }  // namespace zarn

@@ -3,6 +3,8 @@
 // implementation sends the cue's message to the cue's network path; the
 // player core itself sends nothing. Implementations are called from the
 // engine's threads.
+#include <vector>
+
 #include "core/Sources/changelog/osc.h"
 #include "zarn_player_core_export.h"
 
@@ -20,6 +22,10 @@ public:
     // A cue the flow control has reached, with its delay in milliseconds; the
     // implementation decides whether to perform it now or hold it back.
     virtual void EnqueueEvent(const CL::Osc& cue, unsigned int delay) = 0;
+    // Cues reached together (those of one clock), in the order they are to
+    // go. An implementation that sends them keeps them together; this one
+    // hands each to EnqueueEvent.
+    virtual void EnqueueEvents(const std::vector<CL::Osc>& cues, unsigned int delay);
     // The UDP port used when a cue names none. Here: does nothing.
     virtual void SetDefaultDestinationPort(unsigned short port);
 };
