@@ -126,7 +126,7 @@ TEST_P(MainWindowScoreFile, AScoreThatCannotBeReadInFullIsNamedInTheWindow) {
     }
     Open();
     EXPECT_EQ(Score()->property("imageListModel").toStringList().size(), c.pages);
-    EXPECT_EQ(Score()->findChild<QObject*>("pageCounter")->property("text").toString(), c.counter);
+    EXPECT_EQ(Score()->findChild<QObject*>("pageCounter")->property("text").toString().toStdString(), c.counter);
     if (*c.said == 0) {
         EXPECT_NE(DialogTitle(), QString(qt::kUnreadScoreTitle));
         return;
@@ -182,7 +182,7 @@ TEST_F(MainWindowScore, ASongWhosePageWasNotReadShowsNoOtherSongsPage) {
     Emit(window, "play");
     ASSERT_TRUE(playUntilPage(3));
     ASSERT_TRUE(WaitUntil([&] { return Score()->property("currentImage1").toString() == PageUrl(3); }));
-    EXPECT_EQ(counter->property("text").toString(), "Page 3 of the 3 pages read");
+    EXPECT_EQ(counter->property("text").toString().toStdString(), "Page 3 of the 3 pages read");
     EXPECT_FALSE(notice->property("visible").toBool());
 
     Emit(window, "stop");
@@ -190,7 +190,7 @@ TEST_F(MainWindowScore, ASongWhosePageWasNotReadShowsNoOtherSongsPage) {
     ASSERT_EQ(Player().GetCurrentSongNumber(), "3");
     Emit(window, "play");
     ASSERT_TRUE(playUntilPage(5));
-    const QString missing = "Page 5 is not in the damaged score: only 3 pages could be read";
+    const std::string missing = "Page 5 is not in the damaged score: only 3 pages could be read";
     const auto shownPage = [&] {
         for (int page = 1; page <= 6; ++page) {
             if (Score()->property("currentImage1").toString() == PageUrl(page)) return page;
@@ -200,9 +200,9 @@ TEST_F(MainWindowScore, ASongWhosePageWasNotReadShowsNoOtherSongsPage) {
     EXPECT_TRUE(WaitUntil([&] { return Score()->property("currentImage1").toString().isEmpty(); }))
         << "the Finale shows page " << shownPage();
     EXPECT_TRUE(front->property("source").toUrl().isEmpty());
-    EXPECT_EQ(counter->property("text").toString(), missing);
+    EXPECT_EQ(counter->property("text").toString().toStdString(), missing);
     EXPECT_TRUE(notice->property("visible").toBool());
-    EXPECT_EQ(notice->property("text").toString(), missing);
+    EXPECT_EQ(notice->property("text").toString().toStdString(), missing);
 }
 
 // The page controls are usable exactly when the show has pages; without
