@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <shared_mutex>
+#include <string>
 #include <sstream>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/Sources/notifications/callback_dispatcher.h"
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "core/Sources/notifications/names.h"
+#include "core/Sources/std_midi/status_names.h"
 #include "kit/cout_buffer.h"
 #include "kit/exceptions.h"
 #include "kit/format.h"
@@ -30,6 +32,58 @@ constexpr std::uint64_t kRecordBytes = 4;
 bool IsValidRecord(const LearnedCommand& c) {
     return c.commandId <= kLastCommandId && allowedStatuses.contains(c.statusType) && c.channel <= 15 &&
            c.data1 <= 127;
+}
+
+// The message type under the name the MIDI Manager lists it by; a byte that
+// is no message type keeps its number.
+std::string StatusText(unsigned char status) {
+    const auto name = std_midi::sb::status_names.find(status);
+    if (std_midi::sb::voice_status_bytes.contains(status) && name != std_midi::sb::status_names.end()) {
+        return name->second;
+    }
+    return "status " + std::to_string(int{status});
+}
+
+// What the message's first data byte stands for.
+const char* DataWord(unsigned char status) {
+    switch (status) {
+        case 0xB0:
+            return "controller";
+        case 0xC0:
+            return "program";
+        default:
+            return "note";
+    }
+}
+
+// A left-out binding as the operator knows it from the MIDI Manager (the
+// command's name, the message type, the channel counted from 1, the note or
+// controller), and what makes it unusable.
+std::string DescribeBinding(const LearnedCommand& c) {
+    const auto command = keysCommandNames.find(c.commandId);
+    const bool known = command != keysCommandNames.end() && c.commandId <= kLastCommandId;
+    std::string text = known ? command->second : "unknown command " + std::to_string(int{c.commandId});
+    text.append(" on ").append(StatusText(c.statusType));
+    text.append(", channel ").append(std::to_string(int{c.channel} + 1));
+    text.append(", ").append(DataWord(c.statusType)).append(" ").append(std::to_string(int{c.data1}));
+
+    std::vector<std::string> faults;
+    if (!known) faults.emplace_back("there is no such command");
+    if (!allowedStatuses.contains(c.statusType)) {
+        std::string usable;
+        std::size_t left = allowedStatuses.size();
+        for (const unsigned char status : allowedStatuses) {
+            usable.append(StatusText(status));
+            --left;
+            usable.append(left > 1 ? ", " : left == 1 ? " or " : "");
+        }
+        faults.push_back("a command takes only " + usable);
+    }
+    if (c.channel > 15) faults.emplace_back("there are only channels 1 to 16");
+    if (c.data1 > 127) faults.push_back(std::string(DataWord(c.statusType)) + "s go from 0 to 127");
+    text.append(" (");
+    for (std::size_t i = 0; i < faults.size(); ++i) text.append(i ? " and " : "").append(faults[i]);
+    return text.append(")");
 }
 
 }  // namespace
@@ -114,9 +168,7 @@ void MidiCommands::LoadFromFile() {
                 kit::CoutBuffer() << "WARNING: Skipping invalid MIDI command record: id " << int{r.commandId}
                                   << ", status " << int{r.statusType} << ", channel " << int{r.channel} << ", data1 "
                                   << int{r.data1} << kit::endl;
-                skipped.append(skipped.empty() ? "" : "; ")
-                    .append(kit::format("command %d: status %d, channel %d, data %d", int{r.commandId},
-                                        int{r.statusType}, int{r.channel}, int{r.data1}));
+                skipped.append(skipped.empty() ? "" : "; ").append(DescribeBinding(r));
                 ++skippedCount;
                 continue;
             }
@@ -128,7 +180,7 @@ void MidiCommands::LoadFromFile() {
     if (skippedCount > 0) {
         loadProblem_ = zarn::DamagedFileNotice(
             "The MIDI command settings file", settingsPath_,
-            kit::format("%zu of its %zu bindings %s not valid (%s)", skippedCount, records.size(),
+            kit::format("%zu of its %zu bindings %s not valid: %s", skippedCount, records.size(),
                         skippedCount == 1 ? "is" : "are", skipped.c_str()),
             "Those are left out until they are learned again; the other bindings are kept",
             zarn::KeepDamagedCopy(settingsPath_));

@@ -259,14 +259,26 @@ TEST_F(CommandsTest, DamagedFilesWarnAndNeverFailTheConstruction) {
 
 TEST_F(CommandsTest, InvalidRecordsAreSkippedOneByOne) {
     InstalledLoopback loop({"Keyboard"});
-    // Play on note 60; then id 12, status 80, channel 16, data1 128; then Stop.
-    WriteFile("14 4D696469436F6D6D616E647353657474696E6773 00 00000000 0600"
-              "0290003C 0C90003C 03800040 04901040 05900080 06B00107");
+    // Play on note 60; then id 12, status 80, channel 16, data1 128, a program
+    // change with two faults; then Previous Song on a controller.
+    WriteFile("14 4D696469436F6D6D616E647353657474696E6773 00 00000000 0700"
+              "0290003C 0C90003C 03800040 04901040 05900080 07C010C8 06B00107");
     midi_test::ConsoleCapture console;
     MidiCommands commands(dispatcher_, SettingsPath());
     EXPECT_EQ(commands.GetLearnedCommands(),
               (std::map<unsigned char, LearnedCommand>{{2, {2, 0x90, 0, 0x3C}}, {6, {6, 0xB0, 1, 0x07}}}));
-    EXPECT_EQ(midi_test::CountOf(console.Out(), "WARNING: Skipping invalid MIDI command record"), 4u) << console.Out();
+    EXPECT_EQ(midi_test::CountOf(console.Out(), "WARNING: Skipping invalid MIDI command record"), 5u) << console.Out();
+    // Each left out as the MIDI Manager would show it, with what is wrong.
+    EXPECT_NE(commands.GetLoadProblem().find(
+                  "5 of its 7 bindings are not valid: "
+                  "unknown command 12 on NoteOn, channel 1, note 60 (there is no such command); "
+                  "Pause on NoteOff, channel 1, note 64 (a command takes only NoteOn, ControlChange or ProgramChange); "
+                  "Stop on NoteOn, channel 17, note 64 (there are only channels 1 to 16); "
+                  "Next Song on NoteOn, channel 1, note 128 (notes go from 0 to 127); "
+                  "Next Marker on ProgramChange, channel 17, program 200 (there are only channels 1 to 16 and "
+                  "programs go from 0 to 127). Those are left out"),
+              std::string::npos)
+        << commands.GetLoadProblem();
 }
 
 TEST_F(CommandsTest, AnUnwritableFileIsReportedNotThrown) {

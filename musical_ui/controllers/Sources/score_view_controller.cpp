@@ -74,7 +74,10 @@ void ScoreViewController::UpdateImages() {
     const QStringList found = folder.entryList({QStringLiteral("*.score")}, QDir::Files, QDir::Name);
     if (found.isEmpty()) {
         qDebug() << "No .score file found.";
-        if (qmlObject) qmlObject->setProperty("imageListModel", QStringList());
+        if (qmlObject) {
+            qmlObject->setProperty("scoreDamaged", false);
+            qmlObject->setProperty("imageListModel", QStringList());
+        }
         return;
     }
     const QString path = folder.filePath(found.first());
@@ -83,6 +86,9 @@ void ScoreViewController::UpdateImages() {
     if (problems.empty()) problems = ReadPages();
     BuildImageList();
     if (qmlObject) {
+        // Before the list, so the view never counts the pages read as the
+        // whole score. The same item serves every show load.
+        qmlObject->setProperty("scoreDamaged", !problems.empty());
         qmlObject->setProperty("imageListModel", imageList);
         // Runs from the event loop, after the view has taken the new list.
         QMetaObject::invokeMethod(qmlObject, "updateImages", Qt::QueuedConnection);

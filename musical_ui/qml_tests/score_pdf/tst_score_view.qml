@@ -125,13 +125,63 @@ TestCase {
         verify(!findChild(view, "backImage1").visible)
     }
 
-    function test_a_page_the_score_lacks_leaves_the_last_page() {
-        const view = createView(10, false, 0)
-        waitForSlots(view, 1, 0)
-        view.currentIndex = 12
+    // A page the list lacks (past the pages read from a damaged score, past
+    // the end) shows no page at all: the one shown before belongs to another
+    // place in the score, often another song. The counter and the notice in
+    // the page area say so, and any count they give is the pages there are.
+    function test_a_page_the_list_lacks_shows_no_page_data() {
+        return [
+            { tag: "past the end", pages: 10, damaged: false, twoUp: false, from: 0, index: 12, left: 0, right: 0,
+              counter: "Page 13 is not in the score, which has 10 pages" },
+            { tag: "past the pages read", pages: 3, damaged: true, twoUp: false, from: 2, index: 4, left: 0, right: 0,
+              counter: "Page 5 is not in the damaged score: only 3 pages could be read" },
+            { tag: "double, past the pages read", pages: 3, damaged: true, twoUp: true, from: 2, index: 4, left: 0,
+              right: 0, counter: "Page 5 is not in the damaged score: only 3 pages could be read" },
+            { tag: "double, the page after the last read", pages: 3, damaged: true, twoUp: true, from: 1, index: 3,
+              left: 0, right: 0, counter: "Page 4 is not in the damaged score: only 3 pages could be read" },
+            { tag: "before the first page", pages: 1, damaged: false, twoUp: false, from: 0, index: -1, left: 0,
+              right: 0, counter: "Page 0 is not in the score, which has 1 page" },
+            { tag: "a page read", pages: 3, damaged: true, twoUp: false, from: 0, index: 2, left: 3, right: 0,
+              counter: "Page 3 of the 3 pages read" },
+            { tag: "double, a page read", pages: 3, damaged: true, twoUp: true, from: 0, index: 2, left: 2, right: 3,
+              counter: "Page 3 of the 3 pages read" },
+            { tag: "nothing read", pages: 0, damaged: true, twoUp: false, from: 0, index: 4, left: 0, right: 0,
+              counter: "No page of the score could be read" }
+        ]
+    }
+
+    function test_a_page_the_list_lacks_shows_no_page(data) {
+        const view = createView(data.pages, data.twoUp, data.from)
+        view.scoreDamaged = data.damaged
+        if (data.pages > 0)
+            tryVerify(() => view.currentImage1 !== "" || view.currentImage2 !== "")
+        view.currentIndex = data.index
+        waitForSlots(view, data.left, data.right)
+        // Nothing pending brings an old page back.
         wait(50)
-        compare(view.currentImage1, url(1))
-        compare(findChild(view, "pageCounter").text, "Page 13 of 10")
+        compare(view.currentImage1, url(data.left))
+        compare(findChild(view, "frontImage1").source.toString(), url(data.left))
+        compare(findChild(view, "backImage1").visible, false)
+        if (data.twoUp)
+            compare(view.currentImage2, url(data.right))
+        compare(findChild(view, "pageCounter").text, data.counter)
+        const notice = findChild(view, "missingPageNotice")
+        compare(notice.visible, data.pages > 0 && data.left === 0 && data.right === 0)
+        if (notice.visible)
+            compare(notice.text, data.counter)
+    }
+
+    // The same view serves the next show load: a page the new list lacks is
+    // not left over from the score before.
+    function test_a_new_list_without_the_shown_page_empties_the_slot() {
+        const view = createView(10, false, 4)
+        waitForSlots(view, 5, 0)
+        view.scoreDamaged = true
+        view.imageListModel = Pages.pages(3)
+        compare(view.currentImage1, "")
+        view.updateImages()
+        compare(view.currentImage1, "")
+        compare(findChild(view, "pageCounter").text, "Page 5 is not in the damaged score: only 3 pages could be read")
     }
 
     function test_a_new_list_replaces_the_page_through_update_images() {

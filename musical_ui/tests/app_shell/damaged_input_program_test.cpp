@@ -183,27 +183,52 @@ TEST_F(DamagedInput, ADamagedSettingsFileIsSaidInTheWindowAndKeptAside) {
 
 // Bindings that no MIDI command can have (a hand edit, flipped bits) are left
 // out and the rest kept; since the file is written again at the close without
-// them, the window says which, and the bytes as they were stay beside it.
-TEST_F(DamagedInput, InvalidMidiBindingsAreSaidAndTheOthersKept) {
-    PutDemoShow();
-    const fs::path file = DataFolder() / "midiCommandSettings";
-    const std::string play("\x02\x90\x01\x04", 4);
-    const std::string bytes = std::string("\x14MidiCommandsSettings\x00\x00\x00\x00\x00\x03\x00", 28) + play +
-                              std::string("\x03\x80\x01\x05\x32\x90\x00\x01", 8);
-    WriteFile(file, bytes);
+// them, the window says which, as the MIDI Manager names them (command name,
+// message type, channel counted from 1, note or controller), and the bytes as
+// they were stay beside it.
+TEST_F(DamagedInput, InvalidMidiBindingsAreSaidAsTheMidiManagerNamesThemAndTheOthersKept) {
+    struct Case {
+        const char* name;
+        std::string records;  // after Play on NoteOn, channel 3, note 4; four bytes each
+        const char* says;
+    };
+    const Case cases[] = {
+        {"bad channel", std::string("\x03\x90\x13\x07", 4),
+         "1 of its 2 bindings is not valid: Pause on NoteOn, channel 20, note 7 (there are only channels 1 to 16)."},
+        {"unknown command", std::string("\x63\xb0\x00\x07", 4),
+         "1 of its 2 bindings is not valid: unknown command 99 on ControlChange, channel 1, controller 7 (there is "
+         "no such command)."},
+        {"status no command takes", std::string("\x04\x80\x01\x05", 4),
+         "1 of its 2 bindings is not valid: Stop on NoteOff, channel 2, note 5 (a command takes only NoteOn, "
+         "ControlChange or ProgramChange)."},
+        {"two at once, one of them no message type", std::string("\x03\x91\x01\x05\x32\x90\x00\x01", 8),
+         "2 of its 3 bindings are not valid: Pause on status 145, channel 2, note 5 (a command takes only NoteOn, "
+         "ControlChange or ProgramChange); unknown command 50 on NoteOn, channel 1, note 1 (there is no such "
+         "command)."},
+    };
+    const std::string play("\x02\x90\x02\x04", 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DataFolder());
+        PutDemoShow();
+        const fs::path file = DataFolder() / "midiCommandSettings";
+        const auto count = static_cast<char>(1 + c.records.size() / 4);
+        const std::string bytes = std::string("\x14MidiCommandsSettings\x00\x00\x00\x00\x00", 26) + count +
+                                  std::string(1, '\x00') + play + c.records;
+        WriteFile(file, bytes);
 
-    QProcess program;
-    std::string output;
-    ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
-    EXPECT_THAT(output, HasSubstr("Message shown: Settings File Damaged\n")) << output;
-    EXPECT_THAT(output, HasSubstr("The MIDI command settings file \"" + file.string() +
-                                  "\" cannot be read: 2 of its 3 bindings are not valid (command 3: status 128, "
-                                  "channel 1, data 5; command 50: status 144, channel 0, data 1)."));
-    const fs::path kept = file.string() + ".damaged";
-    EXPECT_THAT(output, HasSubstr("The damaged file was kept as \"" + kept.string() + "\"."));
-    EXPECT_EQ(Close(program, output), 0) << output;
-    EXPECT_EQ(ReadFile(kept), bytes);
-    EXPECT_THAT(ReadFile(file), HasSubstr(std::string("\x01\x00", 2) + play)) << "Play stays bound, alone";
+        QProcess program;
+        std::string output;
+        ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
+        EXPECT_THAT(output, HasSubstr("Message shown: Settings File Damaged\n")) << output;
+        EXPECT_THAT(output, HasSubstr("The MIDI command settings file \"" + file.string() + "\" cannot be read: " +
+                                      c.says + " Those are left out"));
+        const fs::path kept = file.string() + ".damaged";
+        EXPECT_THAT(output, HasSubstr("The damaged file was kept as \"" + kept.string() + "\"."));
+        EXPECT_EQ(Close(program, output), 0) << output;
+        EXPECT_EQ(ReadFile(kept), bytes);
+        EXPECT_THAT(ReadFile(file), HasSubstr(std::string("\x01\x00", 2) + play)) << "Play stays bound, alone";
+    }
 }
 
 TEST_F(DamagedInput, AnUnreadableShowOrDataFolderIsSaidInTheWindow) {

@@ -105,13 +105,14 @@ struct ScoreFileCase {
     int keptBytes;  // of the six-page TAR (a header and a data block per page); -1 keeps it whole, 0 writes none
     int pages;
     const char* said;  // in the message, after the file's path; empty when no message is due
+    const char* counter;  // the Score tab's page counter on page 1
 };
 
 class MainWindowScoreFile : public MainWindowScore, public ::testing::WithParamInterface<ScoreFileCase> {};
 
 // A score archive that cannot be read in full must not pass for "No Score" or
 // for a score that simply ends early: the window names the file and says how
-// many pages it shows.
+// many pages it shows; the tab never counts the pages read as the whole score.
 TEST_P(MainWindowScoreFile, AScoreThatCannotBeReadInFullIsNamedInTheWindow) {
     const ScoreFileCase& c = GetParam();
     const std::filesystem::path file = std::filesystem::path(ShowFolder()) / "demo.score";
@@ -125,6 +126,7 @@ TEST_P(MainWindowScoreFile, AScoreThatCannotBeReadInFullIsNamedInTheWindow) {
     }
     Open();
     EXPECT_EQ(Score()->property("imageListModel").toStringList().size(), c.pages);
+    EXPECT_EQ(Score()->findChild<QObject*>("pageCounter")->property("text").toString().toStdString(), c.counter);
     if (*c.said == 0) {
         EXPECT_NE(DialogTitle(), QString(qt::kUnreadScoreTitle));
         return;
@@ -136,11 +138,72 @@ TEST_P(MainWindowScoreFile, AScoreThatCannotBeReadInFullIsNamedInTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MainWindowScoreFile,
-    ::testing::Values(ScoreFileCase{"Whole", -1, 6, ""}, ScoreFileCase{"NoScore", 0, 0, ""},
-                      ScoreFileCase{"CutInThePagesHeader", 2 * 1024 + 100, 2, "shows the 2 pages read before"},
-                      ScoreFileCase{"CutInThePagesData", 1024 + 600, 1, "shows the 1 page read before"},
-                      ScoreFileCase{"NotAnArchive", 1, 0, "The Score tab shows no pages."}),
+    ::testing::Values(ScoreFileCase{"Whole", -1, 6, "", "Page 1 of 6"}, ScoreFileCase{"NoScore", 0, 0, "", "No Score"},
+                      ScoreFileCase{"CutInThePagesHeader", 2 * 1024 + 100, 2, "shows the 2 pages read before",
+                                    "Page 1 of the 2 pages read"},
+                      ScoreFileCase{"CutInThePagesData", 1024 + 600, 1, "shows the 1 page read before",
+                                    "Page 1 of the 1 page read"},
+                      ScoreFileCase{"NotAnArchive", 1, 0, "The Score tab shows no pages.",
+                                    "No page of the score could be read"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A score cut after its third page: the Finale's page 5 was never read. On
+// the Finale the tab shows no page of another song in its place, says that
+// the page is not in the damaged score, and counts only the pages read.
+TEST_F(MainWindowScore, ASongWhosePageWasNotReadShowsNoOtherSongsPage) {
+    const std::filesystem::path file = std::filesystem::path(ShowFolder()) / "demo.score";
+    WriteScore(false);
+    {
+        std::ifstream in(file, std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        WriteBytes(file, QByteArray::fromStdString(whole).left(3 * 1024 + 100));
+    }
+    Open();
+    ASSERT_EQ(DialogTitle(), QString(qt::kUnreadScoreTitle));
+    EXPECT_TRUE(DialogText().contains("shows the 3 pages read before")) << DialogText().toStdString();
+    QMetaObject::invokeMethod(controller->GetMessageDialog()->GetQmlObject(), "acceptDialog");
+    QObject* tabs = Child("modeTabBar");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setProperty("currentIndex", 1);
+    QObject* counter = Score()->findChild<QObject*>("pageCounter");
+    QObject* notice = Score()->findChild<QObject*>("missingPageNotice");
+    QObject* front = Score()->findChild<QObject*>("frontImage1");
+    ASSERT_TRUE(counter && notice && front);
+    // The music reports its page as it plays on.
+    const auto playUntilPage = [&](int page) {
+        return WaitUntil([&] {
+            engine.Step(Player(), 1);
+            return Score()->property("currentIndex").toInt() == page - 1;
+        });
+    };
+
+    // The Ballad's page 3, the last page read.
+    Emit(window, "nextSong");
+    Emit(window, "play");
+    ASSERT_TRUE(playUntilPage(3));
+    ASSERT_TRUE(WaitUntil([&] { return Score()->property("currentImage1").toString() == PageUrl(3); }));
+    EXPECT_EQ(counter->property("text").toString().toStdString(), "Page 3 of the 3 pages read");
+    EXPECT_FALSE(notice->property("visible").toBool());
+
+    Emit(window, "stop");
+    Emit(window, "nextSong");
+    ASSERT_EQ(Player().GetCurrentSongNumber(), "3");
+    Emit(window, "play");
+    ASSERT_TRUE(playUntilPage(5));
+    const std::string missing = "Page 5 is not in the damaged score: only 3 pages could be read";
+    const auto shownPage = [&] {
+        for (int page = 1; page <= 6; ++page) {
+            if (Score()->property("currentImage1").toString() == PageUrl(page)) return page;
+        }
+        return 0;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return Score()->property("currentImage1").toString().isEmpty(); }))
+        << "the Finale shows page " << shownPage();
+    EXPECT_TRUE(front->property("source").toUrl().isEmpty());
+    EXPECT_EQ(counter->property("text").toString().toStdString(), missing);
+    EXPECT_TRUE(notice->property("visible").toBool());
+    EXPECT_EQ(notice->property("text").toString().toStdString(), missing);
+}
 
 // The page controls are usable exactly when the show has pages; without
 // them a press moves nothing.

@@ -1,5 +1,5 @@
 // The controller drives the real ScoreView only by the names the view
-// declares: imageListModel, currentIndex, updateImages() and
+// declares: imageListModel, currentIndex, scoreDamaged, updateImages() and
 // pageChanged(int). A misspelt name on either side fails here.
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@ TEST_F(ScoreViewContract, TheViewDeclaresTheControllersNames) {
     const QMetaObject* meta = view->metaObject();
     EXPECT_GE(meta->indexOfProperty("imageListModel"), 0);
     EXPECT_GE(meta->indexOfProperty("currentIndex"), 0);
+    EXPECT_GE(meta->indexOfProperty("scoreDamaged"), 0);
     EXPECT_GE(meta->indexOfMethod("updateImages()"), 0);
     // The signature the controller connects by: SIGNAL(pageChanged(int)).
     EXPECT_STREQ(SIGNAL(pageChanged(int)), "2pageChanged(int)");

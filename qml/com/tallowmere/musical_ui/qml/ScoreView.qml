@@ -9,11 +9,16 @@ import com.tallowmere.zarn_ui
 // (pageChanged); the pages shown change when the controller sets
 // currentIndex from the player's page events. A new page is decoded in a
 // hidden back image first, so the shown page never goes blank in between.
+// A page the list lacks (a score cut short by damage, a page past its end)
+// shows nothing and is named as missing: never another song's page.
 Item {
     id: root
 
     property var imageListModel: null
     property int currentIndex: 0
+    // Set by the controller: the list holds only the pages read before the
+    // score archive's damage, so its length is not the score's page count.
+    property bool scoreDamaged: false
     property bool twoUpMode: false
     property var imageList: imageListModel
     property string currentImage1: ""
@@ -35,6 +40,27 @@ Item {
     // does not exist.
     readonly property bool hasPages: hasList() && imageList.length > 0
 
+    // The player's page is none of the pages in the list.
+    readonly property bool pageMissing: hasPages && (currentIndex < 0 || currentIndex >= imageList.length)
+
+    function pagesText(count) {
+        return count === 1 ? "1 page" : count + " pages"
+    }
+
+    // The counter's words; a count it gives is the count of pages there are
+    // to show, and a damaged score is never counted as whole.
+    readonly property string pageText: {
+        if (!hasPages)
+            return scoreDamaged ? "No page of the score could be read" : "No Score"
+        const page = currentIndex + 1
+        const count = imageList.length
+        if (pageMissing) {
+            return scoreDamaged ? "Page " + page + " is not in the damaged score: only " + pagesText(count) + " could be read"
+                                : "Page " + page + " is not in the score, which has " + pagesText(count)
+        }
+        return scoreDamaged ? "Page " + page + " of the " + pagesText(count) + " read" : "Page " + page + " of " + count
+    }
+
     // The list index a slot shows for the current index c. In single-page
     // mode slot 2 is hidden; it keeps the right page of the spread.
     function slotIndex(slot, c) {
@@ -46,8 +72,12 @@ Item {
         return c % 2 === 0 ? c : c + 1
     }
 
+    function inList(index) {
+        return hasList() && index >= 0 && index < imageList.length
+    }
+
     function entryAt(index) {
-        return hasList() && index >= 0 && index < imageList.length ? imageList[index] : ""
+        return inList(index) ? imageList[index] : ""
     }
 
     function showAtOnce(slot, url) {
@@ -62,32 +92,39 @@ Item {
         }
     }
 
+    // A slot whose page the list lacks is emptied at once: the page it
+    // showed belongs to another place in the score.
+    function clearSlot(slot) {
+        showAtOnce(slot, "")
+        if (slot === 1)
+            backImage1.visible = false
+        else
+            backImage2.visible = false
+    }
+
     // Refreshes slot 1 from the list.
     function updateImages() {
         const index = slotIndex(1, currentIndex)
-        if (twoUpMode && index < 0)
-            currentImage1 = ""
-        if (!hasList() || imageList.length === 0) {
-            showAtOnce(1, "")
-        } else if (index >= 0 && index < imageList.length) {
+        if (inList(index))
             showAtOnce(1, imageList[index])
-        }
+        else
+            clearSlot(1)
     }
 
     function turnSlot(slot) {
         const index = slotIndex(slot, currentIndex)
-        const next = entryAt(index)
+        if (!inList(index)) {
+            clearSlot(slot)
+            return
+        }
+        const next = imageList[index]
         if (slot === 1) {
-            if (twoUpMode && index < 0)
-                currentImage1 = ""
             slot1.imageSource1 = next
             backImage1.source = ""
             backImage1.source = next
             Qt.callLater(settleSlot1)
         } else {
-            if (index === imageList.length)
-                currentImage2 = ""
-            else if (index === imageList.length - 1)
+            if (index === imageList.length - 1)
                 currentImage2 = next
             slot2.imageSource2 = next
             backImage2.source = ""
@@ -97,6 +134,11 @@ Item {
     }
 
     function settleSlot1() {
+        // Emptied since the turn: nothing is to come.
+        if (slot1.imageSource1 === "") {
+            backImage1.visible = false
+            return
+        }
         if (backImage1.status === Image.Ready) {
             currentImage1 = slot1.imageSource1
             backImage1.visible = false
@@ -106,6 +148,11 @@ Item {
     }
 
     function settleSlot2() {
+        // Emptied since the turn: nothing is to come.
+        if (slot2.imageSource2 === "") {
+            backImage2.visible = false
+            return
+        }
         if (backImage2.status === Image.Ready) {
             currentImage2 = slot2.imageSource2
             backImage2.visible = false
@@ -114,15 +161,18 @@ Item {
         }
     }
 
+    // A slot showing a page keeps it until updateImages(); one whose page
+    // the new list lacks is emptied.
     function fillEmptySlots() {
         if (!hasList())
             return
-        const index1 = slotIndex(1, currentIndex)
-        if (imageList.length > 0 && currentImage1 === "" && index1 >= 0 && index1 < imageList.length)
-            showAtOnce(1, imageList[index1])
-        const index2 = slotIndex(2, currentIndex)
-        if (index2 < imageList.length && currentImage2 === "")
-            showAtOnce(2, entryAt(index2))
+        for (const slot of [1, 2]) {
+            const index = slotIndex(slot, currentIndex)
+            if (!inList(index))
+                clearSlot(slot)
+            else if ((slot === 1 ? currentImage1 : currentImage2) === "")
+                showAtOnce(slot, imageList[index])
+        }
     }
 
     onCurrentIndexChanged: {
@@ -138,8 +188,7 @@ Item {
     onTwoUpModeChanged: {
         updateImages()
         if (twoUpMode) {
-            const index2 = slotIndex(2, currentIndex)
-            showAtOnce(2, hasList() && index2 < imageList.length ? entryAt(index2) : "")
+            showAtOnce(2, entryAt(slotIndex(2, currentIndex)))
         }
     }
 
@@ -181,6 +230,22 @@ Item {
 
                 contentWidth: Math.max(trimmedContentWidth, width)
                 contentHeight: frontImage1.height
+
+                // Where the page would be, so the empty area is not taken for
+                // a page still loading. On the area, not its content: it
+                // stays in view whatever the zoom or scroll.
+                Text {
+                    objectName: "missingPageNotice"
+                    parent: pageArea
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 20)
+                    visible: root.pageMissing
+                    text: root.pageText
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: "white"
+                    font: theme.default_font
+                }
 
                 Row {
                     id: pages
@@ -362,8 +427,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 color: "white"
                 font: theme.default_font
-                // A score without pages has no page to count.
-                text: root.hasPages ? "Page " + (root.currentIndex + 1) + " of " + root.imageList.length : "No Score"
+                text: root.pageText
             }
         }
     }
