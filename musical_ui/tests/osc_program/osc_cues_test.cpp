@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <thread>
 
 #include "core/Sources/changelog/editor.h"
 #include "musical_ui/controllers/Sources/dual_roled_list_model.h"
@@ -226,6 +227,34 @@ TEST_F(KeptCues, ACueHandedOverWhilePausedLeavesAtOnceAndNotAgainOnPlay) {
     Emit(window, "pause");
     ASSERT_TRUE(Is(PlayerState::Playing));
     EXPECT_TRUE(receiver.Receive(std::chrono::milliseconds(300)).empty());
+}
+
+// Cues handed over together with a delay, from another thread as the engine
+// hands them: through the window they wait their delay and leave together,
+// in the order given.
+TEST_F(KeptCues, ADelayedBurstFromTheEnginesThreadLeavesInOrderAfterItsDelay) {
+    constexpr int kCues = 12;
+    std::vector<CL::Osc> burst;
+    for (int i = 0; i < kCues; ++i) burst.push_back(Cue("NETWORK2", "/burst " + std::to_string(i)));
+    Emit(window, "play");
+    const auto start = Clock::now();
+    std::thread engine([&] { controller->GetPlayerOscCallback()->EnqueueEvents(burst, 200); });
+    engine.join();
+    std::vector<int> order;  // the burst's cues by number, as they arrived
+    while (order.size() < kCues && Clock::now() - start < std::chrono::seconds(5)) {
+        Process(std::chrono::milliseconds(1));
+        for (const QByteArray& datagram : receiver.Take()) {
+            int number = -1;
+            for (int i = 0; i < kCues; ++i) {
+                if (datagram == osc::OscUdpClient::TextToPacket("/burst " + QString::number(i))) number = i;
+            }
+            order.push_back(number);
+            if (order.size() == 1) EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+        }
+    }
+    std::vector<int> given(kCues);
+    std::iota(given.begin(), given.end(), 0);
+    EXPECT_EQ(order, given);
 }
 
 struct DropCase {
