@@ -148,6 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         StoppedCase{"jump_to_bar_number", nullptr, [](StoppedDisplayTest& t) { t.JumpToBar("3"); },
                     {"Overture", "D Major", "120.00", "4/4", "0003", "01"}},
         StoppedCase{"jump_to_bar_name", nullptr, [](StoppedDisplayTest& t) { t.JumpToBar("5A"); }, kOvertureBar5},
+        // Typed as it comes: the letter in lower case, a space after it.
+        StoppedCase{"jump_to_bar_name_as_typed", nullptr, [](StoppedDisplayTest& t) { t.JumpToBar("5a "); },
+                    kOvertureBar5},
         StoppedCase{"timeline_click", nullptr, [](StoppedDisplayTest& t) { t.ClickTimeline(9600); }, kOvertureBar5},
         StoppedCase{"next_marker", nullptr, [](StoppedDisplayTest& t) { t.Emit(t.Menu(), "nextMarker"); },
                     kOvertureBar5},

@@ -5,6 +5,7 @@
 
 #include "core/Sources/changelog/active_change_log.h"
 #include "core/Sources/notifications/gui_dispatcher.h"
+#include "kit/strings.h"
 #include "player_core/Sources/gui_update/gui_update.h"
 #include "player_core/Sources/interface/bars_beats_grid.h"
 #include "player_core/Sources/interface/interface.h"
@@ -35,14 +36,22 @@ void Interface::SeekToNextMeasure() { GetPlayer().SeekToNextMeasure(); }
 void Interface::SeekToPreviousMeasure() { GetPlayer().SeekToPreviousMeasure(); }
 
 bool Interface::SeekToBar(std::string barText) {
-    unsigned int tick = 0;
-    try {
-        tick = editor_->GetBarTickIndex(GetCurrentSongNumber(), barText);
-    } catch (const std::out_of_range&) {
-        return false;
+    // The operator types what the timeline shows, perhaps in another case
+    // ("5a" for the bar 5A) or with a space around it.
+    const auto first = barText.find_first_not_of(" \t");
+    const std::string typed =
+        first == std::string::npos ? std::string() : barText.substr(first, barText.find_last_not_of(" \t") - first + 1);
+    const std::string song = GetCurrentSongNumber();
+    for (const std::string& form : {typed, kit::to_upper(typed), kit::to_lower(typed)}) {
+        try {
+            const unsigned int tick = editor_->GetBarTickIndex(song, form);
+            Seek(tick);
+            return true;
+        } catch (const std::out_of_range&) {
+            // The next form, if any.
+        }
     }
-    Seek(tick);
-    return true;
+    return false;
 }
 
 void Interface::LoadSong(std::string songNumber) {

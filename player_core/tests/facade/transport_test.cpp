@@ -131,6 +131,9 @@ TEST_F(FacadeTest, SeekToBarSeeksOnlyToABarOfTheCurrentSong) {
     EXPECT_TRUE(log.Calls().empty());
     EXPECT_TRUE(facade->SeekToBar("2"));
     EXPECT_EQ(log.Calls(), Calls{"Seek 3840"});
+    // As typed: with spaces around it, zero-filled as the header shows it.
+    EXPECT_TRUE(facade->SeekToBar(" 0002 "));
+    EXPECT_EQ(log.Calls(), (Calls{"Seek 3840", "Seek 3840"}));
 }
 
 TEST_F(FacadeTest, TransportCallsAreForwarded) {
