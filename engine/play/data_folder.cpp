@@ -1,6 +1,8 @@
 #include "engine/play/data_folder.h"
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
 #ifdef KESTRUN_PLAY_WITH_ZARN_PATHS
@@ -44,12 +46,19 @@ MadeFolder::MadeFolder(const fs::path& folder) {
         if (fs::exists(at, ignored)) break;
         outermost = at;
     }
-    try {
-        fs::create_directories(absolute);
-    } catch (...) {
+    // Built in steps: g++ 12 warns wrongly on "\"" + text + "\"" here.
+    std::string quoted(1, '"');
+    quoted.append(folder.string()).push_back('"');
+    std::error_code error;
+    if (fs::exists(absolute, error) && !fs::is_directory(absolute, error)) {
+        throw std::runtime_error("the data folder " + quoted +
+                                 " is not a folder; give a folder for the player's settings (one that is missing is made)");
+    }
+    fs::create_directories(absolute, error);
+    if (error) {
         std::error_code ignored;
         if (!outermost.empty()) fs::remove_all(outermost, ignored);
-        throw;
+        throw std::runtime_error("the data folder " + quoted + " cannot be made: " + error.message());
     }
     made_ = outermost;
 }

@@ -13,7 +13,8 @@ std::filesystem::path DefaultDataFolder();
 // removes again what was made, so that a run that fails leaves nothing.
 class MadeFolder {
 public:
-    // Throws std::filesystem::filesystem_error when the folder cannot be made.
+    // Throws std::runtime_error, naming the folder, when it is no folder or
+    // cannot be made.
     explicit MadeFolder(const std::filesystem::path& folder);
     ~MadeFolder();
     MadeFolder(const MadeFolder&) = delete;

@@ -160,6 +160,7 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
     fs::create_directories(work_.path() / "corrupt");
     std::ofstream(work_.path() / "corrupt" / "show.showdata") << "not show data";
     std::ofstream(work_.path() / "corrupt" / "show-1.0.logdata") << "not a change log";
+    std::ofstream(work_.path() / "a_file") << "not a folder";
     const Case cases[] = {
         {"help", {"--help"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
@@ -188,6 +189,11 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
         {"a change log that does not load", {"{work}/corrupt"}, 1, true,
          "kestrun_play: None of the change logs in the show folder can be read: \"show-1.0.logdata\": it is neither a "
          "binary change log (starting with \"ZARNCHLG\") nor a valid JSON change log: Invalid value. (at offset 1)"},
+        {"a data folder that is a file", {"{show}", "--data", "{work}/a_file"}, 1, true,
+         "kestrun_play: the data folder \"{work}/a_file\" is not a folder; give a folder for the player's settings "
+         "(one that is missing is made)"},
+        {"a data folder inside a file", {"{show}", "--data", "{work}/a_file/data"}, 1, true,
+         "kestrun_play: the data folder \"{work}/a_file/data\" cannot be made: Not a directory"},
         {"a song asked of show data that does not load", {"{work}/corrupt", "--song", "1"}, 1, true,
          "kestrun_play: the show data \"{work}/corrupt/show.showdata\" does not load: Not a valid ZARN file."},
     };
