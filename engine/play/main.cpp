@@ -73,14 +73,21 @@ void ListenToGuiBus(Seen& seen) {
     guiDispatcher.RegisterEventType(names::statusFlowControl, kStatus);
     guiDispatcher.RegisterEventType(names::songLoaded, kSongLoaded);
     guiDispatcher.RegisterEventType(names::no_next_song, kNoNextSong);
-    std::string lastStatus = "\x01";
+    // Only changes are printed: the box starts empty, and the player may say
+    // it plays again when it goes on after a hold.
+    std::string lastStatus;
+    std::string lastState;
     guiDispatcher.SetEventFuncAndStartDispatchThread(
-        [&seen, lastStatus](int type, int value, const char* text, void*) mutable {
+        [&seen, lastStatus, lastState](int type, int value, const char* text, void*) mutable {
+            const auto printState = [&lastState](const std::string& state) {
+                if (state != lastState) PrintLine("state: " + state);
+                lastState = state;
+            };
             switch (type) {
-                case kStarted: PrintLine("state: playing"); break;
-                case kPaused: PrintLine("state: paused"); break;
-                case kStopped: PrintLine("state: stopped"); break;
-                case kFading: PrintLine("state: fading"); break;
+                case kStarted: printState("playing"); break;
+                case kPaused: printState("paused"); break;
+                case kStopped: printState("stopped"); break;
+                case kFading: printState("fading"); break;
                 case kStatus: {
                     // As the window's flow-control box: the word, and the
                     // count only where there is one (a skip region and a

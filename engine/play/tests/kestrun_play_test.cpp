@@ -405,6 +405,15 @@ TEST_F(KestrunPlay, StatusLinesShowACountOnlyWhereThereIsOne) {
     }
     EXPECT_EQ(outcome.out.find(" 0\""), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("end of show"), std::string::npos) << outcome.out;
+    // Each line says a change: an empty box only once something was in it,
+    // and no state twice in a row (going on after the hold).
+    EXPECT_LT(outcome.out.find("status: \"Skip\""), outcome.out.find("status: \"\"")) << outcome.out;
+    std::vector<std::string> states;
+    std::istringstream lines(outcome.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("state: ", 0) == 0) states.push_back(line);
+    }
+    EXPECT_EQ(std::adjacent_find(states.begin(), states.end()), states.end()) << outcome.out;
 }
 
 // The WAV's folder vanishes while the render runs: the file cannot be
