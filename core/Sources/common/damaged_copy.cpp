@@ -47,7 +47,15 @@ std::string DamagedFileNotice(const std::string& kind, const std::string& path, 
     std::string text = kind;
     text.append(" \"").append(path).append("\" cannot be read: ").append(problem).append(". ");
     text.append(consequence).append(". ");
-    if (!copy) return text.append("No copy of the damaged file could be kept; the next save replaces it.");
+    if (!copy) {
+        // A folder or device in the file's place is never written over.
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            return text.append("It is no regular file, so nothing is saved there until it is moved away.");
+        }
+        return text.append("No copy of the damaged file could be kept; the next save replaces it.");
+    }
     return text.append("The damaged file was kept as \"").append(*copy).append("\".");
 }
 

@@ -45,6 +45,20 @@ TEST(DamagedCopy, EachCopyTakesTheNextFreeNameAndKeepsTheBytes) {
     EXPECT_FALSE(fs::exists(path + ".damaged-4"));
 }
 
+// A folder in the file's place is never replaced: the notice must not
+// promise that the next save will.
+TEST(DamagedCopy, TheNoticeForAFolderInTheFilesPlaceSaysNothingIsSavedThere) {
+    zarn::test::TempDir dir;
+    const std::string folder = dir.file("settings");
+    fs::create_directory(folder);
+    const std::string notice =
+        zarn::DamagedFileNotice("The settings file", folder, "Is a directory", "Defaults are used", std::nullopt);
+    EXPECT_NE(notice.find("It is no regular file, so nothing is saved there until it is moved away."),
+              std::string::npos)
+        << notice;
+    EXPECT_EQ(notice.find("the next save replaces it"), std::string::npos) << notice;
+}
+
 TEST(DamagedCopy, NothingIsCopiedFromWhatIsNoRegularFile) {
     zarn::test::TempDir dir;
     const std::string folder = dir.file("folder");

@@ -51,6 +51,10 @@ public:
     // over it); empty otherwise.
     const std::string& GetLoadProblem() const { return loadProblem_; }
 
+    // Writes the bindings and the open source to the settings file (also
+    // done by the destructor); kit::IoError naming the file on failure.
+    void SaveToFile();
+
 private:
     void KeepDamagedFile(const std::string& problem);
     // Lets the dispatcher's pending learn callbacks outlive this object
@@ -58,7 +62,6 @@ private:
     struct LifeGuard;
 
     void LoadFromFile();
-    void SaveToFile();
     void ReconnectLearnedCommands();
     void RemoveDuplicateLearnedCommand(unsigned char commandId, unsigned char statusType, unsigned char channel,
                                        unsigned char data1);

@@ -54,6 +54,7 @@ namespace zarn::qt {
 
 // The title of the message about a settings file that cannot be read.
 inline constexpr const char* kDamagedSettingsTitle = "Settings File Damaged";
+inline constexpr const char* kMidiBindingsNotSavedTitle = "MIDI Bindings Not Saved";
 
 class AboutWindowController;
 class AudioManagerController;
@@ -114,6 +115,9 @@ public:
     void HighlightMidiNotice();
     void HighlightOscNotice();
     void HighlightOscOutgoingNotice();
+    // Writes the MIDI bindings as soon as one changes, so a crash keeps them;
+    // a file that cannot be written is said once, until a write works again.
+    void SaveMidiBindings_();
 
     // The GUI bus's callback: runs on the dispatch thread.
     static void PlayerEventCallback(int id, int value, const char* text, void* user);
@@ -492,6 +496,7 @@ private:
     std::shared_ptr<ZarnPlayerOscCallback> playerOscCallback;
     std::unique_ptr<OscManagerController> oscManagerController;
     std::vector<PendingOscCue> pendingOscCues;
+    bool midiBindingsSaveFailed = false;
     std::shared_ptr<EditModel> editModel;
     OutputDeviceLister listOutputDevices = ListSystemOutputDevices;
     std::unique_ptr<AudioManagerController> audioManager;

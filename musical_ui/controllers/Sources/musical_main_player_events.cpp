@@ -1,6 +1,8 @@
 // Player events: from the GUI bus's dispatch thread to the window on the GUI
 // thread.
 #include <QMetaObject>
+#include <exception>
+#include <iostream>
 
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/edit_controller.h"
@@ -84,10 +86,12 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
         case kLearnedMidiCommand: {
             const LearnedMidiCommand command = UnpackLearnedMidiCommand(value);
             emit MidiLearned(command.commandId, command.midiStatus, command.channel, command.note);
+            SaveMidiBindings_();
             break;
         }
         case kMidiCommandCanceled:
             emit MidiUnlearned(value);
+            SaveMidiBindings_();
             break;
         case kMidiNotification:
             guard->midiNoticePending = false;
@@ -127,6 +131,21 @@ void MusicalMainController::InvokeOnStatusBanner(const char* function) {
 }
 
 void MusicalMainController::HighlightMidiNotice() { InvokeOnStatusBanner("highlightMidiNotice"); }
+
+void MusicalMainController::SaveMidiBindings_() {
+    if (!player) return;
+    try {
+        player->SaveMidiCommands();
+        midiBindingsSaveFailed = false;
+    } catch (const std::exception& failure) {
+        std::cerr << "MIDI bindings not saved: " << failure.what() << std::endl;
+        if (midiBindingsSaveFailed) return;
+        midiBindingsSaveFailed = true;
+        onError(std::string("The MIDI command bindings could not be written: ") + failure.what() +
+                    " They work until the program ends and are lost then, unless the file can be written before.",
+                kMidiBindingsNotSavedTitle);
+    }
+}
 
 void MusicalMainController::HighlightOscNotice() { InvokeOnStatusBanner("highlightOscNotice"); }
 

@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <gmock/gmock.h>
 #include <string>
 #include <vector>
@@ -128,6 +131,39 @@ TEST_F(MidiManager, AChoiceByHandBindsOnlyWhenAllThreeAreChosen) {
     EXPECT_EQ(learned.at(kStop), (midi_commands::LearnedCommand{kStop, 0xC0, 15, 5}));
     ASSERT_TRUE(DrainBus());
     EXPECT_EQ(StateOf(kStop), (RowState{2, 15, 5, true, false, true}));
+}
+
+// A binding is written when it is made, not only when the program ends, so
+// a crash mid-rehearsal keeps it; a file that cannot be written is said in
+// the window, once.
+TEST_F(MidiManager, ABindingIsWrittenWhenMadeAndAFileThatCannotBeIsSaid) {
+    OpenMidiManager();
+    const std::filesystem::path file = std::filesystem::path(dataFolder) / "midiCommandSettings";
+    QObject* stop = MidiRow(kStop);
+    EmitInt(stop, "midiStatusChanged", 0xC0);
+    EmitInt(stop, "channelChanged", 15);
+    EmitInt(stop, "noteChanged", 5);
+    ASSERT_TRUE(DrainBus());
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(std::string{char{kStop}, char(0xC0), char{15}, char{5}}), std::string::npos)
+        << "the binding is not in the file yet";
+    EXPECT_EQ(controller->GetMessageDialog(), nullptr);
+
+    // A folder in the file's place: nothing can be written there.
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    for (int note : {6, 7}) {
+        EmitInt(stop, "noteChanged", note);
+        ASSERT_TRUE(DrainBus());
+    }
+    const auto* shown = controller->GetMessageDialog();
+    ASSERT_NE(shown, nullptr);
+    QObject* dialog = shown->GetQmlObject();
+    EXPECT_EQ(dialog->property("title").toString(), "MIDI Bindings Not Saved");
+    EXPECT_THAT(dialog->property("text").toString().toStdString(), ::testing::HasSubstr(file.string()));
+    EXPECT_EQ(controller->WaitingMessageCount(), 0u) << "said more than once";
+    EXPECT_EQ(Player().GetLearnedCommands().at(kStop).data1, 7) << "the binding still works";
 }
 
 TEST_F(MidiManager, ALearnedEventShowsItsPackedBinding) {

@@ -261,6 +261,9 @@ public:
     // The operator's text when the MIDI command settings file could not be
     // read at start; empty otherwise.
     std::string GetMidiCommandsLoadProblem() const;
+    // Writes the MIDI command bindings to their settings file now; throws
+    // kit::IoError naming the file when it cannot be written.
+    void SaveMidiCommands();
     unsigned char GetConnectedSourceIndex();
     std::vector<int> GetAllowedCommandStatuses();
     std::map<unsigned char, midi_commands::LearnedCommand> GetLearnedCommands();

@@ -23,6 +23,8 @@ std::vector<int> Interface::GetAllowedCommandStatuses() { return {allowedStatuse
 
 std::string Interface::GetMidiCommandsLoadProblem() const { return midiCommands_.GetLoadProblem(); }
 
+void Interface::SaveMidiCommands() { midiCommands_.SaveToFile(); }
+
 std::map<unsigned char, midi_commands::LearnedCommand> Interface::GetLearnedCommands() {
     return midiCommands_.GetLearnedCommands();
 }
