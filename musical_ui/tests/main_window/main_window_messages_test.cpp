@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QQuickItem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,19 @@ TEST_F(MainWindowMessages, MessagesWaitTheirTurnErrorsFirst) {
     // The dismissed windows go with deferred deletion.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+}
+
+// A message naming a long file must show all of it: a name longer than the
+// dialog is wide breaks across lines instead of running off its edge.
+TEST_F(MainWindowMessages, ALongFileNameInAMessageIsShownWhole) {
+    Open();
+    const std::string name = "demo_show-d3e0c1a4-5b6f-4c2e-9a87-0f1e2d3c4b5a-1.8.logdata";
+    controller->onError("The file " + name + " already exists; it was not replaced.", "Save Failed");
+    ASSERT_NE(Dialog(), nullptr);
+    auto* text = Dialog()->findChild<QQuickItem*>("message");
+    ASSERT_NE(text, nullptr);
+    ASSERT_LT(text->width(), 600) << "the name must be wider than the dialog for this test";
+    EXPECT_LE(text->property("contentWidth").toReal(), text->width() + 0.5);
 }
 
 // A request of the window that the player refuses: the operator is told, and

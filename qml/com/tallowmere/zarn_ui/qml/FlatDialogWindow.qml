@@ -106,7 +106,7 @@ Window {
                 font.pixelSize: theme.default_font.pixelSize + 1
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
             }
             Text {
                 id: message
@@ -115,7 +115,7 @@ Window {
                 text: ""
                 font: theme.default_font
                 color: theme.default_text_color
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
                 textFormat: Text.AutoText
                 onLinkActivated: (link) => links.open(link)
