@@ -238,7 +238,8 @@ TEST_P(RefusedTextTable, ChangeLeavesTheCueAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Texts, RefusedTextTable,
                          ::testing::Values(RefusedText{"Words", "no slash here"}, RefusedText{"Empty", ""},
                                            RefusedText{"Blanks", "   "}, RefusedText{"LeadingBlank", " /x"},
-                                           RefusedText{"RelativeAddress", "cue/1"}),
+                                           RefusedText{"RelativeAddress", "cue/1"},
+                                           RefusedText{"SoundEffectNameWithABlank", "/zarn/sfx/Door Slam/play"}),
                          [](const ::testing::TestParamInfo<RefusedText>& info) { return std::string(info.param.name); });
 
 // An edit moved onto the lead-in beat with its negative shift lands on the

@@ -27,7 +27,13 @@ INSTANTIATE_TEST_SUITE_P(
         CueTextCase{"   ", "Type an OSC command such as \"/cue/1/go\"."},
         CueTextCase{"no slash here", "An OSC command starts with \"/\", as in \"/cue/1/go\"; \"no\" does not."},
         CueTextCase{" /cue/1/go", "An OSC command starts with its address, not with a blank."},
-        CueTextCase{"cue/1/go", "An OSC command starts with \"/\", as in \"/cue/1/go\"; \"cue/1/go\" does not."}));
+        CueTextCase{"cue/1/go", "An OSC command starts with \"/\", as in \"/cue/1/go\"; \"cue/1/go\" does not."},
+        // A sound effect's name ends at the first blank.
+        CueTextCase{"/zarn/sfx/Door Slam/play",
+                    "A sound effect's name cannot hold a blank: the address ends at the first blank, so "
+                    "\"/zarn/sfx/Door Slam/play\" would go out as \"/zarn/sfx/Door\"."},
+        CueTextCase{"/zarn/sfx/Rain/fadeto -6 2", ""}, CueTextCase{"/zarn/sfx/Wind", ""},
+        CueTextCase{"/zarn/sfx/*/stop", ""}, CueTextCase{"/lx/Door Slam/go", ""}));
 
 }  // namespace
 }  // namespace zarn::osc
