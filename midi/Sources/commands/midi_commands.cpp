@@ -101,7 +101,9 @@ MidiCommands::MidiCommands(MidiMessageDispatcher& dispatcher, const std::string&
         // No file yet: the first start.
     } catch (const std::ios_base::failure& e) {
         kit::CoutBuffer() << "WARNING: LoadFromFile error: " << e.what() << kit::endl;
-        KeepDamagedFile("it is damaged or cut short");
+        std::error_code error;
+        const bool isFile = std::filesystem::is_regular_file(std::filesystem::path(settingsPath_), error);
+        KeepDamagedFile(isFile ? "it is damaged or cut short" : "it is a folder or device, not a file");
     } catch (const ZarnMidiError& e) {
         kit::CoutBuffer() << "WARNING: ZarnMidiError on LoadFromFile: " << e.what() << kit::endl;
         KeepDamagedFile(e.what());

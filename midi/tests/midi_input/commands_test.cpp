@@ -11,6 +11,7 @@
 
 #include "core/Sources/common/file_io.h"
 #include "core/Sources/notifications/names.h"
+#include "kit/exceptions.h"
 #include "midi/Sources/commands/midi_commands.h"
 #include "midi/Sources/midi_errors.h"
 #include "tests/support/midi/midi_test_support.h"
@@ -288,6 +289,21 @@ TEST_F(CommandsTest, AnUnwritableFileIsReportedNotThrown) {
     EXPECT_NO_THROW({ MidiCommands commands(dispatcher_, missingFolder); });
     EXPECT_EQ(console.Out(), "WARNING: SaveToFile error: " + missingFolder + " is not writable.\n");
     EXPECT_FALSE(std::filesystem::exists(dir_.file("missing")));
+}
+
+// A folder in the file's place is no damaged file: the notice says what is
+// there, and that nothing can be saved there.
+TEST_F(CommandsTest, AFolderInTheFilesPlaceIsNamedAsSuch) {
+    InstalledLoopback loop({"Keyboard"});
+    std::filesystem::create_directory(SettingsPath());
+    midi_test::ConsoleCapture console;
+    MidiCommands commands(dispatcher_, SettingsPath());
+    EXPECT_NE(commands.GetLoadProblem().find("cannot be read: it is a folder or device, not a file."), std::string::npos)
+        << commands.GetLoadProblem();
+    EXPECT_NE(commands.GetLoadProblem().find("nothing is saved there until it is moved away"), std::string::npos)
+        << commands.GetLoadProblem();
+    EXPECT_THROW(commands.SaveToFile(), kit::IoError);
+    EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
 }
 
 TEST_F(CommandsTest, ALearnCompletedWhileConnectingDoesNotDeadlock) {
