@@ -1,6 +1,11 @@
 // What the event list shows of an event, and where a dragged region lands.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QRawFont>
+#include <QStringList>
+#include <algorithm>
 #include <memory>
 
 #include "core/Sources/changelog/caesura.h"
@@ -17,6 +22,7 @@
 #include "musical_ui/controllers/Sources/event_info_item.h"
 #include "musical_ui/controllers/Sources/marker_info_item.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/quick/qml_test_environment.h"
 
 namespace zarn::test {
 namespace {
@@ -74,6 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"oscFadeTo", std::make_shared<CL::Osc>(Cue("/zarn/fadeto 0.2")), QStringLiteral("Fade To...")},
         ValueCase{"oscOther", std::make_shared<CL::Osc>(Cue(" /light/go ")), QStringLiteral("/light/go")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The signs the list shows for a sound effect's play and stop must be drawn,
+// not shown as an empty box: some installed font has each of them.
+TEST(OscDescriptionTest, EverySignTheListShowsHasAFontThatDrawsIt) {
+    EnsureGuiApplication();
+    for (const char* text : {"/zarn/sfx/rain/play", "/zarn/sfx/rain/stop"}) {
+        const QString shown = qt::OscDescription(text);
+        ASSERT_FALSE(shown.isEmpty()) << text;
+        const char32_t sign = shown.toUcs4().front();
+        const QStringList families = QFontDatabase::families();
+        const bool drawn = std::any_of(families.begin(), families.end(), [&](const QString& family) {
+            return QRawFont::fromFont(QFont(family)).supportsCharacter(sign);
+        });
+        EXPECT_TRUE(drawn) << "no installed font draws U+" << std::hex << static_cast<unsigned>(sign) << " of " << text;
+    }
+}
 
 TEST(OscDescriptionTest, ASoundEffectCueWithoutItsSecondSlashIsReportedAndShownTrimmed) {
     OutputCapture capture;
