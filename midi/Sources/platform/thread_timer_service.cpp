@@ -1,8 +1,5 @@
 #include "midi/Sources/platform/thread_timer_service.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -12,6 +9,7 @@
 #include <utility>
 
 #include "core/Sources/notifications/zarn_log_exception.h"
+#include "kit/thread_priority.h"
 #include "midi/Sources/platform/backend.h"
 #include "midi/Sources/platform/clock_condition.h"
 
@@ -19,14 +17,6 @@ namespace midi_platform {
 namespace {
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
-
-// Timer callbacks are short and their lateness is the clock's jitter, so the
-// thread asks for a real-time priority; without the privilege it stays normal.
-void TryRealTimePriority() {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 1;
-    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-}
 
 void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -127,7 +117,8 @@ bool ThreadTimerService::Cancel(TimerId id) {
 
 void ThreadTimerService::Run(const std::shared_ptr<State>& state) {
     SetCurrentThreadName("midi_timer");
-    TryRealTimePriority();
+    // Timer callbacks are short and their lateness is the clock's jitter.
+    kit::TryRealTimePriority();
     State& s = *state;
     std::unique_lock lock(s.condition.Mutex());
     while (!s.stop) {

@@ -1,25 +1,12 @@
 #include "musical_ui/controllers/Sources/cue_sender.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <utility>
 #include <vector>
 
+#include "kit/thread_priority.h"
 #include "zarn_osc/Sources/osc_udp_client.h"
 
 namespace zarn {
-namespace {
-
-// A cue's lateness is this thread's wake-up: it asks for a real-time
-// priority, and without the privilege it stays normal.
-void TryRealTimePriority() {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 1;
-    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-}
-
-}  // namespace
 
 CueSender::CueSender(std::function<void()> sent)
     : sent_(std::move(sent)), thread_(QThread::create([this] { Run_(); })) {
@@ -46,7 +33,8 @@ void CueSender::SendAt(Clock::time_point due, std::vector<CueDatagram> datagrams
 }
 
 void CueSender::Run_() {
-    TryRealTimePriority();
+    // A cue's lateness is this thread's wake-up.
+    kit::TryRealTimePriority();
     // Made and ended on this thread, which owns its socket. Sending on an
     // unconnected UDP socket never waits for the peer, so a destination that
     // cannot be reached holds no other cue back.

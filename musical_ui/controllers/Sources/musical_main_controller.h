@@ -115,9 +115,6 @@ public:
     void HighlightMidiNotice();
     void HighlightOscNotice();
     void HighlightOscOutgoingNotice();
-    // Writes the MIDI bindings as soon as one changes, so a crash keeps them;
-    // a file that cannot be written is said once, until a write works again.
-    void SaveMidiBindings_();
 
     // The GUI bus's callback: runs on the dispatch thread.
     static void PlayerEventCallback(int id, int value, const char* text, void* user);
@@ -389,6 +386,9 @@ private:
     // then the running server (if any) still listens.
     void ListenForOsc(const osc::OscSettings& settings);
     std::unique_ptr<osc::OscServer> MakeOscServer(unsigned short port, const osc::OscSettings& settings);
+    // Writes the MIDI bindings as soon as one changes, so a crash keeps them;
+    // a file that cannot be written is said once, until a write works again.
+    void SaveMidiBindings_();
     void MakePlayerOscCallback();
     void ConnectPlayerOscCallback();
     void ConnectOscMenu();

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/Sources/changelog/active_change_log.h"
+#include "core/Sources/common/trim_spaces.h"
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "kit/strings.h"
 #include "player_core/Sources/gui_update/gui_update.h"
@@ -38,9 +39,7 @@ void Interface::SeekToPreviousMeasure() { GetPlayer().SeekToPreviousMeasure(); }
 bool Interface::SeekToBar(std::string barText) {
     // The operator types what the timeline shows, perhaps in another case
     // ("5a" for the bar 5A) or with a space around it.
-    const auto first = barText.find_first_not_of(" \t");
-    const std::string typed =
-        first == std::string::npos ? std::string() : barText.substr(first, barText.find_last_not_of(" \t") - first + 1);
+    const std::string typed = cmn::trim_spaces(barText);
     const std::string song = GetCurrentSongNumber();
     for (const std::string& form : {typed, kit::to_upper(typed), kit::to_lower(typed)}) {
         try {
