@@ -8,6 +8,7 @@
 // The editor is used from one thread. Its own members have no lock: the
 // editing operations change them under the change log's writer lock. The
 // lock is not recursive, so code that holds it must not call the editor.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -197,6 +198,12 @@ protected:
     // Inserts before the first event that does not start earlier, so a new
     // event goes before those on its tick; returns the stored copy.
     cmn::ZarnEvent& AddEvent_(const cmn::ZarnEvent& event, SongLog& songLog);
+    // The stored event's place among the events of its kind that start on
+    // its tick (0 for the first); `stored` is an element of its sequence.
+    std::size_t PlaceAtTick_(const cmn::ZarnEvent& stored, SongLog& songLog);
+    // Inserts at that place among the events on the event's tick (after the
+    // last of them when there are fewer); without a place, as AddEvent_.
+    cmn::ZarnEvent& InsertAtPlace_(const cmn::ZarnEvent& event, SongLog& songLog, std::optional<std::size_t> place);
     // Removes the first equal event; CL::EditorEventNotFound when there is none.
     void DeleteEvent_(const cmn::ZarnEvent& event, SongLog& songLog);
     // Stable-sorts the event's sequence and returns the stored event equal to it.

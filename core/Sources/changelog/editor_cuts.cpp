@@ -1,6 +1,7 @@
 // The rules of cuts and the hole a cut punches in the events it covers.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 
 #include "core/Sources/changelog/edit_refusals.h"
 #include "core/Sources/changelog/editable_sequence.h"
@@ -14,13 +15,16 @@ namespace {
 // One pass over a sequence: `punch` may change an event in place (recording
 // it) and returns true to remove it, which is recorded here. The events that
 // stay keep their order; the whole sequence is scanned, since nested repeats
-// end out of start order.
+// end out of start order. `punch` also gets the event's place on its tick
+// before the pass, which undo, replaying the items in order, puts it back at.
 template <class Sequence, class Punch>
 void PunchSequence(Sequence& sequence, EditorHistory& history, Punch&& punch) {
+    std::map<uint32_t, size_t> onTick;
     size_t kept = 0;
     for (size_t i = 0; i < sequence.size(); ++i) {
-        if (punch(sequence[i])) {
-            history.RecordDeleted(sequence[i]);
+        const size_t place = onTick[sequence[i].start()]++;
+        if (punch(sequence[i], place)) {
+            history.RecordDeleted(sequence[i], place);
             continue;
         }
         if (kept != i) sequence[kept] = sequence[i];
@@ -34,7 +38,7 @@ void PunchSequence(Sequence& sequence, EditorHistory& history, Punch&& punch) {
 template <class Sequence>
 void PunchRanged(Sequence& sequence, uint32_t cs, uint32_t ce, EditorHistory& history) {
     using Kind = SequenceKind<Sequence>;
-    PunchSequence(sequence, history, [&](Kind& event) {
+    PunchSequence(sequence, history, [&](Kind& event, size_t place) {
         // Outside the cut, or inverted (from an old file; FixInvertedPairedEvents
         // repairs those).
         if (event.end() <= cs || event.start() >= ce || event.end() < event.start()) return false;
@@ -45,10 +49,13 @@ void PunchRanged(Sequence& sequence, uint32_t cs, uint32_t ce, EditorHistory& hi
         const Kind before(event);
         if (startsBefore) {
             event.end(cs);
+            history.RecordModified(before, event, place, place);
         } else {
+            // Its place among the events starting at the cut's end is not
+            // known until the pass ends: redo puts it first there.
             event.start(ce);
+            history.RecordModified(before, event, place);
         }
-        history.RecordModified(before, event);
         return false;
     });
 }
@@ -57,7 +64,7 @@ template <class Sequence>
 void PunchPoints(Sequence& sequence, uint32_t cs, uint32_t ce, EditorHistory& history) {
     using Kind = SequenceKind<Sequence>;
     PunchSequence(sequence, history,
-                  [&](const Kind& event) { return cs <= event.abs_time() && event.abs_time() < ce; });
+                  [&](const Kind& event, size_t) { return cs <= event.abs_time() && event.abs_time() < ce; });
 }
 
 }  // namespace

@@ -37,6 +37,39 @@ cmn::ZarnEvent& Editor::AddEvent_(const cmn::ZarnEvent& event, SongLog& songLog)
     });
 }
 
+std::size_t Editor::PlaceAtTick_(const cmn::ZarnEvent& stored, SongLog& songLog) {
+    return VisitEditableSequence(songLog, stored.code(), [&](auto& sequence) -> std::size_t {
+        const uint32_t start = stored.start();
+        std::size_t place = 0;
+        for (const auto& element : sequence) {
+            if (&element == &stored) return place;
+            if (element.start() == start) ++place;
+        }
+        throw EditorEventNotFound();
+    });
+}
+
+cmn::ZarnEvent& Editor::InsertAtPlace_(const cmn::ZarnEvent& event, SongLog& songLog,
+                                       std::optional<std::size_t> place) {
+    if (!place) return AddEvent_(event, songLog);
+    return VisitEditableSequence(songLog, event.code(), [&](auto& sequence) -> cmn::ZarnEvent& {
+        using Kind = SequenceKind<decltype(sequence)>;
+        const uint32_t start = event.start();
+        auto at = std::find_if(sequence.begin(), sequence.end(),
+                               [start](const Kind& stored) { return stored.start() >= start; });
+        std::size_t before = 0;
+        for (auto it = at; it != sequence.end() && before < *place; ++it) {
+            if (it->start() != start) continue;
+            ++before;
+            at = it + 1;
+        }
+        const auto index = at - sequence.begin();
+        sequence.push_back(Kind(event));
+        std::rotate(sequence.begin() + index, sequence.end() - 1, sequence.end());
+        return sequence[static_cast<size_t>(index)];
+    });
+}
+
 void Editor::DeleteEvent_(const cmn::ZarnEvent& event, SongLog& songLog) {
     VisitEditableSequence(songLog, event.code(), [&](auto& sequence) {
         const auto found = std::find_if(sequence.begin(), sequence.end(),
@@ -70,9 +103,9 @@ const cmn::ZarnEvent& Editor::AddEvent(const cmn::ZarnEvent& event) {
     EditorHistory& history = GetActiveHistory();
     history.BeginAction();
     ValidateEdit_(*candidate, *songLog, nullptr, false, false);
-    history.RecordCreated(*candidate);
-    history.CommitAction();
     cmn::ZarnEvent& stored = AddEvent_(*candidate, *songLog);
+    history.RecordCreated(*candidate, PlaceAtTick_(stored, *songLog));
+    history.CommitAction();
     FinishEdit_(stored, *songLog);
     return stored;
 }
@@ -84,9 +117,10 @@ void Editor::DeleteEvent(const cmn::ZarnEvent& event) {
     ActiveChangeLogExclusive lock;
     const std::shared_ptr<SongLog> songLog = lock.Get().GetSongLog(selectedSongNumber_);
     EditorHistory& history = GetActiveHistory();
+    const std::size_t place = PlaceAtTick_(FindEvent_(*deleted, *songLog), *songLog);
     DeleteEvent_(*deleted, *songLog);
     history.BeginAction();
-    history.RecordDeleted(*deleted);
+    history.RecordDeleted(*deleted, place);
     history.CommitAction();
     FinishEdit_(*deleted, *songLog);
 }
@@ -123,13 +157,14 @@ const cmn::ZarnEvent& Editor::ChangeStartEnd_(const cmn::ZarnEvent& event, uint3
     EditorHistory& history = GetActiveHistory();
     history.BeginAction();
     cmn::ZarnEvent& stored = FindEvent_(*previous, *songLog);
+    const std::size_t placeBefore = PlaceAtTick_(stored, *songLog);
     ValidateEdit_(*candidate, *songLog, &stored, adjustLeft, adjustRight);
     stored.start(candidate->start());
     stored.end(candidate->end());
-    history.RecordModified(*previous, stored);
-    history.CommitAction();
     // The stored event now equals the candidate; sorting moves it.
     cmn::ZarnEvent& sorted = SortEditedVector_(*candidate, *songLog);
+    history.RecordModified(*previous, sorted, placeBefore, PlaceAtTick_(sorted, *songLog));
+    history.CommitAction();
     FinishEdit_(sorted, *songLog);
     return sorted;
 }
@@ -143,16 +178,19 @@ const cmn::ZarnEvent& Editor::EditValue_(const cmn::ZarnEvent& event,
     const std::shared_ptr<SongLog> songLog = lock.Get().GetSongLog(selectedSongNumber_);
     EditorHistory& history = GetActiveHistory();
     cmn::ZarnEvent& stored = FindEvent_(*previous, *songLog);
+    const std::size_t placeBefore = PlaceAtTick_(stored, *songLog);
     set(stored);
     history.BeginAction();
-    history.RecordModified(*previous, stored);
-    history.CommitAction();
     if (!resort) {
+        history.RecordModified(*previous, stored, placeBefore, placeBefore);
+        history.CommitAction();
         FinishEdit_(stored, *songLog);
         return stored;
     }
     const std::shared_ptr<cmn::ZarnEvent> edited = CopyZarnEvent(stored);
     cmn::ZarnEvent& sorted = SortEditedVector_(*edited, *songLog);
+    history.RecordModified(*previous, sorted, placeBefore, PlaceAtTick_(sorted, *songLog));
+    history.CommitAction();
     FinishEdit_(sorted, *songLog);
     return sorted;
 }
@@ -204,6 +242,7 @@ const cmn::ZarnEvent& Editor::ChangeEvent(const cmn::ZarnEvent& event, const cmn
     EditorHistory& history = GetActiveHistory();
     history.BeginAction();
     cmn::ZarnEvent& stored = FindEvent_(*previous, *songLog);
+    const std::size_t placeBefore = PlaceAtTick_(stored, *songLog);
     ValidateEdit_(*candidate, *songLog, &stored, false, false);
     VisitEditableSequence(*songLog, candidate->code(), [&](auto& sequence) {
         using Kind = SequenceKind<decltype(sequence)>;
@@ -211,9 +250,9 @@ const cmn::ZarnEvent& Editor::ChangeEvent(const cmn::ZarnEvent& event, const cmn
             if (&element == &stored) element = Kind(*candidate);
         }
     });
-    history.RecordModified(*previous, *candidate);
-    history.CommitAction();
     cmn::ZarnEvent& sorted = SortEditedVector_(*candidate, *songLog);
+    history.RecordModified(*previous, *candidate, placeBefore, PlaceAtTick_(sorted, *songLog));
+    history.CommitAction();
     FinishEdit_(sorted, *songLog);
     return sorted;
 }
@@ -224,12 +263,13 @@ void Editor::TrimEventWithoutValidation_(SongLog& songLog, const cmn::ZarnEvent&
     EditorHistory& history = GetActiveHistory();
     history.BeginAction();
     cmn::ZarnEvent& stored = FindEvent_(*previous, songLog);
+    const std::size_t placeBefore = PlaceAtTick_(stored, songLog);
     stored.start(start);
     stored.end(end);
-    history.RecordModified(*previous, stored);
-    history.CommitAction();
     const std::shared_ptr<cmn::ZarnEvent> edited = CopyZarnEvent(stored);
     cmn::ZarnEvent& sorted = SortEditedVector_(*edited, songLog);
+    history.RecordModified(*previous, sorted, placeBefore, PlaceAtTick_(sorted, songLog));
+    history.CommitAction();
     FinishEdit_(sorted, songLog);
 }
 

@@ -4,8 +4,10 @@
 // the redo stack, so a redo is possible only right after undos. There is no
 // limit on the number of actions. Not exported: it is defined here whole.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <utility>
 
 #include "core/Sources/changelog/copy_zarn_event.h"
@@ -18,10 +20,18 @@ namespace CL {
 class EditorHistory {
 public:
     void BeginAction() { currentAction_.clear(); }
-    void RecordCreated(const cmn::ZarnEvent& event) { currentAction_.push_back({nullptr, CopyZarnEvent(event)}); }
-    void RecordDeleted(const cmn::ZarnEvent& event) { currentAction_.push_back({CopyZarnEvent(event), nullptr}); }
-    void RecordModified(const cmn::ZarnEvent& before, const cmn::ZarnEvent& after) {
-        currentAction_.push_back({CopyZarnEvent(before), CopyZarnEvent(after)});
+    // The places are the event's among those of its kind on its start tick
+    // (HistoryItem), where the caller knows them.
+    void RecordCreated(const cmn::ZarnEvent& event, std::optional<std::size_t> place = std::nullopt) {
+        currentAction_.push_back({nullptr, CopyZarnEvent(event), std::nullopt, place});
+    }
+    void RecordDeleted(const cmn::ZarnEvent& event, std::optional<std::size_t> place = std::nullopt) {
+        currentAction_.push_back({CopyZarnEvent(event), nullptr, place, std::nullopt});
+    }
+    void RecordModified(const cmn::ZarnEvent& before, const cmn::ZarnEvent& after,
+                        std::optional<std::size_t> placeBefore = std::nullopt,
+                        std::optional<std::size_t> placeAfter = std::nullopt) {
+        currentAction_.push_back({CopyZarnEvent(before), CopyZarnEvent(after), placeBefore, placeAfter});
     }
     // Pushes the current action on the undo stack and empties the redo
     // stack; the current action keeps its items until the next BeginAction.

@@ -31,7 +31,7 @@ void Editor::ReplayUndo_(SongLog& songLog, const HistoryAction& items, bool redo
             const std::shared_ptr<cmn::ZarnEvent>& removed = redo ? item.original : item.edited;
             const std::shared_ptr<cmn::ZarnEvent>& inserted = redo ? item.edited : item.original;
             if (removed) DeleteEvent_(*removed, songLog);
-            if (inserted) AddEvent_(*inserted, songLog);
+            if (inserted) InsertAtPlace_(*inserted, songLog, redo ? item.editedPlace : item.originalPlace);
         }
     } catch (...) {
         for (const std::function<void()>& put_back : restore) put_back();

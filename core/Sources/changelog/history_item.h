@@ -3,7 +3,9 @@
 // Both set: a modification; only `edited`: a creation; only `original`: a
 // deletion. The copies are taken when the change is recorded, so later edits
 // of the song log never reach them.
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Sources/changelog/zarn_event.h"
@@ -14,6 +16,12 @@ namespace CL {
 struct HistoryItem {
     std::shared_ptr<cmn::ZarnEvent> original;
     std::shared_ptr<cmn::ZarnEvent> edited;
+    // Where the event stood among the events of its kind on its start tick
+    // (0 for the first), before and after the change. At one tick the order
+    // is what the operator sees and the order in which cues go out, so undo
+    // and redo put an event back at its place; without one it goes first.
+    std::optional<std::size_t> originalPlace;
+    std::optional<std::size_t> editedPlace;
 };
 
 // The items of one undoable action, in the order they were recorded.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Sources/changelog/cut.h"
@@ -133,6 +134,12 @@ TEST(EditorHistoryTest, EditedCodesNameTheKindsOfTheNewestAction) {
 std::shared_ptr<cmn::ZarnEvent> Vamp() { return std::make_shared<CL::Vamp>(480, 960, "", 0); }
 std::shared_ptr<cmn::ZarnEvent> Cut() { return std::make_shared<CL::Cut>(960, 1920, "", 0); }
 std::shared_ptr<cmn::ZarnEvent> Marker() { return std::make_shared<CL::Marker>(1200, "M", ""); }
+CL::HistoryItem Item(std::shared_ptr<cmn::ZarnEvent> original, std::shared_ptr<cmn::ZarnEvent> edited) {
+    CL::HistoryItem item;
+    item.original = std::move(original);
+    item.edited = std::move(edited);
+    return item;
+}
 
 TEST(GetAffectedCodesTest, CollectsDropsRepeatsInARowAndSorts) {
     const struct {
@@ -140,10 +147,10 @@ TEST(GetAffectedCodesTest, CollectsDropsRepeatsInARowAndSorts) {
         CL::HistoryAction items;
         std::vector<int> codes;
     } cases[] = {
-        {"vamp, cut, vamp", {{nullptr, Vamp()}, {nullptr, Cut()}, {nullptr, Vamp()}}, {64, 64, 66}},
-        {"modified vamp counts once", {{Vamp(), Vamp()}}, {64}},
+        {"vamp, cut, vamp", {Item(nullptr, Vamp()), Item(nullptr, Cut()), Item(nullptr, Vamp())}, {64, 64, 66}},
+        {"modified vamp counts once", {Item(Vamp(), Vamp())}, {64}},
         {"shortened vamp, deleted marker, created cut",
-         {{Vamp(), Vamp()}, {Marker(), nullptr}, {nullptr, Cut()}},
+         {Item(Vamp(), Vamp()), Item(Marker(), nullptr), Item(nullptr, Cut())},
          {64, 66, 69}},
         {"no items", {}, {}},
     };
