@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "core/Sources/changelog/editor.h"
+#include "musical_ui/tests/main_window/window_edit_steps.h"
 #include "musical_ui/tests/osc_program/osc_fixture.h"
 
 namespace zarn::test {
@@ -84,6 +89,63 @@ protected:
     void PressPlay() {
         Emit(window, "play");
         ASSERT_TRUE(Is(PlayerState::Playing));
+    }
+
+    // The OSC rows of the Event List, top to bottom, by what they show.
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> texts;
+        auto* model = qvariant_cast<QAbstractItemModel*>(Property("eventListModel"));
+        if (!model) return texts;
+        const int typeRole = model->roleNames().key("type", -1);
+        const int shownRole = model->roleNames().key("count", -1);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (model->data(index, typeRole).toString() != QStringLiteral("OSC")) continue;
+            texts.push_back(model->data(index, shownRole).toString().toStdString());
+        }
+        return texts;
+    }
+
+    // Plays from where the show stands until `count` cues arrived: their
+    // texts (among `texts`) in the order they arrived, and the time from the
+    // first to the last.
+    void PlayThroughTheCues(const std::vector<std::string>& texts, std::size_t count, std::vector<std::string>* order,
+                            Clock::duration* spread) {
+        PressPlay();
+        ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - kClock));
+        Settle(std::chrono::milliseconds(100));
+        ASSERT_TRUE(got.empty()) << "sent before the music was heard";
+        std::vector<Clock::time_point> arrivals;
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (arrivals.size() < count && Clock::now() < deadline) {
+            if (Player().Engine().GetHeardTick() < start + kCueAt + kBeat) engine.Step(Player());
+            const auto stepped = Clock::now();
+            while (Clock::now() - stepped < std::chrono::milliseconds(20)) {
+                Process(std::chrono::milliseconds(1));
+                for (QByteArray& datagram : receiver.Take()) {
+                    order->push_back(TextOf(texts, datagram));
+                    arrivals.push_back(Clock::now());
+                }
+            }
+        }
+        // Anything sent twice would come now.
+        Settle(std::chrono::milliseconds(100));
+        for (const QByteArray& datagram : got) order->push_back(TextOf(texts, datagram));
+        got.clear();
+        *spread = arrivals.empty() ? Clock::duration() : arrivals.back() - arrivals.front();
+    }
+
+    static std::string TextOf(const std::vector<std::string>& texts, const QByteArray& datagram) {
+        for (const std::string& text : texts) {
+            if (osc::OscUdpClient::TextToPacket(QString::fromStdString(text)) == datagram) return text;
+        }
+        return "?";
+    }
+
+    void StopAndSettle() {
+        QMetaObject::invokeMethod(window, "stop");
+        Settle(std::chrono::milliseconds(50));
+        ASSERT_TRUE(Is(PlayerState::Stopped));
     }
 
     CueReceiver receiver;
@@ -196,58 +258,7 @@ struct TogetherCase {
     int plays;
 };
 
-class HeardTogether : public HeardCues, public ::testing::WithParamInterface<TogetherCase> {
-protected:
-    // The OSC rows of the Event List, top to bottom, by what they show.
-    std::vector<std::string> Listed() const {
-        std::vector<std::string> texts;
-        auto* model = qvariant_cast<QAbstractItemModel*>(Property("eventListModel"));
-        if (!model) return texts;
-        const int typeRole = model->roleNames().key("type", -1);
-        const int shownRole = model->roleNames().key("count", -1);
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex index = model->index(row, 0);
-            if (model->data(index, typeRole).toString() != QStringLiteral("OSC")) continue;
-            texts.push_back(model->data(index, shownRole).toString().toStdString());
-        }
-        return texts;
-    }
-
-    // Plays from where the show stands until every cue arrived: the texts
-    // in the order they arrived, and the time from the first to the last.
-    void PlayThroughTheCues(std::vector<std::string>* order, Clock::duration* spread) {
-        const std::size_t count = GetParam().cues.size();
-        PressPlay();
-        ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - kClock));
-        Settle(std::chrono::milliseconds(100));
-        ASSERT_TRUE(got.empty()) << "sent before the music was heard";
-        std::vector<Clock::time_point> arrivals;
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (arrivals.size() < count && Clock::now() < deadline) {
-            if (Player().Engine().GetHeardTick() < start + kCueAt + kBeat) engine.Step(Player());
-            const auto stepped = Clock::now();
-            while (Clock::now() - stepped < std::chrono::milliseconds(20)) {
-                Process(std::chrono::milliseconds(1));
-                for (QByteArray& datagram : receiver.Take()) {
-                    order->push_back(TextOf(datagram));
-                    arrivals.push_back(Clock::now());
-                }
-            }
-        }
-        // Anything sent twice would come now.
-        Settle(std::chrono::milliseconds(100));
-        for (const QByteArray& datagram : got) order->push_back(TextOf(datagram));
-        got.clear();
-        *spread = arrivals.empty() ? Clock::duration() : arrivals.back() - arrivals.front();
-    }
-
-    static std::string TextOf(const QByteArray& datagram) {
-        for (const CueAt& cue : GetParam().cues) {
-            if (osc::OscUdpClient::TextToPacket(QString::fromStdString(cue.text)) == datagram) return cue.text;
-        }
-        return "?";
-    }
-};
+class HeardTogether : public HeardCues, public ::testing::WithParamInterface<TogetherCase> {};
 
 TEST_P(HeardTogether, TheyLeaveOnceInListOrderOnEveryPlay) {
     const TogetherCase& c = GetParam();
@@ -261,13 +272,11 @@ TEST_P(HeardTogether, TheyLeaveOnceInListOrderOnEveryPlay) {
         SCOPED_TRACE("play " + std::to_string(play));
         std::vector<std::string> order;
         Clock::duration spread{};
-        ASSERT_NO_FATAL_FAILURE(PlayThroughTheCues(&order, &spread));
+        ASSERT_NO_FATAL_FAILURE(PlayThroughTheCues(made, made.size(), &order, &spread));
         EXPECT_EQ(order, listed);
         // Generous: the figure to meet is the benchmark's.
         EXPECT_LT(spread, std::chrono::milliseconds(30));
-        QMetaObject::invokeMethod(window, "stop");
-        Settle(std::chrono::milliseconds(50));
-        ASSERT_TRUE(Is(PlayerState::Stopped));
+        ASSERT_NO_FATAL_FAILURE(StopAndSettle());
     }
 }
 
@@ -289,6 +298,116 @@ INSTANTIATE_TEST_SUITE_P(
                                     {kCueAt + 13, "DESK", "/c/then"},
                                     {kCueAt, "DESK", "/a/stop"}},
                                    2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Undo and Redo of an edit made in the window give back the Event List's
+// order at the cues' position, and the cues go out in it: a "stop" deleted
+// and brought back by Undo still goes after the "go" it was listed under.
+struct UndoCase {
+    const char* name;
+    const char* edited;  // the cue the operator edits
+    const char* newText;  // its new text in the OSC tool; none: deleted
+    std::vector<std::string> afterEdit;  // the Event List after the edit (and after Redo)
+};
+
+class UndoneEdits : public HeardCues, public ::testing::WithParamInterface<UndoCase> {
+protected:
+    int RowOf(const std::string& text) const {
+        auto* model = qvariant_cast<QAbstractItemModel*>(Property("eventListModel"));
+        if (!model) return -1;
+        const int typeRole = model->roleNames().key("type", -1);
+        const int shownRole = model->roleNames().key("count", -1);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (model->data(index, typeRole).toString() == QStringLiteral("OSC") &&
+                model->data(index, shownRole).toString().toStdString() == text) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
+    // The edit as the operator makes it: the cue's row, then the edit bar's
+    // Delete, or its Edit, the new text typed into the OSC tool and OK.
+    void Edit(WindowEditSteps& steps, const UndoCase& c) {
+        const int row = RowOf(c.edited);
+        ASSERT_GE(row, 0) << c.edited;
+        steps.SelectEventRow(row);
+        if (c.newText == nullptr) {
+            steps.ClickBar("deleteButtonControl");
+            return;
+        }
+        steps.ClickBar("editButtonControl");
+        qt::EditToolController* tool = controller->GetEditTool('S');
+        ASSERT_NE(tool, nullptr) << "Edit opened no OSC tool";
+        auto* toolWindow = qobject_cast<QQuickWindow*>(tool->GetQmlObject());
+        ASSERT_NE(toolWindow, nullptr);
+        QObject* field = ItemIn(toolWindow, "commandInput");
+        ASSERT_NE(field, nullptr);
+        auto* editor = qobject_cast<QQuickItem*>(field->property("field").value<QObject*>());
+        ASSERT_NE(editor, nullptr);
+        toolWindow->requestActivate();
+        ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == toolWindow; }, std::chrono::seconds(5)));
+        editor->forceActiveFocus();
+        QTest::keySequence(toolWindow, QKeySequence::SelectAll);
+        QTest::keyClick(toolWindow, Qt::Key_Backspace);
+        for (const char* ch = c.newText; *ch != '\0'; ++ch) QTest::keyClick(toolWindow, *ch);
+        ASSERT_EQ(editor->property("text").toString().toStdString(), c.newText);
+        QMetaObject::invokeMethod(ItemIn(toolWindow, "okButton"), "clicked");
+        ASSERT_EQ(controller->GetEditTool('S'), nullptr) << "OK did not close the tool";
+    }
+
+    // The list shows `expected`, and a play sends the cues in that order.
+    void ExpectListedAndSent(const std::vector<std::string>& expected, const std::vector<std::string>& texts) {
+        DrainBus();
+        EXPECT_EQ(Listed(), expected);
+        std::vector<std::string> order;
+        Clock::duration spread{};
+        ASSERT_NO_FATAL_FAILURE(PlayThroughTheCues(texts, expected.size(), &order, &spread));
+        EXPECT_EQ(order, expected);
+        ASSERT_NO_FATAL_FAILURE(StopAndSettle());
+    }
+};
+
+TEST_P(UndoneEdits, UndoAndRedoKeepTheListedOrderAndTheOrderSent) {
+    const UndoCase& c = GetParam();
+    // Made last first: the editor lists a new cue above those on its position.
+    ASSERT_NO_FATAL_FAILURE(OpenWith({{kCueAt, "DESK", "/cue/third"}, {kCueAt, "DESK", "/cue/stop-old"},
+                                      {kCueAt, "DESK", "/cue/go-next"}}));
+    const std::vector<std::string> before = {"/cue/go-next", "/cue/stop-old", "/cue/third"};
+    ASSERT_EQ(Listed(), before);
+    std::vector<std::string> texts = before;
+    if (c.newText != nullptr) texts.push_back(c.newText);
+    WindowEditSteps steps(window, controller);
+
+    ASSERT_NO_FATAL_FAILURE(Edit(steps, c));
+    DrainBus();
+    ASSERT_EQ(Listed(), c.afterEdit) << "the edit";
+    {
+        SCOPED_TRACE("undo");
+        steps.ClickBar("undoButtonControl");
+        ASSERT_NO_FATAL_FAILURE(ExpectListedAndSent(before, texts));
+    }
+    {
+        SCOPED_TRACE("redo");
+        steps.ClickBar("redoButtonControl");
+        ASSERT_NO_FATAL_FAILURE(ExpectListedAndSent(c.afterEdit, texts));
+    }
+    {
+        SCOPED_TRACE("undo again");
+        steps.ClickBar("undoButtonControl");
+        ASSERT_NO_FATAL_FAILURE(ExpectListedAndSent(before, texts));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, UndoneEdits,
+    ::testing::Values(UndoCase{"DeleteTheLowerOfTwo", "/cue/stop-old", nullptr, {"/cue/go-next", "/cue/third"}},
+                      UndoCase{"DeleteTheLast", "/cue/third", nullptr, {"/cue/go-next", "/cue/stop-old"}},
+                      UndoCase{"NewTextInTheMiddle",
+                               "/cue/stop-old",
+                               "/cue/stop-all",
+                               {"/cue/go-next", "/cue/stop-all", "/cue/third"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every pass of a loop is music heard again: the cue goes on each one.
