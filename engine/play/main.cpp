@@ -138,7 +138,8 @@ void ReportSkippedChangeLogs(zarn::Ke2AudioInterface& player) {
 
 // Plays until the show ends, the time is up or a signal comes.
 void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& seen) {
-    if (!options.song.empty()) player.LoadSong(options.song);
+    // The first song is loaded already: loading it again would say so twice.
+    if (!options.song.empty() && options.song != player.GetCurrentSongNumber()) player.LoadSong(options.song);
     PrintLine("show: " + player.GetShowName() + ", song " + player.GetCurrentSongNumber());
     int songLoads = 0;
     {

@@ -383,12 +383,41 @@ TEST_F(KestrunPlay, ReleasesAnUnlimitedVampOnItsSecondPassAndFinishesTheRender) 
     const Outcome outcome = Run({"{work}/vamp", "--sink", "wav:" + wav.string(), "--seconds", "20"});
     ASSERT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
     EXPECT_NE(outcome.out.find("status: \"Vamp 2\"\nreleasing the vamp on pass 2\n"), std::string::npos) << outcome.out;
+    // Pass follows pass with no empty box between them.
+    const std::size_t first = outcome.out.find("status: \"Vamp 1\"");
+    const std::size_t second = outcome.out.find("status: \"Vamp 2\"");
+    ASSERT_LT(first, second) << outcome.out;
+    EXPECT_EQ(outcome.out.substr(first, second - first).find("status: \"\""), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("Vamp 3"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("end of show"), std::string::npos) << outcome.out;
     const double musicAndTail = 3.0 + 0.5;
     // Loading before the music and the shutdown after it are rendered too.
     EXPECT_GE(WavSeconds(wav), musicAndTail - 0.05);
     EXPECT_LE(WavSeconds(wav), musicAndTail + 8.0) << "the vamp went on";
+}
+
+// Each load is said once: naming the song that opens the show loads it no
+// second time, and another song is one load more.
+TEST_F(KestrunPlay, SaysEachSongLoadOnce) {
+    const struct {
+        std::vector<std::string> song;
+        std::vector<std::string> loads;
+    } cases[] = {{{}, {"song loaded: 1"}},
+                 {{"--song", "1"}, {"song loaded: 1"}},
+                 {{"--song", "2"}, {"song loaded: 1", "song loaded: 2"}}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"{show}", "--data", "{work}/data", "--sink", "loopback", "--seconds", "0.5"};
+        args.insert(args.end(), c.song.begin(), c.song.end());
+        SCOPED_TRACE(c.loads.back());
+        const Outcome outcome = Run(args);
+        ASSERT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+        std::vector<std::string> loads;
+        std::istringstream lines(outcome.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("song loaded: ", 0) == 0) loads.push_back(line);
+        }
+        EXPECT_EQ(loads, c.loads) << outcome.out;
+    }
 }
 
 // The status lines say what the window's flow-control box says: the word,

@@ -1,5 +1,7 @@
 #include "player_core/Sources/gui_update/future_status_flow_control_updates.h"
 
+#include <iterator>
+
 namespace gui {
 
 namespace {
@@ -22,12 +24,22 @@ void FutureStatusFlowControlUpdates::AddFutureStatusFlowControl(const std::strin
 
 void FutureStatusFlowControlUpdates::SendUntil(uint32_t tick) {
     std::lock_guard lock(mutex_);
-    if (static_cast<int64_t>(tick) < sentUntil_) sentUntil_ = -1;
+    const bool wentBack = static_cast<int64_t>(tick) < sentUntil_;
+    if (wentBack) sentUntil_ = -1;
     if (heldCaesura_ && tick == heldCaesuraTick_) {
         StatusFlowControl(kCaesura, 0).Send();
         return;
     }
-    auto it = sentUntil_ < 0 ? pending_.begin() : pending_.upper_bound(static_cast<uint32_t>(sentUntil_));
+    if (wentBack) {
+        // A loop jumped back. A status is a state, not an event: the one that
+        // holds at the new position is shown, and any older one still queued
+        // behind it would only flash by (an empty box between two passes).
+        auto holding = pending_.upper_bound(tick);
+        if (holding != pending_.begin()) pending_.erase(pending_.begin(), std::prev(holding));
+    }
+    // A status queued at the tick last sent came after that send: it goes
+    // now, or it would wait behind the GUI until the next jump back.
+    auto it = sentUntil_ < 0 ? pending_.begin() : pending_.lower_bound(static_cast<uint32_t>(sentUntil_));
     while (it != pending_.end() && it->first <= tick) {
         it->second.Send();
         it = pending_.erase(it);

@@ -62,6 +62,28 @@ TEST_F(StatusQueue, GoingBackSendsAgainWhatIsQueuedBehind) {
     EXPECT_EQ(SentUntil(1200), std::vector<GuiEvent>{Status("Repeat", 2)});
 }
 
+// At a loop's jump back the box shows the status that holds there: one left
+// behind, queued at a tick the GUI had passed, does not flash by first (an
+// empty box between "Vamp 1" and "Vamp 2").
+TEST_F(StatusQueue, GoingBackSendsOnlyTheStatusThatHoldsThere) {
+    queue.AddFutureStatusFlowControl("Vamp", 1, 5760);
+    EXPECT_EQ(SentUntil(9580), std::vector<GuiEvent>{Status("Vamp", 1)});
+    queue.AddFutureStatusFlowControl("", 0, 1920);
+    queue.AddFutureStatusFlowControl("Vamp", 2, 5760);
+    EXPECT_EQ(SentUntil(5760), std::vector<GuiEvent>{Status("Vamp", 2)});
+    EXPECT_EQ(queue.PendingCount(), 0u);
+}
+
+// A status queued for the tick the GUI was just sent (a seek's status at the
+// start) goes at the next update, instead of waiting for a jump back.
+TEST_F(StatusQueue, AStatusQueuedAtTheTickJustSentGoesAtTheNextUpdate) {
+    EXPECT_TRUE(SentUntil(1920).empty());
+    queue.AddFutureStatusFlowControl("Repeat", 1, 1920);
+    EXPECT_EQ(SentUntil(1940), std::vector<GuiEvent>{Status("Repeat", 1)});
+    EXPECT_TRUE(SentUntil(1960).empty());
+    EXPECT_EQ(queue.PendingCount(), 0u);
+}
+
 TEST_F(StatusQueue, AReplacedCaesuraIsHeldAtItsTickUntilCleared) {
     queue.AddFutureStatusFlowControl("Caesura", 0, 3000);
     queue.AddFutureStatusFlowControl("", 0, 3000);
