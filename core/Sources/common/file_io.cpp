@@ -46,6 +46,12 @@ FileWriteError::FileWriteError(const std::string& path, const std::string& messa
 
 FileWriteError::~FileWriteError() = default;
 
+std::string NotWritableText(const std::string& path) {
+    std::error_code ignored;
+    if (fs::is_directory(fs::path(path), ignored)) return path + " is a folder, not a file.";
+    return path + " is not writable.";
+}
+
 namespace {
 
 // A stream buffer straight onto a file descriptor that keeps the errno of

@@ -36,6 +36,10 @@ ZARN_CORE_API std::vector<uint8_t> ReadBinaryFile(const std::string& path);
 // target that is there but not a regular file: FileWriteError naming the path
 // and the reason.
 ZARN_CORE_API void WriteBinaryFile(const std::vector<uint8_t>& bytes, const std::string& path);
+// What to tell an operator whose settings file could not be written: a folder
+// in its place is named as such ("<path> is a folder, not a file."), anything
+// else is "<path> is not writable.".
+ZARN_CORE_API std::string NotWritableText(const std::string& path);
 // Lets `write` fill a temporary file beside the target, then flushes, syncs
 // to disk, closes and renames it over the target (and syncs the folder), so the target is either the old file or the
 // whole new one. A failed open, write, flush, close or rename throws

@@ -26,6 +26,15 @@ namespace midi_commands {
 
 namespace {
 
+// What happens to the bindings a file held that could not be used, said of
+// one or of several, and of the others only when there are any.
+std::string LeftOutText(std::size_t skipped, std::size_t total) {
+    std::string text = skipped == 1 ? "It is left out until it is learned again"
+                                    : "They are left out until they are learned again";
+    if (skipped < total) text += "; the other bindings are kept";
+    return text;
+}
+
 const std::string kHeader = "MidiCommandsSettings";
 constexpr std::uint64_t kRecordBytes = 4;
 
@@ -184,7 +193,7 @@ void MidiCommands::LoadFromFile() {
             "The MIDI command settings file", settingsPath_,
             kit::format("%zu of its %zu bindings %s not valid: %s", skippedCount, records.size(),
                         skippedCount == 1 ? "is" : "are", skipped.c_str()),
-            "Those are left out until they are learned again; the other bindings are kept",
+            LeftOutText(skippedCount, records.size()),
             zarn::KeepDamagedCopy(settingsPath_));
     }
     if (mode == 1) {
@@ -215,7 +224,7 @@ void MidiCommands::SaveToFile() {
     try {
         zarn::WriteBinaryFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), settingsPath_);
     } catch (const kit::IoError&) {
-        throw kit::IoError(settingsPath_ + " is not writable.");
+        throw kit::IoError(zarn::NotWritableText(settingsPath_));
     }
 }
 

@@ -70,7 +70,7 @@ void MidiTimeCodeController::SaveToFile() {
     try {
         zarn::WriteBinaryFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), settingsPath_);
     } catch (const kit::IoError&) {
-        throw kit::IoError(settingsPath_ + " is not writable.");
+        throw kit::IoError(zarn::NotWritableText(settingsPath_));
     }
 }
 

@@ -62,8 +62,9 @@ public:
 
 private:
     void LoadFromFile();
-    // kit::IoError "<path> is not writable." when the file cannot be written;
-    // the previous file then stays whole.
+    // kit::IoError "<path> is not writable." ("<path> is a folder, not a
+    // file." for a folder in its place) when the file cannot be written; the
+    // previous file then stays whole.
     void SaveToFile();
     void SetMtcThreadOutputPortIndex_();
 

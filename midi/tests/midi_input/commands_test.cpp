@@ -277,7 +277,7 @@ TEST_F(CommandsTest, InvalidRecordsAreSkippedOneByOne) {
                   "Stop on NoteOn, channel 17, note 64 (there are only channels 1 to 16); "
                   "Next Song on NoteOn, channel 1, note 128 (notes go from 0 to 127); "
                   "Next Marker on ProgramChange, channel 17, program 200 (there are only channels 1 to 16 and "
-                  "programs go from 0 to 127). Those are left out"),
+                  "programs go from 0 to 127). They are left out"),
               std::string::npos)
         << commands.GetLoadProblem();
 }

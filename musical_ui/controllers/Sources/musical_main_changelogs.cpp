@@ -215,7 +215,13 @@ bool MusicalMainController::SaveLocally_() {
         }
         const cmn::ZARNVersion next(major, static_cast<uint16_t>(minor + 1));
         const std::string target = SaveNameFor(player->GetChangelogFilename(), next);
-        if (std::filesystem::exists(std::filesystem::path(showFolder) / target)) {
+        const std::filesystem::path targetPath = std::filesystem::path(showFolder) / target;
+        std::error_code ignored;
+        if (std::filesystem::is_directory(targetPath, ignored)) {
+            throw std::runtime_error("A folder named " + target + " is in the show folder, where this save writes " +
+                                     "its file; it was not replaced. Move or rename that folder, then save again.");
+        }
+        if (std::filesystem::exists(targetPath)) {
             throw std::runtime_error("The file " + target + " already exists; it was not replaced.");
         }
         player->SaveChangelog(next.GetMajorVersion(), next.GetMinorVersion());

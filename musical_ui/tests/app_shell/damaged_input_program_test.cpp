@@ -191,20 +191,23 @@ TEST_F(DamagedInput, InvalidMidiBindingsAreSaidAsTheMidiManagerNamesThemAndTheOt
         const char* name;
         std::string records;  // after Play on NoteOn, channel 3, note 4; four bytes each
         const char* says;
+        const char* leftOut;  // said of one binding or of several
     };
+    const char* it = "It is left out until it is learned again; the other bindings are kept";
+    const char* they = "They are left out until they are learned again; the other bindings are kept";
     const Case cases[] = {
         {"bad channel", std::string("\x03\x90\x13\x07", 4),
-         "1 of its 2 bindings is not valid: Pause on NoteOn, channel 20, note 7 (there are only channels 1 to 16)."},
+         "1 of its 2 bindings is not valid: Pause on NoteOn, channel 20, note 7 (there are only channels 1 to 16).", it},
         {"unknown command", std::string("\x63\xb0\x00\x07", 4),
          "1 of its 2 bindings is not valid: unknown command 99 on ControlChange, channel 1, controller 7 (there is "
-         "no such command)."},
+         "no such command).", it},
         {"status no command takes", std::string("\x04\x80\x01\x05", 4),
          "1 of its 2 bindings is not valid: Stop on NoteOff, channel 2, note 5 (a command takes only NoteOn, "
-         "ControlChange or ProgramChange)."},
+         "ControlChange or ProgramChange).", it},
         {"two at once, one of them no message type", std::string("\x03\x91\x01\x05\x32\x90\x00\x01", 8),
          "2 of its 3 bindings are not valid: Pause on status 145, channel 2, note 5 (a command takes only NoteOn, "
          "ControlChange or ProgramChange); unknown command 50 on NoteOn, channel 1, note 1 (there is no such "
-         "command)."},
+         "command).", they},
     };
     const std::string play("\x02\x90\x02\x04", 4);
     for (const Case& c : cases) {
@@ -222,7 +225,7 @@ TEST_F(DamagedInput, InvalidMidiBindingsAreSaidAsTheMidiManagerNamesThemAndTheOt
         ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
         EXPECT_THAT(output, HasSubstr("Message shown: Settings File Damaged\n")) << output;
         EXPECT_THAT(output, HasSubstr("The MIDI command settings file \"" + file.string() + "\" cannot be read: " +
-                                      c.says + " Those are left out"));
+                                      c.says + " " + c.leftOut));
         const fs::path kept = file.string() + ".damaged";
         EXPECT_THAT(output, HasSubstr("The damaged file was kept as \"" + kept.string() + "\"."));
         EXPECT_EQ(Close(program, output), 0) << output;

@@ -99,8 +99,8 @@ TEST_P(RefusedShareTest, SaveStaysAsTheEditsAreAndSaves) {
     EXPECT_FALSE(controller->HasUnsavedChanges());
 }
 
-// The same for a save from the edit bar that fails: Save stays offered and
-// saves once the cause is gone.
+// The same for a save from the edit bar that fails (a folder where the file
+// goes): Save stays offered and saves once the cause is gone.
 TEST_F(EditBarSaveTest, AFailedSaveFromTheBarKeepsSaveOffered) {
     Open();
     ASSERT_TRUE(DrainBus());
@@ -110,6 +110,9 @@ TEST_F(EditBarSaveTest, AFailedSaveFromTheBarKeepsSaveOffered) {
     std::filesystem::create_directory(taken);
     steps.ClickBar("saveControl");
     EXPECT_EQ(steps.DialogTitle().toStdString(), "Save Failed") << DialogText().toStdString();
+    // Said as what it is: a folder, not a file that exists.
+    EXPECT_THAT(DialogText().toStdString(),
+                ::testing::HasSubstr("A folder named " + prefix + "1.1.logdata is in the show folder"));
     steps.AcceptDialog();
     ExpectBarAndMenuAgree(true);
 

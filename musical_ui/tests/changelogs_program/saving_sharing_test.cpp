@@ -68,8 +68,9 @@ TEST_F(SavingTest, AFailedSaveIsShownAndKeepsTheEdits) {
     const std::vector<Case> cases = {
         {"show folder gone", [this] { fs::rename(ShowFolder(), ShowFolder() + ".away"); },
          "cannot be read: it is no longer there"},
-        {"next name taken", [this] { fs::create_directory(fs::path(ShowFolder()) / (prefix + "1.1.logdata")); },
-         "already exists"},
+        {"next name taken by a folder",
+         [this] { fs::create_directory(fs::path(ShowFolder()) / (prefix + "1.1.logdata")); },
+         "is in the show folder, where this save writes its file; it was not replaced. Move or rename that folder"},
     };
     Open();
     for (const Case& c : cases) {

@@ -161,7 +161,8 @@ TEST_F(MidiManager, ABindingIsWrittenWhenMadeAndAFileThatCannotBeIsSaid) {
     ASSERT_NE(shown, nullptr);
     QObject* dialog = shown->GetQmlObject();
     EXPECT_EQ(dialog->property("title").toString(), "MIDI Bindings Not Saved");
-    EXPECT_THAT(dialog->property("text").toString().toStdString(), ::testing::HasSubstr(file.string()));
+    EXPECT_THAT(dialog->property("text").toString().toStdString(),
+                ::testing::HasSubstr(file.string() + " is a folder, not a file."));
     EXPECT_EQ(controller->WaitingMessageCount(), 0u) << "said more than once";
     EXPECT_EQ(Player().GetLearnedCommands().at(kStop).data1, 7) << "the binding still works";
 }
