@@ -177,6 +177,14 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
             return false;
         }
         if (step.outcome == FlowStepper::Outcome::Ended) {
+            if (step.musicEnded) {
+                // The cues on the end tick itself: heard where the music
+                // ends, after those of the last span and before any of an
+                // attacca song.
+                sfxTrack_->OnMusicEnd(step.from, stepDelayMs_);
+                const std::vector<CL::Osc> endCues = flow_.OscCuesAtEnd();
+                cues.insert(cues.end(), endCues.begin(), endCues.end());
+            }
             if (played > 0) break;
             if (SwitchToAttaccaSong_()) {
                 ticksPerClock = TicksPerClock_();
@@ -185,6 +193,12 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
             runEnd_ = RunEnd::EndOfSong;
             lastFillEnd_ = step.from;
             buffer.SetTickIndex(step.from);
+            if (!cues.empty()) {
+                // This last buffer plays nothing: the run's end, when it
+                // comes by itself, hands them over.
+                std::lock_guard info(infoMutex_);
+                unheardCues_.push_back({fillSeq_, std::move(cues)});
+            }
             return false;
         }
         flow_.RequeueCaesuraCount(step.from);

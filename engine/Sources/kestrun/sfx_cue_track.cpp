@@ -150,6 +150,34 @@ void SfxCueTrack::OnSpan(unsigned int from, unsigned int to, int delayMs) {
         Collect_(from, to, calls);
         generation = generation_;
     }
+    Dispatch_(calls, delayMs, generation);
+}
+
+void SfxCueTrack::OnMusicEnd(unsigned int end, int delayMs) {
+    std::vector<Call> calls;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (shutDown_) return;
+        const auto first = std::lower_bound(effects_.begin(), effects_.end(), end,
+                                            [](const CL::Sfx& e, unsigned int tick) { return e.abs_time() < tick; });
+        const bool any = first != effects_.end() && first->abs_time() == end;
+        if (!cues_) {
+            if (any && !warnedNoCues_) {
+                warnedNoCues_ = true;
+                kit::CoutBuffer() << "WARNING: no sound-effect player: sound effects are not played" << kit::endl;
+            }
+            return;
+        }
+        for (auto it = first; it != effects_.end() && it->abs_time() == end; ++it) {
+            if (Allowed_(it->sfx_properties().effectId(), *cues_)) calls.push_back({Call::Kind::Fire, *it, {}});
+        }
+        generation = generation_;
+    }
+    Dispatch_(calls, delayMs, generation);
+}
+
+void SfxCueTrack::Dispatch_(std::vector<Call>& calls, int delayMs, std::uint64_t generation) {
     if (calls.empty()) return;
     const unsigned delay = delayMs < 0 ? 0U : static_cast<unsigned>(delayMs);
     for (Call& call : calls) {

@@ -7,7 +7,8 @@
 // starts or ends the ambient regions the playhead enters or leaves, after the
 // step's delay (the OSC rule: buffers ahead x clock time) on the engine's
 // timer service; a delay of 0 calls at once. Every pass through a repeat
-// fires again; a cut is never rendered, so it fires nothing.
+// fires again; a cut is never rendered, so it fires nothing. An effect on
+// the song's end tick fires when the music ends there by itself (OnMusicEnd).
 //
 // Cancel (stop, pause, song change, shutdown) drops pending cues and tells
 // the cues to stop everything: after it returns no cue of before is called.
@@ -49,6 +50,10 @@ public:
     void Load(std::vector<CL::Sfx> effects, std::vector<CL::SfxAmbient> regions);
     // The span [from, to) was rendered; its cues are due delayMs from now.
     void OnSpan(unsigned int from, unsigned int to, int delayMs);
+    // The music played up to the song's end tick and ended there by itself:
+    // the effects on that tick, which no span [from, end) holds, are due
+    // delayMs from now. Once per time the music ends.
+    void OnMusicEnd(unsigned int end, int delayMs);
     // Pending cues are dropped, the playhead is in no region, and the cues
     // stop everything.
     void Cancel();
@@ -75,6 +80,9 @@ private:
     void Collect_(unsigned int from, unsigned int to, std::vector<Call>& calls);
     bool Allowed_(const std::string& effectId, SfxCues& cues);
     void Run_(const Call& call, unsigned delayMs, std::uint64_t generation);
+    // Runs the calls after the delay (at once for 0), unless cancelled
+    // since the generation; no lock held.
+    void Dispatch_(std::vector<Call>& calls, int delayMs, std::uint64_t generation);
 
     std::shared_ptr<midi_platform::TimerService> timers_;
     std::mutex fireMutex_;  // held while a cue is called; taken before mutex_

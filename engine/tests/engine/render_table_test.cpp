@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -213,6 +214,41 @@ std::vector<Case> Cases() {
              for (const auto& cue : rig.Osc().Cues()) got.emplace_back(cue.tick, cue.delay);
              EXPECT_EQ(got, (std::vector<std::pair<unsigned int, unsigned int>>{
                                 {1920, 0}, {1940, 0}, {1960, 0}, {4800, 0}}));
+             return rig.Notes();
+         }},
+        // No span [from, 15360) holds the song's end tick: the music ending
+        // there by itself hands it over, after the cues before it.
+        {"an OSC cue on the song's end tick is handed over when the music ends there",
+         [] { return WithSongTwo(BeatLog().Osc(14880, "N", "/before").Osc(15360, "N", "/end")); },
+         [](EngineRig& rig) {
+             rig.Player().DoOscProcessing(true);
+             rig.Player().Play();
+             for (int i = 0; i < 900 && rig.Engine().GetHeardTick() < 15340; ++i) rig.Step();
+             EXPECT_EQ(rig.Osc().Cues().size(), 1U) << "the end cue went before the music ended";
+             RunOut(rig);
+             EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
+             std::vector<unsigned int> ticks;
+             for (const auto& cue : rig.Osc().Cues()) ticks.push_back(cue.tick);
+             EXPECT_EQ(ticks, (std::vector<unsigned int>{14880, 15360}));
+             return rig.Notes();
+         }},
+        {"an attacca song's cues follow the cue on the end tick of the song before",
+         [] {
+             return BeatLog()
+                 .Osc(15360, "N", "/end")
+                 .Attacca(1)
+                 .Song("2", "Song 2", 480, 15360)
+                 .Osc(1920, "N", "/two")
+                 .Build();
+         },
+         [](EngineRig& rig) {
+             rig.Player().DoOscProcessing(true);
+             rig.Player().Play();
+             rig.Step(672 + 40);
+             std::vector<unsigned int> ticks;
+             for (const auto& cue : rig.Osc().Cues()) ticks.push_back(cue.tick);
+             EXPECT_EQ(ticks, (std::vector<unsigned int>{15360, 1920}));
+             rig.Player().Stop();
              return rig.Notes();
          }},
         {"OSC processing off hands over no cue",

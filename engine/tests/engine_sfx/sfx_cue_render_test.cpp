@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,6 +121,32 @@ std::vector<Row> Rows() {
              h.timers->FireDue();
          },
          V{"stop"}},
+        // No span [from, 15360) holds the song's end tick: the music ending
+        // there by itself fires it, when heard.
+        {"an effect on the song's end tick fires when the music ends there",
+         [] { return WithSongTwo(BeatLog().Sfx(14880, A(), "a1").Sfx(15360, A(), "end")); },
+         [](Harness& h) {
+             h.Play();
+             h.PlayTo(15340);
+             for (int i = 0; i < 10; ++i) {
+                 h.rig.Step();
+                 h.timers->FireDue();
+             }
+             ASSERT_TRUE(h.rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
+             EXPECT_NEAR(h.MsOf("fire end 60"), 15360 - 1920, 20);
+         },
+         V{"fire a1 60", "fire end 60"}},
+        {"stop before the song's end cancels its end effect",
+         [] { return WithSongTwo(BeatLog().Sfx(14880, A(), "a1").Sfx(15360, A(), "end")); },
+         [](Harness& h) {
+             h.Play();
+             h.PlayTo(15320);
+             EXPECT_EQ(h.timers->PendingCount(), 1U) << "15360 is rendered, not due";
+             h.rig.Player().Stop();
+             h.rig.Time()->Advance(200 * kMs);
+             h.timers->FireDue();
+         },
+         V{"fire a1 60", "stop"}},
         {"pause stops the effects",
          [] { return WithSongTwo(BeatLog().Sfx(1920, A(), "a1")); },
          [](Harness& h) {

@@ -512,5 +512,67 @@ TEST_F(HeardCues, ACueJustBeforeACaesuraGoesOutWhileTheShowHolds) {
     EXPECT_EQ(Arrived(kLater), 1);
 }
 
+// A cue on the song's last bar line, where the playhead rests after the
+// song has played to its end: it goes out once each time the music ends
+// there by itself, after the cue a beat before, and not when the operator
+// stops first.
+struct LastBarCase {
+    const char* name;
+    int plays;        // plays from a few beats before the end
+    bool stopBefore;  // Stop in the last clocks before the end
+    std::vector<std::string> arrived;
+};
+
+class CueOnTheLastBarLine : public HeardCues, public ::testing::WithParamInterface<LastBarCase> {};
+
+TEST_P(CueOnTheLastBarLine, GoesOutWhenTheSongEndsThere) {
+    const LastBarCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenWith({}, [this](CL::Editor& editor, unsigned int, const std::string& first) {
+        editor.AddEvent(CL::Osc(firstSongEnd - kBeat, first + ".osc.1", CL::OscProperties(kGo, "DESK")));
+        editor.AddEvent(CL::Osc(firstSongEnd, first + ".osc.2", CL::OscProperties("/cue/blackout", "DESK")));
+    }));
+    const unsigned int end = firstSongEnd;
+    ASSERT_EQ(Player().GetSongLength(song), end);
+    for (int play = 1; play <= c.plays; ++play) {
+        SCOPED_TRACE("play " + std::to_string(play));
+        // The end of a song moves the show on to the next one.
+        if (Player().GetCurrentSongNumber() != song) {
+            Emit(window, "prevSong");
+            Settle(std::chrono::milliseconds(50));
+            ASSERT_EQ(Player().GetCurrentSongNumber(), song);
+        }
+        // Past the caesura of the last bar but one.
+        Player().Seek(end - 3 * kBeat);
+        Settle(std::chrono::milliseconds(50));
+        PressPlay();
+        if (c.stopBefore) {
+            ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(end - start - 2 * kClock));
+            Emit(window, "stop");
+        } else {
+            for (int i = 0; i < 400 && !Is(PlayerState::Stopped); ++i) {
+                engine.Step(Player());
+                Settle(std::chrono::milliseconds(2));
+            }
+            ASSERT_TRUE(Is(PlayerState::Stopped)) << "the song did not end";
+        }
+        Settle(std::chrono::milliseconds(300));
+        ASSERT_TRUE(Is(PlayerState::Stopped));
+    }
+    std::vector<std::string> order;
+    for (const QByteArray& datagram : got) {
+        order.push_back(datagram == osc::OscUdpClient::TextToPacket(kGo) ? kGo
+                        : datagram == osc::OscUdpClient::TextToPacket("/cue/blackout") ? "/cue/blackout"
+                                                                                      : "?");
+    }
+    EXPECT_EQ(order, c.arrived);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, CueOnTheLastBarLine,
+    ::testing::Values(LastBarCase{"PlayedToTheEnd", 1, false, {kGo, "/cue/blackout"}},
+                      LastBarCase{"PlayedToTheEndTwice", 2, false, {kGo, "/cue/blackout", kGo, "/cue/blackout"}},
+                      LastBarCase{"StoppedBeforeTheEnd", 1, true, {kGo}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zarn::test

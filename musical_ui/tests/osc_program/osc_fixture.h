@@ -129,6 +129,7 @@ protected:
         networks.emplace_back("Desk", "DESK", "127.0.0.1", CL::NetworkMode::udp, deskPort);
         editor->UpdateNetworks(networks);
         const std::string song = player.GetSongNamesBySongNumber().begin()->first;
+        firstSongEnd = player.GetSongLength(song);
         editor->SelectSongLogForEditing(song);
         edit(*editor, song, player.GetSongStartTickIndex(song));
         player.SaveChangelog(false);
@@ -136,6 +137,8 @@ protected:
     }
 
     quint16 oscPort = 0;
+    // The first song's end tick, known from SaveLogWithDesk's edit on.
+    unsigned int firstSongEnd = 0;
 };
 
 }  // namespace zarn::test

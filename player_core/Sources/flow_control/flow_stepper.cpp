@@ -50,9 +50,10 @@ bool FlowStepper::FollowJump_(FlowStepReporter::JumpKind kindWithoutLoop) {
     }
     const unsigned int from = position_;
     position_ = target;
-    if (reporter_ != nullptr) {
-        reporter_->OnJump(from, target, loop ? FlowStepReporter::JumpKind::Loop : kindWithoutLoop);
-    }
+    const FlowStepReporter::JumpKind kind = loop ? FlowStepReporter::JumpKind::Loop : kindWithoutLoop;
+    // Music reached by a seek was not played up to.
+    if (kind == FlowStepReporter::JumpKind::Seek) playedSinceSeek_ = false;
+    if (reporter_ != nullptr) reporter_->OnJump(from, target, kind);
     return true;
 }
 
@@ -103,8 +104,15 @@ FlowStepper::Step FlowStepper::StepOnce() {
         step.jumped |= FollowJump_(FlowStepReporter::JumpKind::Seek);
         step.jumped |= SyncTick_();
         if (position_ >= flow_.GetEndTickIndex()) {
-            if (!endReported_ && reporter_ != nullptr) reporter_->OnEnd(position_);
+            if (!endReported_) {
+                // Any loop ending here has been processed above and has let
+                // the music go on: it really ends now.
+                step.musicEnded = playedSinceSeek_;
+                if (step.musicEnded && triggerOsc_.load()) flow_.TriggerOscAtEnd_(oscDelay_);
+                if (reporter_ != nullptr) reporter_->OnEnd(position_);
+            }
             endReported_ = true;
+            playedSinceSeek_ = false;
             step.outcome = Outcome::Ended;
             step.from = step.to = position_;
             return step;
@@ -132,6 +140,7 @@ FlowStepper::Step FlowStepper::StepOnce() {
         const unsigned int end = BlockEnd_(tick, result);
         if (triggerOsc_.load()) flow_.TriggerOsc_(tick, end, oscDelay_);
         if (reporter_ != nullptr && end > tick) reporter_->OnSpan(tick, end);
+        if (end > tick) playedSinceSeek_ = true;
         position_ = end;
         step.from = tick;
         step.to = end;

@@ -26,7 +26,11 @@
 //   5. plays up to the next MIDI clock, ending early at a control event, a
 //      loop end or the song's end, and triggers the OSC cues of that span
 //      (unless cue triggering is switched off).
-// At or after the song's end tick a step answers Ended.
+// At or after the song's end tick a step answers Ended. The first time it
+// does so after playing up to the end (not after a seek there), the music
+// has ended by itself: the cues on the end tick itself, which no span
+// [from, end) holds, are triggered then, once, after those of the last
+// span, and the step says so (musicEnded).
 //
 // A step runs on the engine's thread; seeks, Continue and reloads may come
 // from other threads at any time and take effect at the next step.
@@ -72,6 +76,9 @@ public:
         unsigned int to = 0;
         // The span does not follow on from the last one: a jump came first.
         bool jumped = false;
+        // Ended, for the first time since the music played up to the end:
+        // the cues on the end tick are due now.
+        bool musicEnded = false;
     };
 
     // Starts at the flow control's current tick; a jump already flagged is
@@ -115,4 +122,7 @@ private:
     std::atomic<bool> triggerOsc_{true};
     bool held_ = false;
     bool endReported_ = false;
+    // Music was played since the start or the last seek; a loop's jump back
+    // or a cut's jump forward keeps it, as the music goes on from there.
+    bool playedSinceSeek_ = false;
 };

@@ -2,6 +2,7 @@
 // volume.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -82,6 +83,84 @@ TEST(FlowCues, TheStepperSwitchedOffTriggersNoCueAndCatchesNoneUpLater) {
     EXPECT_EQ(stepper.Run(10000), FlowStepper::Outcome::Ended);
     EXPECT_EQ(callback->Cues(), (Texts{"4000 /zarn/volume -6 0"}));
 }
+
+// A cue on the song's end tick lies in no span [from, end): it goes once
+// when the music ends there by itself, after those of the last span, and
+// not when the playhead was put there.
+struct EndCase {
+    const char* name;
+    std::function<void(ChangeLogBuilder&)> edit;
+    // Moves the playhead with the stepper running; null: plays from the start.
+    std::function<void(ShowControl&, FlowStepper&)> move;
+    Texts cues;
+};
+
+class CueOnTheEndTick : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(CueOnTheEndTick, GoesOnceWhenTheMusicEndsThere) {
+    const EndCase& c = GetParam();
+    ChangeLogBuilder log = ChangeLogBuilder("S")
+                               .Song("1", "One", 480, 9600)
+                               .Osc(9120, "N", "/before")
+                               .Osc(9600, "N", "/end/stop")
+                               .Osc(9600, "N", "/end/go");
+    if (c.edit) c.edit(log);
+    zarn::test::FlowRig rig(log.Build());
+    auto callback = std::make_shared<RecordingOscCallback>();
+    rig.Flow().SetOscCallback(callback);
+    FlowStepper stepper(rig.Flow());
+    if (c.move) c.move(rig.Flow(), stepper);
+    int musicEnded = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const FlowStepper::Step step = stepper.StepOnce();
+        if (step.musicEnded) ++musicEnded;
+        if (step.outcome == FlowStepper::Outcome::Ended) {
+            // Asked again, the end is not news.
+            EXPECT_FALSE(stepper.StepOnce().musicEnded);
+            break;
+        }
+        ASSERT_EQ(step.outcome, FlowStepper::Outcome::Played) << "at " << step.from;
+    }
+    EXPECT_EQ(stepper.GetPosition(), 9600u);
+    EXPECT_EQ(callback->Cues(), c.cues);
+    const bool endHeard = !c.cues.empty() && c.cues.back().find("/end") != std::string::npos;
+    EXPECT_EQ(musicEnded, endHeard ? 1 : 0);
+}
+
+const Texts kEndOnce{"9120 /before 0", "9600 /end/stop 0", "9600 /end/go 0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    FlowCues, CueOnTheEndTick,
+    ::testing::Values(
+        EndCase{"PlayedToTheEnd", nullptr, nullptr, kEndOnce},
+        // The loop end comes first: the end tick is reached on the last pass only.
+        EndCase{"RepeatEndingAtTheEnd", [](ChangeLogBuilder& log) { log.Repeat(7680, 9600, 2); }, nullptr,
+                {"9120 /before 0", "9120 /before 0", "9600 /end/stop 0", "9600 /end/go 0"}},
+        EndCase{"CutRunningToTheEnd", [](ChangeLogBuilder& log) { log.Cut(8640, 9600); }, nullptr,
+                {"9600 /end/stop 0", "9600 /end/go 0"}},
+        // Nothing holds at the end: the song ends, and so does its music.
+        EndCase{"CaesuraOnTheEnd", [](ChangeLogBuilder& log) { log.Caesura(9600); }, nullptr, kEndOnce},
+        EndCase{"SeekToTheEnd", nullptr,
+                [](ShowControl& flow, FlowStepper& stepper) {
+                    stepper.StepOnce();
+                    flow.Seek(9600);
+                },
+                {}},
+        EndCase{"SeekIntoACutRunningToTheEnd", [](ChangeLogBuilder& log) { log.Cut(8640, 9600); },
+                [](ShowControl& flow, FlowStepper& stepper) {
+                    stepper.StepOnce();
+                    flow.Seek(9000);
+                },
+                {}},
+        // The first ending was heard; so is the second.
+        EndCase{"PlayedAgainFromTheTop", nullptr,
+                [](ShowControl& flow, FlowStepper& stepper) {
+                    EXPECT_EQ(stepper.Run(20000), FlowStepper::Outcome::Ended);
+                    flow.Seek(1920);
+                },
+                {"9120 /before 0", "9600 /end/stop 0", "9600 /end/go 0", "9120 /before 0", "9600 /end/stop 0",
+                 "9600 /end/go 0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FlowCues, VolumeFollowsTheCuesOnlyWithOscProcessing) {
     zarn::test::FlowRig rig(Song().Build());
