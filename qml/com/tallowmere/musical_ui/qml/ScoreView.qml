@@ -115,7 +115,9 @@ Item {
                 return other
         }
         for (const step of (hasList() ? [direction, -direction] : [])) {
-            for (let i = target + step; i >= 0 && i < imageList.length; i += step) {
+            // From a target past either end, the walk starts at that end.
+            const from = Math.min(Math.max(target + step, 0), imageList.length - 1)
+            for (let i = from; i >= 0 && i < imageList.length; i += step) {
                 if (hasPage(i))
                     return i
             }
