@@ -21,6 +21,7 @@ class QQuickItem;
 namespace zarn::qt {
 
 inline constexpr const char* kUnreadScoreTitle = "Score Damaged";
+inline constexpr const char* kMissingPagesTitle = "Score Pages Missing";
 
 class ScoreViewController : public QmlController {
     Q_OBJECT
@@ -32,7 +33,9 @@ public:
     ~ScoreViewController() override;
 
     // Reads the first "*.score" of the show folder (by name) and hands its
-    // pages, ordered by page number, to the view as PNG data URLs.
+    // pages to the view as PNG data URLs, each at its page number: index i
+    // holds page i + 1, and a page the archive lacks is an empty string.
+    // Missing pages and page files left out are named in one message.
     void UpdateImages();
     // Shows the 1-based page.
     void SetCurrentPage(int page);
@@ -42,6 +45,8 @@ public:
     static int PageNumberOf(const QString& name);
 
     const QStringList& Images() const { return imageList; }
+    // The pages between 1 and the last page that the archive lacks.
+    const std::vector<int>& MissingPages() const { return missingPages; }
 
 public slots:
     void currentPageChanged_(int newIndex);
@@ -49,13 +54,18 @@ public slots:
 private:
     struct Page {
         int number = 0;
+        QString name;  // the entry's path name, to name a page left out
         QString dataUrl;
     };
 
     // The archive's pages into the page list; returns why it stopped early.
     std::vector<std::string> ReadPages();
     void ReportUnreadScore(const QString& path, const std::vector<std::string>& problems);
+    void ReportMissingPages(const QString& path);
+    // Places each page at its number and notes the gaps and the page files
+    // that have no place.
     void BuildImageList();
+    int PagesShown() const;
 
     std::shared_ptr<Interface> player;
     std::filesystem::path showFolder;
@@ -63,6 +73,8 @@ private:
     std::vector<Page> pageList;
     QByteArray archiveBytes;
     QStringList imageList;
+    std::vector<int> missingPages;
+    std::vector<std::string> leftOut;  // one line per page file not shown
 };
 
 }  // namespace zarn::qt

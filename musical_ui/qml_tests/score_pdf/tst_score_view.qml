@@ -171,6 +171,66 @@ TestCase {
             compare(notice.text, data.counter)
     }
 
+    // A list with gaps: each page stands at its number, and a page the score
+    // lacks is an empty entry. The gap shows no page (not the next one), the
+    // counter claims none for it, and Previous and Next ask for a page that
+    // is there. from: a page shown first; gaps: the pages left out.
+    function test_a_gap_in_the_pages_data() {
+        return [
+            { tag: "on the page before the gap", gaps: [4], twoUp: false, from: 0, index: 2, left: 3, right: 0,
+              counter: "Page 3 of 6", notice: false, previous: 2, next: 5 },
+            { tag: "on the gap", gaps: [4], twoUp: false, from: 2, index: 3, left: 0, right: 0,
+              counter: "Page 4 is not in the score", notice: true, previous: 3, next: 5 },
+            { tag: "on the page after the gap", gaps: [4], twoUp: false, from: 0, index: 4, left: 5, right: 0,
+              counter: "Page 5 of 6", notice: false, previous: 3, next: 6 },
+            { tag: "two gaps", gaps: [3, 4], twoUp: false, from: 0, index: 1, left: 2, right: 0,
+              counter: "Page 2 of 6", notice: false, previous: 1, next: 5 },
+            { tag: "no page 1", gaps: [1], twoUp: false, from: 2, index: 1, left: 2, right: 0,
+              counter: "Page 2 of 6", notice: false, previous: 2, next: 3 },
+            { tag: "on a missing page 1", gaps: [1], twoUp: false, from: 2, index: 0, left: 0, right: 0,
+              counter: "Page 1 is not in the score", notice: true, previous: 2, next: 2 },
+            { tag: "past the end", gaps: [4], twoUp: false, from: 4, index: 8, left: 0, right: 0,
+              counter: "Page 9 is not in the score, which has 5 pages", notice: true, previous: 6, next: 6 },
+            { tag: "damaged, on the gap", gaps: [3], damaged: true, twoUp: false, from: 1, index: 2, left: 0, right: 0,
+              counter: "Page 3 is not in the damaged score: only 5 pages could be read", notice: true,
+              previous: 2, next: 4 },
+            // A spread with a page beside the gap shows that page alone; the
+            // counter speaks for the gap, so no notice covers the page.
+            { tag: "double, spread 2 and 3", gaps: [4], twoUp: true, from: 0, index: 2, left: 2, right: 3,
+              counter: "Page 3 of 6", notice: false, previous: 1, next: 5 },
+            { tag: "double, the gap on the left", gaps: [4], twoUp: true, from: 2, index: 4, left: 0, right: 5,
+              counter: "Page 5 of 6", notice: false, previous: 3, next: 6 },
+            { tag: "double, on the gap", gaps: [4], twoUp: true, from: 2, index: 3, left: 0, right: 5,
+              counter: "Page 4 is not in the score", notice: false, previous: 2, next: 6 },
+            { tag: "double, a spread of gaps", gaps: [4, 5], twoUp: true, from: 2, index: 3, left: 0, right: 0,
+              counter: "Page 4 is not in the score", notice: true, previous: 2, next: 6 },
+            { tag: "double, next lands on a gap", gaps: [3, 4], twoUp: true, from: 0, index: 1, left: 2, right: 0,
+              counter: "Page 2 of 6", notice: false, previous: 1, next: 5 }
+        ]
+    }
+
+    function test_a_gap_in_the_pages(data) {
+        const list = Pages.pages(6).map((page, i) => data.gaps.includes(i + 1) ? "" : page)
+        const view = createTemporaryObject(viewComponent, testCase, { twoUpMode: data.twoUp, imageListModel: list })
+        verify(view !== null)
+        view.scoreDamaged = !!data.damaged
+        requests.target = view
+        view.currentIndex = data.from
+        tryVerify(() => view.currentImage1 !== "" || view.currentImage2 !== "")
+        view.currentIndex = data.index
+        waitForSlots(view, data.left, data.right)
+        // Nothing pending brings the page before back.
+        wait(50)
+        compare(view.currentImage1, url(data.left))
+        compare(findChild(view, "frontImage1").source.toString(), url(data.left))
+        if (data.twoUp)
+            compare(view.currentImage2, url(data.right))
+        compare(findChild(view, "pageCounter").text, data.counter)
+        compare(findChild(view, "missingPageNotice").visible, data.notice)
+        compare(click(view, "previousPageButton"), data.previous)
+        compare(click(view, "nextPageButton"), data.next)
+    }
+
     // The same view serves the next show load: a page the new list lacks is
     // not left over from the score before.
     function test_a_new_list_without_the_shown_page_empties_the_slot() {

@@ -29,9 +29,10 @@ class MainWindowScore : public MainWindowFixture {
 protected:
     // The demo's six pages: 1 and 2 in song 1 (page 2 at tick 9600), 3 and 4
     // in song 2, 5 and 6 in song 3.
-    void WriteScore(bool gzip = true) {
+    void WriteScore(bool gzip = true, int without = 0) {
         std::vector<TarEntry> entries;
         for (int page = 1; page <= 6; ++page) {
+            if (page == without) continue;
             entries.push_back({"score/page" + std::to_string(page) + ".png", SolidPng(kPageColours[page - 1])});
         }
         WriteBytes(std::filesystem::path(ShowFolder()) / "demo.score", WriteTar(entries, gzip));
@@ -203,6 +204,91 @@ TEST_F(MainWindowScore, ASongWhosePageWasNotReadShowsNoOtherSongsPage) {
     EXPECT_EQ(counter->property("text").toString().toStdString(), missing);
     EXPECT_TRUE(notice->property("visible").toBool());
     EXPECT_EQ(notice->property("text").toString().toStdString(), missing);
+}
+
+// An archive without page 4, whose page files are page1 to page3, page5 and
+// page6: every page shows its own image under its own number, never the next
+// page's; page 4 shows none and the counter claims no page for it; Next and
+// Previous pass over it; and the load names it once.
+TEST_F(MainWindowScore, EachPageShowsUnderItsOwnNumberAndAMissingPageShowsNone) {
+    WriteScore(true, 4);
+    Open();
+    ASSERT_EQ(DialogTitle(), QString(qt::kMissingPagesTitle));
+    EXPECT_TRUE(DialogText().contains("The score has no page 4:")) << DialogText().toStdString();
+    QMetaObject::invokeMethod(controller->GetMessageDialog()->GetQmlObject(), "acceptDialog");
+    Child("modeTabBar")->setProperty("currentIndex", 1);
+    QObject* counter = Score()->findChild<QObject*>("pageCounter");
+    QObject* notice = Score()->findChild<QObject*>("missingPageNotice");
+    auto* front = Score()->findChild<QQuickItem*>("frontImage1");
+    ASSERT_TRUE(counter && notice && front);
+    QSignalSpy requests(Score(), SIGNAL(pageChanged(int)));
+
+    const auto playUntilPage = [&](int page) {
+        return WaitUntil([&] {
+            engine.Step(Player(), 4);
+            return Score()->property("currentIndex").toInt() == page - 1;
+        });
+    };
+    // The page of the demo's colours painted where the page stands; 0 for
+    // none of them.
+    const auto paintedPage = [&] {
+        const QImage shot = front->window()->grabWindow();
+        const QColor at = shot.pixelColor(front->mapToScene(QPointF(front->width() / 2, front->height() * 3 / 4)).toPoint());
+        for (int page = 1; page <= 6; ++page) {
+            const QColor colour = kPageColours[page - 1];
+            if (std::abs(at.red() - colour.red()) + std::abs(at.green() - colour.green()) +
+                    std::abs(at.blue() - colour.blue()) < 24) {
+                return page;
+            }
+        }
+        return 0;
+    };
+    const auto showsItsOwnPage = [&](int page) {
+        EXPECT_TRUE(WaitUntil([&] {
+            return Score()->property("currentImage1").toString() == PageUrl(page) &&
+                   front->property("status").toInt() == 1;  // Image.Ready
+        })) << "page " << page;
+        EXPECT_EQ(paintedPage(), page);
+        EXPECT_EQ(counter->property("text").toString().toStdString(), "Page " + std::to_string(page) + " of 6");
+        EXPECT_FALSE(notice->property("visible").toBool());
+    };
+
+    Emit(window, "play");
+    ASSERT_TRUE(playUntilPage(1));
+    showsItsOwnPage(1);
+    struct Turn {
+        const char* button;
+        int asked;  // the page the button asks the player for, and then shows
+    };
+    for (const Turn& turn : {Turn{"nextPageButton", 2}, Turn{"nextPageButton", 3}, Turn{"nextPageButton", 5},
+                             Turn{"nextPageButton", 6}, Turn{"previousPageButton", 5},
+                             Turn{"previousPageButton", 3}}) {
+        SCOPED_TRACE(std::string(turn.button) + " to page " + std::to_string(turn.asked));
+        requests.clear();
+        Emit(Score()->findChild<QObject*>(turn.button), "clicked");
+        ASSERT_EQ(requests.count(), 1);
+        EXPECT_EQ(requests.last().at(0).toInt(), turn.asked);
+        ASSERT_TRUE(playUntilPage(turn.asked));
+        showsItsOwnPage(turn.asked);
+    }
+
+    // The Ballad plays on from page 3 into page 4.
+    ASSERT_EQ(Player().GetCurrentSongNumber(), "2");
+    ASSERT_TRUE(playUntilPage(4));
+    EXPECT_TRUE(WaitUntil([&] { return Score()->property("currentImage1").toString().isEmpty(); }));
+    EXPECT_TRUE(front->property("source").toUrl().isEmpty());
+    EXPECT_EQ(paintedPage(), 0);
+    EXPECT_EQ(counter->property("text").toString().toStdString(), "Page 4 is not in the score");
+    EXPECT_TRUE(notice->property("visible").toBool());
+    EXPECT_EQ(notice->property("text").toString().toStdString(), "Page 4 is not in the score");
+    for (const Turn& turn : {Turn{"previousPageButton", 3}, Turn{"nextPageButton", 5}}) {
+        requests.clear();
+        Emit(Score()->findChild<QObject*>(turn.button), "clicked");
+        ASSERT_EQ(requests.count(), 1) << turn.button;
+        EXPECT_EQ(requests.last().at(0).toInt(), turn.asked) << turn.button;
+    }
+    // Told once, at load: reaching the page brings no message back.
+    EXPECT_FALSE(controller->GetMessageDialog()->GetQmlObject()->property("visible").toBool()) << DialogTitle().toStdString();
 }
 
 // The page controls are usable exactly when the show has pages; without

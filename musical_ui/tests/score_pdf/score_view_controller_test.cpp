@@ -27,6 +27,10 @@ protected:
 
     void Load(ScoreArchiveLimits limits = {}) {
         controller = std::make_unique<ScoreViewController>(item, nullptr, folder.path(), &engine, limits);
+        QObject::connect(controller.get(), &qt::QmlController::error,
+                         [this](const std::string& message, const std::string& title) {
+                             messages.push_back(title + ": " + message);
+                         });
         controller->UpdateImages();
     }
     QVariant ViewList() const { return item->property("imageListModel"); }
@@ -38,11 +42,12 @@ protected:
     QQuickItem* item;
     TempDir folder;
     std::unique_ptr<ScoreViewController> controller;
+    std::vector<std::string> messages;  // "title: text" of each error told
 };
 
 class ScoreArchiveFormats : public ScoreArchive, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(ScoreArchiveFormats, PagesComeInPageOrderWithoutHiddenAndOtherEntries) {
+TEST_P(ScoreArchiveFormats, PagesStandAtTheirNumbersWithoutHiddenAndOtherEntries) {
     const QByteArray p1 = SolidPng(Qt::red), p2 = SolidPng(Qt::green), p10 = SolidPng(Qt::blue);
     WriteBytes(folder.path() / "show.score", WriteTar({{"pages/page10.png", p10},
                                                         {"page2.png", p2},
@@ -51,7 +56,10 @@ TEST_P(ScoreArchiveFormats, PagesComeInPageOrderWithoutHiddenAndOtherEntries) {
                                                         {"page1.png", p1}},
                                                        GetParam()));
     Load();
-    const QStringList expected{DataUrl(p1), DataUrl(p2), DataUrl(p10)};
+    QStringList expected(10, QString());
+    expected[0] = DataUrl(p1);
+    expected[1] = DataUrl(p2);
+    expected[9] = DataUrl(p10);
     EXPECT_EQ(controller->Images(), expected);
     EXPECT_EQ(ViewList().toStringList(), expected);
     // Queued: it runs after the view has taken the list.
@@ -78,12 +86,88 @@ TEST_F(ScoreArchive, OfTwoArchivesTheFirstByNameIsRead) {
     EXPECT_EQ(controller->Images(), (QStringList{DataUrl(SolidPng(Qt::green)), DataUrl(SolidPng(Qt::blue))}));
 }
 
-TEST_F(ScoreArchive, PagesOfEqualNumberKeepArchiveOrder) {
-    const QByteArray first = SolidPng(Qt::red), second = SolidPng(Qt::green), third = SolidPng(Qt::blue);
-    WriteBytes(folder.path() / "s.score", WriteTar({{"b/cover.png", first}, {"a/title.png", second}, {"1.png", third}}, false));
+// Each page file at the place its number gives, whatever the others are
+// called: the page shown under a number is the file with that number.
+struct PlaceCase {
+    const char* name;
+    std::vector<std::string> files;  // in archive order; the i-th gets colour i
+    std::vector<int> shown;          // for each list index, the file shown there (-1: none)
+    std::vector<int> missing;
+    std::vector<const char*> said;  // in the one message at load; none: no message
+};
+
+const QColor kColours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+
+class PagePlaces : public ScoreArchive, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PagePlaces, EachPageStandsAtItsNumberAndWhatIsNotShownIsSaid) {
+    const PlaceCase& c = GetParam();
+    std::vector<TarEntry> entries;
+    for (size_t i = 0; i < c.files.size(); ++i) entries.push_back({c.files[i], SolidPng(kColours[i % 6])});
+    WriteBytes(folder.path() / "s.score", WriteTar(entries, false));
     Load();
-    EXPECT_EQ(controller->Images(), (QStringList{DataUrl(first), DataUrl(second), DataUrl(third)}));
+    QStringList expected;
+    for (const int file : c.shown) expected << (file < 0 ? QString() : DataUrl(SolidPng(kColours[file])));
+    EXPECT_EQ(controller->Images(), expected);
+    EXPECT_EQ(ViewList().toStringList(), expected);
+    EXPECT_EQ(controller->MissingPages(), c.missing);
+    if (c.said.empty()) {
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        return;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with(std::string(qt::kMissingPagesTitle) + ": ")) << messages[0];
+    for (const char* text : c.said) EXPECT_NE(messages[0].find(text), std::string::npos) << text << "\n" << messages[0];
 }
+
+std::vector<std::string> OddPagesTo(int last) {
+    std::vector<std::string> files;
+    for (int page = 1; page <= last; page += 2) files.push_back("p" + std::to_string(page) + ".png");
+    return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PagePlaces,
+    ::testing::Values(
+        PlaceCase{"Whole", {"page3.png", "page1.png", "page2.png"}, {1, 2, 0}, {}, {}},
+        PlaceCase{"OneGap",
+                  {"s/page1.png", "s/page2.png", "s/page3.png", "s/page5.png", "s/page6.png"},
+                  {0, 1, 2, -1, 3, 4},
+                  {4},
+                  {"The score has no page 4:", "s.score\" holds no page file with that number",
+                   "Previous and Next pass over it."}},
+        PlaceCase{"TwoGaps", {"1.png", "3.png", "5.png"}, {0, -1, 1, -1, 2}, {2, 4}, {"The score has no pages 2 and 4:"}},
+        PlaceCase{"ARunAndAGap",
+                  {"1.png", "5.png", "7.png"},
+                  {0, -1, -1, -1, 1, -1, 2},
+                  {2, 3, 4, 6},
+                  {"no pages 2 to 4 and 6:"}},
+        PlaceCase{"NoPageOne", {"2.png", "3.png"}, {-1, 0, 1}, {1}, {"no page 1:"}},
+        PlaceCase{"ManyGapsAreCounted",
+                  OddPagesTo(41),
+                  {0, -1, 1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 0, -1, 1, -1, 2, -1, 3, -1, 4,
+                   -1, 5, -1, 0, -1, 1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 0, -1, 1, -1, 2},
+                  {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40},
+                  {"no pages 2, 4, 6, 8, 10, 12, 14, 16 and 12 more:"}},
+        // The first in the archive is the page; the other is named.
+        PlaceCase{"TwoFilesOfOneNumber",
+                  {"b/page1.png", "a/page1.png", "page2.png"},
+                  {0, 2},
+                  {},
+                  {"\"a/page1.png\" has the number of a page before it in the archive and is not shown."}},
+        PlaceCase{"UnnumberedFiles",
+                  {"b/cover.png", "1.png", "a/title.png", "page0.png"},
+                  {1},
+                  {},
+                  {"\"b/cover.png\" carries no page number", "\"a/title.png\" carries no page number",
+                   "\"page0.png\" carries no page number"}},
+        // Past the page limit a number is no page: no list of 100000.
+        PlaceCase{"ANumberPastThePageLimit",
+                  {"page1.png", "page100000.png", "page2.png"},
+                  {0, 2},
+                  {},
+                  {"\"page100000.png\" is numbered past the 2000 pages a score may have and is not shown."}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BadArchive {
     const char* name;
@@ -121,7 +205,7 @@ TEST_F(ScoreArchive, ADamagedArchiveKeepsThePagesBeforeTheDamage) {
 struct LimitCase {
     const char* name;
     ScoreArchiveLimits limits;
-    int pages;
+    std::vector<int> shown;  // for each list index, the page shown there (0: none)
     const char* warning;
 };
 
@@ -137,19 +221,19 @@ TEST_P(ScoreLimits, StopReadingAndKeepWhatWasRead) {
     // Byte limits given as -1 stand for "the first two pages and one byte".
     if (limits.pageBytes < 0) limits.pageBytes = pages[2].size() + pages[0].size() + 1;
     Load(limits);
-    EXPECT_EQ(controller->Images().size(), GetParam().pages);
+    QStringList expected;
+    for (const int page : GetParam().shown) expected << (page == 0 ? QString() : DataUrl(pages[page - 1]));
+    EXPECT_EQ(controller->Images(), expected);
     EXPECT_TRUE(log.Contains(GetParam().warning));
-    if (GetParam().pages == 2) {
-        // Archive order: pages 3 and 1 were read.
-        EXPECT_EQ(controller->Images(), (QStringList{DataUrl(pages[0]), DataUrl(pages[2])}));
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScoreLimits,
-    ::testing::Values(LimitCase{"PageCount", {std::int64_t{1} << 20, std::int64_t{1} << 20, 2}, 2, "more than 2 pages"},
-                      LimitCase{"PageBytes", {std::int64_t{1} << 20, -1, 10}, 2, "the rest are left out"},
-                      LimitCase{"ArchiveFile", {1000, std::int64_t{1} << 20, 10}, 0, "not read"}),
+    // Archive order: pages 3 and 1 are read before a limit is passed; with a
+    // limit of 2 pages, page 3 is also numbered past it.
+    ::testing::Values(LimitCase{"PageCount", {std::int64_t{1} << 20, std::int64_t{1} << 20, 2}, {1}, "more than 2 pages"},
+                      LimitCase{"PageBytes", {std::int64_t{1} << 20, -1, 10}, {1, 0, 3}, "the rest are left out"},
+                      LimitCase{"ArchiveFile", {1000, std::int64_t{1} << 20, 10}, {}, "not read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PageNumberCase {

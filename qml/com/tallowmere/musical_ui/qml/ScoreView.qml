@@ -9,8 +9,10 @@ import com.tallowmere.zarn_ui
 // (pageChanged); the pages shown change when the controller sets
 // currentIndex from the player's page events. A new page is decoded in a
 // hidden back image first, so the shown page never goes blank in between.
-// A page the list lacks (a score cut short by damage, a page past its end)
-// shows nothing and is named as missing: never another song's page.
+// The list holds each page at its number (index i is page i + 1); a page the
+// archive lacks is an empty entry. A page the list lacks (a gap, a score cut
+// short by damage, a page past its end) shows nothing and is named as
+// missing: never another song's page. Previous and Next pass over the gaps.
 Item {
     id: root
 
@@ -40,8 +42,25 @@ Item {
     // does not exist.
     readonly property bool hasPages: hasList() && imageList.length > 0
 
+    // The list index holds a page: it is inside the list and not a gap.
+    function hasPage(index) {
+        return hasList() && index >= 0 && index < imageList.length && !!imageList[index]
+    }
+
+    // The pages there are to show; below the list's length when it has gaps.
+    readonly property int pageCount: {
+        if (!hasList())
+            return 0
+        let count = 0
+        for (let i = 0; i < imageList.length; ++i) {
+            if (imageList[i])
+                ++count
+        }
+        return count
+    }
+
     // The player's page is none of the pages in the list.
-    readonly property bool pageMissing: hasPages && (currentIndex < 0 || currentIndex >= imageList.length)
+    readonly property bool pageMissing: hasPages && !hasPage(currentIndex)
 
     function pagesText(count) {
         return count === 1 ? "1 page" : count + " pages"
@@ -53,12 +72,18 @@ Item {
         if (!hasPages)
             return scoreDamaged ? "No page of the score could be read" : "No Score"
         const page = currentIndex + 1
-        const count = imageList.length
+        const count = pageCount
         if (pageMissing) {
-            return scoreDamaged ? "Page " + page + " is not in the damaged score: only " + pagesText(count) + " could be read"
-                                : "Page " + page + " is not in the score, which has " + pagesText(count)
+            if (scoreDamaged)
+                return "Page " + page + " is not in the damaged score: only " + pagesText(count) + " could be read"
+            // A gap: the pages around it are there, so no count is needed.
+            if (currentIndex >= 0 && currentIndex < imageList.length)
+                return "Page " + page + " is not in the score"
+            return "Page " + page + " is not in the score, which has " + pagesText(count)
         }
-        return scoreDamaged ? "Page " + page + " of the " + pagesText(count) + " read" : "Page " + page + " of " + count
+        // The last page's number: a gap is a page torn out, not renumbering.
+        return scoreDamaged ? "Page " + page + " of the " + pagesText(count) + " read"
+                            : "Page " + page + " of " + imageList.length
     }
 
     // The list index a slot shows for the current index c. In single-page
@@ -72,12 +97,32 @@ Item {
         return c % 2 === 0 ? c : c + 1
     }
 
-    function inList(index) {
-        return hasList() && index >= 0 && index < imageList.length
+    function entryAt(index) {
+        return hasPage(index) ? imageList[index] : ""
     }
 
-    function entryAt(index) {
-        return inList(index) ? imageList[index] : ""
+    // The index of the page to ask for on Previous or Next: the target when
+    // it holds a page, else the other page of its spread in double-page
+    // mode, else the nearest page in the direction of travel, else the
+    // nearest the other way; the target itself when the list has no page.
+    function pageToAskFor(target, direction) {
+        if (hasPage(target))
+            return target
+        if (twoUpMode) {
+            const left = slotIndex(1, target)
+            const other = left === target ? slotIndex(2, target) : left
+            if (hasPage(other))
+                return other
+        }
+        for (const step of (hasList() ? [direction, -direction] : [])) {
+            // From a target past either end, the walk starts at that end.
+            const from = Math.min(Math.max(target + step, 0), imageList.length - 1)
+            for (let i = from; i >= 0 && i < imageList.length; i += step) {
+                if (hasPage(i))
+                    return i
+            }
+        }
+        return target
     }
 
     function showAtOnce(slot, url) {
@@ -105,7 +150,7 @@ Item {
     // Refreshes slot 1 from the list.
     function updateImages() {
         const index = slotIndex(1, currentIndex)
-        if (inList(index))
+        if (hasPage(index))
             showAtOnce(1, imageList[index])
         else
             clearSlot(1)
@@ -113,7 +158,7 @@ Item {
 
     function turnSlot(slot) {
         const index = slotIndex(slot, currentIndex)
-        if (!inList(index)) {
+        if (!hasPage(index)) {
             clearSlot(slot)
             return
         }
@@ -168,7 +213,7 @@ Item {
             return
         for (const slot of [1, 2]) {
             const index = slotIndex(slot, currentIndex)
-            if (!inList(index))
+            if (!hasPage(index))
                 clearSlot(slot)
             else if ((slot === 1 ? currentImage1 : currentImage2) === "")
                 showAtOnce(slot, imageList[index])
@@ -239,7 +284,9 @@ Item {
                     parent: pageArea
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width - 20)
-                    visible: root.pageMissing
+                    // Beside a page of the spread the counter says it.
+                    visible: root.pageMissing && !(root.twoUpMode && (root.hasPage(root.slotIndex(1, root.currentIndex))
+                                                                      || root.hasPage(root.slotIndex(2, root.currentIndex))))
                     text: root.pageText
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
@@ -356,7 +403,7 @@ Item {
                     objectName: "previousPageButton"
                     enabled: root.hasPages
                     text: "Previous"
-                    onClicked: root.pageChanged(Math.max(0, root.currentIndex - root.pageStep) + 1)
+                    onClicked: root.pageChanged(root.pageToAskFor(Math.max(0, root.currentIndex - root.pageStep), -1) + 1)
                 }
                 FlatButton {
                     id: nextButton
@@ -366,7 +413,8 @@ Item {
                     onClicked: {
                         if (!root.hasList())
                             return
-                        root.pageChanged(Math.min(root.imageList.length - 1, root.currentIndex + root.pageStep) + 1)
+                        root.pageChanged(root.pageToAskFor(Math.min(root.imageList.length - 1,
+                                                                    root.currentIndex + root.pageStep), 1) + 1)
                     }
                 }
                 FlatButton {
