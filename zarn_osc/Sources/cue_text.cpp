@@ -1,5 +1,12 @@
 #include "zarn_osc/Sources/cue_text.h"
 
+#include <algorithm>
+#include <charconv>
+#include <exception>
+
+#include "zarn_osc/Sources/codec/osc_message.h"
+#include "zarn_osc/Sources/osc_text_encoder.h"
+
 namespace zarn::osc {
 
 QString CueTextProblem(const QString& text) {
@@ -25,6 +32,57 @@ QString CueTextProblem(const QString& text) {
             .arg(text.section(QLatin1Char('/'), 0, 4), address);
     }
     return {};
+}
+
+namespace {
+
+// The shortest text that reads back as the same float, so "0.1" shows as
+// typed and not as the double nearest the float. A whole number keeps a
+// decimal point, so that "3.0" does not look like the integer 3.
+QString FloatText(float value) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc()) return QString::number(static_cast<double>(value));
+    QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(end - buffer));
+    const bool whole = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() || c == u'-'; });
+    if (whole) text += QStringLiteral(".0");
+    return text;
+}
+
+QString ArgumentText(const OscParam& argument) {
+    switch (argument.type()) {
+        case OscParamType::Int32:
+            return QStringLiteral("%1 (integer)").arg(argument.toInt32());
+        case OscParamType::Float32:
+            return FloatText(argument.toFloat32()) + QStringLiteral(" (float)");
+        default:
+            return QLatin1Char('"') + QString::fromStdString(argument.toString()) + QStringLiteral("\" (text)");
+    }
+}
+
+}  // namespace
+
+QString DescribeCueText(const QString& text) {
+    const QByteArray packet = EncodeOscText(text);
+    OscMessage message;
+    try {
+        message = ParseOscPacket(packet.constData(), static_cast<std::size_t>(packet.size()));
+    } catch (const std::exception&) {
+        // Only an empty text gives no packet to read; the encoder writes
+        // nothing else the decoder refuses.
+        return {};
+    }
+    const std::size_t count = message.arguments.size();
+    if (count == 0) return {};
+    QString arguments;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) arguments += i + 1 == count ? QStringLiteral(" and ") : QStringLiteral(", ");
+        arguments += ArgumentText(*message.arguments[i]);
+    }
+    // One pass of arg: a "%1" typed in the cue stays as typed.
+    return QStringLiteral("Sends %1 with the %2 %3")
+        .arg(QString::fromStdString(message.address),
+             count == 1 ? QStringLiteral("argument") : QStringLiteral("arguments"), arguments);
 }
 
 }  // namespace zarn::osc

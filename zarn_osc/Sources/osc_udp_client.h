@@ -20,8 +20,8 @@ public:
     // The address is the text before the first space; the rest is split into
     // arguments: quoted text is a string, an unquoted token is an int32 when
     // QString::toInt takes it, else a float32 when QString::toFloat does,
-    // else a string. Without arguments no type-tag string is written. Empty
-    // text gives an empty packet.
+    // else a string. The type-tag string is written even without arguments
+    // (","). Empty text gives an empty packet.
     static QByteArray TextToPacket(const QString& text);
 
     // False (nothing sent) for blank text; true once a packet is handed to

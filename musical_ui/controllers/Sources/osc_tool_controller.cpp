@@ -153,7 +153,12 @@ std::optional<uint32_t> OscToolController::ShiftedTick(const QString& bar, int b
 }
 
 void OscToolController::onCommandTextChanged_() {
-    SetWindowProperty("commandProblem", osc::CueTextProblem(WindowProperty("strValue").toString()));
+    const QString text = WindowProperty("strValue").toString();
+    const QString problem = osc::CueTextProblem(text);
+    SetWindowProperty("commandProblem", problem);
+    // A blank ends the address: what follows goes out as arguments, which
+    // the operator may not have meant, so the window says what is sent.
+    SetWindowProperty("commandSends", problem.isEmpty() ? osc::DescribeCueText(text) : QString());
 }
 
 void OscToolController::onToolCreationRequest(QString bar, int beat, QString value, QString networkId,

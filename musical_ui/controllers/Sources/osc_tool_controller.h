@@ -4,7 +4,8 @@
 // some ticks after that beat. The destinations come from a copy of the
 // change log's list taken when the tool is made. A command text no receiver
 // would take (see zarn::osc::CueTextProblem) is refused: the window shows why
-// as it is typed and greys OK, and the requests drop it as well.
+// as it is typed and greys OK, and the requests drop it as well. A text
+// with arguments is taken, and the window says what it goes out as.
 // A cue whose destination is missing from the list (deleted, or a hand-edited
 // file) opens saying so with none chosen, and keeps its id unless the
 // operator chooses one: an empty id would make it a command to this program.
@@ -43,7 +44,8 @@ public slots:
     void onToolClosing();
 
 private slots:
-    // Tells the window why its command text cannot be sent, or that it can.
+    // Tells the window why its command text cannot be sent, or what it is
+    // sent as when it has arguments.
     void onCommandTextChanged_();
 
 private:

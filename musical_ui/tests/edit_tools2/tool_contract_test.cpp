@@ -259,7 +259,8 @@ struct CommandCase {
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 
-class OscCommandField : public ToolsMainWindowFixture, public ::testing::WithParamInterface<CommandCase> {
+// The main window with the OSC cue tool driven through its window.
+class OscToolWindow : public ToolsMainWindowFixture {
 protected:
     ChangeLogBuilder Destinations() { return WithTwoDestinations(Log()); }
 
@@ -321,6 +322,8 @@ protected:
     }
 };
 
+class OscCommandField : public OscToolWindow, public ::testing::WithParamInterface<CommandCase> {};
+
 TEST_P(OscCommandField, NewCueRefusesATextThatIsNoAddress) {
     const CommandCase& c = GetParam();
     const QString typed = QString::fromUtf8(c.typed);
@@ -358,6 +361,78 @@ INSTANTIATE_TEST_SUITE_P(Texts, OscCommandField,
                                            CommandCase{"Address", "/cue/2/go", false},
                                            CommandCase{"AddressAndArguments", "/zarn/fadeto -6 2000", false}),
                          [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// Under the command field the tool says what a text with arguments goes out
+// as: the address ends at the first blank, and what follows is sent as
+// arguments. Such a text is legitimate, so OK stays lit and stores it as
+// typed; a refused text keeps its reason there instead.
+struct SendsCase {
+    const char* name;
+    const char* typed;
+    const char* sends;   // the line under the field; empty: none shows
+    const char* reason;  // empty: the text is taken
+};
+
+void PrintTo(const SendsCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
+class OscCommandSends : public OscToolWindow, public ::testing::WithParamInterface<SendsCase> {
+protected:
+    static std::string Sends(QQuickWindow* tool) {
+        auto* line = qobject_cast<QQuickItem*>(Find(tool, "commandSendsText"));
+        if (!line) return "(no sends line)";
+        return line->isVisible() ? line->property("text").toString().toStdString() : "";
+    }
+};
+
+TEST_P(OscCommandSends, TheLineUnderTheFieldSaysWhatGoesOut) {
+    const SendsCase& c = GetParam();
+    OpenWith(Destinations());
+    ASSERT_TRUE(QMetaObject::invokeMethod(window, "oscButtonPressed", Q_ARG(int, 4800)));
+    QQuickWindow* tool = ActiveToolWindow();
+    ASSERT_NE(tool, nullptr);
+    // A text with an argument first, so each case also shows the line change.
+    ASSERT_NO_FATAL_FAILURE(Retype(tool, QStringLiteral("/x 1")));
+    EXPECT_EQ(Sends(tool), "Sends /x with the argument 1 (integer)");
+    ASSERT_NO_FATAL_FAILURE(Retype(tool, QString::fromUtf8(c.typed)));
+    EXPECT_EQ(Sends(tool), c.sends);
+    EXPECT_EQ(Reason(tool), c.reason);
+    const bool refused = *c.reason != '\0';
+    EXPECT_EQ(OkEnabled(tool), !refused);
+    if (refused) {
+        ASSERT_NO_FATAL_FAILURE(ExpectReturnRefused(tool, {}));
+        return;
+    }
+    QTest::keyClick(tool, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(controller->GetEditTool('S'), nullptr) << "OK closes the tool";
+    EXPECT_EQ(StoredCues(), (std::vector<std::string>{"S 4800 " + std::string(c.typed) + "|NETWORK2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OscCommandSends,
+    ::testing::Values(
+        SendsCase{"BlankInTheAddress", "/cue/Door Slam/go", "Sends /cue/Door with the argument \"Slam/go\" (text)", ""},
+        SendsCase{"Numbers", "/cue/fade 3 0.5", "Sends /cue/fade with the arguments 3 (integer) and 0.5 (float)", ""},
+        SendsCase{"NoArguments", "/cue/2/go", "", ""},
+        SendsCase{"TrailingBlank", "/cue/2/go ", "", ""},
+        SendsCase{"RefusedEffectName", "/zarn/sfx/Door Slam/play", "",
+                  "A sound effect's name cannot hold a blank: the address ends at the first blank, so "
+                  "\"/zarn/sfx/Door Slam/play\" would go out as \"/zarn/sfx/Door\"."}),
+    [](const ::testing::TestParamInfo<SendsCase>& info) { return std::string(info.param.name); });
+
+// A stored cue with arguments opens saying what it goes out as.
+TEST_F(OscCommandSends, StoredCueWithArgumentsOpensSayingWhatGoesOut) {
+    ChangeLogBuilder log = Destinations();
+    log.Osc(4837, "NETWORK1", "/cue/Door Slam/go");
+    OpenWith(log);
+    auto cue = StoredEvent('S');
+    ASSERT_NE(cue, nullptr);
+    controller->onEditButton(cue.get());
+    QQuickWindow* tool = ActiveToolWindow();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(Sends(tool), "Sends /cue/Door with the argument \"Slam/go\" (text)");
+    EXPECT_TRUE(OkEnabled(tool));
+}
 
 // A stored cue whose text cannot be sent opens with the reason shown and OK
 // grey; once the text is mended, OK stores it.

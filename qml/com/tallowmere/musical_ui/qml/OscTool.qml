@@ -6,9 +6,10 @@ import com.tallowmere.zarn_ui
 // log's network destinations at a bar and beat plus a microshift. The text
 // goes as typed and the shift unrounded. The owner checks the text as it is
 // typed (`commandProblem`): a text no receiver would take is refused before
-// OK, with the reason under the field. A cue whose destination is missing
-// from the list opens with none chosen and the reason under the chooser
-// (`networkProblem`); OK without a choice keeps the cue's own id.
+// OK, with the reason under the field; a text with arguments is taken, and
+// what it goes out as shows there (`commandSends`). A cue whose destination
+// is missing from the list opens with none chosen and the reason under the
+// chooser (`networkProblem`); OK without a choice keeps the cue's own id.
 EditTool {
     id: tool
 
@@ -24,6 +25,9 @@ EditTool {
     // Why the typed command cannot be sent; empty when it can.
     property string commandProblem: ""
     readonly property bool usable: commandProblem === ""
+    // What the typed command goes out as when it has arguments (the address
+    // ends at the first blank); empty without arguments or when refused.
+    property string commandSends: ""
     // Why the cue's stored destination is not among the rows; empty when it
     // is, or when the cue has none. Set before the window shows.
     property string networkProblem: ""
@@ -172,24 +176,41 @@ EditTool {
             horizontalAlignment: TextInput.AlignLeft
             field.focus: true
         }
-        Text {
-            objectName: "commandProblemText"
+        // Under the field: why the text is refused, or else what it goes
+        // out as. The window's size is fixed once it is made: two lines are
+        // kept free whether or not one shows, and a longer text is cut
+        // rather than pushing the buttons out of the window.
+        Item {
+            objectName: "commandNotes"
             Layout.fillWidth: true
-            // The window's size is fixed once it is made: two lines are kept
-            // free for the reason whether or not one shows, and a longer one
-            // is cut rather than pushing the buttons out of the window.
-            Layout.preferredHeight: Math.ceil(problemMetrics.height * 2)
-            verticalAlignment: Text.AlignTop
-            text: tool.commandProblem
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            font: tool.theme.small_font
-            color: tool.theme.caesuraColor
+            Layout.preferredHeight: Math.ceil(noteMetrics.height * 2)
 
             FontMetrics {
-                id: problemMetrics
+                id: noteMetrics
                 font: tool.theme.small_font
+            }
+            Text {
+                objectName: "commandProblemText"
+                anchors.fill: parent
+                verticalAlignment: Text.AlignTop
+                text: tool.commandProblem
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font: tool.theme.small_font
+                color: tool.theme.caesuraColor
+            }
+            Text {
+                objectName: "commandSendsText"
+                anchors.fill: parent
+                visible: tool.usable && text !== ""
+                verticalAlignment: Text.AlignTop
+                text: tool.commandSends
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font: tool.theme.small_font
+                color: tool.theme.default_text_color
             }
         }
         ColumnLayout {
