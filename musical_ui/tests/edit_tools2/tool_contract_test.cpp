@@ -275,6 +275,19 @@ protected:
         return tool;
     }
 
+    // The tool opened by Edit on the show's one stored cue, whose text is
+    // `text`.
+    QQuickWindow* OpenOnStoredCue(const char* text) {
+        ChangeLogBuilder log = Destinations();
+        log.Osc(4837, "NETWORK1", text);
+        OpenWith(log);
+        auto cue = StoredEvent('S');
+        EXPECT_NE(cue, nullptr);
+        if (!cue) return nullptr;
+        controller->onEditButton(cue.get());
+        return ActiveToolWindow();
+    }
+
     static QQuickItem* Editor(QQuickWindow* tool) {
         QObject* field = Find(tool, "commandInput");
         return field ? qobject_cast<QQuickItem*>(field->property("field").value<QObject*>()) : nullptr;
@@ -422,13 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A stored cue with arguments opens saying what it goes out as.
 TEST_F(OscCommandSends, StoredCueWithArgumentsOpensSayingWhatGoesOut) {
-    ChangeLogBuilder log = Destinations();
-    log.Osc(4837, "NETWORK1", "/cue/Door Slam/go");
-    OpenWith(log);
-    auto cue = StoredEvent('S');
-    ASSERT_NE(cue, nullptr);
-    controller->onEditButton(cue.get());
-    QQuickWindow* tool = ActiveToolWindow();
+    QQuickWindow* tool = OpenOnStoredCue("/cue/Door Slam/go");
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(Sends(tool), "Sends /cue/Door with the argument \"Slam/go\" (text)");
     EXPECT_TRUE(OkEnabled(tool));
@@ -437,13 +444,7 @@ TEST_F(OscCommandSends, StoredCueWithArgumentsOpensSayingWhatGoesOut) {
 // A stored cue whose text cannot be sent opens with the reason shown and OK
 // grey; once the text is mended, OK stores it.
 TEST_F(OscCommandField, StoredTextThatIsNoAddressOpensRefused) {
-    ChangeLogBuilder log = Destinations();
-    log.Osc(4837, "NETWORK1", "no slash here");
-    OpenWith(log);
-    auto cue = StoredEvent('S');
-    ASSERT_NE(cue, nullptr);
-    controller->onEditButton(cue.get());
-    QQuickWindow* tool = ActiveToolWindow();
+    QQuickWindow* tool = OpenOnStoredCue("no slash here");
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(Reason(tool), osc::CueTextProblem(QStringLiteral("no slash here")).toStdString());
     EXPECT_FALSE(Reason(tool).empty());
