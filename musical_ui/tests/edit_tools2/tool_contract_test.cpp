@@ -3,6 +3,8 @@
 // opened for a new and for an existing event and driven through its window
 // (choosers, count field or command text, Return), stores exactly the
 // expected event through the edit controller.
+#include <QFont>
+#include <QFontMetricsF>
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QTest>
@@ -395,6 +397,17 @@ protected:
         if (!line) return "(no sends line)";
         return line->isVisible() ? line->property("text").toString().toStdString() : "";
     }
+    // The lines quote the operator's text: drawn as typed, markup in it is
+    // neither formatting nor swallowed (a "<" would cut the line short).
+    static void ExpectDrawnAsTyped(QQuickWindow* tool, const char* name) {
+        auto* line = qobject_cast<QQuickItem*>(Find(tool, name));
+        ASSERT_NE(line, nullptr) << name;
+        if (!line->isVisible() || line->property("lineCount").toInt() != 1) return;
+        const QFontMetricsF metrics(line->property("font").value<QFont>());
+        EXPECT_NEAR(line->property("contentWidth").toReal(),
+                    metrics.horizontalAdvance(line->property("text").toString()), 2.0)
+            << name << " is not drawn as its text: " << line->property("text").toString().toStdString();
+    }
 };
 
 TEST_P(OscCommandSends, TheLineUnderTheFieldSaysWhatGoesOut) {
@@ -409,6 +422,8 @@ TEST_P(OscCommandSends, TheLineUnderTheFieldSaysWhatGoesOut) {
     ASSERT_NO_FATAL_FAILURE(Retype(tool, QString::fromUtf8(c.typed)));
     EXPECT_EQ(Sends(tool), c.sends);
     EXPECT_EQ(Reason(tool), c.reason);
+    ExpectDrawnAsTyped(tool, "commandSendsText");
+    ExpectDrawnAsTyped(tool, "commandProblemText");
     const bool refused = *c.reason != '\0';
     EXPECT_EQ(OkEnabled(tool), !refused);
     if (refused) {
@@ -426,6 +441,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SendsCase{"BlankInTheAddress", "/cue/Door Slam/go", "Sends /cue/Door with the argument \"Slam/go\" (text)", ""},
         SendsCase{"Numbers", "/cue/fade 3 0.5", "Sends /cue/fade with the arguments 3 (integer) and 0.5 (float)", ""},
+        SendsCase{"Markup", "/n <b>x</b> 5<6", "Sends /n with the arguments \"<b>x</b>\" (text) and \"5<6\" (text)", ""},
+        SendsCase{"MarkupInARefusedText", "<b>go</b>", "",
+                  "An OSC command starts with \"/\", as in \"/cue/1/go\"; \"<b>go</b>\" does not."},
         SendsCase{"NoArguments", "/cue/2/go", "", ""},
         SendsCase{"TrailingBlank", "/cue/2/go ", "", ""},
         SendsCase{"RefusedEffectName", "/zarn/sfx/Door Slam/play", "",

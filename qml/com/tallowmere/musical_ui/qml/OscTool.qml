@@ -155,6 +155,7 @@ EditTool {
                 width: tool.width - 50
                 horizontalAlignment: Text.AlignHCenter
                 text: tool.networkProblem
+                textFormat: Text.PlainText
                 // A chosen destination answers the note; its lines stay, so
                 // nothing in the fixed window moves.
                 opacity: networkInput.currentIndex < 0 ? 1 : 0
@@ -192,6 +193,8 @@ EditTool {
             Text {
                 objectName: "commandProblemText"
                 anchors.fill: parent
+                // Quotes the operator's text: shown as typed, never as markup.
+                textFormat: Text.PlainText
                 verticalAlignment: Text.AlignTop
                 text: tool.commandProblem
                 wrapMode: Text.Wrap
@@ -203,6 +206,8 @@ EditTool {
             Text {
                 objectName: "commandSendsText"
                 anchors.fill: parent
+                // Quotes the operator's text: shown as typed, never as markup.
+                textFormat: Text.PlainText
                 visible: tool.usable && text !== ""
                 verticalAlignment: Text.AlignTop
                 text: tool.commandSends
