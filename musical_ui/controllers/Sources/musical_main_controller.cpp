@@ -275,8 +275,11 @@ void MusicalMainController::ReportUnreadableNumbers_() {
 void MusicalMainController::ReportDamagedAppSettings_(QSettings::Status status) {
     const std::string path = GetGeneralSettingsPath().toStdString();
     if (status == QSettings::NoError || !QFileInfo::exists(QString::fromStdString(path))) return;
-    const std::string problem = status == QSettings::AccessError ? "it cannot be opened (access denied)"
-                                                                 : "it is not a valid settings (INI) file";
+    // QSettings says "access denied" for anything it cannot open; a folder in
+    // the file's place is said as what it is.
+    const std::string problem = QFileInfo(QString::fromStdString(path)).isDir() ? "it is a folder, not a file"
+                                : status == QSettings::AccessError            ? "it cannot be opened (access denied)"
+                                                                              : "it is not a valid settings (INI) file";
     onError(DamagedFileNotice("The settings file", path, problem,
                               "Settings that could not be read start from their defaults", KeepDamagedCopy(path)),
             kDamagedSettingsTitle);

@@ -64,7 +64,9 @@ void MusicalMainController::ReadOscSettings() {
     if (!QFileInfo::exists(QString::fromStdString(path))) return;
     // OK in the OSC manager writes this file: the operator hears of the
     // damage now, and its bytes are kept before that can happen.
-    if (const std::string problem = oscSettings.Read(path); !problem.empty()) {
+    if (std::string problem = oscSettings.Read(path); !problem.empty()) {
+        // The reader's words for a folder are the library's; say what it is.
+        if (QFileInfo(QString::fromStdString(path)).isDir()) problem = "it is a folder, not a file";
         onError(DamagedFileNotice("The OSC settings file", path, problem,
                                   "OSC starts with its default settings (listening port " +
                                       std::to_string(oscSettings.oscListenPort) + ")",

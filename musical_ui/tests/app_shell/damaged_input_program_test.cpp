@@ -181,6 +181,35 @@ TEST_F(DamagedInput, ADamagedSettingsFileIsSaidInTheWindowAndKeptAside) {
     }
 }
 
+// A folder in a settings file's place is said as a folder, not as a file
+// that is damaged or cannot be opened.
+TEST_F(DamagedInput, AFolderInASettingsFilesPlaceIsSaidAsAFolder) {
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"general_settings.zarn", "The settings file \""},
+        {"osc_settings.zarn", "The OSC settings file \""},
+        {"midiCommandSettings", "The MIDI command settings file \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(DataFolder());
+        PutDemoShow();
+        const fs::path folder = DataFolder() / c.file;
+        fs::remove(folder);
+        fs::create_directories(folder);
+
+        QProcess program;
+        std::string output;
+        ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
+        EXPECT_THAT(output, HasSubstr(c.says + folder.string() + "\" cannot be read: it is a folder")) << output;
+        EXPECT_THAT(output, Not(HasSubstr("access denied"))) << output;
+        EXPECT_EQ(Close(program, output), 0) << output;
+        EXPECT_TRUE(fs::is_directory(folder)) << "the folder is left where it is";
+    }
+}
+
 // Bindings that no MIDI command can have (a hand edit, flipped bits) are left
 // out and the rest kept; since the file is written again at the close without
 // them, the window says which, as the MIDI Manager names them (command name,
