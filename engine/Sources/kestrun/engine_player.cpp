@@ -402,6 +402,10 @@ void EnginePlayer::OnStopped() {
         SilenceAllPorts_();
         PublishClockReport_();
         SetPlayerState(PlayerState::Stopped);
+        // The music was heard to the end: the window shows the song's end
+        // (its last bar line), not the start of the last clock shown, also
+        // when no song follows. Stopped first, so the position goes out now.
+        SetHeard_(flow_.GetTickIndex());
         notify::callbackDispatcher.Notify(notify::names::stopped_at_end_of_song, nullptr);
     }
 }

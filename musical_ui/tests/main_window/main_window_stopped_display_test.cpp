@@ -164,6 +164,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Overture", "D Major", "120.00", "4/4", "0004", "01"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The last song played to its end: no song follows, and the banner shows
+// where the music stopped, its last bar line, as the playhead does.
+TEST_F(StoppedDisplayTest, TheLastSongPlayedToItsEndShowsItsLastBarLine) {
+    OpenStopped();
+    Player().LoadSong("3");
+    ASSERT_TRUE(DrainBus());
+    const unsigned int end = Player().GetSongLength("3");
+    Player().Seek(end - 960);
+    ASSERT_TRUE(DrainBus());
+    Emit(window, "play");
+    for (int i = 0; i < 400 && !Is(PlayerState::Stopped); ++i) engine.Step(Player(), 4);
+    ASSERT_TRUE(WaitUntil([&] { return Is(PlayerState::Stopped); }));
+    ASSERT_EQ(Player().GetCurrentSongNumber(), "3");
+    EXPECT_TRUE(WaitUntil([&] { return Property("measure").toString() == "0010" && Property("beat").toString() == "01"; },
+                          std::chrono::seconds(3)))
+        << Shown();
+}
+
 // A seek into a skip lights Advance and says why: the status comes with the
 // position, not with the next clock.
 TEST_F(StoppedDisplayTest, ASeekIntoASkipShowsTheSkipBesideTheLitAdvance) {
