@@ -94,18 +94,26 @@ void MusicalMainController::onAudioSettingsUpdated() {
 void MusicalMainController::ApplyAudioSettings_() {
     const QString deviceId = audioManager->OutputDeviceId();
     player->Stop();
-    player->SetOutputDeviceUid(deviceId.toUtf8().constData());
+    // An output that will not open is not kept as the choice; the volume
+    // set in the same OK is, or the operator's level would be lost with it.
+    std::exception_ptr outputUnavailable;
+    try {
+        player->SetOutputDeviceUid(deviceId.toUtf8().constData());
+    } catch (const ke2::OutputUnavailable&) {
+        outputUnavailable = std::current_exception();
+    }
     const double volume = audioManager->OutputVolume();
     // A refused volume is neither played nor stored.
     const bool volumeKept = player->SetVolume(volume, zarn_audio::VolumeType::Output);
     if (!appSettings) throw std::runtime_error("The application settings are not available.");
     if (volumeKept) appSettings->SetDefaultVolume(volume);
-    appSettings->SetDefaultOutputDevice(deviceId);
+    if (!outputUnavailable) appSettings->SetDefaultOutputDevice(deviceId);
     if (!appSettings->Save()) {
         throw std::runtime_error("The settings file \"" + appSettings->FilePath().toStdString() +
                                  "\" could not be written: the chosen output plays until the program ends, but the "
                                  "next start will not remember it.");
     }
+    if (outputUnavailable) std::rethrow_exception(outputUnavailable);
     if (!volumeKept) throw std::runtime_error(VolumeRefusal(volume, player->GetVolume()));
 }
 

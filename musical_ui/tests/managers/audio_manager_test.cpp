@@ -15,6 +15,7 @@
 #include "engine/Sources/kestrun/engine_sink.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
+#include "musical_ui/controllers/Sources/volume_law.h"
 #include "musical_ui/tests/managers/managers_fixture.h"
 #include "tests/support/output_capture.h"
 
@@ -288,6 +289,8 @@ TEST_F(AudioManager, AnOutputThatWillNotOpenGivesOneMessageInTheOperatorsWords) 
 
     Emit(Menu(), "audioManagerClicked");
     AudioWindow()->setProperty("outputDeviceIndex", 2);
+    // The level set in the same OK.
+    AudioWindow()->setProperty("outputVolume", qt::volume_law::GainToPosition(0.5));
     OutputCapture console;
     Emit(AudioWindow(), "okay");
     console.Stop();
@@ -314,9 +317,12 @@ TEST_F(AudioManager, AnOutputThatWillNotOpenGivesOneMessageInTheOperatorsWords) 
     EXPECT_EQ(controller->WaitingMessageCount(), 0u);
     EXPECT_FALSE(controller->GetMessageDialog()->GetQmlObject()->property("visible").toBool());
 
-    // The refused choice is not stored; a working one still opens.
+    // The refused choice is not stored, the level set with it is; a working
+    // one still opens.
     QSettings stored(controller->GetGeneralSettingsPath(), QSettings::IniFormat);
     EXPECT_NE(stored.value("defaultOutputDeviceString").toString(), "fake:gone");
+    EXPECT_NEAR(stored.value("defaultVolume").toDouble(), 0.5, 0.01);
+    EXPECT_NEAR(Player().GetVolume(), 0.5, 0.01);
     Emit(Menu(), "audioManagerClicked");
     AudioWindow()->setProperty("outputDeviceIndex", 1);
     Emit(AudioWindow(), "okay");
