@@ -69,6 +69,10 @@ void ChangelogManagerController::Show() {
 void ChangelogManagerController::RefreshLocalList() {
     LoadLocalLogs();
     localList.NotifyAllChanged();
+    // The rows moved under the operator's choice: whatever row the view
+    // now marks was never chosen, so the window starts over as it opens,
+    // with nothing selected and Load Selected grey.
+    if (qmlObject) InvokeQmlFunction(qmlObject, "clearSelection");
 }
 
 void ChangelogManagerController::LoadLocalLogs() {

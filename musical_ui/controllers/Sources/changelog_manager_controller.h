@@ -32,6 +32,7 @@ public:
 
     // Rescans both lists, then shows the window.
     void Show();
+    // Rescans the local list; neither list keeps a selected row.
     void RefreshLocalList();
     // Keeps the most recently written file of each version in the show folder.
     void RemoveOlderLocalLogs();

@@ -57,6 +57,22 @@ QString IncomingOscOffLine(const std::string& bindFailure) {
         .arg(reason);
 }
 
+// The destinations an OK could not keep because no show is loaded: they
+// live in a show's event log, while the settings file belongs to the
+// program. Empty when the window held none.
+std::string DestinationsNotKeptText(const CL::NetworkPathVectorT& networks, bool settingsSaved) {
+    if (networks.empty()) return {};
+    std::string names;
+    for (const CL::NetworkPath& network : networks) {
+        names += (names.empty() ? "\"" : ", \"") + network.Name() + "\"";
+    }
+    const bool one = networks.size() == 1;
+    return std::string(settingsSaved ? "The OSC settings were saved. " : "") +
+           (one ? "The destination " : "The destinations ") + names + (one ? " was" : " were") +
+           " not kept: destinations belong to a show's event log, and no show is loaded. Once a show is loaded, add " +
+           (one ? "it" : "them") + " again in the OSC Manager.";
+}
+
 }  // namespace
 
 void MusicalMainController::ReadOscSettings() {
@@ -371,13 +387,18 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
         oscSettings = newSettings;
     }
     std::string saveError;
+    std::string notKept;
     OscSendProblems newProblems;
     try {
         if (serverError.empty()) oscSettings.Write(GetOscSettingsPath().toStdString());
         CL::Editor* editor = player ? player->GetChangeLogEditor() : nullptr;
-        if (!editor) throw std::runtime_error("No show is loaded.");
-        // An OK that changes no destination is no edit of the change log.
-        if (editor->GetNetworks() != newNetworks) {
+        if (!editor) {
+            // Without a show only the program's own settings can be kept;
+            // the operator hears of the destinations alone, and only when
+            // there were some.
+            notKept = DestinationsNotKeptText(newNetworks, serverError.empty());
+        } else if (editor->GetNetworks() != newNetworks) {
+            // An OK that changes no destination is no edit of the change log.
             const CL::NetworkPathVectorT formerNetworks = editor->GetNetworks();
             const OscSendProblems before = FindOscSendProblems(formerNetworks);
             editor->UpdateNetworks(newNetworks);
@@ -400,13 +421,14 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings,
     const std::string problems = OscSendProblemsText(newProblems, problemsTitle).toStdString();
     // One message with every failure: none hides another.
     std::string message = serverError;
-    for (const std::string* part : {&std::as_const(saveError), &problems}) {
+    for (const std::string* part : {&std::as_const(saveError), &std::as_const(notKept), &problems}) {
         if (part->empty()) continue;
         message += (message.empty() ? "" : "\n\n") + *part;
     }
     if (message.empty()) return;
     onError(PlainTextForDialog(message), !serverError.empty() ? "OSC Server Error"
                      : !saveError.empty() ? "OSC Settings Failed to Save"
+                     : !notKept.empty()   ? "OSC Destinations Not Kept"
                                           : problemsTitle);
 }
 

@@ -323,8 +323,12 @@ void OscManagerController::onDeleteDestinations_() {
 void OscManagerController::exportQLab_(QString folder) {
     const QString path =
         QUrl(folder + QStringLiteral("/") + QString::fromStdString(QLabFileWriter::FileName())).toLocalFile();
+    // Without a show the folder is not at fault: the patch carries the
+    // show's first song, so the operator is told what the export needs.
+    bool needsShow = false;
     try {
         if (path.isEmpty()) throw std::runtime_error(folder.toStdString() + ": is not a folder on this computer");
+        needsShow = !player;
         // The player is checked before the file is touched, and the file is
         // replaced only once the whole new one is on disk: a failed export
         // leaves an existing patch file as it was.
@@ -337,6 +341,13 @@ void OscManagerController::exportQLab_(QString folder) {
         emit error(QLabExportFailure(failure.what(), failure.error()), "QLab Export Failed");
     } catch (const std::exception& failure) {
         std::cerr << "Error exporting qlab: " << failure.what() << std::endl;
+        if (needsShow) {
+            emit error(PlainTextForDialog("The QLab patch file was not written: no show is loaded, and the patch is "
+                                          "made from the loaded show. A patch file already there is left as it "
+                                          "was. Once a show is loaded, Export again."),
+                       "QLab Export Failed");
+            return;
+        }
         const std::string where = path.isEmpty() ? std::string() : path.toStdString() + ": ";
         emit error(QLabExportFailure(where + failure.what(), 0), "QLab Export Failed");
     }

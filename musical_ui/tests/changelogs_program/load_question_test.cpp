@@ -470,26 +470,60 @@ std::vector<std::string> LocalRows(QObject* managerWindow) {
 
 // A row whose file went after the window listed it: Load Selected says why
 // nothing loads, the log in use stays, and the list shows what the folder
-// now holds.
-TEST_F(LoadQuestionTest, ARowWhoseFileWentSaysSoAndLoadsNothing) {
+// now holds with no row chosen, as when the window opens: Load Selected is
+// grey until the operator picks again, so no log loads that nobody chose.
+struct GoneRowCase {
+    const char* name;
+    const char* gone;  // the version whose file goes and whose row is chosen
+    std::vector<std::string> rowsAfter;
+};
+void PrintTo(const GoneRowCase& c, std::ostream* out) { *out << c.name; }
+
+class GoneRowTest : public LoadQuestionTest, public ::testing::WithParamInterface<GoneRowCase> {};
+
+TEST_P(GoneRowTest, ARowWhoseFileWentSaysSoAndLeavesNothingChosen) {
+    const GoneRowCase& c = GetParam();
+    PlaceLog(1, 3);
     Open();
     ASSERT_TRUE(DrainBus());
     window->setProperty("visible", true);
-    ASSERT_EQ(LoadedVersion(), "1.2");
+    ASSERT_EQ(LoadedVersion(), "1.3");
     OpenManager();
-    ASSERT_THAT(LocalRows(managerWindow), ElementsAre("1.0", "1.2"));
-    fs::remove(fs::path(ShowFolder()) / demoLog);
-    ClickRow("localList", "1.0");
-    ClickItem(managerWindow->findChild<QQuickItem*>(QStringLiteral("loadSelectedButton")));
+    ASSERT_THAT(LocalRows(managerWindow), ElementsAre("1.0", "1.2", "1.3"));
+    ASSERT_TRUE(fs::remove(fs::path(ShowFolder()) / (prefix + c.gone + ".logdata")));
+    ClickRow("localList", c.gone);
+    auto* load = managerWindow->findChild<QQuickItem*>(QStringLiteral("loadSelectedButton"));
+    ClickItem(load);
 
     EXPECT_EQ(DialogTitle(), "Load Failed");
     EXPECT_THAT(DialogText().toStdString(),
-                ::testing::AllOf(HasSubstr("Event log 1.0 could not be loaded from this computer"),
+                ::testing::AllOf(HasSubstr(std::string("Event log ") + c.gone + " could not be loaded from this computer"),
                                  HasSubstr("no longer in the show folder")));
-    EXPECT_EQ(LoadedVersion(), "1.2");
+    steps.AcceptDialog();
+    EXPECT_EQ(LoadedVersion(), "1.3");
     ASSERT_NE(controller->GetChangelogManager(), nullptr) << "the window stays for another choice";
-    EXPECT_THAT(LocalRows(managerWindow), ElementsAre("1.2"));
+    EXPECT_THAT(LocalRows(managerWindow), ElementsAreArray(c.rowsAfter));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(managerWindow));
+    for (const char* list : {"localList", "serverList"}) {
+        EXPECT_EQ(managerWindow->findChild<QObject*>(QString::fromLatin1(list))->property("index").toInt(), -1)
+            << list << " keeps a chosen row";
+    }
+    EXPECT_FALSE(load->isEnabled());
+    EXPECT_EQ(managerWindow->property("loadedLocalIndex").toInt(), static_cast<int>(c.rowsAfter.size()) - 1)
+        << "the log in use keeps its mark";
+
+    // A click on the grey button loads nothing.
+    ClickItem(load);
+    EXPECT_TRUE(steps.DialogTitle().isEmpty()) << steps.DialogTitle().toStdString();
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(LoadedVersion(), "1.3");
+    EXPECT_NE(controller->GetChangelogManager(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, GoneRowTest,
+                         ::testing::Values(GoneRowCase{"FirstRow", "1.0", {"1.2", "1.3"}},
+                                           GoneRowCase{"MiddleRow", "1.2", {"1.0", "1.3"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A log copied in under a name of the operator's own ("backup") is listed by
 // the version it holds, and its row loads that file.

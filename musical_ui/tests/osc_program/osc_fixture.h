@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QUdpSocket>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,18 @@ protected:
         ASSERT_NE(controller->GetOscServer(), nullptr);
     }
 
+    // Opens the window as the program starts when the show it last had is
+    // gone: the current show names a folder that is no longer there, so
+    // no show is loaded. The start-up's own message is dismissed.
+    void OpenWithoutAShow() {
+        std::filesystem::remove_all(ShowFolder());
+        controller = std::make_unique<qt::MusicalMainController>(&qml, &product);
+        window = controller->GetQmlObject();
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(product.lastPlayer, nullptr) << "a show was loaded";
+        DismissMessages();
+    }
+
     // One OSC message from cue text ("/zarn/stop", "/zarn/volumeup 1"),
     // then the GUI thread runs until the server has had it.
     void Send(const QString& text) {
@@ -101,6 +114,12 @@ protected:
     QString MessageTitle() const {
         auto* dialog = controller->GetMessageDialog();
         return dialog && dialog->GetQmlObject() ? dialog->GetQmlObject()->property("title").toString() : QString();
+    }
+    // The title of the message on screen; empty when none is.
+    QString ShownMessageTitle() const {
+        auto* dialog = controller->GetMessageDialog();
+        QObject* shown = dialog ? dialog->GetQmlObject() : nullptr;
+        return shown && shown->property("visible").toBool() ? shown->property("title").toString() : QString();
     }
     QString MessageText() const {
         auto* dialog = controller->GetMessageDialog();

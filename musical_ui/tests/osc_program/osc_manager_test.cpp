@@ -324,6 +324,57 @@ TEST_F(OscSettingsTest, AFailedSaveIsReportedAndTheServerStillRestarts) {
     EXPECT_EQ(controller->GetOscServer()->port(), oscPort);
 }
 
+// With no show loaded the manager's OK still stores and applies the port;
+// only destinations, which live in a show's event log, cannot be kept, and
+// the operator is told which were not kept and why, never that the settings
+// failed to save.
+struct NoShowOkCase {
+    const char* name;
+    const char* newDestination;  // the name given in New Network, or null
+};
+void PrintTo(const NoShowOkCase& c, std::ostream* out) { *out << c.name; }
+
+class OscManagerWithoutAShow : public OscSettingsTest, public ::testing::WithParamInterface<NoShowOkCase> {};
+
+TEST_P(OscManagerWithoutAShow, OkKeepsThePortAndNamesOnlyTheDestinationsNotKept) {
+    const NoShowOkCase& c = GetParam();
+    WriteOscSettings(false, 55037);
+    OpenWithoutAShow();
+    QObject* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    manager->setProperty("oscEnabled", true);
+    manager->setProperty("oscListenPortString", QString::number(oscPort));
+    if (c.newDestination) {
+        auto* destination = qvariant_cast<QObject*>(manager->property("networkEditWindow"));
+        ASSERT_NE(destination, nullptr);
+        QMetaObject::invokeMethod(ItemIn(manager, "newButton"), "clicked");
+        ItemIn(destination, "nameField")->findChild<QQuickItem*>("editor")->setProperty("text", c.newDestination);
+        QMetaObject::invokeMethod(ItemIn(destination, "okButton"), "clicked");
+        ASSERT_FALSE(destination->property("visible").toBool());
+    }
+    QMetaObject::invokeMethod(ItemIn(manager, "okButton"), "clicked");
+
+    EXPECT_FALSE(manager->property("visible").toBool());
+    EXPECT_EQ(StoredSettings(), osc::OscSettings(true, oscPort));
+    ASSERT_NE(controller->GetOscServer(), nullptr);
+    EXPECT_EQ(controller->GetOscServer()->port(), oscPort);
+    if (!c.newDestination) {
+        EXPECT_EQ(ShownMessageTitle().toStdString(), "") << MessageText().toStdString();
+        return;
+    }
+    EXPECT_EQ(ShownMessageTitle().toStdString(), "OSC Destinations Not Kept");
+    const QString text = MessageText();
+    EXPECT_FALSE(text.contains("Failed")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"%1\"").arg(c.newDestination))) << text.toStdString();
+    EXPECT_TRUE(text.contains("no show is loaded")) << text.toStdString();
+    EXPECT_TRUE(text.contains("were saved")) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Oks, OscManagerWithoutAShow,
+                         ::testing::Values(NoShowOkCase{"PortOnly", nullptr},
+                                           NoShowOkCase{"PortAndANewDestination", "Sound Desk"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 void AcceptMessages(qt::MusicalMainController& controller) {
     for (int i = 0; i < 20; ++i) {
         qt::DialogController* dialog = controller.GetMessageDialog();

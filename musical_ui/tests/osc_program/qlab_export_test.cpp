@@ -244,5 +244,28 @@ INSTANTIATE_TEST_SUITE_P(
                          [](const fs::path& own) { return WithEarlierExport(own); }, "Permission denied", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With no show loaded the folder is not the trouble: the message says what
+// the export needs, and nothing is written there.
+TEST_F(QLabExportFromTheManager, WithoutAShowTheMessageSaysAShowIsNeeded) {
+    const fs::path folder = WithEarlierExport(own.path());
+    OpenWithoutAShow();
+    QMetaObject::invokeMethod(controller->GetMenuController(), "oscManagerClicked");
+    ASSERT_NE(controller->GetOscManager(), nullptr);
+    QObject* manager = controller->GetOscManager()->GetQmlObject();
+    ASSERT_NE(manager, nullptr);
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(QMetaObject::invokeMethod(manager, "exportToFolder",
+                                          Q_ARG(QVariant, QUrl::fromLocalFile(QString::fromStdString(folder.string())))));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(MessageTitle(), "QLab Export Failed");
+    const QString text = MessageText();
+    EXPECT_TRUE(text.contains("no show is loaded")) << text.toStdString();
+    EXPECT_FALSE(text.contains("folder this computer can write to")) << text.toStdString();
+    EXPECT_FALSE(text.contains("no data to write")) << text.toStdString();
+    EXPECT_NE(errors.find("Error exporting qlab: "), std::string::npos) << errors;
+    EXPECT_EQ(FileText(folder / QLabFileWriter::FileName()), "earlier export");
+}
+
 }  // namespace
 }  // namespace zarn::test

@@ -21,6 +21,12 @@ Window {
     signal loadSelectedLocal(int index)
     signal loadSelectedServer(int index)
 
+    // No row of either list is chosen, as when the window opens.
+    function clearSelection() {
+        localList.index = -1
+        serverList.index = -1
+    }
+
     title: "Event Log Manager"
     modality: Qt.ApplicationModal
     flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
