@@ -792,9 +792,16 @@ void EnginePlayer::Fade(std::function<void()> done, float seconds) { FadeTo(std:
 
 void EnginePlayer::FadeTo(std::function<void()> done, float seconds, float target) {
     if (shutDown_.load()) return;
-    notify::guiDispatcher.SendPlaybackFading();
+    // Paused or stopped, the level still moves, but the transport must keep
+    // showing the pause or the stop rather than a fade.
+    if (IsPlaying()) notify::guiDispatcher.SendPlaybackFading();
     fader_.Start(target, seconds, [this, done = std::move(done)](double gain) {
-        if (IsPlaying()) SetPlayerState(gain <= 0.0 ? PlayerState::Faded : PlayerState::Playing);
+        if (IsPlaying()) {
+            SetPlayerState(gain <= 0.0 ? PlayerState::Faded : PlayerState::Playing);
+            // A fade that holds an audible level leaves the song playing: the
+            // window, which greyed Fade for the ramp, offers it again.
+            if (gain > 0.0) notify::guiDispatcher.SendPlaybackStarted();
+        }
         if (done) done();
     });
 }
