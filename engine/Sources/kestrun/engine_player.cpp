@@ -182,7 +182,8 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
                 // ends, after those of the last span and before any of an
                 // attacca song.
                 sfxTrack_->OnMusicEnd(step.from, stepDelayMs_);
-                const std::vector<CL::Osc> endCues = flow_.OscCuesAtEnd();
+                const unsigned int end = flow_.GetEndTickIndex();
+                const std::vector<CL::Osc> endCues = flow_.OscCuesBetween(end, end + 1);
                 cues.insert(cues.end(), endCues.begin(), endCues.end());
             }
             if (played > 0) break;

@@ -30,11 +30,6 @@ std::vector<CL::Osc> EngineShowControl::OscCuesBetween(unsigned int from, unsign
     return OscCuesBetween_(from, to);
 }
 
-std::vector<CL::Osc> EngineShowControl::OscCuesAtEnd() {
-    if (!GetOscProcessing()) return {};
-    return OscCuesAtEnd_();
-}
-
 void EngineShowControl::HandOverHeardOscCues(const std::vector<CL::Osc>& cues) {
     if (cues.empty() || !GetOscProcessing()) return;
     DeliverOscCues_(cues, 0);

@@ -39,9 +39,6 @@ public:
     // The loaded song's OSC cues in [from, to), in tick order; none while
     // OSC processing is off.
     std::vector<CL::Osc> OscCuesBetween(unsigned int from, unsigned int to);
-    // The loaded song's OSC cues on its end tick, for when its music ends
-    // by itself; none while OSC processing is off.
-    std::vector<CL::Osc> OscCuesAtEnd();
     // Hands cues to the OSC callback to be sent at once (their music is
     // being heard); nothing while OSC processing is off.
     void HandOverHeardOscCues(const std::vector<CL::Osc>& cues);

@@ -73,13 +73,23 @@ bool SfxCueTrack::Allowed_(const std::string& effectId, SfxCues& cues) {
     return false;
 }
 
-void SfxCueTrack::Collect_(unsigned int from, unsigned int to, std::vector<Call>& calls) {
-    SfxCues& cues = *cues_;
+void SfxCueTrack::CollectFires_(unsigned int from, unsigned int to, std::vector<Call>& calls) {
     const auto first = std::lower_bound(effects_.begin(), effects_.end(), from,
                                         [](const CL::Sfx& e, unsigned int tick) { return e.abs_time() < tick; });
     for (auto it = first; it != effects_.end() && it->abs_time() < to; ++it) {
-        if (Allowed_(it->sfx_properties().effectId(), cues)) calls.push_back({Call::Kind::Fire, *it, {}});
+        if (Allowed_(it->sfx_properties().effectId(), *cues_)) calls.push_back({Call::Kind::Fire, *it, {}});
     }
+}
+
+void SfxCueTrack::WarnNoCuesOnce_() {
+    if (warnedNoCues_) return;
+    warnedNoCues_ = true;
+    kit::CoutBuffer() << "WARNING: no sound-effect player: sound effects are not played" << kit::endl;
+}
+
+void SfxCueTrack::Collect_(unsigned int from, unsigned int to, std::vector<Call>& calls) {
+    SfxCues& cues = *cues_;
+    CollectFires_(from, to, calls);
 
     auto isActive = [this](const Region& region) {
         return std::any_of(active_.begin(), active_.end(),
@@ -141,10 +151,7 @@ void SfxCueTrack::OnSpan(unsigned int from, unsigned int to, int delayMs) {
             const bool any = !regions_.empty() || std::any_of(effects_.begin(), effects_.end(), [&](const CL::Sfx& e) {
                                  return e.abs_time() >= from && e.abs_time() < to;
                              });
-            if (any && !warnedNoCues_) {
-                warnedNoCues_ = true;
-                kit::CoutBuffer() << "WARNING: no sound-effect player: sound effects are not played" << kit::endl;
-            }
+            if (any) WarnNoCuesOnce_();
             return;
         }
         Collect_(from, to, calls);
@@ -159,19 +166,14 @@ void SfxCueTrack::OnMusicEnd(unsigned int end, int delayMs) {
     {
         std::lock_guard lock(mutex_);
         if (shutDown_) return;
-        const auto first = std::lower_bound(effects_.begin(), effects_.end(), end,
-                                            [](const CL::Sfx& e, unsigned int tick) { return e.abs_time() < tick; });
-        const bool any = first != effects_.end() && first->abs_time() == end;
         if (!cues_) {
-            if (any && !warnedNoCues_) {
-                warnedNoCues_ = true;
-                kit::CoutBuffer() << "WARNING: no sound-effect player: sound effects are not played" << kit::endl;
-            }
+            const bool any = std::any_of(effects_.begin(), effects_.end(),
+                                         [end](const CL::Sfx& e) { return e.abs_time() == end; });
+            if (any) WarnNoCuesOnce_();
             return;
         }
-        for (auto it = first; it != effects_.end() && it->abs_time() == end; ++it) {
-            if (Allowed_(it->sfx_properties().effectId(), *cues_)) calls.push_back({Call::Kind::Fire, *it, {}});
-        }
+        // Only the effects: an ambient region cannot start on the end tick.
+        CollectFires_(end, end + 1, calls);
         generation = generation_;
     }
     Dispatch_(calls, delayMs, generation);

@@ -78,6 +78,10 @@ private:
 
     // Under mutex_: appends the calls of the span.
     void Collect_(unsigned int from, unsigned int to, std::vector<Call>& calls);
+    // The one-shot effects in [from, to) the manifest knows, as fire calls.
+    void CollectFires_(unsigned int from, unsigned int to, std::vector<Call>& calls);
+    // Without a sound-effect player: says once that effects are not played.
+    void WarnNoCuesOnce_();
     bool Allowed_(const std::string& effectId, SfxCues& cues);
     void Run_(const Call& call, unsigned delayMs, std::uint64_t generation);
     // Runs the calls after the delay (at once for 0), unless cancelled

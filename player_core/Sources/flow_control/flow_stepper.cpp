@@ -108,7 +108,11 @@ FlowStepper::Step FlowStepper::StepOnce() {
                 // Any loop ending here has been processed above and has let
                 // the music go on: it really ends now.
                 step.musicEnded = playedSinceSeek_;
-                if (step.musicEnded && triggerOsc_.load()) flow_.TriggerOscAtEnd_(oscDelay_);
+                if (step.musicEnded && triggerOsc_.load()) {
+                    // The cues on the end tick itself, which no span held.
+                    const unsigned int end = flow_.GetEndTickIndex();
+                    flow_.TriggerOsc_(end, end + 1, oscDelay_);
+                }
                 if (reporter_ != nullptr) reporter_->OnEnd(position_);
             }
             endReported_ = true;

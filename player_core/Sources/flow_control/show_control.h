@@ -171,13 +171,8 @@ protected:
     bool HasCaesuraAtTickIndex(unsigned int tick);
     void DoSkipAhead(unsigned int tick);
     void TriggerOsc_(unsigned int from, unsigned int to, int delay);
-    // The music has ended by itself: the cues on the song's end tick, which
-    // no span [from, to) holds, go to the OSC callback with the delay.
-    void TriggerOscAtEnd_(int delay);
     // The loaded song's cues in [from, to), in tick order.
     std::vector<CL::Osc> OscCuesBetween_(unsigned int from, unsigned int to);
-    // The loaded song's cues on its end tick, in list order.
-    std::vector<CL::Osc> OscCuesAtEnd_();
     // Hands the cues to the OSC callback with the delay, in order.
     void DeliverOscCues_(const std::vector<CL::Osc>& cues, unsigned int delay);
 

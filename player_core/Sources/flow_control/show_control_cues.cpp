@@ -21,21 +21,6 @@ std::vector<CL::Osc> ShowControl::OscCuesBetween_(unsigned int from, unsigned in
     return std::vector<CL::Osc>(first, last);
 }
 
-void ShowControl::TriggerOscAtEnd_(int delay) {
-    const std::vector<CL::Osc> cues = OscCuesAtEnd_();
-    if (!cues.empty()) DeliverOscCues_(cues, delay < 0 ? 0U : static_cast<unsigned int>(delay));
-}
-
-std::vector<CL::Osc> ShowControl::OscCuesAtEnd_() {
-    const unsigned int end = GetEndTickIndex();
-    std::lock_guard lock(stateLock_);
-    const auto first = std::lower_bound(oscCues_.begin(), oscCues_.end(), end,
-                                        [](const CL::Osc& cue, unsigned int tick) { return cue.abs_time() < tick; });
-    auto last = first;
-    while (last != oscCues_.end() && last->abs_time() == end) ++last;
-    return std::vector<CL::Osc>(first, last);
-}
-
 void ShowControl::DeliverOscCues_(const std::vector<CL::Osc>& cues, unsigned int delay) {
     // Under the state lock, as SetOscCallback is: a cue handed to the
     // initializing callback after its stored cues were passed on would be lost.
