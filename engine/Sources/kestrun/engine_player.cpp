@@ -789,14 +789,24 @@ void EnginePlayer::OpenChosenSynth_(const midi_platform::SynthSinkFactory& facto
 
 bool EnginePlayer::IsFading() { return fader_.IsFading(); }
 
-void EnginePlayer::Fade(std::function<void()> done, float seconds) { FadeTo(std::move(done), seconds, 0.0f); }
+std::uint64_t EnginePlayer::Fade(std::function<void()> done, float seconds) {
+    return FadeTo(std::move(done), seconds, 0.0f);
+}
 
-void EnginePlayer::FadeTo(std::function<void()> done, float seconds, float target) {
-    if (shutDown_.load()) return;
+std::uint64_t EnginePlayer::FadeTo(std::function<void()> done, float seconds, float target) {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load()) return 0;
     // Paused or stopped, the level still moves, but the transport must keep
     // showing the pause or the stop rather than a fade.
     if (IsPlaying()) notify::guiDispatcher.SendPlaybackFading();
-    fader_.Start(target, seconds, [this, done = std::move(done)](double gain) {
+    // The fader's generation is the fade's id: Stop, a song change, Play
+    // bringing the level back and a cancel all set or cancel the fader, and
+    // so retire the fade.
+    return fader_.Start(target, seconds, [this, done = std::move(done)](double gain, std::uint64_t fade) {
+        // The ramp ended, but a Stop or a newer fade may have come before
+        // this thread got here: only the current fade may say it is done.
+        std::lock_guard completing(transportLock_);
+        if (shutDown_.load() || !fader_.IsCurrent(fade)) return;
         if (IsPlaying()) {
             SetPlayerState(gain <= 0.0 ? PlayerState::Faded : PlayerState::Playing);
             // A fade that holds an audible level leaves the song playing: the
@@ -805,6 +815,13 @@ void EnginePlayer::FadeTo(std::function<void()> done, float seconds, float targe
         }
         if (done) done();
     });
+}
+
+bool EnginePlayer::WhileFadeIsCurrent(std::uint64_t fade, const std::function<void()>& body) {
+    std::lock_guard transport(transportLock_);
+    if (shutDown_.load() || !fader_.IsCurrent(fade)) return false;
+    body();
+    return true;
 }
 
 void EnginePlayer::CancelFade(bool /*immediately*/) { fader_.Cancel(); }

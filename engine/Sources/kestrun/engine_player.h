@@ -59,8 +59,9 @@ public:
     void LoadSong(const std::string& songNumber) override;
     bool NextSong() override;
     void Pause(bool flag) override;
-    void Fade(std::function<void()> done, float seconds) override;
-    void FadeTo(std::function<void()> done, float seconds, float target) override;
+    std::uint64_t Fade(std::function<void()> done, float seconds) override;
+    std::uint64_t FadeTo(std::function<void()> done, float seconds, float target) override;
+    bool WhileFadeIsCurrent(std::uint64_t fade, const std::function<void()>& body) override;
     void PrevSong() override;
     bool SetVolume(double volume, zarn_audio::VolumeType type) override;
     double GetVolume(zarn_audio::VolumeType type) override;

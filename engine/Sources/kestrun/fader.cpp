@@ -13,18 +13,20 @@ Fader::Fader(Apply apply) : apply_(std::move(apply)), thread_([this] { Run(); })
 
 Fader::~Fader() { Stop(); }
 
-void Fader::Start(double target, double seconds, Finished finished) {
+std::uint64_t Fader::Start(double target, double seconds, Finished finished) {
     target = std::clamp(target, 0.0, 1.0);
+    std::uint64_t generation = 0;
     if (!(seconds > 0.0)) {
         {
             std::lock_guard lock(condition_.Mutex());
             active_ = false;
-            ++generation_;
+            generation = ++generation_;
+            finished_ = nullptr;
             gain_ = target;
         }
         apply_(target);
-        if (finished) finished(target);
-        return;
+        if (finished) finished(target, generation);
+        return generation;
     }
     {
         std::lock_guard lock(condition_.Mutex());
@@ -33,10 +35,11 @@ void Fader::Start(double target, double seconds, Finished finished) {
         startNs_ = midi_platform::NowNs();
         durationNs_ = static_cast<std::int64_t>(std::llround(seconds * 1e9));
         active_ = true;
-        ++generation_;
+        generation = ++generation_;
         finished_ = std::move(finished);
     }
     condition_.NotifyAll();
+    return generation;
 }
 
 void Fader::Cancel() {
@@ -66,6 +69,11 @@ double Fader::GetGain() {
 bool Fader::IsFading() {
     std::lock_guard lock(condition_.Mutex());
     return active_;
+}
+
+bool Fader::IsCurrent(std::uint64_t generation) {
+    std::lock_guard lock(condition_.Mutex());
+    return generation == generation_;
 }
 
 void Fader::Stop() {
@@ -108,7 +116,7 @@ void Fader::Run() {
         lock.unlock();
         try {
             apply_(gain);
-            if (finished) finished(gain);
+            if (finished) finished(gain, generation);
         } catch (const std::exception& e) {
             ZarnLogException(e.what(), __FILE__, __LINE__);
         }

@@ -18,8 +18,8 @@ class ZARN_KESTRUN_API Fader {
 public:
     // apply receives every new gain (the fader thread, or the caller).
     using Apply = std::function<void(double gain)>;
-    // Receives the final gain.
-    using Finished = std::function<void(double gain)>;
+    // Receives the final gain and the generation of the ramp that ended.
+    using Finished = std::function<void(double gain, std::uint64_t generation)>;
 
     static constexpr std::int64_t kStepNs = 10'000'000;
 
@@ -31,14 +31,18 @@ public:
 
     // Ramps to target (clamped to 0-1). A duration <= 0 sets the gain and
     // runs finished at once, on the caller's thread. A ramp in progress is
-    // replaced; its finished never runs.
-    void Start(double target, double seconds, Finished finished);
+    // replaced; its finished never runs. Returns the ramp's generation.
+    std::uint64_t Start(double target, double seconds, Finished finished);
     // Stops the ramp where it is; its finished never runs.
     void Cancel();
     // Sets the gain at once, ending any ramp.
     void Set(double gain);
     double GetGain();
     bool IsFading();
+    // Whether the ramp of this generation is the last one started, and no
+    // Cancel or Set has come since: a ramp that ended stays current until
+    // then.
+    bool IsCurrent(std::uint64_t generation);
     // Ends the thread. A call from the fader thread itself (a completion)
     // leaves the thread to end on its own.
     void Stop();

@@ -208,7 +208,10 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectByName(this, SIGNAL(Paused()), root, SIGNAL(paused()));
     ConnectByName(this, SIGNAL(Fading()), root, SIGNAL(fading()));
     ConnectByName(this, SIGNAL(JumpToBarResult(bool)), root, SIGNAL(jumpToBarResult(bool)));
-    ConnectByName(this, SIGNAL(FadeComplete(bool)), this, SLOT(FadeComplete_(bool)));
+    // Queued even when a fade of no length completes on this thread: the
+    // completion must find its fade started and recorded.
+    connect(this, &MusicalMainController::FadeComplete, this, &MusicalMainController::FadeComplete_,
+            Qt::QueuedConnection);
     // The window refuses its own close; its request goes to the launcher.
     if (root->metaObject()->indexOfSignal("closing(QQuickCloseEvent*)") >= 0) {
         ConnectByName(root, SIGNAL(closing(QQuickCloseEvent*)), this, SIGNAL(Closing()));

@@ -172,7 +172,9 @@ signals:
     void Stopped();
     void Paused();
     void Fading();
-    void FadeComplete(bool gotoNextSong);
+    // A fade this window started reached its level; `fade` is the ticket
+    // FadeDone gave it.
+    void FadeComplete(bool gotoNextSong, quint64 fade);
     void JumpToBarResult(bool success);
     void SaveDialogAccepted();
     void Key(QString str);
@@ -209,7 +211,7 @@ public slots:
     void Fade_(int fadeTimeMs);
     void FadeTo_(int fadeTimeMs, double targetVolumerPercent);
     void FadeToStop_(int fadeTimeMs);
-    void FadeComplete_(bool gotoNextSong);
+    void FadeComplete_(bool gotoNextSong, quint64 fade);
 
     // Navigation and view.
     void JumpToBar_(QString barNum);
@@ -373,9 +375,13 @@ private:
     // Runs a slot's body; a std::exception is shown as a playback error.
     template <typename Body>
     void Guarded(Body&& body);
-    // The done functor of a fade: emits FadeComplete(gotoNextSong) while the
-    // controller lives, then stops the player when asked.
-    std::function<void()> FadeDone(bool gotoNextSong, bool stopAfter);
+    // The done functor of a fade: emits FadeComplete(gotoNextSong, ticket)
+    // while the controller lives, then stops the player when asked.
+    std::function<void()> FadeDone(bool gotoNextSong, bool stopAfter, quint64 ticket);
+    // Starts a fade with `start` (given the done functor; it returns the
+    // player's id of the fade) and makes it the one whose completion counts.
+    template <typename Start>
+    void StartFade_(bool gotoNextSong, bool stopAfter, Start&& start);
     // OSC helpers of the show load and the wiring.
     // Adds the files to the record of shared change logs; a failure is
     // written to standard error.
@@ -461,6 +467,14 @@ private:
                              const std::string& what);
 
     std::shared_ptr<Guard> guard = std::make_shared<Guard>();
+    // The last fade started here: the ticket its completion carries and the
+    // player's id of it. An earlier fade's completion finds another ticket.
+    struct StartedFade {
+        quint64 ticket = 0;
+        std::uint64_t id = 0;
+    };
+    StartedFade startedFade;
+    quint64 fadeTickets = 0;
     std::atomic<bool> qmlWired{false};
     PlayerFactory* product = nullptr;
     // The window's one message box: a new message replaces it.

@@ -64,6 +64,9 @@ void MusicalMainController::LoadShow_() {
     showManager.reset();
     if (player) player->Shutdown();
     player.reset();
+    // A completion still queued from the old player's fade is not the new
+    // player's.
+    startedFade = {};
 
     // OSC stays off when the product has none; otherwise the settings keep
     // what the operator chose.

@@ -27,18 +27,25 @@ void MusicalMainController::Guarded(Body&& body) {
     }
 }
 
-std::function<void()> MusicalMainController::FadeDone(bool gotoNextSong, bool stopAfter) {
+std::function<void()> MusicalMainController::FadeDone(bool gotoNextSong, bool stopAfter, quint64 ticket) {
     // Runs on the player's fade thread: it may come after the controller
     // began to go, so it reaches it only through the guard.
-    return [guard = guard, weakPlayer = std::weak_ptr<Interface>(player), gotoNextSong, stopAfter] {
+    return [guard = guard, weakPlayer = std::weak_ptr<Interface>(player), gotoNextSong, stopAfter, ticket] {
         {
             std::lock_guard lock(guard->mutex);
             if (!guard->controller) return;
-            emit guard->controller->FadeComplete(gotoNextSong);
+            emit guard->controller->FadeComplete(gotoNextSong, ticket);
         }
         if (!stopAfter) return;
         if (const std::shared_ptr<Interface> held = weakPlayer.lock()) held->Stop();
     };
+}
+
+template <typename Start>
+void MusicalMainController::StartFade_(bool gotoNextSong, bool stopAfter, Start&& start) {
+    const quint64 ticket = ++fadeTickets;
+    const std::uint64_t id = start(FadeDone(gotoNextSong, stopAfter, ticket));
+    startedFade = {ticket, id};
 }
 
 void MusicalMainController::Play_() {
@@ -105,35 +112,47 @@ void MusicalMainController::PrevSong_() {
 
 void MusicalMainController::Fade_(int fadeTimeMs) {
     Guarded([&] {
-        if (player && player->GetIsPlaying()) player->Fade(FadeDone(true, false), Seconds(fadeTimeMs));
+        if (!player || !player->GetIsPlaying()) return;
+        StartFade_(true, false,
+                   [&](std::function<void()> done) { return player->Fade(std::move(done), Seconds(fadeTimeMs)); });
     });
 }
 
 void MusicalMainController::FadeTo_(int fadeTimeMs, double targetVolumerPercent) {
     Guarded([&] {
+        if (!player) return;
         // The engine's gain is linear: the target passes unchanged.
-        if (player) {
-            player->FadeTo(FadeDone(false, false), Seconds(fadeTimeMs), static_cast<float>(targetVolumerPercent));
-        }
+        StartFade_(false, false, [&](std::function<void()> done) {
+            return player->FadeTo(std::move(done), Seconds(fadeTimeMs), static_cast<float>(targetVolumerPercent));
+        });
     });
 }
 
 void MusicalMainController::FadeToStop_(int fadeTimeMs) {
     Guarded([&] {
-        if (player && player->GetIsPlaying()) player->Fade(FadeDone(true, true), Seconds(fadeTimeMs));
+        if (!player || !player->GetIsPlaying()) return;
+        StartFade_(true, true,
+                   [&](std::function<void()> done) { return player->Fade(std::move(done), Seconds(fadeTimeMs)); });
     });
 }
 
-void MusicalMainController::FadeComplete_(bool gotoNextSong) {
+void MusicalMainController::FadeComplete_(bool gotoNextSong, quint64 fade) {
     Guarded([&] {
-        if (!player) return;
-        if (player->GetIsFaded() && gotoNextSong) {
-            player->NextSong();
-            // On the last song there is none to go to, and the music would
-            // run on unheard to its end: the fade ends it as Stop does.
-            if (player->GetIsFaded()) player->Stop();
-        }
-        player->CancelFade();
+        // The completion is queued: by the time it is handled the operator
+        // may have started another fade, stopped, played or changed song.
+        // It then belongs to nothing current and must leave the player be:
+        // its cancel would end the newer fade, its next song skip a song.
+        if (!player || fade != startedFade.ticket) return;
+        player->WhileFadeIsCurrent(startedFade.id, [&] {
+            if (player->GetIsFaded() && gotoNextSong) {
+                player->NextSong();
+                // On the last song there is none to go to, and the music
+                // would run on unheard to its end: the fade ends it as Stop
+                // does.
+                if (player->GetIsFaded()) player->Stop();
+            }
+            player->CancelFade();
+        });
     });
 }
 

@@ -4,11 +4,15 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -129,6 +133,66 @@ TEST_F(OscFadeTo, FadeIsOfferedAgainOnceTheLevelIsReached) {
     EXPECT_FALSE(FadeButton()->isEnabled());
     engine.Advance(std::chrono::milliseconds(3100));
     ASSERT_TRUE(WaitUntil([&] { return Player().GetCurrentSongNumber() == "2"; }));
+}
+
+// A fade-to's completion is queued to the window, which may be busy when the
+// level is reached: the operator's Fade can come first. The completion then
+// belongs to a fade that is no longer the player's and must not cancel the
+// new one. The control handles the completion before the Fade.
+struct FadeAfterFadeToCase {
+    const char* name;
+    bool completionHandledFirst;
+};
+
+void PrintTo(const FadeAfterFadeToCase& c, std::ostream* out) { *out << c.name; }
+
+class FadeAfterFadeTo : public OscFadeTo, public ::testing::WithParamInterface<FadeAfterFadeToCase> {};
+
+TEST_P(FadeAfterFadeTo, RunsToSilenceAndTakesTheNextSong) {
+    StartPlaying();
+    std::atomic<int> completions{0};
+    QObject::connect(
+        controller.get(), &qt::MusicalMainController::FadeComplete, controller.get(), [&] { ++completions; },
+        Qt::DirectConnection);
+    SendPacket(Packet("/zarn/fadeto", {-6.0f, 0.5f}));
+    // The fader's thread reaches the level and hands over its completion;
+    // the window's thread is not run meanwhile.
+    engine.Advance(std::chrono::milliseconds(600));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (completions.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(completions.load(), 1) << "the fade-to did not complete";
+    if (GetParam().completionHandledFirst) ASSERT_TRUE(DrainBus());
+
+    Emit(window, "fade", "int", 3000);
+    ASSERT_TRUE(Player().Engine().IsFading()) << "Fade started no fade";
+    // Now the completion of the fade-to, if it waited, is handled.
+    ASSERT_TRUE(DrainBus());
+    EXPECT_TRUE(Player().Engine().IsFading()) << "the fade-to's completion ended the operator's Fade";
+    engine.Advance(std::chrono::milliseconds(3100));
+    ASSERT_TRUE(WaitUntil([&] { return Player().GetCurrentSongNumber() == "2"; }))
+        << "the show stayed on song " << Player().GetCurrentSongNumber() << " at gain "
+        << Player().Engine().GetFadeGain();
+    EXPECT_DOUBLE_EQ(Player().Engine().GetFadeGain(), 1.0);
+    Process(std::chrono::milliseconds(100));
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "2") << "one fade took two songs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, FadeAfterFadeTo,
+                         ::testing::Values(FadeAfterFadeToCase{"CompletionHandledLater", false},
+                                           FadeAfterFadeToCase{"CompletionHandledFirst", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A fade of no length completes at once, on the window's own thread: it
+// still takes the next song, once.
+TEST_F(OscFadeTo, AFadeOfNoLengthTakesTheNextSongOnce) {
+    StartPlaying();
+    Emit(window, "fade", "int", 0);
+    ASSERT_TRUE(WaitUntil([&] { return Player().GetCurrentSongNumber() == "2"; }));
+    Process(std::chrono::milliseconds(100));
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "2");
+    EXPECT_DOUBLE_EQ(Player().Engine().GetFadeGain(), 1.0);
 }
 
 // Paused, a fade-to moves the level but the transport goes on showing the

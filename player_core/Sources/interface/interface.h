@@ -159,8 +159,11 @@ public:
     void LoadSongAtTime(std::string songNumber, unsigned int tick);
     // After a cut was added: a playhead inside it moves to the beat before.
     void MovePlayheadOutOfCut(unsigned int start, unsigned int end);
-    void Fade(std::function<void()> done, float seconds);
-    void FadeTo(std::function<void()> done, float seconds, float target);
+    // Both return the fade's id (Player::Fade).
+    std::uint64_t Fade(std::function<void()> done, float seconds);
+    std::uint64_t FadeTo(std::function<void()> done, float seconds, float target);
+    // Player::WhileFadeIsCurrent.
+    bool WhileFadeIsCurrent(std::uint64_t fade, const std::function<void()>& body);
     void CancelFade();
     void SetTempoScale(double scale);
     void SetTransposition(int semitones);

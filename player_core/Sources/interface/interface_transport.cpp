@@ -74,9 +74,14 @@ void Interface::MovePlayheadOutOfCut(unsigned int start, unsigned int end) {
         start, end, [this](unsigned int tick) { return editor_->GetTickIndexNotBoundedByCutAndOneBeatBefore(tick); });
 }
 
-void Interface::Fade(std::function<void()> done, float seconds) { GetPlayer().Fade(std::move(done), seconds); }
-void Interface::FadeTo(std::function<void()> done, float seconds, float target) {
-    GetPlayer().FadeTo(std::move(done), seconds, target);
+std::uint64_t Interface::Fade(std::function<void()> done, float seconds) {
+    return GetPlayer().Fade(std::move(done), seconds);
+}
+std::uint64_t Interface::FadeTo(std::function<void()> done, float seconds, float target) {
+    return GetPlayer().FadeTo(std::move(done), seconds, target);
+}
+bool Interface::WhileFadeIsCurrent(std::uint64_t fade, const std::function<void()>& body) {
+    return GetPlayer().WhileFadeIsCurrent(fade, body);
 }
 void Interface::CancelFade() { GetPlayer().CancelFade(true); }
 

@@ -26,13 +26,15 @@ void Player::EnsureGuiIsCurrent() {
     if (!IsPlaying()) gui::GetGuiUpdate().UpdateAll();
 }
 
-void Player::Fade(std::function<void()> /*done*/, float /*seconds*/) {
+std::uint64_t Player::Fade(std::function<void()> /*done*/, float /*seconds*/) {
     throw std::logic_error("Fade not implemented in this player.");
 }
 
-void Player::FadeTo(std::function<void()> /*done*/, float /*seconds*/, float /*target*/) {
+std::uint64_t Player::FadeTo(std::function<void()> /*done*/, float /*seconds*/, float /*target*/) {
     throw std::logic_error("Fade not implemented in this player.");
 }
+
+bool Player::WhileFadeIsCurrent(std::uint64_t /*fade*/, const std::function<void()>& /*body*/) { return false; }
 
 bool Player::SetVolume(double volume) { return SetVolume(volume, zarn_audio::VolumeType::Output); }
 

@@ -11,6 +11,7 @@
 // "zarn_player_internal_cut" (datum: pointer to an unsigned tick past a cut;
 // calls JumpOverCut) and "zarn_player_stopped_at_end_of_song" (no datum).
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -56,10 +57,18 @@ public:
     // Goes to the next song; true when there is none.
     virtual bool NextSong() = 0;
     virtual void Pause(bool flag) = 0;
-    // Neither fades here: both throw std::logic_error "Fade not implemented
-    // in this player." without calling `done`.
-    virtual void Fade(std::function<void()> done, float seconds);
-    virtual void FadeTo(std::function<void()> done, float seconds, float target);
+    // Both return the fade's id, which names it while it is the player's
+    // current fade (WhileFadeIsCurrent). Neither fades here: both throw
+    // std::logic_error "Fade not implemented in this player." without
+    // calling `done`.
+    virtual std::uint64_t Fade(std::function<void()> done, float seconds);
+    virtual std::uint64_t FadeTo(std::function<void()> done, float seconds, float target);
+    // Runs `body` if the fade is still the player's current one, with no
+    // other transport request let in until body returns; true when it ran.
+    // A newer fade, a cancel, Stop, a song change or a Play that brings a
+    // faded level back retires a fade: a completion handled after one of
+    // them must leave the player to it. Here: there are no fades, false.
+    virtual bool WhileFadeIsCurrent(std::uint64_t fade, const std::function<void()>& body);
     virtual void PrevSong() = 0;
     // The output volume (VolumeType::Output).
     virtual bool SetVolume(double volume);

@@ -39,13 +39,15 @@ public:
     void SetAttaccaState(const std::string& songNumber, unsigned char value) override {
         log_.Add("SetAttaccaState " + songNumber + " " + std::to_string(value));
     }
-    void Fade(std::function<void()> done, float seconds) override {
+    std::uint64_t Fade(std::function<void()> done, float seconds) override {
         log_.Add("Fade " + std::to_string(seconds));
         if (done) done();
+        return 0;
     }
-    void FadeTo(std::function<void()> done, float seconds, float target) override {
+    std::uint64_t FadeTo(std::function<void()> done, float seconds, float target) override {
         log_.Add("FadeTo " + std::to_string(seconds) + " " + std::to_string(target));
         if (done) done();
+        return 0;
     }
     void CancelFade(bool immediately) override { log_.Add(immediately ? "CancelFade now" : "CancelFade"); }
     void Pause(bool flag) override {
