@@ -46,6 +46,20 @@ unsigned int ShowControl::GetCaesuraTickIndex() {
     return caesuraTickIndex_;
 }
 
+bool ShowControl::HoldsAtUsedCaesura(unsigned int tick) {
+    std::lock_guard lock(stateLock_);
+    return seekToCaesura_ && seekToCaesuraTickIndex_ == tick && tickIndex_ == tick &&
+           !(caesuraReached_ && !caesuraPost_);
+}
+
+void ShowControl::KeepHoldUsedAt(unsigned int tick) {
+    {
+        std::lock_guard lock(stateLock_);
+        if (!(caesuraReached_ && !caesuraPost_) || caesuraTickIndex_ != tick) return;
+    }
+    OnCaesuraStop();
+}
+
 bool ShowControl::GetJump() {
     std::lock_guard lock(stateLock_);
     return jump_;

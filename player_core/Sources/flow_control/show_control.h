@@ -99,6 +99,12 @@ public:
     bool HasPendingCaesura();
     void ResetCaesuraState(unsigned int tick);
     unsigned int GetCaesuraTickIndex();
+    // The music stopped at the caesura at the tick and holds there: the stop
+    // used it up, so the next start plays on.
+    bool HoldsAtUsedCaesura(unsigned int tick);
+    // A rebuild's seek back to the caesura the music held at armed it again:
+    // it is used up once more, as the stop at it used it.
+    void KeepHoldUsedAt(unsigned int tick);
 
     // Jumps and ticks, under the state lock.
     bool GetJump();

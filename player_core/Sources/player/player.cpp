@@ -178,6 +178,11 @@ void Player::LoadNewChangeLog(std::function<unsigned int(unsigned int)> reseek) 
     // Checked first, so a missing function leaves the player as it was.
     if (!reseek) throw std::bad_function_call();
     const unsigned int tick = GetTickIndex();
+    // Held where the music stopped at a caesura: the rebuilt flow control
+    // would arm it again at the seek back, and the operator's next GO would
+    // only end that second hold.
+    const bool heldAtCaesura =
+        GetPlayerState() == PlayerState::Paused && GetShowControl().HoldsAtUsedCaesura(tick);
     if (StopIfPlaying()) {
         gui::GetGuiUpdate().Pause();
         notify::guiDispatcher.SendPlaybackStopped();
@@ -186,7 +191,9 @@ void Player::LoadNewChangeLog(std::function<unsigned int(unsigned int)> reseek) 
     Halt();
     GetShowControl().NotifyNewChangeLog();
     ResetPlayerNoFillBuffers();
-    Seek(reseek(tick));
+    const unsigned int target = reseek(tick);
+    Seek(target);
+    if (heldAtCaesura && target == tick) GetShowControl().KeepHoldUsedAt(tick);
 }
 
 void Player::MovePlayheadOutOfCut(unsigned int start, unsigned int end,

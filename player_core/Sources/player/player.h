@@ -146,8 +146,10 @@ public:
     void UserRequestedStop();
     // After an edit: stops a playing player (telling the GUI first), rebuilds
     // the flow control from the active change log and seeks to
-    // reseek(the GUI's tick). Playback is not restarted. An empty reseek
-    // throws std::bad_function_call before anything is done.
+    // reseek(the GUI's tick). Playback is not restarted. Held at a caesura
+    // the music stopped at, it stays held there once: the next start plays
+    // on. An empty reseek throws std::bad_function_call before anything is
+    // done.
     void LoadNewChangeLog(std::function<unsigned int(unsigned int)> reseek);
     // After a cut [start, end) was added: when the GUI's tick lies in it,
     // seeks to reseek(start). An empty reseek throws std::bad_function_call.
