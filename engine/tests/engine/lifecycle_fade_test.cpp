@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
 
 #include "engine/tests/engine/engine_rig.h"
 
@@ -118,6 +122,47 @@ TEST(EngineFade, ContinueAfterAFinishedFadeOutIsHeardAtTheVolumeInForce) {
     EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Playing));
     EXPECT_NEAR(rig.Engine().GetSinkGain(), 0.8f, 1e-6);
 }
+
+// A fade's completion is handled later on another thread: by then the
+// operator may have done something that makes the fade no longer the
+// player's. Only a fade still current lets its completion act.
+struct AfterTheFade {
+    const char* name;
+    std::function<void(zarn::Ke2AudioInterface&)> action;
+    bool stillCurrent;
+};
+
+void PrintTo(const AfterTheFade& c, std::ostream* out) { *out << c.name; }
+
+class FadeCompletion : public ::testing::TestWithParam<AfterTheFade> {};
+
+TEST_P(FadeCompletion, ActsOnlyWhileItsFadeIsCurrent) {
+    EngineRig rig(WithSongTwo(BeatLog()));
+    rig.Player().Play();
+    std::atomic<int> done{0};
+    const std::uint64_t fade = rig.Player().Fade([&] { ++done; }, 0.2f);
+    rig.Step(15);
+    for (int i = 0; i < 500 && done.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(done.load(), 1);
+    ASSERT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Faded));
+
+    if (GetParam().action) GetParam().action(rig.Player());
+    bool ran = false;
+    EXPECT_EQ(rig.Player().WhileFadeIsCurrent(fade, [&] { ran = true; }), GetParam().stillCurrent);
+    EXPECT_EQ(ran, GetParam().stillCurrent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transport, FadeCompletion,
+    ::testing::Values(AfterTheFade{"NothingSince", nullptr, true},
+                      AfterTheFade{"Pause", [](zarn::Ke2AudioInterface& p) { p.Pause(false); }, true},
+                      AfterTheFade{"NewerFade", [](zarn::Ke2AudioInterface& p) { p.FadeTo([] {}, 1.0f, 0.5f); },
+                                   false},
+                      AfterTheFade{"Stop", [](zarn::Ke2AudioInterface& p) { p.Stop(); }, false},
+                      AfterTheFade{"PlayBringsTheLevelBack", [](zarn::Ke2AudioInterface& p) { p.Play(); }, false},
+                      AfterTheFade{"NextSong", [](zarn::Ke2AudioInterface& p) { p.NextSong(); }, false},
+                      AfterTheFade{"Cancel", [](zarn::Ke2AudioInterface& p) { p.CancelFade(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine_test
