@@ -138,8 +138,6 @@ void ReportSkippedChangeLogs(zarn::Ke2AudioInterface& player) {
 
 // Plays until the show ends, the time is up or a signal comes.
 void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& seen) {
-    // The first song is loaded already: loading it again would say so twice.
-    if (!options.song.empty() && options.song != player.GetCurrentSongNumber()) player.LoadSong(options.song);
     PrintLine("show: " + player.GetShowName() + ", song " + player.GetCurrentSongNumber());
     int songLoads = 0;
     {
@@ -214,8 +212,10 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
     int exitCode = kExitOk;
     try {
         MadeFolder dataFolder(data);
+        // Song N is the first song loaded: the show's first one would be
+        // announced as loaded and never played.
         auto player = std::make_shared<zarn::Ke2AudioInterface>(options.show, data.string(), nullptr,
-                                                                std::move(environment));
+                                                                std::move(environment), options.song);
         player->ThrowIfThreadExceptions();
         ReportSkippedChangeLogs(*player);
         PlayShow(*player, options, seen);

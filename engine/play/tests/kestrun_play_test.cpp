@@ -396,15 +396,17 @@ TEST_F(KestrunPlay, ReleasesAnUnlimitedVampOnItsSecondPassAndFinishesTheRender) 
     EXPECT_LE(WavSeconds(wav), musicAndTail + 8.0) << "the vamp went on";
 }
 
-// Each load is said once: naming the song that opens the show loads it no
-// second time, and another song is one load more.
+// Each load is said once, and only of a song that plays: naming the song
+// that opens the show loads it no second time, and another song is loaded
+// in its place, not after it.
 TEST_F(KestrunPlay, SaysEachSongLoadOnce) {
     const struct {
         std::vector<std::string> song;
         std::vector<std::string> loads;
-    } cases[] = {{{}, {"song loaded: 1"}},
-                 {{"--song", "1"}, {"song loaded: 1"}},
-                 {{"--song", "2"}, {"song loaded: 1", "song loaded: 2"}}};
+        std::string show;
+    } cases[] = {{{}, {"song loaded: 1"}, "show: Demo Show, song 1"},
+                 {{"--song", "1"}, {"song loaded: 1"}, "show: Demo Show, song 1"},
+                 {{"--song", "2"}, {"song loaded: 2"}, "show: Demo Show, song 2"}};
     for (const auto& c : cases) {
         std::vector<std::string> args = {"{show}", "--data", "{work}/data", "--sink", "loopback", "--seconds", "0.5"};
         args.insert(args.end(), c.song.begin(), c.song.end());
@@ -417,6 +419,7 @@ TEST_F(KestrunPlay, SaysEachSongLoadOnce) {
             if (line.rfind("song loaded: ", 0) == 0) loads.push_back(line);
         }
         EXPECT_EQ(loads, c.loads) << outcome.out;
+        EXPECT_NE(outcome.out.find("\n" + c.show + "\n"), std::string::npos) << outcome.out;
     }
 }
 
