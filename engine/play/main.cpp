@@ -7,6 +7,10 @@
 // its Nth pass (2 by default), and ends with the number of MIDI records
 // sent. "kestrun_play --help" lists the options.
 //
+// It has no OSC: the player gets no OSC callback and its OSC processing
+// stays off, so the show's OSC cues are not sent, and nothing listens for
+// OSC commands.
+//
 // The show folder, the song and the sink are checked before anything loads;
 // each refusal is one line on standard error. Exit status: 0 played, 1 the
 // show or the sink failed (a WAV file that could not be completed too), 2
