@@ -342,6 +342,40 @@ TEST_F(KestrunPlay, WithoutAnAudioDeviceSaysHowToHearTheShow) {
     EXPECT_FALSE(fs::exists(DataHome())) << "--data replaces the default folder";
 }
 
+// A folder where a settings file of the data folder belongs is said as the
+// window says it, "<path> is a folder, not a file.", never in the C++
+// library's words, and the folder is left where it is.
+TEST_F(KestrunPlay, AFolderInASettingsFilesPlaceIsSaidAsAFolder) {
+    const struct {
+        const char* file;
+        std::string line;  // {path}: the folder
+    } cases[] = {
+        {"midiCommandSettings", "WARNING: LoadFromFile error: {path} is a folder, not a file."},
+        {"midiTimeCodeSettings",
+         "MidiTimeCodeController::MidiTimeCodeController::LoadFromFile failed with {path} is a folder, not a file."},
+        {"general_settings.zarn",
+         "WARNING: {path} is a folder, not a file. The output device is chosen automatically."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path data = work_.path() / "data";
+        fs::remove_all(data);
+        const fs::path folder = data / c.file;
+        fs::create_directories(folder);
+        // Without --sink: only then is the output device read from the settings.
+        const Outcome outcome = Run({"{show}", "--data", data.string(), "--seconds", "0"});
+        EXPECT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+        const std::string said = outcome.out + outcome.err;
+        std::string line = c.line;
+        line.replace(line.find("{path}"), 6, folder.string());
+        EXPECT_NE(said.find(line + "\n"), std::string::npos) << said;
+        for (const char* library : {"basic_filebuf", "Is a directory"}) {
+            EXPECT_EQ(said.find(library), std::string::npos) << said;
+        }
+        EXPECT_TRUE(fs::is_directory(folder));
+    }
+}
+
 // A show of one song at 240 bpm, ppqn 480, music from tick 1920 to 5760
 // (2 s, a bar a second), with the edits of `log` (begun with the song).
 void WriteOneSongShow(const fs::path& folder, zarn::test::ChangeLogBuilder& log) {

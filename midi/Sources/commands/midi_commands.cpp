@@ -116,7 +116,7 @@ MidiCommands::MidiCommands(MidiMessageDispatcher& dispatcher, const std::string&
     } catch (const kit::IoError&) {
         // No file yet: the first start.
     } catch (const std::ios_base::failure& e) {
-        kit::CoutBuffer() << "WARNING: LoadFromFile error: " << e.what() << kit::endl;
+        kit::CoutBuffer() << "WARNING: LoadFromFile error: " << zarn::ReadFailureText(settingsPath_, e) << kit::endl;
         std::error_code error;
         const bool isFile = std::filesystem::is_regular_file(std::filesystem::path(settingsPath_), error);
         KeepDamagedFile(isFile ? "it is damaged or cut short" : "it is a folder or device, not a file");
