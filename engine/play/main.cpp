@@ -7,6 +7,10 @@
 // its Nth pass (2 by default), and ends with the number of MIDI records
 // sent. "kestrun_play --help" lists the options.
 //
+// It has no OSC: the player gets no OSC callback and its OSC processing
+// stays off, so the show's OSC cues are not sent, and nothing listens for
+// OSC commands.
+//
 // The show folder, the song and the sink are checked before anything loads;
 // each refusal is one line on standard error. Exit status: 0 played, 1 the
 // show or the sink failed (a WAV file that could not be completed too), 2
@@ -138,8 +142,6 @@ void ReportSkippedChangeLogs(zarn::Ke2AudioInterface& player) {
 
 // Plays until the show ends, the time is up or a signal comes.
 void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& seen) {
-    // The first song is loaded already: loading it again would say so twice.
-    if (!options.song.empty() && options.song != player.GetCurrentSongNumber()) player.LoadSong(options.song);
     PrintLine("show: " + player.GetShowName() + ", song " + player.GetCurrentSongNumber());
     int songLoads = 0;
     {
@@ -214,8 +216,10 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
     int exitCode = kExitOk;
     try {
         MadeFolder dataFolder(data);
+        // Song N is the first song loaded: the show's first one would be
+        // announced as loaded and never played.
         auto player = std::make_shared<zarn::Ke2AudioInterface>(options.show, data.string(), nullptr,
-                                                                std::move(environment));
+                                                                std::move(environment), options.song);
         player->ThrowIfThreadExceptions();
         ReportSkippedChangeLogs(*player);
         PlayShow(*player, options, seen);

@@ -80,6 +80,7 @@ void PrintHelp(std::ostream& out) {
         << "to the end of the show, for S seconds, or until Ctrl+C. A caesura holds for two\n"
         << "seconds, then the show goes on. A vamp, counted or not, is released on its\n"
         << "second pass (--vamp-passes N: its Nth); it plays to its end and the show goes on.\n"
+        << "It sends no OSC cue and takes no OSC command.\n"
         << "\n"
         << "  --data <dataFolder>  where the player keeps its settings\n"
         << "                       (default " << DefaultDataFolder().string() << ")\n"

@@ -9,9 +9,11 @@
 #include <mutex>
 #include <vector>
 
+#include "core/Sources/common/file_io.h"
 #include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/Sources/kestrun2/app_settings_file.h"
 #include "kit/cout_buffer.h"
+#include "kit/path.h"
 #include "midi/Sources/fluidsynth/fluid_synth_sink.h"
 #include "midi/Sources/fluidsynth/wav_file_writer.h"
 #include "midi/Sources/platform/error.h"
@@ -140,6 +142,12 @@ midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::str
         }
     }
     if (!id.empty()) return ke2::OutputDeviceFactory(id);
+    // A folder in the settings file's place names no device either: said, so
+    // that the automatic choice is not taken for the settings' one.
+    const std::string folder = zarn::FolderNotFileText(kit::path::Join(dataFolder, zarn::kGeneralSettingsFileName));
+    if (!folder.empty()) {
+        kit::CoutBuffer() << "WARNING: " << folder << " The output device is chosen automatically." << kit::endl;
+    }
     if (!zarn::ReadDefaultOutputDevice(dataFolder).empty()) return {};
     return &OpenAutomaticWithHint;
 }

@@ -46,10 +46,20 @@ FileWriteError::FileWriteError(const std::string& path, const std::string& messa
 
 FileWriteError::~FileWriteError() = default;
 
-std::string NotWritableText(const std::string& path) {
+std::string FolderNotFileText(const std::string& path) {
     std::error_code ignored;
     if (fs::is_directory(fs::path(path), ignored)) return path + " is a folder, not a file.";
-    return path + " is not writable.";
+    return "";
+}
+
+std::string NotWritableText(const std::string& path) {
+    std::string folder = FolderNotFileText(path);
+    return folder.empty() ? path + " is not writable." : folder;
+}
+
+std::string ReadFailureText(const std::string& path, const std::exception& error) {
+    std::string folder = FolderNotFileText(path);
+    return folder.empty() ? error.what() : folder;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and writing, folders and modification times.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -36,10 +37,19 @@ ZARN_CORE_API std::vector<uint8_t> ReadBinaryFile(const std::string& path);
 // target that is there but not a regular file: FileWriteError naming the path
 // and the reason.
 ZARN_CORE_API void WriteBinaryFile(const std::vector<uint8_t>& bytes, const std::string& path);
+// "<path> is a folder, not a file." when a folder stands where a file should
+// be; empty otherwise.
+ZARN_CORE_API std::string FolderNotFileText(const std::string& path);
 // What to tell an operator whose settings file could not be written: a folder
-// in its place is named as such ("<path> is a folder, not a file."), anything
-// else is "<path> is not writable.".
+// in its place is named as such (FolderNotFileText), anything else is
+// "<path> is not writable.".
 ZARN_CORE_API std::string NotWritableText(const std::string& path);
+// Why the file at `path` did not read: a folder in its place as
+// FolderNotFileText says it, anything else in the error's own words. A folder
+// opens for reading here and fails only at the first read, and the library's
+// words for that ("basic_filebuf::underflow error reading the file: Is a
+// directory") tell an operator nothing.
+ZARN_CORE_API std::string ReadFailureText(const std::string& path, const std::exception& error);
 // Lets `write` fill a temporary file beside the target, then flushes, syncs
 // to disk, closes and renames it over the target (and syncs the folder), so the target is either the old file or the
 // whole new one. A failed open, write, flush, close or rename throws

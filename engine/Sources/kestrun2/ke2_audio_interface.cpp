@@ -16,7 +16,8 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
     : Ke2AudioInterface(showFolder, dataFolder, std::move(callback), ke2::EngineEnvironment{}) {}
 
 Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::string& dataFolder,
-                                     std::shared_ptr<PlayerOscCallback> callback, ke2::EngineEnvironment environment)
+                                     std::shared_ptr<PlayerOscCallback> callback, ke2::EngineEnvironment environment,
+                                     const std::string& firstSong)
     : AudioInterface(showFolder, dataFolder), oscCallback_(std::move(callback)) {
     Initialize();
     // The device the settings name stays the player's choice even when this
@@ -43,14 +44,18 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
             *player_, [player](unsigned int* tick) { return player->ReadHeardTick(tick); }));
         gui::GetGuiUpdate().StartUpdateGenerator();
 
-        std::vector<std::string> numbers = GetShowData().GetSongNumbers();
-        std::sort(numbers.begin(), numbers.end(), kit::NumericStringCompare());
-        const auto first = std::find_if(numbers.begin(), numbers.end(),
-                                        [&](const std::string& n) { return player_->Flow().SongIsNotSkip(n); });
-        if (first != numbers.end()) {
-            player_->LoadSong(*first);
-        } else if (!numbers.empty()) {
-            player_->LoadSong(numbers.front());
+        if (!firstSong.empty()) {
+            player_->LoadSong(firstSong);
+        } else {
+            std::vector<std::string> numbers = GetShowData().GetSongNumbers();
+            std::sort(numbers.begin(), numbers.end(), kit::NumericStringCompare());
+            const auto first = std::find_if(numbers.begin(), numbers.end(),
+                                            [&](const std::string& n) { return player_->Flow().SongIsNotSkip(n); });
+            if (first != numbers.end()) {
+                player_->LoadSong(*first);
+            } else if (!numbers.empty()) {
+                player_->LoadSong(numbers.front());
+            }
         }
     } catch (...) {
         DetachMidiCommands();

@@ -2,7 +2,7 @@
 // The program's player: the facade over the engine's player. It loads the
 // show, creates the engine (streams, clock, output, synthesizer), installs
 // the process-wide GUI updater over the heard tick and loads the show's
-// first song that is not skipped.
+// first song that is not skipped (or the song a tool asks for).
 //
 // The synthesizer follows the output device id of the data folder's
 // "general_settings.zarn" (`defaultOutputDeviceString`): see
@@ -25,9 +25,12 @@ public:
     // The callback may be null (OSC off).
     Ke2AudioInterface(const std::string& showFolder, const std::string& dataFolder,
                       std::shared_ptr<PlayerOscCallback> callback);
-    // With the clock, timers or synthesizer of a test or a tool.
+    // With the clock, timers or synthesizer of a test or a tool. A tool that
+    // starts elsewhere names its first song, so that no other song is loaded
+    // (and announced) before it; empty: the first song that is not skipped.
     Ke2AudioInterface(const std::string& showFolder, const std::string& dataFolder,
-                      std::shared_ptr<PlayerOscCallback> callback, ke2::EngineEnvironment environment);
+                      std::shared_ptr<PlayerOscCallback> callback, ke2::EngineEnvironment environment,
+                      const std::string& firstSong = "");
     // MIDI commands first, then the engine's threads, the GUI updater, the
     // engine: no thread is left.
     ~Ke2AudioInterface() override;

@@ -281,6 +281,7 @@ TEST_F(KestrunPlay, HelpListsEverySinkItAcceptsAndNoneItRefuses) {
         << help.out;
     EXPECT_NE(help.out.find("  --vamp-passes N      release each vamp on its Nth pass (default 2)\n"), std::string::npos)
         << help.out;
+    EXPECT_NE(help.out.find("\nIt sends no OSC cue and takes no OSC command.\n"), std::string::npos) << help.out;
     EXPECT_FALSE(fs::exists(DataHome())) << "help makes no folder";
 }
 
@@ -341,6 +342,40 @@ TEST_F(KestrunPlay, WithoutAnAudioDeviceSaysHowToHearTheShow) {
     EXPECT_FALSE(fs::exists(DataHome())) << "--data replaces the default folder";
 }
 
+// A folder where a settings file of the data folder belongs is said as the
+// window says it, "<path> is a folder, not a file.", never in the C++
+// library's words, and the folder is left where it is.
+TEST_F(KestrunPlay, AFolderInASettingsFilesPlaceIsSaidAsAFolder) {
+    const struct {
+        const char* file;
+        std::string line;  // {path}: the folder
+    } cases[] = {
+        {"midiCommandSettings", "WARNING: LoadFromFile error: {path} is a folder, not a file."},
+        {"midiTimeCodeSettings",
+         "MidiTimeCodeController::MidiTimeCodeController::LoadFromFile failed with {path} is a folder, not a file."},
+        {"general_settings.zarn",
+         "WARNING: {path} is a folder, not a file. The output device is chosen automatically."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path data = work_.path() / "data";
+        fs::remove_all(data);
+        const fs::path folder = data / c.file;
+        fs::create_directories(folder);
+        // Without --sink: only then is the output device read from the settings.
+        const Outcome outcome = Run({"{show}", "--data", data.string(), "--seconds", "0"});
+        EXPECT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+        const std::string said = outcome.out + outcome.err;
+        std::string line = c.line;
+        line.replace(line.find("{path}"), 6, folder.string());
+        EXPECT_NE(said.find(line + "\n"), std::string::npos) << said;
+        for (const char* library : {"basic_filebuf", "Is a directory"}) {
+            EXPECT_EQ(said.find(library), std::string::npos) << said;
+        }
+        EXPECT_TRUE(fs::is_directory(folder));
+    }
+}
+
 // A show of one song at 240 bpm, ppqn 480, music from tick 1920 to 5760
 // (2 s, a bar a second), with the edits of `log` (begun with the song).
 void WriteOneSongShow(const fs::path& folder, zarn::test::ChangeLogBuilder& log) {
@@ -396,15 +431,17 @@ TEST_F(KestrunPlay, ReleasesAnUnlimitedVampOnItsSecondPassAndFinishesTheRender) 
     EXPECT_LE(WavSeconds(wav), musicAndTail + 8.0) << "the vamp went on";
 }
 
-// Each load is said once: naming the song that opens the show loads it no
-// second time, and another song is one load more.
+// Each load is said once, and only of a song that plays: naming the song
+// that opens the show loads it no second time, and another song is loaded
+// in its place, not after it.
 TEST_F(KestrunPlay, SaysEachSongLoadOnce) {
     const struct {
         std::vector<std::string> song;
         std::vector<std::string> loads;
-    } cases[] = {{{}, {"song loaded: 1"}},
-                 {{"--song", "1"}, {"song loaded: 1"}},
-                 {{"--song", "2"}, {"song loaded: 1", "song loaded: 2"}}};
+        std::string show;
+    } cases[] = {{{}, {"song loaded: 1"}, "show: Demo Show, song 1"},
+                 {{"--song", "1"}, {"song loaded: 1"}, "show: Demo Show, song 1"},
+                 {{"--song", "2"}, {"song loaded: 2"}, "show: Demo Show, song 2"}};
     for (const auto& c : cases) {
         std::vector<std::string> args = {"{show}", "--data", "{work}/data", "--sink", "loopback", "--seconds", "0.5"};
         args.insert(args.end(), c.song.begin(), c.song.end());
@@ -417,6 +454,7 @@ TEST_F(KestrunPlay, SaysEachSongLoadOnce) {
             if (line.rfind("song loaded: ", 0) == 0) loads.push_back(line);
         }
         EXPECT_EQ(loads, c.loads) << outcome.out;
+        EXPECT_NE(outcome.out.find("\n" + c.show + "\n"), std::string::npos) << outcome.out;
     }
 }
 

@@ -35,6 +35,13 @@ std::string LeftOutText(std::size_t skipped, std::size_t total) {
     return text;
 }
 
+// How many of the file's bindings cannot be used: a file of one binding
+// has no "1 of its 1".
+std::string NotValidText(std::size_t skipped, std::size_t total) {
+    if (skipped == 1 && total == 1) return "Its one binding is not valid";
+    return kit::format("%zu of its %zu bindings %s not valid", skipped, total, skipped == 1 ? "is" : "are");
+}
+
 const std::string kHeader = "MidiCommandsSettings";
 constexpr std::uint64_t kRecordBytes = 4;
 
@@ -109,7 +116,7 @@ MidiCommands::MidiCommands(MidiMessageDispatcher& dispatcher, const std::string&
     } catch (const kit::IoError&) {
         // No file yet: the first start.
     } catch (const std::ios_base::failure& e) {
-        kit::CoutBuffer() << "WARNING: LoadFromFile error: " << e.what() << kit::endl;
+        kit::CoutBuffer() << "WARNING: LoadFromFile error: " << zarn::ReadFailureText(settingsPath_, e) << kit::endl;
         std::error_code error;
         const bool isFile = std::filesystem::is_regular_file(std::filesystem::path(settingsPath_), error);
         KeepDamagedFile(isFile ? "it is damaged or cut short" : "it is a folder or device, not a file");
@@ -191,8 +198,7 @@ void MidiCommands::LoadFromFile() {
     if (skippedCount > 0) {
         loadProblem_ = zarn::DamagedFileNotice(
             "The MIDI command settings file", settingsPath_,
-            kit::format("%zu of its %zu bindings %s not valid: %s", skippedCount, records.size(),
-                        skippedCount == 1 ? "is" : "are", skipped.c_str()),
+            NotValidText(skippedCount, records.size()) + ": " + skipped,
             LeftOutText(skippedCount, records.size()),
             zarn::KeepDamagedCopy(settingsPath_));
     }

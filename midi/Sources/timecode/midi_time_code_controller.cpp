@@ -27,7 +27,7 @@ MidiTimeCodeController::MidiTimeCodeController(const std::string& settingsPath)
         // No file yet: the first start keeps the defaults.
     } catch (const std::exception& e) {
         kit::CoutBuffer() << "MidiTimeCodeController::MidiTimeCodeController" << "::LoadFromFile failed with "
-                          << e.what() << kit::endl;
+                          << zarn::ReadFailureText(settingsPath_, e) << kit::endl;
     }
 }
 

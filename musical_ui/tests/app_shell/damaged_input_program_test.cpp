@@ -211,16 +211,17 @@ TEST_F(DamagedInput, AFolderInASettingsFilesPlaceIsSaidAsAFolder) {
 }
 
 // Bindings that no MIDI command can have (a hand edit, flipped bits) are left
-// out and the rest kept; since the file is written again at the close without
-// them, the window says which, as the MIDI Manager names them (command name,
-// message type, channel counted from 1, note or controller), and the bytes as
-// they were stay beside it.
+// out and any others kept; since the file is written again at the close
+// without them, the window says which, as the MIDI Manager names them
+// (command name, message type, channel counted from 1, note or controller),
+// and the bytes as they were stay beside it.
 TEST_F(DamagedInput, InvalidMidiBindingsAreSaidAsTheMidiManagerNamesThemAndTheOthersKept) {
     struct Case {
         const char* name;
-        std::string records;  // after Play on NoteOn, channel 3, note 4; four bytes each
+        std::string records;  // four bytes each
         const char* says;
-        const char* leftOut;  // said of one binding or of several
+        const char* leftOut;  // said of one binding or of several, and of the others when there are any
+        bool afterPlay = true;  // the records follow Play on NoteOn, channel 3, note 4
     };
     const char* it = "It is left out until it is learned again; the other bindings are kept";
     const char* they = "They are left out until they are learned again; the other bindings are kept";
@@ -237,6 +238,9 @@ TEST_F(DamagedInput, InvalidMidiBindingsAreSaidAsTheMidiManagerNamesThemAndTheOt
          "2 of its 3 bindings are not valid: Pause on status 145, channel 2, note 5 (a command takes only NoteOn, "
          "ControlChange or ProgramChange); unknown command 50 on NoteOn, channel 1, note 1 (there is no such "
          "command).", they},
+        {"the file's one binding", std::string("\x03\x90\x13\x07", 4),
+         "Its one binding is not valid: Pause on NoteOn, channel 20, note 7 (there are only channels 1 to 16).",
+         "It is left out until it is learned again", false},
     };
     const std::string play("\x02\x90\x02\x04", 4);
     for (const Case& c : cases) {
@@ -244,9 +248,9 @@ TEST_F(DamagedInput, InvalidMidiBindingsAreSaidAsTheMidiManagerNamesThemAndTheOt
         fs::remove_all(DataFolder());
         PutDemoShow();
         const fs::path file = DataFolder() / "midiCommandSettings";
-        const auto count = static_cast<char>(1 + c.records.size() / 4);
+        const auto count = static_cast<char>((c.afterPlay ? 1 : 0) + c.records.size() / 4);
         const std::string bytes = std::string("\x14MidiCommandsSettings\x00\x00\x00\x00\x00", 26) + count +
-                                  std::string(1, '\x00') + play + c.records;
+                                  std::string(1, '\x00') + (c.afterPlay ? play : "") + c.records;
         WriteFile(file, bytes);
 
         QProcess program;
@@ -254,12 +258,16 @@ TEST_F(DamagedInput, InvalidMidiBindingsAreSaidAsTheMidiManagerNamesThemAndTheOt
         ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
         EXPECT_THAT(output, HasSubstr("Message shown: Settings File Damaged\n")) << output;
         EXPECT_THAT(output, HasSubstr("The MIDI command settings file \"" + file.string() + "\" cannot be read: " +
-                                      c.says + " " + c.leftOut));
+                                      c.says + " " + c.leftOut + "."));
         const fs::path kept = file.string() + ".damaged";
         EXPECT_THAT(output, HasSubstr("The damaged file was kept as \"" + kept.string() + "\"."));
         EXPECT_EQ(Close(program, output), 0) << output;
         EXPECT_EQ(ReadFile(kept), bytes);
-        EXPECT_THAT(ReadFile(file), HasSubstr(std::string("\x01\x00", 2) + play)) << "Play stays bound, alone";
+        if (c.afterPlay) {
+            EXPECT_THAT(ReadFile(file), HasSubstr(std::string("\x01\x00", 2) + play)) << "Play stays bound, alone";
+        } else {
+            EXPECT_EQ(ReadFile(file).substr(26), std::string(2, '\x00')) << "no binding stays";
+        }
     }
 }
 
