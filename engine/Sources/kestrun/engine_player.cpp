@@ -356,6 +356,10 @@ bool EnginePlayer::ReadHeardTick(unsigned int* tick) {
 void EnginePlayer::OnStopped() {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load() || !running_.load()) return;
+    // The output disarmed itself before it reported; armed again, it plays a
+    // run that the transport started while this report waited for it (a seek
+    // as the music ended). That run is not over.
+    if (output_->PlaybackIsActive()) return;
     RunEnd end = RunEnd::None;
     {
         std::lock_guard render(renderLock_);

@@ -214,6 +214,12 @@ public:
             }
         }
     }
+    // One MIDI clock without waiting for the refill; false once the clock is
+    // disarmed (a run ended, or none is armed).
+    bool StepClock() {
+        clock_->Advance(kClockNs);
+        return midiClock_->Step();
+    }
     // Steps until the state is reached (or the limit).
     bool StepUntilState(PlayerState state, int limit) {
         for (int i = 0; i < limit; ++i) {

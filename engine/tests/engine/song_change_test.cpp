@@ -3,9 +3,11 @@
 // and nothing more sounds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/tests/engine/engine_rig.h"
@@ -113,6 +115,38 @@ TEST_P(SongChange, LeavesThePlayerAsStopThenTheSongChangeWould) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, SongChange, ::testing::ValuesIn(SongChangeCases()),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The end of a run is reported from the output's own thread, which waits
+// for the transport. A seek that starts a new run first (the operator
+// clicked the timeline as the song ended) must not have that report applied
+// to the new run: it would mark it stopped while it plays, and its own end
+// would then take no next song.
+TEST(SongEnd, AReportOfAnEndedRunLeavesTheRunAfterItPlaying) {
+    EngineRig rig(WithSongTwo(BeatLog()));
+    const unsigned int end = rig.Player().GetSongLength("1");
+    rig.Player().Seek(end - 4 * 20);
+    rig.Player().Play();
+    rig.Step(2);
+    // A fade of no length completes at once on this thread, with the
+    // transport held: the run's end is played meanwhile, and its report waits.
+    bool ended = false;
+    rig.Player().FadeTo(
+        [&] {
+            for (int i = 0; i < 50 && !ended; ++i) ended = !rig.StepClock();
+            rig.Player().Seek(end - 24 * 20);
+        },
+        0.0f, 1.0f);
+    ASSERT_TRUE(ended) << "the run did not end";
+    ASSERT_TRUE(rig.Engine().IsRunning());
+    EXPECT_EQ(rig.Player().GetCurrentSongNumber(), "1");
+
+    // The new run plays to the song's end, and the show takes the next song.
+    for (int i = 0; i < 100 && rig.Player().GetCurrentSongNumber() == "1"; ++i) {
+        rig.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(rig.Player().GetCurrentSongNumber(), "2") << "the song's end took no next song";
+}
 
 }  // namespace
 }  // namespace engine_test
