@@ -280,6 +280,14 @@ bool EnginePlayer::SwitchToAttaccaSong_() {
     stepper_->SetTriggerOsc(false);
     stream_->Seek(stepper_->GetPosition());
     attaccaPending_ = true;
+    {
+        // The buffers filled before this one hold the old song; the window
+        // and a stop place the new one at its start until its music is heard.
+        std::lock_guard info(infoMutex_);
+        attaccaFill_ = fillSeq_;
+        heardEnd_.store(stepper_->GetPosition());
+        StoreHeard_(stepper_->GetPosition());
+    }
     const unsigned int ticksPerClock = TicksPerClock_();
     clock_->SetTicksPerClock(ticksPerClock);
     notify::guiDispatcher.SendSongLoaded(next);
@@ -294,6 +302,7 @@ void EnginePlayer::OnClockIsActive() {
     ++sentSeq_;
     BufferInfo info;
     std::vector<CL::Osc> heard;
+    bool placed = false;
     {
         std::lock_guard lock(infoMutex_);
         // Disarmed since this clock began: its buffer is not heard, and the
@@ -302,12 +311,21 @@ void EnginePlayer::OnClockIsActive() {
         const auto found = bufferInfo_.find(&buffer);
         if (found == bufferInfo_.end()) return;
         info = found->second;
-        heardEnd_.store(info.end);
+        // The last buffers of a song an attacca left behind are heard after
+        // the next song took over: their ticks are the old song's and would
+        // place the new song there (the window, a Pause's seek back).
+        placed = info.fill >= attaccaFill_;
+        if (placed) {
+            heardEnd_.store(info.end);
+            // Stored under the lock, so a stop or song change that disarms
+            // after this clock began keeps the position it set.
+            StoreHeard_(info.tick);
+        }
         // A buffer filled too late for its clock was played at the next one
         // unseen: its cues go now, with this one's.
         heard = TakeCuesHeardBy_(info.fill);
     }
-    SetHeard_(info.tick);
+    if (placed) EnsureGuiIsCurrent();
     flow_.HandOverHeardOscCues(heard);
 }
 
@@ -338,9 +356,13 @@ void EnginePlayer::PlayThroughCancelledHold_() {
     }
 }
 
-void EnginePlayer::SetHeard_(unsigned int tick) {
+void EnginePlayer::StoreHeard_(unsigned int tick) {
     heardTick_.store(tick);
     heardChanged_.store(true);
+}
+
+void EnginePlayer::SetHeard_(unsigned int tick) {
+    StoreHeard_(tick);
     // Every change of position or song ends here. While nothing plays the
     // updater rests, so the window would keep showing the old place: one
     // update carries the new one at once, as the clock would while playing.
@@ -466,6 +488,7 @@ void EnginePlayer::StartRun_() {
             std::lock_guard info(infoMutex_);
             bufferInfo_.clear();
             unheardCues_.clear();
+            attaccaFill_ = 0;
             hearing_ = true;
         }
         {

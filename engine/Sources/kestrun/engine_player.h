@@ -156,6 +156,9 @@ private:
     std::string Neighbour_(int direction);
     bool SwitchToAttaccaSong_();
     void ApplyGain_();
+    // The heard tick, for the GUI updater; SetHeard_ also has the window
+    // show it while nothing plays.
+    void StoreHeard_(unsigned int tick);
     void SetHeard_(unsigned int tick);
     void OpenSynth_(const midi_platform::SynthSinkFactory& factory);
     // OpenSynth_ for the operator's choice. When the device does not open,
@@ -207,6 +210,9 @@ private:
     // Under infoMutex_: the run's buffers may still be heard (false from the
     // disarm on, so a clock already under way hears nothing more).
     bool hearing_ = false;
+    // Under infoMutex_: the fill count of the run's first buffer of the song
+    // an attacca went on to; the buffers before it hold earlier songs.
+    std::uint64_t attaccaFill_ = 0;
     std::atomic<std::uint64_t> sentSeq_{0};
     std::atomic<std::uint64_t> fills_{0};
     std::atomic<std::int64_t> lastFillNs_{0};

@@ -140,12 +140,34 @@ TEST(SongEnd, AReportOfAnEndedRunLeavesTheRunAfterItPlaying) {
     ASSERT_TRUE(rig.Engine().IsRunning());
     EXPECT_EQ(rig.Player().GetCurrentSongNumber(), "1");
 
-    // The new run plays to the song's end, and the show takes the next song.
-    for (int i = 0; i < 100 && rig.Player().GetCurrentSongNumber() == "1"; ++i) {
-        rig.Step();
+    // The new run plays to the song's end, and the show takes the next song
+    // once the output's thread has reported that end.
+    for (int i = 0; i < 60 && rig.Engine().IsRunning(); ++i) rig.Step();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (rig.Player().GetCurrentSongNumber() == "1" && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(rig.Player().GetCurrentSongNumber(), "2") << "the song's end took no next song";
+}
+
+// At an attacca the next song takes over where the music is filled, a few
+// clocks before the last of the song before is heard. Meanwhile the player
+// is at the new song's start: a Pause there stays in the new song's start,
+// never at the old song's ticks, which in the new song lie near its end.
+TEST(AttaccaJoin, APauseAsTheNextSongTakesOverStaysAtItsStart) {
+    EngineRig rig(WithSongTwo(BeatLog().Attacca(1)));
+    const unsigned int end = rig.Player().GetSongLength("1");
+    const unsigned int nextStart = rig.Player().GetSongStartTickIndex("2");
+    rig.Player().Seek(end - 12 * 20);
+    rig.Player().Play();
+    for (int i = 0; i < 24 && rig.Player().GetCurrentSongNumber() == "1"; ++i) rig.Step();
+    ASSERT_EQ(rig.Player().GetCurrentSongNumber(), "2");
+    EXPECT_LT(rig.Engine().GetHeardTick(), end - 4 * 20) << "the old song's ticks are taken for the new one's";
+
+    rig.Player().Pause(false);
+    EXPECT_EQ(rig.Player().GetCurrentSongNumber(), "2");
+    EXPECT_LT(rig.Engine().Flow().GetTickIndex(), nextStart + 480) << "the Pause went to the old song's place";
+    EXPECT_LT(rig.Player().GetTickIndex(), nextStart + 480);
 }
 
 }  // namespace
