@@ -246,6 +246,14 @@ void SfxPlayerControllerImpl::restart(qulonglong id) {
             [this, id, timer] {
                 list_->resumeRemoval(id);
                 timer->deleteLater();
+                // A Stop in this moment ended the new playback while its row
+                // was held, so nothing removed it: it goes now, as any
+                // finished playback's row does, rather than show as playing.
+                const auto found = players_.find(id);
+                if (found == players_.end() || found->second->Done()) {
+                    RowDone_(id);
+                    return;
+                }
                 list_->setData(id, true, ActiveAudioListModel::IsPlayingRole);
             },
             Qt::DirectConnection);

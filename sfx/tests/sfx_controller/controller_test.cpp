@@ -7,7 +7,9 @@
 
 #include <QSignalSpy>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "sfx/Sources/cross_platform/sfx_player.h"
 #include "sfx/Sources/cross_platform/sfx_player_connection_mediator.h"
@@ -123,6 +125,28 @@ TEST_F(ControllerTest, PlayingARowThatPlaysRestartsIt) {
     // The hold is gone: the end of the new playback removes the row.
     Output().HoldAtEnd(false);
     EXPECT_TRUE(WaitFor([&] { return !list_->contains(id); }, std::chrono::milliseconds(2000)));
+}
+
+// The row is held for a moment while a restart begins; a Stop in that moment
+// ends the new playback before the row shows it. The row then goes as that of
+// any finished playback, and never shows a silent effect as playing.
+TEST_F(ControllerTest, AStopJustAfterARestartLeavesNoPlayingRow) {
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait());
+    const uint64_t id = IdOf("sfx.001");
+    Output().HoldAtEnd(true);
+    ASSERT_TRUE(controller_->play(id));
+    ASSERT_TRUE(WaitFor([] { return Output().SinksAtEnd() == 1; }));
+
+    ASSERT_TRUE(controller_->play(id));
+    controller_->stop(id);
+    // Done before this thread runs the restart's moment out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!controller_->Done(id) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(controller_->Done(id));
+    EXPECT_TRUE(WaitFor([&] { return !list_->contains(id); }, std::chrono::milliseconds(2000)))
+        << "the stopped effect's row stays, playing: " << list_->isPlaying(id);
 }
 
 TEST_F(ControllerTest, APinnedRowOutlivesItsPlaybackUntilUnpinned) {
