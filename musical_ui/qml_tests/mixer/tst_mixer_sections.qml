@@ -174,7 +174,8 @@ TestCase {
         const box = row.instrumentControl
         box.choices.open()
         tryVerify(() => box.choices.opened)
-        wait(50)
+        // A click before the open list's first layout misses its row.
+        verify(waitForItemPolished(box.comboControl.popupList), "the open list was laid out")
         mouseClick(box.comboControl.popupList.itemAtIndex(index))
         tryVerify(() => !box.choices.visible)
     }

@@ -174,10 +174,12 @@ TEST_P(ListPick, TheTimelineScrollsToWhatWasPicked) {
     QObject* timeline = qvariant_cast<QObject*>(Property("timelineControl"));
     ASSERT_NE(timeline, nullptr);
     QQuickItem* zoomIn = Item(timeline, "zoomInButton");
-    // Each press animates for 250 ms: 1.6, 2.2, 2.8, 3.4, 4.0.
-    for (int press = 0; press < 5; ++press) {
+    // Each press animates for 250 ms from the scale shown at the press, so
+    // each waits for the last one's end: 1.6, 2.2, 2.8, 3.4, 4.0.
+    for (const double step : {1.6, 2.2, 2.8, 3.4, 4.0}) {
         Click(zoomIn);
-        Process(std::chrono::milliseconds(350));
+        ASSERT_TRUE(WaitUntil([&] { return std::abs(timeline->property("viewScale").toDouble() - step) < 1e-9; }))
+            << "zoomed to " << timeline->property("viewScale").toDouble() << ", not " << step;
     }
     ASSERT_DOUBLE_EQ(timeline->property("viewScale").toDouble(), 4.0);
     ASSERT_EQ(timeline->property("viewStart").toInt(), 0);

@@ -68,12 +68,13 @@ TestCase {
         return box
     }
 
-    // The list lays out its rows after the popup has opened; a pointer
-    // aimed at a row waits for that.
+    // The list lays out its rows in the first frame after the popup has
+    // opened, and a click before that frame misses the row it is aimed at:
+    // a pointer aimed at a row waits for that layout.
     function openPopup(box) {
         box.choices.open()
         tryVerify(() => box.choices.opened)
-        wait(50)
+        verify(waitForItemPolished(box.comboControl.popupList), "the open list was laid out")
     }
 
     function rowTexts(box) {

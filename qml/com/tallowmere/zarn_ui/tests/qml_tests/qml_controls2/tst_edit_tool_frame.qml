@@ -79,7 +79,8 @@ TestCase {
         box.comboControl.forceActiveFocus()
         box.choices.open()
         tryVerify(() => box.choices.opened)
-        wait(50)
+        // A click before the open list's first layout misses its row.
+        verify(waitForItemPolished(box.comboControl.popupList), "the open list was laid out")
     }
 
     function test_select_all_sets_first_in_and_last_out() {
