@@ -48,16 +48,11 @@ unsigned int ShowControl::GetCaesuraTickIndex() {
 
 bool ShowControl::HoldsAtUsedCaesura(unsigned int tick) {
     std::lock_guard lock(stateLock_);
-    return seekToCaesura_ && seekToCaesuraTickIndex_ == tick && tickIndex_ == tick &&
-           !(caesuraReached_ && !caesuraPost_);
+    return seekToCaesura_ && seekToCaesuraTickIndex_ == tick && tickIndex_ == tick && !HasPendingCaesura();
 }
 
 void ShowControl::KeepHoldUsedAt(unsigned int tick) {
-    {
-        std::lock_guard lock(stateLock_);
-        if (!(caesuraReached_ && !caesuraPost_) || caesuraTickIndex_ != tick) return;
-    }
-    OnCaesuraStop();
+    if (HasPendingCaesura() && GetCaesuraTickIndex() == tick) OnCaesuraStop();
 }
 
 bool ShowControl::GetJump() {
