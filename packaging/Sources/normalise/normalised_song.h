@@ -1,0 +1,61 @@
+#pragma once
+// A Standard MIDI File as a notation program or sequencer wrote it, put into
+// the form the show's own import takes: one conductor track with tempo,
+// meter, key and markers; one voice track per MIDI channel that sounds, named
+// with the channel it plays on; a score page track; and one lead-in bar
+// before the file's first bar, which a show needs before its song start.
+// The import's rules stay strict; every leniency lives here.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zarn::packaging {
+
+// A file that cannot become a song: not MIDI, cut short, damaged, a kind the
+// show cannot hold, or without a note. The text says why in plain words,
+// without the file's name (the caller names the file).
+class SongRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One voice track of the normalised file.
+struct NormalisedTrack {
+    std::string name;       // as written before the channel tokens, no "@"
+    uint8_t channel = 0;    // 0-15; 9 is percussion
+    int program = -1;       // the first program change (0-127), -1 when none
+    uint32_t noteCount = 0;
+};
+
+struct NormalisedSong {
+    // The whole normalised file (format 1), ready for the import's reader.
+    std::vector<uint8_t> smf;
+    // The file's own title: its sequence or first track name, trimmed and
+    // without "@"; empty when it has none.
+    std::string title;
+    uint16_t ppqn = 0;
+    // The length of the added lead-in bar; every event of the file sits this
+    // many ticks later than in the file.
+    uint32_t leadInTicks = 0;
+    // Bars of the file's own music (the lead-in not counted).
+    uint32_t barCount = 0;
+    // At the file's start: quarter notes per minute, and meter as "3/4".
+    double tempoBpm = 120.0;
+    std::string meter;
+    std::vector<NormalisedTrack> tracks;
+    uint32_t noteCount = 0;
+    // Each change made that a user should know of, one line each, in words.
+    std::vector<std::string> warnings;
+};
+
+struct NormaliseOptions {
+    // Keep a page track the file has; otherwise (or without one) an empty
+    // page track is made, so the pages are turned by hand.
+    bool keepPageTrack = true;
+};
+
+// Reads and normalises one file's bytes; throws SongRefused.
+NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const NormaliseOptions& options = {});
+
+}  // namespace zarn::packaging
