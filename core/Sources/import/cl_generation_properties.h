@@ -12,6 +12,15 @@ struct CLGenerationProperties {
     // Sound-effect directives and event ids need it; without it the
     // sound-effect directives are refused.
     bool advancedFeatures = false;
+    // Files from outside the show's own workflow must sound as they do in
+    // any player, so the packager sets these two.
+    // A track whose name assigns a port and channel ("@p", "@ch") plays on
+    // that channel: it takes the assigned channel as its track id instead of
+    // its position.
+    bool channelsFromTrackNames = false;
+    // Every controller after tick 0 is kept with its value, not only the
+    // allowed list (pitch-bend range, bank select, expression, ...).
+    bool keepAllControllers = false;
 };
 
 }  // namespace CL

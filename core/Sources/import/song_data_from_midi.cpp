@@ -19,7 +19,7 @@ SongData::SongData(const std_midi::MIDIFile& file, const CL::CLGenerationPropert
     warnings << std::endl << "Warnings for " << file.GetFilename() << ":" << std::endl;
     timeline_ = std::make_shared<TL::Timeline>(file, properties);
     try {
-        voiceData_ = std::make_shared<VoiceData>(file);
+        voiceData_ = std::make_shared<VoiceData>(file, properties);
     } catch (const GroupsException& error) {
         throw GroupsException(kit::format("%s: %s '%s'", number_.c_str(), name_.c_str(), error.what()));
     }

@@ -1,7 +1,9 @@
 // Voice tracks and voice data from the tracks of a MIDI file.
+#include <optional>
 #include <string>
 
 #include "core/Sources/import/allowed_ccs.h"
+#include "core/Sources/import/cl_generation_properties.h"
 #include "core/Sources/import/warnings.h"
 #include "core/Sources/showdata/showdata_errors.h"
 #include "core/Sources/showdata/voice_data.h"
@@ -46,7 +48,10 @@ void WriteAllowedControllers() {
 
 }  // namespace
 
-VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track) : rangeLow_(kNoRange), rangeHigh_(kNoRange) {
+VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track) : VoiceTrack(track, CL::CLGenerationProperties()) {}
+
+VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track, const CL::CLGenerationProperties& properties)
+    : rangeLow_(kNoRange), rangeHigh_(kNoRange) {
     const auto& packets = track.GetPackets();
     const std_midi::MIDIPacket& first = packets.at(0);
     if (first.delta_time() != 0) {
@@ -86,6 +91,10 @@ VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track) : rangeLow_(kNoRange), 
                 continue;
             }
             const uint8_t controller = message.GetData1();
+            if (properties.keepAllControllers) {
+                events_.emplace_back(tick, message);
+                continue;
+            }
             if (!allowed_ccs.contains(controller)) {
                 if (controller == kAudioMark) {
                     warnings << "CC 25 found at " << tick << ", not in PDF track." << std::endl;
@@ -108,17 +117,42 @@ VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track) : rangeLow_(kNoRange), 
     }
 }
 
-VoiceData::VoiceData(const std_midi::MIDIFile& file) {
+namespace {
+
+// The port and channel a track name assigns, read by the groups' own token
+// rules (so a bad "@p" or "@ch" fails here with their message).
+std::optional<uint16_t> AssignedChannelOfName(const std::string& name) {
+    Groups scratch;
+    auto probe = std::make_shared<VoiceTrack>(0, name);
+    scratch.AddTrack(probe);
+    if (!probe->HasAssignedChannel()) return std::nullopt;
+    return probe->GetAssignedChannel();
+}
+
+}  // namespace
+
+VoiceData::VoiceData(const std_midi::MIDIFile& file) : VoiceData(file, CL::CLGenerationProperties()) {}
+
+VoiceData::VoiceData(const std_midi::MIDIFile& file, const CL::CLGenerationProperties& properties) {
     const auto& tracks = file.GetTracks();
-    uint16_t id = 0;
+    uint16_t position = 0;
     for (size_t i = 1; i < tracks.size(); ++i) {
         const std::string& name = tracks[i]->GetTrackName();
         if (name == "PDF" || name == "pdf") continue;
-        auto track = std::make_shared<VoiceTrack>(*tracks[i]);
+        auto track = std::make_shared<VoiceTrack>(*tracks[i], properties);
+        uint16_t id = position++;
+        if (properties.channelsFromTrackNames) {
+            if (const auto assigned = AssignedChannelOfName(track->GetTrackName())) id = *assigned;
+        }
         track->SetTrackId(id);
         groups_.AddTrack(track);
+        // Two tracks on one id would play as one, and the file form keeps only one.
+        if (tracks_.contains(id)) {
+            throw DuplicateTrackID(kit::format("Track \"%s\" plays on port %u channel %u, as track \"%s\" does",
+                                               track->GetTrackName().c_str(), static_cast<unsigned>(id >> 4U) + 1,
+                                               static_cast<unsigned>(id & 0x0FU) + 1, tracks_.at(id)->GetTrackName().c_str()));
+        }
         tracks_.emplace(id, std::move(track));
-        ++id;
     }
 }
 

@@ -14,7 +14,10 @@
 
 namespace std_midi {
 class MIDIFile;
-}  // namespace std_midi
+}
+namespace CL {
+struct CLGenerationProperties;
+}  // namespace CL
 
 namespace zarn_midi {
 
@@ -32,6 +35,7 @@ public:
     // score-page track ("PDF" or "pdf"), numbered 0, 1, ... in file order,
     // with their groups and name tokens (core/Sources/import/).
     explicit VoiceData(const std_midi::MIDIFile& file);
+    VoiceData(const std_midi::MIDIFile& file, const CL::CLGenerationProperties& properties);
 
     // Replaces a track of the same id; the groups are not changed.
     void AddTrack(std::shared_ptr<VoiceTrack> track);

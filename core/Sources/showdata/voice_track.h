@@ -15,7 +15,10 @@
 
 namespace std_midi {
 class MIDITrack;
-}  // namespace std_midi
+}
+namespace CL {
+struct CLGenerationProperties;
+}  // namespace CL
 
 namespace zarn_midi {
 
@@ -40,6 +43,7 @@ public:
     // packets, MissingEvents when its first packet is not at delta 0,
     // NoTrackName when that packet has no track name.
     explicit VoiceTrack(const std_midi::MIDITrack& track);
+    VoiceTrack(const std_midi::MIDITrack& track, const CL::CLGenerationProperties& properties);
 
     uint16_t GetTrackId() const { return trackId_; }
     // Gives every event the channel id & 0x0F, then stores the id.

@@ -264,6 +264,50 @@ TEST(VoiceDataFromMidi, TracksAfterTheConductorWithoutThePageTrack) {
     EXPECT_EQ(seventeenth.GetPort(), 1);
 }
 
+// Outside files keep every controller and the channel their track names assign.
+TEST(VoiceDataFromMidi, PackagedFilesKeepTheirChannelsAndControllers) {
+    SmfWriter midi(480);
+    midi.AddTrack().TrackName("Conductor").Tempo(0, 500000).KeySignature(0, 0, 0).TimeSignature(0, 4, 2, 24, 8).EndOfTrack(1920);
+    midi.AddTrack()
+        .TrackName("Drums @p 1 @ch 10 @g Band")
+        .NoteOn(0, 0, 36, 100)
+        .ControlChange(480, 0, 101, 0)
+        .ControlChange(480, 0, 64, 90)
+        .EndOfTrack(1920);
+    midi.AddTrack().TrackName("Lead @p 1 @ch 1").NoteOn(0, 0, 60, 1).EndOfTrack(1920);
+    midi.AddTrack().TrackName("Unassigned").NoteOn(0, 0, 62, 1).EndOfTrack(1920);
+    Files files;
+    const auto file = files.Read("packaged.mid", midi);
+    CL::CLGenerationProperties properties;
+    properties.channelsFromTrackNames = true;
+    properties.keepAllControllers = true;
+    ClearWarnings();
+    const zarn_midi::VoiceData data(file, properties);
+    ASSERT_EQ(data.GetTrackCount(), 3);
+    const VoiceTrack& drums = data.GetTrack(9);
+    EXPECT_EQ(drums.GetTrackName(), "Drums");
+    EXPECT_EQ(drums.GetEvents(), (std::vector<VoiceEvent>{{0, 0x99, 36, 100}, {480, 0xB9, 64, 90}, {480, 0xB9, 101, 0}}));
+    EXPECT_EQ(data.GetGroups().GetGroup(data.GetGroups().GetGroupId("Band")), (Groups::TrackIds{9}));
+    EXPECT_EQ(data.GetTrack(0).GetTrackName(), "Lead");
+    // A track without an assignment keeps the id of its position.
+    EXPECT_EQ(data.GetTrack(2).GetTrackName(), "Unassigned");
+    EXPECT_EQ(Warnings(), "");
+
+    // Without the properties the same file plays by position, as shows always have.
+    const zarn_midi::VoiceData byPosition(file);
+    EXPECT_EQ(byPosition.GetTrack(0).GetTrackName(), "Drums");
+    EXPECT_EQ(byPosition.GetTrack(0).GetEvents(), (std::vector<VoiceEvent>{{0, 0x90, 36, 100}, {480, 0xB0, 64, 0}}));
+
+    SmfWriter twice = midi;
+    twice.AddTrack().TrackName("More Drums @p 1 @ch 10").NoteOn(0, 0, 38, 1).EndOfTrack(1920);
+    try {
+        const zarn_midi::VoiceData clash(files.Read("twice.mid", twice), properties);
+        FAIL() << "two tracks on one channel";
+    } catch (const zarn_midi::DuplicateTrackID& error) {
+        EXPECT_STREQ(error.what(), "Track \"More Drums\" plays on port 1 channel 10, as track \"Drums\" does");
+    }
+}
+
 TEST(SongDataFromMidi, IdentityWarningsAndGroupErrors) {
     Files files;
     ClearWarnings();
