@@ -11,6 +11,11 @@ namespace zarn {
 
 inline constexpr const char* kCurrentShowFileName = "current_show.zarn";
 
+// The keys of group "CurrentShow" that link the show to its copy on the web
+// service: they belong to one show, not to the program.
+inline constexpr const char* kShowIdentityKeys[] = {"accountHash",       "editorCode",        "showCopyId",
+                                                    "portalBearerToken", "portalLicenseUuid", "portalLicenseTypeUuid"};
+
 struct CurrentShow {
     std::string folderName;
     QString showName;
@@ -33,6 +38,15 @@ struct CurrentShowReading {
 // none, with one line on standard error saying why.
 CurrentShowReading ReadCurrentShowWithReason(const std::string& dataFolder);
 std::optional<CurrentShow> ReadCurrentShow(const std::string& dataFolder);
+
+// Makes another show the current one: the service identity of the show that
+// stops being current is kept in group "ShowIdentity/<its folder>", and the
+// new show's own identity, kept so earlier, comes back; so a show is never
+// shared under another show's identity, and none is lost. The rest of the
+// file ([Service] and the dialog answers) stays. False when it could not be
+// written.
+bool MakeCurrentShow(const std::string& dataFolder, const std::string& folderName, const QString& showName,
+                     const QString& customerName);
 
 // Writes the file (atomically); false when it could not be written.
 bool WriteCurrentShow(const std::string& dataFolder, const std::string& folderName, const QString& showName,

@@ -83,9 +83,7 @@ WebIdentity ReadWebIdentity(const std::string& dataFolder, const CurrentShow* sh
     if (!std::filesystem::exists(file, unreadable)) return identity;
     QSettings settings(QString::fromStdString(file.string()), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("CurrentShow"));
-    const char* const webKeys[] = {"accountHash", "editorCode", "showCopyId", "portalBearerToken",
-                                   "portalLicenseUuid", "portalLicenseTypeUuid"};
-    const bool anyWebKey = std::any_of(std::begin(webKeys), std::end(webKeys),
+    const bool anyWebKey = std::any_of(std::begin(kShowIdentityKeys), std::end(kShowIdentityKeys),
                                        [&](const char* key) { return settings.contains(QString::fromLatin1(key)); });
     if (!anyWebKey || !IsPrivate(file)) return identity;
     identity.accountHash = HexKey(settings, "accountHash", file);

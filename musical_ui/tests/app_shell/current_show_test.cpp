@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <filesystem>
 
 #include "musical_ui/Sources/current_show.h"
@@ -29,6 +30,35 @@ TEST(CurrentShow, WrittenValuesReadBack) {
     EXPECT_EQ(show->showName, "Demo Show");
     EXPECT_EQ(show->customerName, "Demo");
     EXPECT_EQ(std::filesystem::path(show->showFolder), data.path() / "Demo Show");
+}
+
+// A show made current keeps no other show's service identity, and the other
+// show gets its own back when it is current again.
+TEST(CurrentShow, MakingAnotherShowCurrentSetsTheOldShowsIdentityAside) {
+    test::TempDir data;
+    data.write("current_show.zarn",
+               "[CurrentShow]\nfolderName=Service Show\nshowCopyId=copy-1\naccountHash=0a1b\n"
+               "[Service]\napi2=https://portal.example.org/api/\n");
+    const std::string folder = data.path().string();
+    const auto valueOf = [&folder](const char* key) {
+        return QSettings(QString::fromStdString(folder + "/current_show.zarn"), QSettings::IniFormat)
+            .value(QString::fromLatin1(key))
+            .toString();
+    };
+    ASSERT_TRUE(MakeCurrentShow(folder, "My Own Show", "My Own Show", ""));
+    EXPECT_EQ(ReadCurrentShow(folder)->folderName, "My Own Show");
+    EXPECT_EQ(valueOf("CurrentShow/showCopyId"), "");
+    EXPECT_EQ(valueOf("CurrentShow/accountHash"), "");
+    EXPECT_EQ(valueOf("Service/api2"), "https://portal.example.org/api/");
+
+    ASSERT_TRUE(MakeCurrentShow(folder, "Service Show", "Service Show", "Theatre"));
+    EXPECT_EQ(valueOf("CurrentShow/showCopyId"), "copy-1");
+    EXPECT_EQ(valueOf("CurrentShow/accountHash"), "0a1b");
+    EXPECT_EQ(ReadCurrentShow(folder)->customerName, "Theatre");
+
+    // The same show again changes nothing of its identity.
+    ASSERT_TRUE(MakeCurrentShow(folder, "Service Show", "Service Show", "Theatre"));
+    EXPECT_EQ(valueOf("CurrentShow/showCopyId"), "copy-1");
 }
 
 TEST(CurrentShow, NamesDefaultToTheFolderAndEmpty) {
