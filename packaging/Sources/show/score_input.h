@@ -1,0 +1,21 @@
+#pragma once
+// The score a director brings: a score archive as the score view reads it
+// (a TAR of PNG pages), or a folder of PNG page images named by page number,
+// which is packed into such an archive.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zarn::packaging {
+
+struct ScoreArchive {
+    std::vector<uint8_t> bytes;
+    int pageCount = 0;
+};
+
+// Throws std::runtime_error in words (without the path) when the file or
+// folder gives no readable page, when a page is not PNG or has no page
+// number in its name, or when the archive is damaged.
+ScoreArchive ReadScoreInput(const std::string& path);
+
+}  // namespace zarn::packaging

@@ -1,0 +1,71 @@
+#pragma once
+// What a director asks of the packager, and what it answers: a show made of
+// their own MIDI files, or the reasons it could not be made.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarn::packaging {
+
+// One song of the show, in show order.
+struct SongChoice {
+    std::string path;  // the MIDI file
+    // Empty: the title of a file named "@s N @n Title", else the file's own
+    // sequence name, else its file name.
+    std::string title;
+    // Unset: "@a" of a file named in the show's form, else no attacca.
+    std::optional<bool> attacca;
+};
+
+struct ShowRequest {
+    std::string showName;
+    std::string customerName;
+    std::vector<SongChoice> songs;
+    // A score archive (".score") or a folder of page images; empty for none.
+    std::string score;
+    // Sound-effect definitions for "@sfx", "@ambs" and "@ambe"; empty for none.
+    std::string sfxFolder;
+    // The show folder to make.
+    std::string target;
+    // Replace a show already at the target (kept until the new one is whole).
+    bool replace = false;
+    // Read and import everything, write nothing.
+    bool checkOnly = false;
+};
+
+struct TrackSummary {
+    std::string name;
+    uint8_t channel = 0;  // 0-15
+    std::string instrument;
+    uint32_t noteCount = 0;
+};
+
+struct SongSummary {
+    std::string file;
+    std::string number;
+    std::string title;
+    uint8_t attacca = 0;  // as the song log keeps it: 0 none, 1 "@a", 2 "@x"
+    uint32_t barCount = 0;
+    double tempoBpm = 0;
+    std::string meter;
+    std::vector<TrackSummary> tracks;
+    std::vector<std::string> warnings;
+};
+
+struct ShowResult {
+    std::vector<SongSummary> songs;
+    // One line per problem, naming the file: nothing was written when any.
+    std::vector<std::string> refusals;
+    // Warnings of the whole show (score, folders).
+    std::vector<std::string> warnings;
+    // The show folder written (empty on a check or a refusal).
+    std::string showFolder;
+    bool ok() const { return refusals.empty(); }
+};
+
+// Called as each song has been read: its index from 0, the count, the file.
+using SongProgress = std::function<void(size_t index, size_t count, const std::string& file)>;
+
+}  // namespace zarn::packaging

@@ -1,0 +1,87 @@
+#include "packaging/Sources/show/song_source.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "core/Sources/common/file_names.h"
+#include "core/Sources/common/trim_spaces.h"
+
+namespace zarn::packaging {
+namespace {
+
+// Larger than any score a notation program writes; a bigger file is no song.
+constexpr std::uintmax_t kMaxMidiFileBytes = std::uintmax_t{64} << 20;
+constexpr size_t kMaxTitleBytes = 100;
+
+std::vector<uint8_t> ReadMidiBytes(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) throw SongRefused("there is no such file");
+    if (std::filesystem::is_directory(status)) throw SongRefused("it is a folder, not a MIDI file");
+    if (!std::filesystem::is_regular_file(status)) throw SongRefused("it is not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) throw SongRefused("it cannot be read (" + error.message() + ")");
+    if (size > kMaxMidiFileBytes) throw SongRefused("it is far too large for a MIDI file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SongRefused("it cannot be opened for reading");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw SongRefused("it cannot be read");
+    return bytes;
+}
+
+// Cuts at most `limit` bytes without splitting a UTF-8 character.
+std::string CutAtCharacter(std::string text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
+}  // namespace
+
+std::string ShowSafeTitle(const std::string& text) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '@' || byte < 0x20 || byte == 0x7F) continue;
+        safe.push_back(c == '/' || c == '\\' ? '-' : c);
+    }
+    return cmn::trim_spaces(CutAtCharacter(cmn::trim_spaces(safe), kMaxTitleBytes));
+}
+
+std::string SongFileName(const std::string& number, const std::string& title, uint8_t attacca) {
+    const char* mark = attacca == 1 ? " @a" : attacca == 2 ? " @x" : "";
+    return "@s " + number + " @n " + title + mark + ".mid";
+}
+
+PreparedSong PrepareSong(const SongChoice& choice) {
+    PreparedSong song;
+    song.file = choice.path;
+    song.normalised = NormaliseMidiFile(ReadMidiBytes(choice.path));
+
+    std::string namedTitle;
+    try {
+        std::string number;
+        uint8_t attacca = 0;
+        cmn::parse_filename(choice.path, number, namedTitle, attacca);
+        song.ownNumber = cmn::trim_spaces(number);
+        song.attacca = attacca;
+    } catch (const cmn::FilenameError&) {
+        namedTitle.clear();  // an ordinary file name: the show gives the number
+    }
+    if (choice.attacca) song.attacca = *choice.attacca ? 1 : 0;
+    for (const std::string& candidate :
+         {choice.title, namedTitle, song.normalised.title, std::filesystem::path(choice.path).stem().string()}) {
+        song.title = ShowSafeTitle(candidate);
+        if (!song.title.empty()) break;
+    }
+    if (song.title.empty()) song.title = "Untitled";
+    return song;
+}
+
+}  // namespace zarn::packaging

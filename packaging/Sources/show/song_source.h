@@ -1,0 +1,33 @@
+#pragma once
+// One MIDI file of the director's, read and put into the show's form, with
+// the number, title and attacca it will have in the show.
+#include <cstdint>
+#include <string>
+
+#include "packaging/Sources/normalise/normalised_song.h"
+#include "packaging/Sources/show/show_request.h"
+
+namespace zarn::packaging {
+
+struct PreparedSong {
+    std::string file;  // the path the director gave
+    // The number the file's own name gives ("@s N @n Title"); empty when it
+    // is not named so.
+    std::string ownNumber;
+    std::string title;
+    uint8_t attacca = 0;  // 0 none, 1 "@a", 2 "@x"
+    NormalisedSong normalised;
+};
+
+// Reads and normalises the file; SongRefused says why it cannot be a song.
+PreparedSong PrepareSong(const SongChoice& choice);
+
+// A title as the show keeps it: one line, no "@" (the import's token
+// mark), no path separator, at most 100 bytes cut at a character boundary.
+std::string ShowSafeTitle(const std::string& text);
+
+// The name the import reads the song's number, title and attacca from:
+// "@s <number> @n <title>[ @a| @x].mid".
+std::string SongFileName(const std::string& number, const std::string& title, uint8_t attacca);
+
+}  // namespace zarn::packaging

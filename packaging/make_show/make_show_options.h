@@ -1,0 +1,51 @@
+#pragma once
+// The command line of kestrun_make_show.
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace make_show {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitUsage = 2;
+
+struct Options {
+    std::string name;
+    std::string customer;
+    std::string score;
+    std::string sfx;
+    std::string out;   // the show folder itself
+    std::string data;  // a data folder to put the show into
+    bool makeCurrent = false;
+    bool replace = false;
+    bool check = false;
+    bool help = false;
+    // Places (1-based) in the order given of the songs played attacca.
+    std::set<size_t> attacca;
+    // MIDI files and folders of them, in order.
+    std::vector<std::string> inputs;
+};
+
+struct Parsed {
+    std::optional<Options> options;
+    std::string problem;
+};
+
+Parsed ParseOptions(int argc, char** argv);
+void PrintHelp(std::ostream& out);
+void PrintUsageProblem(std::ostream& out, const std::string& problem);
+
+// The MIDI files of the inputs: a file as given, a folder's ".mid", ".midi"
+// and ".smf" files (any letter case) in the order of their names, numbers
+// by value. A folder without one, or an input that is not there, is a
+// problem in words.
+struct Inputs {
+    std::vector<std::string> files;
+    std::vector<std::string> problems;
+};
+Inputs ExpandInputs(const std::vector<std::string>& inputs);
+
+}  // namespace make_show

@@ -1,0 +1,219 @@
+// kestrun_make_show as a director meets it, run as a subprocess: a show made
+// from files as notation programs write them, every refusal (one line per
+// problem naming the file, exit 1, nothing written and no temporary folder
+// left), --check, an existing show kept or replaced, and the data folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/Sources/changelog/change_log.h"
+#include "core/Sources/showdata/show_data.h"
+#include "packaging/Sources/smf/smf_writer.h"
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using zarn::packaging::Bytes;
+using zarn::packaging::SmfWriter;
+
+// A format 0 file as a sequencer writes it: one track, no name, drums on
+// channel 10 and a piano on channel 1, the tempo and meter doubled at tick 0.
+SmfWriter SequencerFile() {
+    SmfWriter midi(96, 0);
+    midi.AddTrack()
+        .Tempo(0, 600000)
+        .Tempo(0, 600000)
+        .TimeSignature(0, 3, 2, 24, 8)
+        .Meta(0, 0x21, Bytes{0})
+        .ProgramChange(0, 0, 5)
+        .NoteOn(0, 9, 36, 100)
+        .NoteOn(0, 0, 60, 90)
+        .NoteOff(96, 9, 36)
+        .NoteOff(288, 0, 60)
+        .Marker(288, "Verse")
+        .NoteOn(288, 0, 64, 90)
+        .NoteOff(576, 0, 64)
+        .EndOfTrack(576);
+    return midi;
+}
+
+// A format 1 file as a notation program writes it, with its own title.
+SmfWriter NotationFile(const std::string& title = "Finale") {
+    SmfWriter midi(480);
+    midi.AddTrack().TrackName(title).Tempo(0, 500000).TimeSignature(0, 4, 2, 24, 8).EndOfTrack(1920);
+    midi.AddTrack().TrackName("Flute").ProgramChange(0, 0, 73).NoteOn(0, 0, 72, 80).NoteOff(1920, 0, 72).EndOfTrack(
+        1920);
+    return midi;
+}
+
+SmfWriter SilentFile() {
+    SmfWriter midi(480);
+    midi.AddTrack().TrackName("Nothing").Tempo(0, 500000).EndOfTrack(1920);
+    return midi;
+}
+
+class MakeShow : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const SmfWriter& midi) {
+        const std::string path = (dir.path() / "in" / name).string();
+        fs::create_directories(fs::path(path).parent_path());
+        midi.Write(path);
+        return path;
+    }
+    std::string WriteBytes(const std::string& name, const Bytes& bytes) {
+        fs::create_directories(dir.path() / "in");
+        return dir.write("in/" + name, std::string(bytes.begin(), bytes.end()));
+    }
+    zarn::test::ProgramRun Run(std::vector<std::string> args) {
+        args.insert(args.begin(), KESTRUN_MAKE_SHOW_PATH);
+        return zarn::test::RunProgram(args, {{"XDG_DATA_HOME", (dir.path() / "home").string()}},
+                                      dir.path() / "outputs");
+    }
+    fs::path Out() const { return dir.path() / "shows" / "My Show"; }
+    // Anything at all in the folder the show would go into.
+    std::vector<std::string> ShowsFolder() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(dir.path() / "shows", error)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    zarn::test::TempDir dir;
+};
+
+TEST_F(MakeShow, FilesAsTheyAreBecomeAShowThatReads) {
+    const std::string first = Write("verse.mid", SequencerFile());
+    const std::string second = Write("02 end.MID", NotationFile());
+    fs::create_directories(dir.path() / "shows");
+    const auto run = Run({"--name", "My Show", "--customer", "Playhouse", "--out", Out().string(), first, second});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("read 1/2: " + first));
+    EXPECT_THAT(run.out, HasSubstr("Song 1: \"verse\""));
+    EXPECT_THAT(run.out, HasSubstr("Song 2: \"Finale\""));
+    EXPECT_THAT(run.out, HasSubstr("track \"Percussion\": Percussion, channel 10"));
+    EXPECT_THAT(run.out, HasSubstr("Flute, channel 1"));
+    EXPECT_THAT(run.out, HasSubstr("kestrun_play '" + fs::absolute(Out()).string() + "'"));
+    EXPECT_EQ(ShowsFolder(), std::vector<std::string>{"My Show"});
+
+    std::string showData;
+    std::string changeLog;
+    for (const auto& entry : fs::directory_iterator(Out())) {
+        if (entry.path().extension() == ".showdata") showData = entry.path().string();
+        if (entry.path().extension() == ".logdata") changeLog = entry.path().string();
+    }
+    ASSERT_FALSE(showData.empty());
+    const zarn_midi::ShowData show(showData);
+    EXPECT_EQ(show.GetShowName(), "My Show");
+    EXPECT_EQ(show.GetSongNumbers(), (std::vector<std::string>{"1", "2"}));
+    const auto& tracks = show.GetSongData("1").GetVoiceData().GetTracks();
+    // The drums keep channel 10 and the piano channel 1.
+    EXPECT_TRUE(tracks.contains(9));
+    EXPECT_TRUE(tracks.contains(0));
+    const CL::ChangeLog log(changeLog);
+    EXPECT_EQ(log.GetCustomerName(), "Playhouse");
+    EXPECT_EQ(log.GetSongLogs().size(), 2u);
+}
+
+TEST_F(MakeShow, EveryProblemIsSaidAndNothingIsWritten) {
+    Bytes cut = SequencerFile().GetBytes();
+    cut.resize(cut.size() / 2);
+    Bytes damaged = NotationFile().GetBytes();
+    damaged[damaged.size() - 12] = 0x05;  // a data byte where a status must be
+    const std::vector<std::string> files = {
+        WriteBytes("letter.mid", Bytes{'D', 'e', 'a', 'r', ' ', 'a', 'l', 'l'}),
+        WriteBytes("cut.mid", cut),
+        Write("silent.mid", SilentFile()),
+        Write("@s 1 @n Overture.mid", NotationFile("Overture")),
+        Write("@s 01 @n Prologue.mid", NotationFile("Prologue")),
+        (dir.path() / "in" / "missing.mid").string(),
+    };
+    fs::create_directories(dir.path() / "shows");
+    std::vector<std::string> args = {"--name", "My Show", "--out", Out().string()};
+    args.insert(args.end(), files.begin(), files.end());
+    const auto run = Run(args);
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_THAT(run.err, HasSubstr(files[0] + ": "));
+    EXPECT_THAT(run.err, HasSubstr(files[1] + ": "));
+    EXPECT_THAT(run.err, HasSubstr(files[2] + ": "));
+    EXPECT_THAT(run.err, HasSubstr(files[4] + ": it claims song number 01, as " + files[3] + " does"));
+    EXPECT_THAT(run.err, HasSubstr(files[5] + ": there is no such file"));
+    EXPECT_THAT(run.err, HasSubstr("nothing was written"));
+    EXPECT_EQ(ShowsFolder(), std::vector<std::string>{});
+
+    // Damage inside an event is refused as well, on its own line.
+    const auto damagedRun = Run({"--name", "My Show", "--out", Out().string(), WriteBytes("bad.mid", damaged)});
+    EXPECT_EQ(damagedRun.exit, 1);
+    EXPECT_THAT(damagedRun.err, HasSubstr("bad.mid: "));
+    EXPECT_EQ(ShowsFolder(), std::vector<std::string>{});
+}
+
+TEST_F(MakeShow, CheckWritesNothingAndAShowThereIsReplacedOnlyWhenAsked) {
+    const std::string song = Write("song.mid", NotationFile());
+    fs::create_directories(dir.path() / "shows");
+    const auto check = Run({"--name", "My Show", "--out", Out().string(), "--check", song});
+    EXPECT_EQ(check.exit, 0) << check.err;
+    EXPECT_THAT(check.out, HasSubstr("Nothing was written"));
+    EXPECT_EQ(ShowsFolder(), std::vector<std::string>{});
+
+    ASSERT_EQ(Run({"--name", "My Show", "--out", Out().string(), song}).exit, 0);
+    dir.write("shows/My Show/director's notes.txt", "keep me");
+    const auto again = Run({"--name", "My Show", "--out", Out().string(), song});
+    EXPECT_EQ(again.exit, 1);
+    EXPECT_THAT(again.err, HasSubstr("already there"));
+    EXPECT_TRUE(fs::exists(Out() / "director's notes.txt"));
+
+    const auto replaced = Run({"--name", "My Show", "--out", Out().string(), "--replace", song});
+    EXPECT_EQ(replaced.exit, 0) << replaced.err;
+    EXPECT_FALSE(fs::exists(Out() / "director's notes.txt"));
+    EXPECT_EQ(ShowsFolder(), std::vector<std::string>{"My Show"});
+}
+
+TEST_F(MakeShow, TheDataFolderTakesTheShowAndTheWindowOpensIt) {
+    const std::string song = Write("song.mid", NotationFile());
+    const fs::path data = dir.path() / "data";
+    const auto run = Run({"--name", "Spring/Show", "--data", data.string(), "--make-current", song});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(fs::is_directory(data / "Spring-Show"));
+    std::ifstream file(data / "current_show.zarn");
+    const std::string current((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(current, HasSubstr("folderName=Spring-Show"));
+    EXPECT_THAT(current, HasSubstr("showName=Spring/Show"));
+    EXPECT_THAT(run.out, HasSubstr("current show"));
+
+    // The program's own data folder when none is given.
+    ASSERT_EQ(Run({"--name", "Home Show", song}).exit, 0);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "home" / "zarn" / "kestrun" / "Home Show"));
+}
+
+TEST_F(MakeShow, ACommandLineThatIsNotUnderstoodIsRefused) {
+    const struct {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        {{"song.mid"}, "--name is needed"},
+        {{"--name", "X"}, "no MIDI file or folder was given"},
+        {{"--name", "X", "--out", "a", "--data", "b", "song.mid"}, "give --out or --data, not both"},
+        {{"--name", "X", "--attacca", "0", "song.mid"}, "--attacca needs"},
+        {{"--name", "X", "--sideways", "song.mid"}, "unknown option --sideways"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Run(c.args);
+        EXPECT_EQ(run.exit, 2) << c.problem;
+        EXPECT_THAT(run.err, HasSubstr(c.problem));
+    }
+    const auto help = Run({"--help"});
+    EXPECT_EQ(help.exit, 0);
+    EXPECT_THAT(help.out, HasSubstr("--make-current"));
+}
+
+}  // namespace
