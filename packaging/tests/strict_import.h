@@ -3,6 +3,7 @@
 // reader, then the song data and the song log. And what the strict reader
 // sees of them, for checks.
 #include <cstdint>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ inline void ExpectImports(const std::vector<uint8_t>& bytes, const std::string& 
     } catch (const std::exception& e) {
         ADD_FAILURE() << what << ": the import refuses the normalised file: " << e.what();
     }
+}
+
+// The song data the import makes of the bytes (throws what it throws).
+inline zarn_midi::SongData ImportSong(const std::vector<uint8_t>& bytes) {
+    return zarn_midi::SongData(ReadStrictly(bytes), CL::CLGenerationProperties{});
 }
 
 struct StrictEvent {

@@ -52,6 +52,7 @@ std::vector<MarkerAt> CollectMarkers(const SmfData& file, bool keepDirectives, S
         std::string text;
     };
     std::vector<Found> found;
+    size_t plainCount = 0;
     for (const SmfTrackData& track : file.tracks) {
         for (const SmfEvent& event : track.events) {
             if (!event.IsMeta() || event.data1 != kMarker) continue;
@@ -61,10 +62,15 @@ std::vector<MarkerAt> CollectMarkers(const SmfData& file, bool keepDirectives, S
             }
             std::string plain = PlainMarker(event.text);
             if (!plain.empty()) found.push_back({event.tick, false, plain.substr(3)});
+            if (!plain.empty()) ++plainCount;
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.tick < b.tick; });
 
+    if (plainCount > 0) {
+        warnings.Add(std::to_string(plainCount) + (plainCount == 1 ? " marker" : " markers") +
+                     " without a directive became named markers (\"Verse\" is a marker named Verse)");
+    }
     std::vector<MarkerAt> markers;
     for (size_t i = 0; i < found.size();) {
         size_t end = i;

@@ -108,6 +108,42 @@ uint32_t WriteChannelEvents(SmfTrack& track, const std::vector<const SmfEvent*>&
     return last;
 }
 
+std::string TrackList(const std::vector<TrackInfo>& infos, const std::vector<size_t>& tracks) {
+    std::string list;
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        list += (k == 0 ? "" : k + 1 == tracks.size() ? " and " : ", ") + infos[tracks[k]].label;
+    }
+    return list;
+}
+
+// Says how the file's tracks became voice tracks, where that is not one to one.
+void TellVoiceChanges(const SmfData& file, const std::vector<TrackInfo>& infos, const std::vector<VoiceChannel>& voices,
+                      SongWarnings& warnings) {
+    if (file.format == 0) {
+        warnings.Add("The file keeps all its music in one track (format 0): it was split into " +
+                     std::to_string(voices.size()) + (voices.size() == 1 ? " track" : " tracks") + " by channel");
+    }
+    std::map<size_t, std::vector<std::string>> channelsOfTrack;
+    for (const VoiceChannel& voice : voices) {
+        const std::string channel = std::to_string(voice.channel + 1);
+        if (voice.sources.size() > 1) {
+            warnings.Add(TrackList(infos, voice.sources) + " play on channel " + channel +
+                         ": they were merged into one track");
+        }
+        if (!voice.named) warnings.Add("The notes on channel " + channel + " come from a track without a name: it is called \"" + voice.name + "\"");
+        for (size_t track : voice.sources) channelsOfTrack[track].push_back(channel);
+    }
+    if (file.format == 0) return;
+    for (const auto& [track, channels] : channelsOfTrack) {
+        if (channels.size() < 2) continue;
+        std::string list;
+        for (size_t k = 0; k < channels.size(); ++k) {
+            list += (k == 0 ? "" : k + 1 == channels.size() ? " and " : ", ") + channels[k];
+        }
+        warnings.Add(infos[track].label + " plays on channels " + list + ": it was split into one track per channel");
+    }
+}
+
 std::string MeterName(const std::string& data) {
     return std::to_string(static_cast<uint8_t>(data[0])) + "/" + std::to_string(1u << static_cast<uint8_t>(data[1]));
 }
@@ -137,6 +173,7 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     const std::vector<VoiceChannel> voices = CollectVoices(file, voiceNames, skip);
     if (voices.empty()) throw SongRefused("it holds no notes");
 
+    TellVoiceChanges(file, infos, voices, warnings);
     const ConductorMap conductor = CollectConductor(file, warnings);
     const TL::Meter firstMeter(0, reinterpret_cast<const uint8_t*>(conductor.firstMeter.data()));
     const uint32_t leadIn = BarTicks(firstMeter, file.division);
@@ -175,6 +212,11 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
         if (!turns.empty()) pagesEnd = WriteChannelEvents(pages, turns, leadIn);
     }
     pages.EndOfTrack(pagesEnd);
+    if (pageTrack < 0) {
+        warnings.Add("The file has no score page track: an empty one was made, so pages are turned by hand");
+    } else if (!options.keepPageTrack) {
+        warnings.Add("The file's score page track was left out: pages are turned by hand");
+    }
     song.smf = writer.GetBytes();
 
     const BarLayout grid(meters, file.division, songEnd + 1);

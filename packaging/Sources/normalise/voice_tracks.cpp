@@ -58,7 +58,9 @@ std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<s
         std::string joined;
         for (const std::string& part : parts) joined += (joined.empty() ? "" : " / ") + part;
         voice.name = CleanName(joined, kMaxNameBytes);
-        if (voice.name.empty()) voice.name = FallbackName(voice);
+        voice.named = !voice.name.empty();
+        if (!voice.named) voice.name = FallbackName(voice);
+        voice.sources = players[c];
         voices.push_back(std::move(voice));
     }
     return voices;

@@ -14,6 +14,9 @@ namespace zarn::packaging {
 struct VoiceChannel {
     uint8_t channel = 0;
     std::string name;  // without "@", at most 60 bytes, never empty
+    bool named = false;  // the name comes from the file's tracks
+    // The tracks playing notes on the channel, in file order (0-based).
+    std::vector<size_t> sources;
     int program = -1;
     uint32_t noteCount = 0;
     // In tick order, per tick in file order (track by track).
