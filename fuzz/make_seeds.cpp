@@ -27,7 +27,7 @@
 #include "core/Sources/std_midi/midi_file.h"
 #include "demo/Sources/demo_show.h"
 #include "demo/Sources/demo_songs.h"
-#include "demo/Sources/smf_writer.h"
+#include "packaging/Sources/smf/smf_writer.h"
 #include "kit/rapidjson.h"
 #include "midi/Sources/commands/midi_commands.h"
 #include "midi/Sources/input/midi_message_dispatcher.h"
@@ -327,7 +327,7 @@ void RegressionInputs(const fs::path& folder) {
     // MIDI whose work once followed what it declares, not its bytes: a song
     // of 2^28 ticks in a few bytes, and a last track declaring bytes past the
     // end of the file.
-    zarn::demo::SmfWriter song(24);
+    zarn::packaging::SmfWriter song(24);
     song.AddTrack().TrackName("Conductor").Tempo(0, 500000).TimeSignature(0, 4, 2, 24, 8).EndOfTrack((1u << 28) - 1);
     song.AddTrack().TrackName("PDF").ControlChange(0, 0, 20, 1).EndOfTrack((1u << 28) - 1);
     song.AddTrack().TrackName("Piano").NoteOn(0, 0, 60, 100).NoteOff(24, 0, 60).EndOfTrack(96);

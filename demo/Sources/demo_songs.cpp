@@ -91,8 +91,8 @@ const std::vector<SongDef>& Songs() {
     return songs;
 }
 
-void AddConductor(SmfWriter& midi, const SongDef& song) {
-    SmfTrack& track = midi.AddTrack();
+void AddConductor(packaging::SmfWriter& midi, const SongDef& song) {
+    packaging::SmfTrack& track = midi.AddTrack();
     track.TrackName("Conductor");
     track.Tempo(0, song.microsecondsPerQuarter);
     track.KeySignature(0, song.sharps, song.mode);
@@ -110,9 +110,9 @@ uint32_t SongStart(const SongDef& song) {
 
 // The score pages, and the marks of where the song's audio starts and ends:
 // Select All and the OSC continue take the song from those two ticks.
-void AddPages(SmfWriter& midi, const SongDef& song) {
+void AddPages(packaging::SmfWriter& midi, const SongDef& song) {
     constexpr uint8_t kAudioMark = 25;
-    SmfTrack& track = midi.AddTrack();
+    packaging::SmfTrack& track = midi.AddTrack();
     track.TrackName("PDF");
     for (const auto& [tick, page] : song.pages) track.ControlChange(tick, 0, 20, page);
     track.ControlChange(SongStart(song), 0, kAudioMark, 127);
@@ -120,8 +120,8 @@ void AddPages(SmfWriter& midi, const SongDef& song) {
     track.EndOfTrack(song.length);
 }
 
-void AddVoice(SmfWriter& midi, const SongDef& song, const VoiceDef& voice, uint8_t channel) {
-    SmfTrack& track = midi.AddTrack();
+void AddVoice(packaging::SmfWriter& midi, const SongDef& song, const VoiceDef& voice, uint8_t channel) {
+    packaging::SmfTrack& track = midi.AddTrack();
     track.TrackName(voice.trackName);
     track.ControlChange(0, channel, 28, voice.rangeLow);
     track.ControlChange(0, channel, 29, voice.rangeHigh);
@@ -141,7 +141,7 @@ void AddVoice(SmfWriter& midi, const SongDef& song, const VoiceDef& voice, uint8
 std::vector<DemoSongFile> MakeDemoSongs() {
     std::vector<DemoSongFile> files;
     for (const SongDef& song : Songs()) {
-        DemoSongFile file{song.fileName, SmfWriter(kPpqn)};
+        DemoSongFile file{song.fileName, packaging::SmfWriter(kPpqn)};
         AddConductor(file.midi, song);
         AddPages(file.midi, song);
         for (size_t i = 0; i < song.voices.size(); ++i) {

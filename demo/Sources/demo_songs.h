@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "demo/Sources/smf_writer.h"
+#include "packaging/Sources/smf/smf_writer.h"
 
 namespace zarn::demo {
 
 struct DemoSongFile {
     // "@s 1 @n Overture.mid": number, name and attacca state for the import.
     std::string fileName;
-    SmfWriter midi;
+    packaging::SmfWriter midi;
 };
 
 // Overture (4/4), Ballad (3/4, attacca), Finale (6/8 with 36 clocks per

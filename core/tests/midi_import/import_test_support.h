@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the MIDI import tests: every MIDI file is built in code
-// with the demo's SMF writer and written to a temporary folder.
+// with the packaging library's SMF writer and written to a temporary folder.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -8,14 +8,14 @@
 
 #include "core/Sources/import/warnings.h"
 #include "core/Sources/std_midi/midi_file.h"
-#include "demo/Sources/smf_writer.h"
+#include "packaging/Sources/smf/smf_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace import_test {
 
-using zarn::demo::Bytes;
-using zarn::demo::SmfTrack;
-using zarn::demo::SmfWriter;
+using zarn::packaging::Bytes;
+using zarn::packaging::SmfTrack;
+using zarn::packaging::SmfWriter;
 
 // Empties the process-wide warnings text, so a test sees only its own lines.
 inline void ClearWarnings() {

@@ -44,7 +44,7 @@ TEST(VariableLengthQuantity, ValuesAndTheFourByteLimit) {
         EXPECT_EQ(std_midi::read_variable_int(in), c.value);
         EXPECT_EQ(in.tellg(), static_cast<std::streamoff>(c.bytes.size()));
         // The writer's encoding reads back to the same value.
-        EXPECT_EQ(zarn::demo::EncodeVlq(c.value), c.bytes);
+        EXPECT_EQ(zarn::packaging::EncodeVlq(c.value), c.bytes);
     }
     std::istringstream tooLong(ToString({0x01, 0x80, 0x80, 0x80, 0x80, 0x00}));
     tooLong.get();

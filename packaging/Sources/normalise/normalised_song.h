@@ -53,6 +53,9 @@ struct NormaliseOptions {
     // Keep a page track the file has; otherwise (or without one) an empty
     // page track is made, so the pages are turned by hand.
     bool keepPageTrack = true;
+    // A marker whose first word is a directive stays one; off, every marker
+    // becomes a plain named marker, so no directive of the file acts.
+    bool keepDirectiveMarkers = true;
 };
 
 // Reads and normalises one file's bytes; throws SongRefused.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zarn::demo {
+namespace zarn::packaging {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -87,4 +87,4 @@ private:
     std::vector<Chunk> chunks_;
 };
 
-}  // namespace zarn::demo
+}  // namespace zarn::packaging

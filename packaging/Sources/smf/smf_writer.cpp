@@ -1,11 +1,11 @@
-#include "demo/Sources/smf_writer.h"
+#include "packaging/Sources/smf/smf_writer.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "core/Sources/common/file_io.h"
 
-namespace zarn::demo {
+namespace zarn::packaging {
 namespace {
 
 void Append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
@@ -125,4 +125,4 @@ Bytes SmfWriter::GetBytes() const {
 
 void SmfWriter::Write(const std::string& path) const { zarn::WriteBinaryFile(GetBytes(), path); }
 
-}  // namespace zarn::demo
+}  // namespace zarn::packaging

@@ -1,0 +1,18 @@
+#pragma once
+// Texts from a file made fit for names and markers: no "@" (which would act
+// as a token or directive), blanks trimmed, cut to a byte budget at a UTF-8
+// character boundary.
+#include <cstddef>
+#include <string>
+
+namespace zarn::packaging {
+
+std::string WithoutAt(const std::string& text);
+// Leading and trailing blanks, tabs and line breaks removed.
+std::string TrimBlanks(const std::string& text);
+// At most `maxBytes` bytes, never ending inside a UTF-8 character.
+std::string CutUtf8(const std::string& text, size_t maxBytes);
+// Trimmed, without "@", cut and trimmed again.
+std::string CleanName(const std::string& text, size_t maxBytes);
+
+}  // namespace zarn::packaging

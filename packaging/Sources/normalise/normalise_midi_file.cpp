@@ -1,0 +1,236 @@
+#include <algorithm>
+#include <map>
+
+#include "packaging/Sources/normalise/bar_layout.h"
+#include "packaging/Sources/normalise/conductor_map.h"
+#include "packaging/Sources/normalise/marker_texts.h"
+#include "packaging/Sources/normalise/name_text.h"
+#include "packaging/Sources/normalise/normalised_song.h"
+#include "packaging/Sources/normalise/page_track.h"
+#include "packaging/Sources/normalise/song_warnings.h"
+#include "packaging/Sources/normalise/voice_tracks.h"
+#include "packaging/Sources/smf/lenient_smf_reader.h"
+#include "packaging/Sources/smf/smf_writer.h"
+
+namespace zarn::packaging {
+namespace {
+
+constexpr uint8_t kTrackName = 0x03;
+constexpr uint8_t kInstrumentName = 0x04;
+constexpr size_t kMaxTitleBytes = 120;
+// The longest time step a MIDI file holds: no gap of the written file may exceed it.
+constexpr uint64_t kMaxTicks = (uint64_t{1} << 28) - 1;
+// As the import bounds a song's bar grid by the bytes of its file.
+constexpr uint64_t kMaxBeats = uint64_t{1} << 22;
+constexpr uint64_t kBeatsWithoutBytes = uint64_t{1} << 12;
+constexpr uint64_t kBeatsPerByte = 16;
+
+// Meta types the import's reader knows; others would make it refuse the file.
+bool ImportKnowsMeta(uint8_t type) {
+    return type <= 0x09 || type == 0x20 || type == 0x2F || type == 0x51 || type == 0x54 || type == 0x58 ||
+           type == 0x59 || type == 0x7F;
+}
+
+std::string Hex(uint8_t value) {
+    const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[value >> 4] + digits[value & 0x0F];
+}
+
+struct TrackInfo {
+    std::string name;        // the first track name, as the file has it
+    std::string instrument;  // the first instrument name
+    std::string label;       // "Track 3 \"Strings\"" for warnings
+};
+
+std::vector<TrackInfo> ReadTrackInfo(const SmfData& file, SongWarnings& warnings) {
+    std::vector<TrackInfo> infos(file.tracks.size());
+    size_t sysex = 0;
+    for (size_t t = 0; t < file.tracks.size(); ++t) {
+        TrackInfo& info = infos[t];
+        bool named = false;
+        std::vector<std::string> secondNames;
+        std::map<uint8_t, size_t> unknown;
+        for (const SmfEvent& event : file.tracks[t].events) {
+            if (event.IsSysex()) ++sysex;
+            if (!event.IsMeta()) continue;
+            if (event.data1 == kTrackName) {
+                if (!named) info.name = event.text;
+                else secondNames.push_back(event.text);
+                named = true;
+            } else if (event.data1 == kInstrumentName && info.instrument.empty()) {
+                info.instrument = event.text;
+            } else if (!ImportKnowsMeta(event.data1)) {
+                ++unknown[event.data1];
+            }
+        }
+        const std::string shown = CleanName(info.name, kMaxTitleBytes);
+        info.label = "Track " + std::to_string(t + 1) + (shown.empty() ? "" : " \"" + shown + "\"");
+        for (const std::string& second : secondNames) {
+            warnings.Add(info.label + ": a second track name \"" + CleanName(second, kMaxTitleBytes) +
+                         "\" was dropped");
+        }
+        for (const auto& [type, count] : unknown) {
+            const std::string what = type == 0x21 ? "MIDI port event" : "meta event";
+            warnings.Add(info.label + ": " + (count == 1 ? "a " + what : std::to_string(count) + " " + what + "s") +
+                         " of type " + Hex(type) + (count == 1 ? " was" : " were") + " dropped");
+        }
+    }
+    if (sysex > 0) {
+        warnings.Add(std::to_string(sysex) + (sysex == 1 ? " system exclusive message was" : " system exclusive messages were") +
+                     " dropped");
+    }
+    return infos;
+}
+
+bool IsPageTrackName(const std::string& name) { return name == "PDF" || name == "pdf"; }
+
+uint32_t Shifted(uint64_t fileTick, uint32_t leadIn) { return static_cast<uint32_t>(fileTick + leadIn); }
+
+// One tick's control and program changes go first in reverse file order: the
+// import's reader puts each in front of the ones before, so it reads them in
+// the file's own order again. The tick's other messages follow in file order.
+uint32_t WriteChannelEvents(SmfTrack& track, const std::vector<const SmfEvent*>& events, uint32_t leadIn) {
+    uint32_t last = 0;
+    for (size_t i = 0; i < events.size();) {
+        size_t end = i;
+        while (end < events.size() && events[end]->tick == events[i]->tick) ++end;
+        const uint32_t tick = Shifted(events[i]->tick, leadIn);
+        const auto putsFront = [](const SmfEvent* e) { return e->Kind() == 0xB0 || e->Kind() == 0xC0; };
+        for (size_t k = end; k-- > i;) {
+            if (putsFront(events[k])) track.Channel(tick, events[k]->status, events[k]->data1, events[k]->data2);
+        }
+        for (size_t k = i; k < end; ++k) {
+            if (!putsFront(events[k])) track.Channel(tick, events[k]->status, events[k]->data1, events[k]->data2);
+        }
+        last = tick;
+        i = end;
+    }
+    return last;
+}
+
+std::string TrackList(const std::vector<TrackInfo>& infos, const std::vector<size_t>& tracks) {
+    std::string list;
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        list += (k == 0 ? "" : k + 1 == tracks.size() ? " and " : ", ") + infos[tracks[k]].label;
+    }
+    return list;
+}
+
+// Says how the file's tracks became voice tracks, where that is not one to one.
+void TellVoiceChanges(const SmfData& file, const std::vector<TrackInfo>& infos, const std::vector<VoiceChannel>& voices,
+                      SongWarnings& warnings) {
+    if (file.format == 0) {
+        warnings.Add("The file keeps all its music in one track (format 0): it was split into " +
+                     std::to_string(voices.size()) + (voices.size() == 1 ? " track" : " tracks") + " by channel");
+    }
+    std::map<size_t, std::vector<std::string>> channelsOfTrack;
+    for (const VoiceChannel& voice : voices) {
+        const std::string channel = std::to_string(voice.channel + 1);
+        if (voice.sources.size() > 1) {
+            warnings.Add(TrackList(infos, voice.sources) + " play on channel " + channel +
+                         ": they were merged into one track");
+        }
+        if (!voice.named) warnings.Add("The notes on channel " + channel + " come from a track without a name: it is called \"" + voice.name + "\"");
+        for (size_t track : voice.sources) channelsOfTrack[track].push_back(channel);
+    }
+    if (file.format == 0) return;
+    for (const auto& [track, channels] : channelsOfTrack) {
+        if (channels.size() < 2) continue;
+        std::string list;
+        for (size_t k = 0; k < channels.size(); ++k) {
+            list += (k == 0 ? "" : k + 1 == channels.size() ? " and " : ", ") + channels[k];
+        }
+        warnings.Add(infos[track].label + " plays on channels " + list + ": it was split into one track per channel");
+    }
+}
+
+std::string MeterName(const std::string& data) {
+    return std::to_string(static_cast<uint8_t>(data[0])) + "/" + std::to_string(1u << static_cast<uint8_t>(data[1]));
+}
+
+}  // namespace
+
+NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const NormaliseOptions& options) {
+    const SmfData file = ReadSmfLeniently(bytes);
+    SongWarnings warnings;
+    const std::vector<TrackInfo> infos = ReadTrackInfo(file, warnings);
+
+    NormalisedSong song;
+    song.ppqn = file.division;
+    song.title = CleanName(infos[0].name, kMaxTitleBytes);
+
+    int pageTrack = -1;
+    for (size_t t = 0; t < infos.size() && pageTrack < 0; ++t) {
+        if (IsPageTrackName(infos[t].name)) pageTrack = static_cast<int>(t);
+    }
+    std::vector<std::string> voiceNames(infos.size());
+    std::vector<bool> skip(infos.size(), false);
+    for (size_t t = 0; t < infos.size(); ++t) {
+        // The first track's name is the song's title, not an instrument's.
+        if (t > 0) voiceNames[t] = infos[t].name.empty() ? infos[t].instrument : infos[t].name;
+        skip[t] = static_cast<int>(t) == pageTrack;
+    }
+    const std::vector<VoiceChannel> voices = CollectVoices(file, voiceNames, skip);
+    if (voices.empty()) throw SongRefused("it holds no notes");
+
+    TellVoiceChanges(file, infos, voices, warnings);
+    const ConductorMap conductor = CollectConductor(file, warnings);
+    const TL::Meter firstMeter(0, reinterpret_cast<const uint8_t*>(conductor.firstMeter.data()));
+    const uint32_t leadIn = BarTicks(firstMeter, file.division);
+    uint64_t fileLength = 0;
+    for (const SmfTrackData& track : file.tracks) fileLength = std::max(fileLength, track.length);
+    const uint64_t songEnd = fileLength + leadIn;
+    if (songEnd > kMaxTicks) throw SongRefused("it is too long: " + std::to_string(fileLength) + " ticks");
+    const std::vector<MarkerAt> markers = CollectMarkers(file, options.keepDirectiveMarkers, warnings);
+
+    SmfWriter writer(file.division, 1);
+    SmfTrack& conductorTrack = writer.AddTrack();
+    conductorTrack.TrackName(song.title.empty() ? "Conductor" : song.title);
+    std::vector<TL::Meter> meters;
+    for (const ConductorChange& change : conductor.changes) {
+        const uint32_t tick = change.tick == 0 ? 0 : Shifted(change.tick, leadIn);
+        conductorTrack.Meta(tick, change.type, change.data);
+        if (change.type == 0x58) meters.emplace_back(tick, reinterpret_cast<const uint8_t*>(change.data.data()));
+    }
+    for (const MarkerAt& marker : markers) conductorTrack.Marker(Shifted(marker.tick, leadIn), marker.text);
+    conductorTrack.EndOfTrack(static_cast<uint32_t>(songEnd));
+
+    for (const VoiceChannel& voice : voices) {
+        SmfTrack& track = writer.AddTrack();
+        track.TrackName(voice.name + " @p 1 @ch " + std::to_string(voice.channel + 1));
+        track.EndOfTrack(WriteChannelEvents(track, voice.events, leadIn));
+        song.tracks.push_back({voice.name, voice.channel, voice.program, voice.noteCount});
+        song.noteCount += voice.noteCount;
+    }
+
+    SmfTrack& pages = writer.AddTrack();
+    pages.TrackName(pageTrack >= 0 ? infos[static_cast<size_t>(pageTrack)].name : "PDF");
+    uint32_t pagesEnd = 0;
+    if (pageTrack >= 0 && options.keepPageTrack) {
+        const auto& info = infos[static_cast<size_t>(pageTrack)];
+        const auto turns = PageTurns(file.tracks[static_cast<size_t>(pageTrack)], info.label, warnings);
+        if (!turns.empty()) pagesEnd = WriteChannelEvents(pages, turns, leadIn);
+    }
+    pages.EndOfTrack(pagesEnd);
+    if (pageTrack < 0) {
+        warnings.Add("The file has no score page track: an empty one was made, so pages are turned by hand");
+    } else if (!options.keepPageTrack) {
+        warnings.Add("The file's score page track was left out: pages are turned by hand");
+    }
+    song.smf = writer.GetBytes();
+
+    const BarLayout grid(meters, file.division, songEnd + 1);
+    const uint64_t budget = std::min(kMaxBeats, std::max(kBeatsWithoutBytes, song.smf.size() * kBeatsPerByte));
+    if (grid.BeatCount() > budget) {
+        throw SongRefused("it is too long for its notes: " + std::to_string(grid.BeatCount()) + " beats");
+    }
+    const BarLayout music(meters, file.division, songEnd);
+    song.leadInTicks = leadIn;
+    song.barCount = static_cast<uint32_t>(std::max<uint64_t>(1, music.BarCount() - 1));
+    song.tempoBpm = 60000000.0 / conductor.firstTempo;
+    song.meter = MeterName(conductor.firstMeter);
+    song.warnings = warnings.Lines(grid, leadIn);
+    return song;
+}
+
+}  // namespace zarn::packaging

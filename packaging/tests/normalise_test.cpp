@@ -1,0 +1,314 @@
+// Each normalisation on a small file built in code, checked on what the
+// strict import reads of the result; every result must import.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "packaging/Sources/normalise/normalised_song.h"
+#include "packaging/Sources/smf/smf_writer.h"
+#include "packaging/tests/strict_import.h"
+
+namespace {
+
+using packaging_test::StrictMarkers;
+using packaging_test::StrictTracks;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using zarn::packaging::NormalisedSong;
+using zarn::packaging::NormaliseMidiFile;
+using zarn::packaging::SmfTrack;
+using zarn::packaging::SmfWriter;
+
+constexpr uint16_t kPpqn = 480;
+constexpr uint32_t kBar = 4 * kPpqn;  // one bar of 4/4: the lead-in
+
+SmfTrack& Conductor(SmfWriter& midi, const std::string& title = "Song") {
+    SmfTrack& track = midi.AddTrack();
+    track.TrackName(title).Tempo(0, 500000).TimeSignature(0, 4, 2, 24, 8).KeySignature(0, 0, 0);
+    return track;
+}
+
+SmfTrack& Voice(SmfWriter& midi, const std::string& name, uint8_t channel, uint32_t tick = 0) {
+    SmfTrack& track = midi.AddTrack();
+    if (!name.empty()) track.TrackName(name);
+    // No End of Track: real files end without one, and events added later stay before the end.
+    track.NoteOn(tick, channel, 60, 100).NoteOff(tick + 240, channel, 60);
+    return track;
+}
+
+std::vector<std::string> VoiceNames(const NormalisedSong& song) {
+    std::vector<std::string> names;
+    const auto tracks = StrictTracks(packaging_test::ReadStrictly(song.smf));
+    for (size_t i = 1; i < tracks.size(); ++i) names.push_back(tracks[i].name);
+    return names;
+}
+
+bool Warned(const NormalisedSong& song, const std::string& text) {
+    return std::any_of(song.warnings.begin(), song.warnings.end(),
+                       [&](const std::string& w) { return w.find(text) != std::string::npos; });
+}
+
+struct Case {
+    const char* name;
+    std::function<SmfWriter()> file;
+    std::function<void(const NormalisedSong&)> check;
+};
+
+const std::vector<Case> kCases = {
+    {"format 0 is split per channel, tracks named after their instrument",
+     [] {
+         SmfWriter midi(kPpqn, 0);
+         SmfTrack& all = midi.AddTrack();
+         all.TrackName("Whole Song").Tempo(0, 600000).TimeSignature(0, 3, 2, 24, 8).KeySignature(0, -2, 1);
+         all.ProgramChange(0, 1, 40).NoteOn(0, 0, 60, 90).NoteOn(0, 1, 67, 90).NoteOff(480, 0, 60);
+         all.NoteOff(480, 1, 67).EndOfTrack(1440);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_EQ(song.title, "Whole Song");
+         EXPECT_THAT(VoiceNames(song), ElementsAre("Channel 1 @p 1 @ch 1", "Violin @p 1 @ch 2", "PDF"));
+         EXPECT_EQ(song.meter, "3/4");
+         EXPECT_DOUBLE_EQ(song.tempoBpm, 100.0);
+         EXPECT_EQ(song.leadInTicks, 3 * kPpqn);
+         ASSERT_EQ(song.tracks.size(), 2u);
+         EXPECT_EQ(song.tracks[1].program, 40);
+         EXPECT_TRUE(Warned(song, "format 0"));
+     }},
+    {"channel 10 stays channel 10, named or not",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "Drums", 9);
+         Voice(midi, "", 3);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_THAT(VoiceNames(song), ElementsAre("Channel 4 @p 1 @ch 4", "Drums @p 1 @ch 10", "PDF"));
+     }},
+    {"unnamed percussion is called Percussion",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "", 9).ProgramChange(0, 9, 25);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_THAT(VoiceNames(song), ElementsAre("Percussion @p 1 @ch 10", "PDF"));
+         EXPECT_TRUE(Warned(song, "without a name"));
+     }},
+    {"tracks sharing a channel are merged, a track on two channels is split",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "Violin I", 0);
+         Voice(midi, "Violin @II", 0, 960);
+         Voice(midi, "Piano", 1).NoteOn(0, 2, 48, 80).NoteOff(480, 2, 48);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_THAT(VoiceNames(song), ElementsAre("Violin I / Violin II @p 1 @ch 1", "Piano @p 1 @ch 2",
+                                                   "Piano @p 1 @ch 3", "PDF"));
+         EXPECT_EQ(song.tracks[0].noteCount, 2u);
+         EXPECT_TRUE(Warned(song, "merged"));
+         EXPECT_TRUE(Warned(song, "Track 4 \"Piano\" plays on channels 2 and 3"));
+     }},
+    {"a long name is cut at a character boundary",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, std::string(59, 'a') + "\xC3\xA9" + "tail", 0);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         ASSERT_FALSE(song.tracks.empty());
+         EXPECT_EQ(song.tracks[0].name, std::string(59, 'a'));
+     }},
+    {"doubled identical conductor events become one; of different ones the last wins",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi).Tempo(0, 500000).TimeSignature(0, 4, 2, 24, 8).Tempo(1920, 400000).Tempo(1920, 300000);
+         Voice(midi, "Flute", 0).KeySignature(0, 0, 0);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_TRUE(Warned(song, "written twice"));
+         EXPECT_TRUE(Warned(song, "Bar 2: the file sets different tempos"));
+         const auto imported = packaging_test::ImportSong(song.smf);
+         std::vector<std::pair<uint32_t, uint32_t>> tempos;
+         for (const auto& tempo : imported.GetTimeline().GetTempos()) {
+             tempos.emplace_back(tempo.abs_time(), tempo.microseconds());
+         }
+         EXPECT_THAT(tempos, ElementsAre(std::pair{0u, 500000u}, std::pair{1920u + kBar, 300000u}));
+     }},
+    {"a tempo map from any track is kept, the first tempo at tick 0",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi).Tempo(1920, 450000).Tempo(3840, 400000);
+         Voice(midi, "Oboe", 0).Tempo(960, 420000);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         const auto imported = packaging_test::ImportSong(song.smf);
+         std::vector<uint32_t> ticks;
+         for (const auto& tempo : imported.GetTimeline().GetTempos()) ticks.push_back(tempo.abs_time());
+         EXPECT_THAT(ticks, ElementsAre(0u, 960 + kBar, 1920 + kBar, 3840 + kBar));
+     }},
+    {"missing start values get defaults, an impossible meter is mended",
+     [] {
+         SmfWriter midi(kPpqn);
+         midi.AddTrack().TrackName("Bare").TimeSignature(0, 3, 9, 0, 0);
+         Voice(midi, "Horn", 0);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_TRUE(Warned(song, "no tempo"));
+         EXPECT_TRUE(Warned(song, "no key signature"));
+         EXPECT_TRUE(Warned(song, "cannot be laid out"));
+         EXPECT_EQ(song.meter, "3/4");
+     }},
+    {"unknown meta events, second names and system exclusive messages are dropped with warnings",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         SmfTrack& strings = Voice(midi, "Strings", 0);
+         strings.Meta(0, 0x21, zarn::packaging::Bytes{0}).Meta(100, 0x21, zarn::packaging::Bytes{1});
+         strings.Meta(200, 0x03, std::string("Violins")).Meta(300, 0x60, std::string(300, 'x'));
+         strings.Raw(10, {0xF0, 0x03, 0x7E, 0x7F, 0xF7}).Meta(20, 0x05, std::string("la la"));
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_TRUE(Warned(song, "Track 2 \"Strings\": 2 MIDI port events of type 0x21 were dropped"));
+         EXPECT_TRUE(Warned(song, "Track 2 \"Strings\": a meta event of type 0x60 was dropped"));
+         EXPECT_TRUE(Warned(song, "Track 2 \"Strings\": a second track name \"Violins\" was dropped"));
+         EXPECT_TRUE(Warned(song, "1 system exclusive message was dropped"));
+         EXPECT_THAT(VoiceNames(song), ElementsAre("Strings @p 1 @ch 1", "PDF"));
+     }},
+    {"plain markers become named markers, directives stay, markers of one tick are joined",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi).Marker(0, "Verse").Marker(1920, "@c").Marker(3840, "Chorus @b 2").Marker(4800, "   ");
+         Voice(midi, "Bass", 0).Marker(1920, "Bridge").EndOfTrack(7680);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         const auto markers = StrictMarkers(packaging_test::ReadStrictly(song.smf));
+         EXPECT_THAT(markers, ElementsAre(std::pair{kBar, std::string("@m Verse")},
+                                          std::pair{1920 + kBar, std::string("@c @m Bridge")},
+                                          std::pair{3840 + kBar, std::string("@m Chorus b 2")}));
+         EXPECT_TRUE(Warned(song, "joined"));
+     }},
+    {"the lead-in bar moves the file one bar later and keeps its bar numbers",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi).TimeSignature(0, 3, 2, 24, 8).EndOfTrack(3 * 1440);
+         Voice(midi, "Cello", 0, 1440);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_EQ(song.leadInTicks, 1440u);
+         EXPECT_EQ(song.barCount, 3u);
+         const auto tracks = StrictTracks(packaging_test::ReadStrictly(song.smf));
+         ASSERT_GE(tracks.size(), 2u);
+         EXPECT_EQ(tracks[1].events.front().tick, 1440u + 1440u);
+         const auto imported = packaging_test::ImportSong(song.smf);
+         EXPECT_EQ(imported.GetSongLength(), 4 * 1440u);
+         std::vector<std::pair<uint32_t, std::string>> bars;
+         for (const auto& beat : imported.GetTimeline().GetBarsBeats()) {
+             if (beat.beat_number() == 1) bars.emplace_back(beat.abs_time(), std::string(beat.bar_name()));
+         }
+         EXPECT_THAT(bars, ElementsAre(std::pair{0u, std::string("0")}, std::pair{1440u, std::string("1")},
+                                       std::pair{2880u, std::string("2")}, std::pair{4320u, std::string("3")},
+                                       std::pair{5760u, std::string("4")}));
+     }},
+    {"a page track is kept, shifted, without what turns no page; its notes are no music",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "Harp", 0);
+         SmfTrack& pages = midi.AddTrack();
+         pages.TrackName("PDF").ControlChange(0, 0, 20, 1).ControlChange(1920, 0, 20, 2).ControlChange(1920, 0, 7, 90);
+         pages.NoteOn(100, 4, 60, 100).EndOfTrack(1920);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_EQ(song.noteCount, 1u);
+         EXPECT_THAT(VoiceNames(song), ElementsAre("Harp @p 1 @ch 1", "PDF"));
+         const auto imported = packaging_test::ImportSong(song.smf);
+         std::vector<std::pair<uint32_t, uint32_t>> pages;
+         for (const auto& page : imported.GetTimeline().GetPageNums()) pages.emplace_back(page.abs_time(), page.page_number());
+         EXPECT_THAT(pages, ElementsAre(std::pair{kBar, 1u}, std::pair{1920 + kBar, 2u}));
+         EXPECT_TRUE(Warned(song, "turn no page"));
+     }},
+    {"without a page track an empty one is made",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "Tuba", 0);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         const auto tracks = StrictTracks(packaging_test::ReadStrictly(song.smf));
+         ASSERT_EQ(tracks.size(), 3u);
+         EXPECT_EQ(tracks[2].name, "PDF");
+         EXPECT_TRUE(tracks[2].events.empty());
+         EXPECT_TRUE(Warned(song, "no score page track"));
+     }},
+};
+
+TEST(Normalise, EachCaseImportsAndIsNormalised) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        NormalisedSong song;
+        try {
+            song = NormaliseMidiFile(c.file().GetBytes());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+            continue;
+        }
+        packaging_test::ExpectImports(song.smf, c.name);
+        c.check(song);
+    }
+}
+
+TEST(Normalise, APageTrackLeftOutBecomesAnEmptyOne) {
+    SmfWriter midi(kPpqn);
+    Conductor(midi);
+    Voice(midi, "Harp", 0);
+    midi.AddTrack().TrackName("pdf").ControlChange(0, 0, 20, 1).EndOfTrack(0);
+    const NormalisedSong song = NormaliseMidiFile(midi.GetBytes(), {.keepPageTrack = false});
+    const auto tracks = StrictTracks(packaging_test::ReadStrictly(song.smf));
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_TRUE(tracks[2].events.empty());
+    EXPECT_TRUE(packaging_test::ImportSong(song.smf).GetTimeline().GetPageNums().size() == 0);
+}
+
+// The strict reader puts one tick's control and program changes in front,
+// in reverse reading order: what it reads must be the file's own order, as
+// the pitch-bend range (RPN 0) and the bank before the program depend on it.
+TEST(Normalise, ControlChangesKeepTheirOrderThroughTheStrictReader) {
+    SmfWriter midi(kPpqn);
+    Conductor(midi);
+    SmfTrack& track = midi.AddTrack();
+    track.TrackName("Synth").NoteOn(0, 0, 60, 100);
+    track.ControlChange(0, 0, 101, 0).ControlChange(0, 0, 100, 0).ControlChange(0, 0, 6, 12).ControlChange(0, 0, 38, 0);
+    track.ControlChange(0, 0, 0, 1).ControlChange(0, 0, 32, 0).ProgramChange(0, 0, 5);
+    track.Channel(0, 0xE0, 0, 64).NoteOff(480, 0, 60).EndOfTrack(480);
+    const NormalisedSong song = NormaliseMidiFile(midi.GetBytes());
+    const auto tracks = StrictTracks(packaging_test::ReadStrictly(song.smf));
+    ASSERT_GE(tracks.size(), 2u);
+    std::vector<std::pair<uint8_t, uint8_t>> atStart;
+    for (const auto& event : tracks[1].events) {
+        if (event.tick == kBar) atStart.emplace_back(event.kind, event.data1);
+    }
+    EXPECT_THAT(atStart, ElementsAre(std::pair<uint8_t, uint8_t>{0xB0, 101}, std::pair<uint8_t, uint8_t>{0xB0, 100},
+                                     std::pair<uint8_t, uint8_t>{0xB0, 6}, std::pair<uint8_t, uint8_t>{0xB0, 38},
+                                     std::pair<uint8_t, uint8_t>{0xB0, 0}, std::pair<uint8_t, uint8_t>{0xB0, 32},
+                                     std::pair<uint8_t, uint8_t>{0xC0, 5}, std::pair<uint8_t, uint8_t>{0x90, 60},
+                                     std::pair<uint8_t, uint8_t>{0xE0, 0}));
+}
+
+}  // namespace
