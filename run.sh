@@ -6,6 +6,9 @@
 #                                          also the choice when there is no display
 #   ./run.sh --window [kestrun2 args...]   the window even without a display
 #                                          (e.g. QT_QPA_PLATFORM=offscreen; Ctrl+C quits)
+#   ./run.sh --make-show [kestrun_make_show args...]
+#                                          makes a show of your own MIDI files
+#                                          (see README, "Your own show")
 # The window works on the current show of the per-product data folder
 # (~/.local/share/zarn/kestrun, see README); setup_demo_show puts the demo show
 # there and makes it current when no show is current yet.
@@ -20,10 +23,13 @@ for arg in "$@"; do
   case "$arg" in
     --console) mode=console-asked ;;
     --window) mode=window ;;
+    --make-show) mode=make-show ;;
     *) args+=("$arg") ;;
   esac
 done
-if [[ "$mode" == console-no-display ]]; then
+if [[ "$mode" == make-show ]]; then
+  :
+elif [[ "$mode" == console-no-display ]]; then
   echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing the demo show in the console; ./run.sh --window opens the window anyway."
   mode=console
 elif [[ "$mode" == console-asked ]]; then
@@ -49,6 +55,11 @@ build() {  # build <targets...>: a quiet configure, then ninja's progress on one
     cmake --build build -j "$jobs" --target "$@" -- --quiet   # a log: errors only
   fi
 }
+
+if [[ "$mode" == make-show ]]; then
+  build kestrun_make_show
+  exec build/engine/kestrun_make_show "${args[@]}"
+fi
 
 if [[ "$mode" == console ]]; then
   build kestrun_play make_demo_show

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QString>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iomanip>
@@ -35,8 +36,10 @@ std::string ShellQuoted(const std::string& text) {
 }
 
 void PrintSong(const SongSummary& song) {
+    // One decimal where the tempo has one: 106 bpm, 92.5 bpm.
     std::ostringstream tempo;
-    tempo << std::fixed << std::setprecision(song.tempoBpm == static_cast<int>(song.tempoBpm) ? 0 : 1) << song.tempoBpm;
+    const double tenths = std::round(song.tempoBpm * 10) / 10;
+    tempo << std::fixed << std::setprecision(tenths == std::round(tenths) ? 0 : 1) << tenths;
     std::cout << "Song " << song.number << ": " << Quoted(song.title) << " (" << song.file << ")\n"
               << "  " << song.barCount << (song.barCount == 1 ? " bar, " : " bars, ") << tempo.str() << " bpm, "
               << song.meter << (song.attacca == 1 ? ", attacca" : "") << "\n";

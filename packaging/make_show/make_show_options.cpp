@@ -119,10 +119,7 @@ Inputs ExpandInputs(const std::vector<std::string>& inputs) {
     for (const std::string& input : inputs) {
         std::error_code error;
         const fs::file_status status = fs::status(input, error);
-        if (!fs::exists(status)) {
-            expanded.problems.push_back(input + ": there is no such file or folder");
-            continue;
-        }
+        // A missing file is refused with the other songs' problems.
         if (!fs::is_directory(status)) {
             expanded.files.push_back(input);
             continue;

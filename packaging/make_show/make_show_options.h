@@ -40,8 +40,8 @@ void PrintUsageProblem(std::ostream& out, const std::string& problem);
 
 // The MIDI files of the inputs: a file as given, a folder's ".mid", ".midi"
 // and ".smf" files (any letter case) in the order of their names, numbers
-// by value. A folder without one, or an input that is not there, is a
-// problem in words.
+// by value. A folder without one is a problem in words; a path that is not
+// there stays a file, which the packager refuses with the others.
 struct Inputs {
     std::vector<std::string> files;
     std::vector<std::string> problems;

@@ -145,8 +145,10 @@ void WriteShow(const ShowRequest& request, const std::vector<ImportedSong>& song
         WriteBinaryFile(score->bytes, kit::path::JoinInside(folder, cmn::filter_filename(request.showName) + ".score"));
     }
 
-    ExpectSame(zarn_midi::ShowData(showPath) == show, "show data");
-    ExpectSame(CL::ChangeLog(logPath) == changeLog, "change log");
+    ExpectSame(zarn_midi::ShowData(fs::path(showPath)) == show, "show data");
+    // A log read from a file gets event ids and default peers; so does the one
+    // read from the bytes meant to be written.
+    ExpectSame(CL::ChangeLog(logPath) == CL::ChangeLog(changeLog.SaveToVector()), "change log");
     for (const ImportedSong& song : songs) {
         const std::string name = SongFileName(song.number, song.prepared.title, song.prepared.attacca);
         ExpectSame(ReadBinaryFile(kit::path::JoinInside(midiFolder, name)) == song.prepared.normalised.smf,

@@ -8,13 +8,13 @@
 
 #include "core/Sources/common/file_names.h"
 #include "core/Sources/common/trim_spaces.h"
+#include "packaging/Sources/normalise/name_text.h"
 
 namespace zarn::packaging {
 namespace {
 
 // Larger than any score a notation program writes; a bigger file is no song.
 constexpr std::uintmax_t kMaxMidiFileBytes = std::uintmax_t{64} << 20;
-constexpr size_t kMaxTitleBytes = 100;
 
 std::vector<uint8_t> ReadMidiBytes(const std::string& path) {
     std::error_code error;
@@ -32,26 +32,19 @@ std::vector<uint8_t> ReadMidiBytes(const std::string& path) {
     return bytes;
 }
 
-// Cuts at most `limit` bytes without splitting a UTF-8 character.
-std::string CutAtCharacter(std::string text, size_t limit) {
-    if (text.size() <= limit) return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.resize(end);
-    return text;
-}
-
 }  // namespace
 
 std::string ShowSafeTitle(const std::string& text) {
+    // A song's name is also a file name in the show folder's midi folder.
+    constexpr size_t kMaxSongTitleBytes = 100;
     std::string safe;
     safe.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '@' || byte < 0x20 || byte == 0x7F) continue;
+        if (byte < 0x20 || byte == 0x7F) continue;
         safe.push_back(c == '/' || c == '\\' ? '-' : c);
     }
-    return cmn::trim_spaces(CutAtCharacter(cmn::trim_spaces(safe), kMaxTitleBytes));
+    return CleanName(safe, kMaxSongTitleBytes);
 }
 
 std::string SongFileName(const std::string& number, const std::string& title, uint8_t attacca) {

@@ -1,6 +1,7 @@
 #include "packaging/Sources/show/staged_folder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -35,6 +36,11 @@ fs::path MakeTemporaryBeside(const fs::path& target, const std::string& kind) {
     if (mkdtemp(pattern.data()) == nullptr) {
         throw Failure("a temporary folder cannot be made beside \"" + target.string() + "\"", errno);
     }
+    // mkdtemp makes it private; the show folder gets the mode any folder the
+    // user makes gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(pattern.c_str(), 0777 & ~mask);
     return pattern;
 }
 

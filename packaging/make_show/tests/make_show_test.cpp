@@ -112,7 +112,7 @@ TEST_F(MakeShow, FilesAsTheyAreBecomeAShowThatReads) {
         if (entry.path().extension() == ".logdata") changeLog = entry.path().string();
     }
     ASSERT_FALSE(showData.empty());
-    const zarn_midi::ShowData show(showData);
+    const zarn_midi::ShowData show{fs::path(showData)};
     EXPECT_EQ(show.GetShowName(), "My Show");
     EXPECT_EQ(show.GetSongNumbers(), (std::vector<std::string>{"1", "2"}));
     const auto& tracks = show.GetSongData("1").GetVoiceData().GetTracks();
