@@ -166,6 +166,28 @@ void ChangeLogSeeds(const fs::path& logPath) {
     Seed("change_log_json", "advanced", json.str());
 }
 
+// Files as notation programs and sequencers write them: format 0, doubled
+// conductor events, a MIDI port event, plain markers, running status.
+void NormaliseSeeds() {
+    using zarn::packaging::SmfTrack;
+    using zarn::packaging::SmfWriter;
+    SmfWriter single(96, 0);
+    SmfTrack& all = single.AddTrack();
+    all.TrackName("Tune").Tempo(0, 500000).Tempo(0, 500000).TimeSignature(0, 6, 3, 36, 8).Marker(0, "Verse");
+    all.ProgramChange(0, 1, 40).NoteOn(0, 0, 60, 90).NoteOn(0, 9, 36, 90).NoteOn(48, 1, 67, 90).NoteOff(96, 0, 60);
+    all.Meta(0, 0x21, std::vector<uint8_t>{0}).Raw(10, {0xF0, 0x02, 0x7E, 0xF7}).EndOfTrack(288);
+    Seed("midi_normalise", "format_0", Bytes(single.GetBytes()));
+
+    SmfWriter sequencer(480);
+    sequencer.AddTrack().TrackName("Song").Tempo(0, 500000).Tempo(0, 400000).Marker(1920, "Chorus @b 2");
+    SmfTrack& piano = sequencer.AddTrack();
+    piano.TrackName("Piano").TrackName("Keys").ControlChange(0, 0, 101, 0).ControlChange(0, 0, 100, 0);
+    piano.ControlChange(0, 0, 6, 12).NoteOn(0, 0, 60, 100).NoteOn(0, 2, 48, 100).NoteOff(480, 0, 60);
+    sequencer.AddTrack().TrackName("PDF").ControlChange(0, 0, 20, 1).ControlChange(1920, 0, 20, 2);
+    sequencer.AddRawTrack({0x00, 0xFF, 0x03, 0x04, 'B', 'a', 's', 's', 0x00, 0x91, 0x28, 0x40, 0x60, 0x28, 0x00});
+    Seed("midi_normalise", "sequencer", Bytes(sequencer.GetBytes()));
+}
+
 void MidiSeeds() {
     for (const auto& song : zarn::demo::MakeDemoSongs()) {
         const std::vector<uint8_t> bytes = song.midi.GetBytes();
@@ -174,7 +196,9 @@ void MidiSeeds() {
         for (const char c : name) safe += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         Seed("midi_file", safe, Bytes(bytes));
         Seed("midi_import", safe, Bytes(bytes));
+        Seed("midi_normalise", safe, Bytes(bytes));
     }
+    NormaliseSeeds();
 }
 
 void OscSeeds() {
