@@ -164,10 +164,10 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
     const Case cases[] = {
         {"help", {"--help"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-         " [--vamp-passes N]"},
+         " [--vamp-passes N] [--realtime]"},
         {"short help after a show", {"{show}", "-h"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-         " [--vamp-passes N]"},
+         " [--vamp-passes N] [--realtime]"},
         {"missing folder", {"{work}/no_show"}, 1, true,
          "kestrun_play: the show folder \"{work}/no_show\" does not exist"},
         {"folder without a show", {"{work}/empty"}, 1, true,
@@ -489,7 +489,8 @@ TEST_F(KestrunPlay, ARenderWhoseFileCannotBeCompletedExitsOneWithOneLine) {
     const fs::path folder = work_.path() / "vanishing";
     fs::create_directories(folder);
     const fs::path wav = folder / "demo.wav";
-    const pid_t child = Start({"{show}", "--sink", "wav:" + wav.string(), "--seconds", "3"});
+    // At the music's pace, so the folder goes while the render runs.
+    const pid_t child = Start({"{show}", "--sink", "wav:" + wav.string(), "--seconds", "3", "--realtime"});
     ASSERT_GT(child, 0);
     // The render has opened its temporary file: take the folder away.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
