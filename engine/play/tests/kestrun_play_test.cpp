@@ -304,6 +304,29 @@ TEST_F(KestrunPlay, RendersTheDemoToAWavFileInTheDefaultDataFolder) {
     EXPECT_TRUE(fs::is_directory(DefaultDataFolder())) << "the player keeps its settings in the program's folder";
 }
 
+// --seconds counts seconds of music: offline, the file holds exactly that
+// (and the tail the render adds), a look of 20 ms at most more; at the
+// music's pace it also holds the loading, which takes real time.
+TEST_F(KestrunPlay, SecondsAreSecondsOfMusicInTheFileOfflineOrInRealTime) {
+    const struct {
+        const char* name;
+        std::vector<std::string> pace;
+        double atMostMore;
+    } cases[] = {{"offline", {}, 0.03}, {"real time", {"--realtime"}, 5.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path wav = work_.path() / (std::string(c.name) + ".wav");
+        std::vector<std::string> args = {"{show}", "--sink", "wav:" + wav.string(), "--seconds", "2"};
+        args.insert(args.end(), c.pace.begin(), c.pace.end());
+        const Outcome outcome = Run(args);
+        ASSERT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+        const double musicAndTail = 2.0 + 0.5;
+        EXPECT_GE(WavSeconds(wav), musicAndTail - 0.001);
+        EXPECT_LE(WavSeconds(wav), musicAndTail + c.atMostMore);
+        EXPECT_GT(WavRms(wav), 0.01) << "no music";
+    }
+}
+
 // Without a device the sink needs: one line naming the missing device and the
 // sinks that work. On a machine with the device there is nothing to refuse.
 TEST_F(KestrunPlay, NamesAMissingDeviceAndTheSinksThatWork) {
