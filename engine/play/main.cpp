@@ -1,7 +1,9 @@
 // kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]
-//              [--vamp-passes N]
+//              [--vamp-passes N] [--realtime]
 // Plays a show from the console: from the first song that is not skipped (or
 // song N) to the end of the show, or for S seconds, or until SIGINT/SIGTERM.
+// A WAV sink renders offline, the engine's clock following the render, so
+// that seconds are seconds of music; --realtime keeps the wall clock.
 // Prints state changes, flow-control statuses and song loads as they happen,
 // holds at a caesura for two seconds before going on, releases each vamp on
 // its Nth pass (2 by default), and ends with the number of MIDI records
@@ -17,111 +19,34 @@
 // the command line was refused (a WAV path that is neither a regular file
 // nor a character device too).
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "core/Sources/notifications/gui_dispatcher.h"
-#include "core/Sources/notifications/names.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
+#include "engine/Sources/kestrun/render_clock.h"
 #include "engine/play/data_folder.h"
+#include "engine/play/pacing.h"
 #include "engine/play/play_options.h"
 #include "engine/play/show_check.h"
+#include "engine/play/show_run.h"
 #include "engine/play/sink_choice.h"
 #include "engine/play/wav_render.h"
+#include "player_core/Sources/gui_update/gui_update.h"
 
 namespace {
-
-// The engine's event thread and the main thread both report; each line goes
-// out whole so a reader (or a test) never sees two lines spliced together.
-void PrintLine(const std::string& line) {
-    static std::mutex coutMutex;
-    std::lock_guard lock(coutMutex);
-    std::cout << line << std::endl;
-}
 
 using namespace kestrun_play;
 
 std::atomic<bool> interrupted{false};
 
 extern "C" void OnSignal(int) { interrupted.store(true); }
-
-enum Event { kStarted = 1, kPaused, kStopped, kFading, kStatus, kSongLoaded, kNoNextSong };
-
-// What the GUI bus told us, for the main loop.
-struct Seen {
-    std::mutex mutex;
-    int songLoads = 0;
-    bool noNextSong = false;
-    // The flow control's status line: its type ("Vamp", "Caesura", ...) and
-    // count.
-    std::string statusType;
-    int statusCount = 0;
-};
-
-void ListenToGuiBus(Seen& seen) {
-    using notify::guiDispatcher;
-    namespace names = notify::names;
-    guiDispatcher.RegisterEventType(names::playback_started, kStarted);
-    guiDispatcher.RegisterEventType(names::playback_paused, kPaused);
-    guiDispatcher.RegisterEventType(names::playback_stopped, kStopped);
-    guiDispatcher.RegisterEventType(names::playback_fading, kFading);
-    guiDispatcher.RegisterEventType(names::statusFlowControl, kStatus);
-    guiDispatcher.RegisterEventType(names::songLoaded, kSongLoaded);
-    guiDispatcher.RegisterEventType(names::no_next_song, kNoNextSong);
-    // Only changes are printed: the box starts empty, and the player may say
-    // it plays again when it goes on after a hold.
-    std::string lastStatus;
-    std::string lastState;
-    guiDispatcher.SetEventFuncAndStartDispatchThread(
-        [&seen, lastStatus, lastState](int type, int value, const char* text, void*) mutable {
-            const auto printState = [&lastState](const std::string& state) {
-                if (state != lastState) PrintLine("state: " + state);
-                lastState = state;
-            };
-            switch (type) {
-                case kStarted: printState("playing"); break;
-                case kPaused: printState("paused"); break;
-                case kStopped: printState("stopped"); break;
-                case kFading: printState("fading"); break;
-                case kStatus: {
-                    // As the window's flow-control box: the word, and the
-                    // count only where there is one (a skip region and a
-                    // held caesura come with 0).
-                    std::string status = text == nullptr ? "" : text;
-                    if (!status.empty() && value != 0) status.append(" ").append(std::to_string(value));
-                    if (status != lastStatus) PrintLine("status: \"" + status + "\"");
-                    lastStatus = status;
-                    std::lock_guard lock(seen.mutex);
-                    seen.statusType = text == nullptr ? "" : text;
-                    seen.statusCount = value;
-                    break;
-                }
-                case kSongLoaded: {
-                    PrintLine(std::string("song loaded: ") + (text == nullptr ? "" : text));
-                    std::lock_guard lock(seen.mutex);
-                    ++seen.songLoads;
-                    break;
-                }
-                case kNoNextSong: {
-                    PrintLine("end of show");
-                    std::lock_guard lock(seen.mutex);
-                    seen.noNextSong = true;
-                    break;
-                }
-                default: break;
-            }
-        },
-        nullptr);
-}
 
 int Refuse(const std::string& problem) {
     std::cerr << "kestrun_play: " << problem << std::endl;
@@ -140,65 +65,6 @@ void ReportSkippedChangeLogs(zarn::Ke2AudioInterface& player) {
     }
 }
 
-// Plays until the show ends, the time is up or a signal comes.
-void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, Seen& seen) {
-    PrintLine("show: " + player.GetShowName() + ", song " + player.GetCurrentSongNumber());
-    int songLoads = 0;
-    {
-        std::lock_guard lock(seen.mutex);
-        songLoads = seen.songLoads;
-    }
-    player.Play();
-
-    const auto start = std::chrono::steady_clock::now();
-    auto heldSince = std::chrono::steady_clock::time_point{};
-    bool vampReleased = false;
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (interrupted.load()) {
-            PrintLine("interrupted");
-            break;
-        }
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (options.seconds && elapsed >= *options.seconds) break;
-        bool noNext = false;
-        int loads = 0;
-        bool inVamp = false;
-        int vampPass = 0;
-        {
-            std::lock_guard lock(seen.mutex);
-            noNext = seen.noNextSong;
-            loads = seen.songLoads;
-            inVamp = seen.statusType == "Vamp";
-            vampPass = seen.statusCount;
-        }
-        if (noNext) break;
-        if (!inVamp) {
-            vampReleased = false;
-        } else if (!vampReleased && vampPass >= options.vampPasses) {
-            // As Exit Vamp: this pass plays to the vamp's end, then the song goes on.
-            vampReleased = true;
-            PrintLine("releasing the vamp on pass " + std::to_string(vampPass));
-            player.FlowControlExit();
-        }
-        if (player.GetIsPaused()) {
-            // A caesura holds; a console has no Continue button.
-            const auto now = std::chrono::steady_clock::now();
-            if (heldSince == std::chrono::steady_clock::time_point{}) {
-                heldSince = now;
-                PrintLine("holding; continuing in 2 s");
-            } else if (now - heldSince >= std::chrono::seconds(2)) {
-                heldSince = {};
-                player.Continue();
-            }
-        } else if (player.GetIsStopped() && loads > songLoads) {
-            // The song ended and the next one is loaded: play on.
-            songLoads = loads;
-            player.Play();
-        }
-    }
-}
-
 // Checks what can be checked without loading; "" when all is well.
 std::string ProblemBeforeLoading(const Options& options) {
     if (std::string problem = ShowFolderProblem(options.show); !problem.empty()) return problem;
@@ -207,12 +73,23 @@ std::string ProblemBeforeLoading(const Options& options) {
 }
 
 // Loads and plays in the data folder, which a failed run leaves unmade.
+// `offline`: the render's clock, which the player's time then follows; null:
+// real time.
 int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::EngineEnvironment environment,
-                RenderOutcome& render) {
+                RenderOutcome& render, ke2::RenderClock* offline) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    Seen seen;
-    ListenToGuiBus(seen);
+    BusListener bus;
+    bus.Listen();
+    std::unique_ptr<Pacing> pacing = std::make_unique<WallPacing>();
+    if (offline != nullptr) {
+        // A look at the player sees it as it stands at the render's time:
+        // the statuses the listener has reached, every event sent until then.
+        pacing = std::make_unique<RenderPacing>(*offline, [&bus] {
+            gui::GetGuiUpdate().UpdateAll();
+            bus.CatchUp();
+        });
+    }
     int exitCode = kExitOk;
     try {
         MadeFolder dataFolder(data);
@@ -221,8 +98,9 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
         auto player = std::make_shared<zarn::Ke2AudioInterface>(options.show, data.string(), nullptr,
                                                                 std::move(environment), options.song);
         player->ThrowIfThreadExceptions();
+        if (offline != nullptr) offline->Follow(player->Engine());
         ReportSkippedChangeLogs(*player);
-        PlayShow(*player, options, seen);
+        PlayShow(*player, options, bus, *pacing, interrupted);
         const std::uint64_t records = player->Engine().GetRecordCount();
         player->Shutdown();
         player.reset();
@@ -242,7 +120,12 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
 
 int Run(const Options& options) {
     std::filesystem::path data;
-    ke2::EngineEnvironment environment;
+    // A WAV file has no listener to keep pace with: it renders offline unless
+    // asked to keep real time. Made first, so the sink starts on its clock,
+    // and let go last, after the file is completed at the render's end.
+    std::optional<ke2::RenderClock> offline;
+    if (!WavPathOf(options.sink).empty() && !options.realtime) offline.emplace();
+    ke2::EngineEnvironment environment = offline ? offline->Environment() : ke2::EngineEnvironment{};
     const auto render = std::make_shared<RenderOutcome>();
     try {
         // Only a regular file is replaced and a character device written to:
@@ -257,7 +140,7 @@ int Run(const Options& options) {
     } catch (const std::exception& failure) {
         return Refuse(failure.what());
     }
-    return LoadAndPlay(options, data, std::move(environment), *render);
+    return LoadAndPlay(options, data, std::move(environment), *render, offline ? &*offline : nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kUsageLine =
     "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-    " [--vamp-passes N]";
+    " [--vamp-passes N] [--realtime]";
 
 std::optional<double> ParseSeconds(const std::string& text) {
     try {
@@ -45,6 +45,10 @@ Parsed ParseOptions(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return {options, ""};
+        }
+        if (arg == "--realtime") {
+            options.realtime = true;
+            continue;
         }
         const bool takesValue =
             arg == "--data" || arg == "--song" || arg == "--seconds" || arg == "--sink" || arg == "--vamp-passes";
@@ -85,12 +89,16 @@ void PrintHelp(std::ostream& out) {
         << "  --data <dataFolder>  where the player keeps its settings\n"
         << "                       (default " << DefaultDataFolder().string() << ")\n"
         << "  --song N             start at song N\n"
-        << "  --seconds S          stop after S seconds\n"
+        << "  --seconds S          stop after S seconds of music\n"
         << "  --vamp-passes N      release each vamp on its Nth pass (default 2)\n"
+        << "  --realtime           render a WAV file at the pace of the music\n"
         << "  --sink SINK          where the music goes:\n"
         << kSinkList
         << "                       Without --sink: the output device of the data folder's\n"
         << "                       settings, else FluidSynth, else the ALSA sequencer, else silence.\n"
+        << "A WAV file is rendered offline, as fast as the machine allows, with the music's\n"
+        << "timing: S seconds and a caesura's two are seconds of music in the file. Every\n"
+        << "other sink plays in real time.\n"
         << "  -h, --help           this text\n";
 }
 

@@ -518,6 +518,22 @@ void EnginePlayer::StartRun_() {
 
 unsigned int EnginePlayer::HeardEnd_() { return heardEnd_.load(); }
 
+bool EnginePlayer::IsQuiet() {
+    if (!output_) return true;
+    // An armed run always has its next clock's timer set, except before its
+    // first clock and after its last one.
+    auto* clock = dynamic_cast<StandardMidiClockImpl*>(clock_.get());
+    if (running_.load() && clock != nullptr && !clock->HasTimerSet()) return false;
+    const bool armed = output_->PlaybackIsActive();
+    if (armed && !output_->GetFillBuffer().GetHasData()) return false;
+    // The output disarmed itself at the run's last buffer; its stopped
+    // thread has yet to wind the run up.
+    if (running_.load() && !armed) return false;
+    // A wind-up under way holds the transport.
+    std::unique_lock transport(transportLock_, std::try_to_lock);
+    return transport.owns_lock();
+}
+
 void EnginePlayer::Play() {
     std::lock_guard transport(transportLock_);
     if (shutDown_.load()) return;

@@ -110,6 +110,12 @@ public:
     bool IsShutDown() const { return shutDown_.load(); }
     // A run is armed and its clock going.
     bool IsRunning() const { return running_.load(); }
+    // For a render that moves the clock itself: nothing that the clock's
+    // last step asked of the engine's threads is still under way. A started
+    // run has run its first clock (on the clock's thread), the ring is
+    // refilled while a run plays, and a run that ended by itself (at a
+    // caesura or the song's end) has been wound up, the next song loaded.
+    bool IsQuiet();
 
 private:
     enum class RunEnd { None, Caesura, EndOfSong };

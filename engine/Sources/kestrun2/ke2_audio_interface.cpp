@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "engine/Sources/kestrun/engine_sink.h"
@@ -34,6 +35,7 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
         }
         environment.sink = ke2::OutputDeviceFactory(playing);
     }
+    gui::GuiUpdate::Sleeper guiSleeper = environment.guiSleeper;
     try {
         player_ = std::make_unique<ke2::EnginePlayer>(GetShowData(), std::move(environment), oscCallback_);
         player_->Player::SetOutputDeviceUid(device.c_str());
@@ -41,7 +43,7 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
         player_->SetSfxCues(sfxCues_);
         ke2::EnginePlayer* player = player_.get();
         gui::SetGuiUpdate(std::make_unique<gui::GuiUpdate>(
-            *player_, [player](unsigned int* tick) { return player->ReadHeardTick(tick); }));
+            *player_, [player](unsigned int* tick) { return player->ReadHeardTick(tick); }, std::move(guiSleeper)));
         gui::GetGuiUpdate().StartUpdateGenerator();
 
         if (!firstSong.empty()) {

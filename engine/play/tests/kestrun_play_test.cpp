@@ -164,10 +164,10 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
     const Case cases[] = {
         {"help", {"--help"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-         " [--vamp-passes N]"},
+         " [--vamp-passes N] [--realtime]"},
         {"short help after a show", {"{show}", "-h"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-         " [--vamp-passes N]"},
+         " [--vamp-passes N] [--realtime]"},
         {"missing folder", {"{work}/no_show"}, 1, true,
          "kestrun_play: the show folder \"{work}/no_show\" does not exist"},
         {"folder without a show", {"{work}/empty"}, 1, true,
@@ -302,6 +302,29 @@ TEST_F(KestrunPlay, RendersTheDemoToAWavFileInTheDefaultDataFolder) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"demo.wav", "xdg"})) << "a temporary file is left";
     EXPECT_TRUE(fs::is_directory(DefaultDataFolder())) << "the player keeps its settings in the program's folder";
+}
+
+// --seconds counts seconds of music: offline, the file holds exactly that
+// (and the tail the render adds), a look of 20 ms at most more; at the
+// music's pace it also holds the loading, which takes real time.
+TEST_F(KestrunPlay, SecondsAreSecondsOfMusicInTheFileOfflineOrInRealTime) {
+    const struct {
+        const char* name;
+        std::vector<std::string> pace;
+        double atMostMore;
+    } cases[] = {{"offline", {}, 0.03}, {"real time", {"--realtime"}, 5.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path wav = work_.path() / (std::string(c.name) + ".wav");
+        std::vector<std::string> args = {"{show}", "--sink", "wav:" + wav.string(), "--seconds", "2"};
+        args.insert(args.end(), c.pace.begin(), c.pace.end());
+        const Outcome outcome = Run(args);
+        ASSERT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+        const double musicAndTail = 2.0 + 0.5;
+        EXPECT_GE(WavSeconds(wav), musicAndTail - 0.001);
+        EXPECT_LE(WavSeconds(wav), musicAndTail + c.atMostMore);
+        EXPECT_GT(WavRms(wav), 0.01) << "no music";
+    }
 }
 
 // Without a device the sink needs: one line naming the missing device and the
@@ -489,7 +512,8 @@ TEST_F(KestrunPlay, ARenderWhoseFileCannotBeCompletedExitsOneWithOneLine) {
     const fs::path folder = work_.path() / "vanishing";
     fs::create_directories(folder);
     const fs::path wav = folder / "demo.wav";
-    const pid_t child = Start({"{show}", "--sink", "wav:" + wav.string(), "--seconds", "3"});
+    // At the music's pace, so the folder goes while the render runs.
+    const pid_t child = Start({"{show}", "--sink", "wav:" + wav.string(), "--seconds", "3", "--realtime"});
     ASSERT_GT(child, 0);
     // The render has opened its temporary file: take the folder away.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

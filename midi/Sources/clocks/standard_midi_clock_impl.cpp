@@ -63,6 +63,11 @@ StandardMidiClockImpl::~StandardMidiClockImpl() {
     for (; begun > 0; --begun) timers_->EndPeriod(kTimerPeriodMs);
 }
 
+bool StandardMidiClockImpl::HasTimerSet() {
+    std::lock_guard lock(GetMutex());
+    return timerId_ != 0;
+}
+
 void StandardMidiClockImpl::StartClock() {
     {
         std::lock_guard lock(gateMutex_);

@@ -69,6 +69,10 @@ public:
     void RunLoop();
 
     MidiClockChrono& GetChrono() { return chrono_; }
+    // The next clock's timer is set: false before a start's first clock has
+    // run on the clock's thread, and once the chain has ended. A render that
+    // moves the clock itself waits for it.
+    bool HasTimerSet();
 
 protected:
     void SetClockTimer(double seconds) override;

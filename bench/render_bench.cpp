@@ -1,0 +1,138 @@
+// The console player's offline render: seconds of music per second of
+// rendering, the whole show through FluidSynth into a WAV file as
+// `kestrun_play <show> --sink wav:FILE` does. The goal is 20 or more on one
+// core; "music_per_cpu_second" counts every thread's processor time, so it is
+// the figure for one core.
+//
+// Cases: the bundled demo show, always; a show made of a song of Debian's
+// openttd-openmsx game music, given as a show folder by
+//   ./build/bench/render_bench --game-show=FOLDER   or   ZARN_RENDER_GAME_SHOW=FOLDER
+// and left out (said on standard error) without one.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Sources/notifications/gui_dispatcher.h"
+#include "demo/Sources/demo_show.h"
+#include "engine/Sources/kestrun/render_clock.h"
+#include "engine/Sources/kestrun2/ke2_audio_interface.h"
+#include "engine/play/pacing.h"
+#include "engine/play/show_run.h"
+#include "engine/play/wav_render.h"
+#include "player_core/Sources/gui_update/gui_update.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kestrun_play;
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Renders the whole show offline into `wav`; the seconds of music rendered.
+double RenderShow(const std::string& show, const fs::path& wav) {
+    zarn::test::TempDir data;
+    auto outcome = std::make_shared<RenderOutcome>();
+    ke2::RenderClock render;
+    ke2::EngineEnvironment environment = render.Environment();
+    environment.sink = CompletedWavFactory(wav.string(), outcome);
+    BusListener bus;
+    bus.Listen();
+    RenderPacing pacing(render, [&bus] {
+        gui::GetGuiUpdate().UpdateAll();
+        bus.CatchUp();
+    });
+    const std::int64_t start = render.NowNs();
+    std::atomic<bool> interrupted{false};
+    {
+        zarn::Ke2AudioInterface player(show, data.path().string(), nullptr, std::move(environment));
+        player.ThrowIfThreadExceptions();
+        render.Follow(player.Engine());
+        PlayShow(player, Options{}, bus, pacing, interrupted);
+        player.Shutdown();
+    }
+    notify::guiDispatcher.Shutdown();
+    if (const std::string failure = outcome->Failure(); !failure.empty()) throw std::runtime_error(failure);
+    return static_cast<double>(render.NowNs() - start) / 1e9;
+}
+
+void RenderCase(benchmark::State& state, const std::string& show) {
+    zarn::test::TempDir out;
+    double music = 0.0;
+    double wall = 0.0;
+    double cpu = 0.0;
+    for (auto _ : state) {
+        const double cpuBefore = ProcessCpuSeconds();
+        const auto began = std::chrono::steady_clock::now();
+        music += RenderShow(show, out.path() / "render.wav");
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        cpu += ProcessCpuSeconds() - cpuBefore;
+    }
+    state.counters["music_seconds"] = music / static_cast<double>(state.iterations());
+    state.counters["music_per_render_second"] = music / wall;
+    state.counters["music_per_cpu_second"] = music / cpu;
+}
+
+void BM_OfflineRenderDemo(benchmark::State& state) {
+    static const zarn::test::TempDir folder;
+    static const bool written = [] {
+        zarn::demo::WriteDemoShow((folder.path() / "demo").string());
+        return true;
+    }();
+    (void)written;
+    RenderCase(state, (folder.path() / "demo").string());
+}
+BENCHMARK(BM_OfflineRenderDemo)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The game song's show folder: --game-show=FOLDER (taken off the arguments)
+// or the environment; empty when neither.
+std::string GameShow(int& argc, char** argv) {
+    constexpr const char* kFlag = "--game-show=";
+    std::string show;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) != 0) continue;
+        show = argv[i] + std::strlen(kFlag);
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
+    if (show.empty()) {
+        if (const char* fromEnvironment = std::getenv("ZARN_RENDER_GAME_SHOW")) show = fromEnvironment;
+    }
+    return show;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string game = GameShow(argc, argv);
+    if (game.empty()) {
+        std::cerr << "render_bench: no game song show (--game-show=FOLDER or ZARN_RENDER_GAME_SHOW); "
+                     "that case is left out\n";
+    } else {
+        benchmark::RegisterBenchmark("BM_OfflineRenderGameSong",
+                                     [game](benchmark::State& state) { RenderCase(state, game); })
+            ->Iterations(3)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
