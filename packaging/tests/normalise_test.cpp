@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "packaging/Sources/normalise/clock_division.h"
 #include "packaging/Sources/normalise/normalised_song.h"
 #include "packaging/Sources/smf/smf_writer.h"
 #include "packaging/tests/strict_import.h"
@@ -77,6 +78,26 @@ const std::vector<Case> kCases = {
          ASSERT_EQ(song.tracks.size(), 2u);
          EXPECT_EQ(song.tracks[1].program, 40);
          EXPECT_TRUE(Warned(song, "format 0"));
+     }},
+    {"a division the player cannot count in MIDI clocks is counted anew, every note at its time",
+     [] {
+         SmfWriter midi(256);
+         midi.AddTrack().TrackName("Song").Tempo(0, 500000).TimeSignature(0, 5, 2, 24, 8).Tempo(1280, 400000);
+         midi.AddTrack().TrackName("Piano").NoteOn(256, 0, 60, 90).NoteOff(341, 0, 60);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         // 768 is the least multiple of both 256 and 24: ticks scale by 3 exactly.
+         EXPECT_EQ(song.ppqn, 768);
+         EXPECT_EQ(song.leadInTicks, 5u * 768);
+         const auto file = packaging_test::ReadStrictly(song.smf);
+         EXPECT_EQ(file.GetDivision(), 768);
+         const auto tracks = StrictTracks(file);
+         ASSERT_EQ(tracks.size(), 3u);
+         ASSERT_EQ(tracks[1].events.size(), 2u);
+         EXPECT_EQ(tracks[1].events[0].tick, 5u * 768 + 768);
+         EXPECT_EQ(tracks[1].events[1].tick, 5u * 768 + 1023);
+         EXPECT_TRUE(Warned(song, "256 ticks a quarter note"));
      }},
     {"channel 10 stays channel 10, named or not",
      [] {
@@ -309,6 +330,19 @@ TEST(Normalise, ControlChangesKeepTheirOrderThroughTheStrictReader) {
                                      std::pair<uint8_t, uint8_t>{0xB0, 0}, std::pair<uint8_t, uint8_t>{0xB0, 32},
                                      std::pair<uint8_t, uint8_t>{0xC0, 5}, std::pair<uint8_t, uint8_t>{0x90, 60},
                                      std::pair<uint8_t, uint8_t>{0xE0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClockDivision, IsAMultipleOf24ThatFitsAMidiFile) {
+    const struct {
+        uint16_t from;
+        uint16_t to;
+    } cases[] = {{480, 480}, {96, 96}, {24, 24}, {256, 768}, {100, 600}, {120, 120}, {1, 24}, {12, 24},
+                 {1000, 3000}, {32767, 32760}, {7919, 32760}};
+    for (const auto& c : cases) EXPECT_EQ(zarn::packaging::ClockDivisionFor(c.from), c.to) << c.from;
 }
 
 }  // namespace

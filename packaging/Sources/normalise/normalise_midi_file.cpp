@@ -2,6 +2,7 @@
 #include <map>
 
 #include "packaging/Sources/normalise/bar_layout.h"
+#include "packaging/Sources/normalise/clock_division.h"
 #include "packaging/Sources/normalise/conductor_map.h"
 #include "packaging/Sources/normalise/marker_texts.h"
 #include "packaging/Sources/normalise/name_text.h"
@@ -151,8 +152,9 @@ std::string MeterName(const std::string& data) {
 }  // namespace
 
 NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const NormaliseOptions& options) {
-    const SmfData file = ReadSmfLeniently(bytes);
+    SmfData file = ReadSmfLeniently(bytes);
     SongWarnings warnings;
+    CountInClockDivision(file, warnings);
     const std::vector<TrackInfo> infos = ReadTrackInfo(file, warnings);
 
     NormalisedSong song;
