@@ -1,13 +1,17 @@
-// main_window_stopped_screenshot <next-song png> <bar-5 png>: the main window
-// on the demo show while nothing plays, as a user sees it under X, after Next
-// Song and then after Jump to Bar 5. Each shot checks that the banner names
-// the player's song and bar and that the playhead line is drawn where the
-// player stands.
+// main_window_stopped_screenshot <next-song png> <bar-5 png> <volume-floor png>:
+// the main window on the demo show while nothing plays, as a user sees it
+// under X, after Next Song, after Jump to Bar 5, and after OK in the Audio
+// Manager at its lowest level. Each shot checks that the banner names the
+// player's song and bar and that the playhead line is drawn where the player
+// stands; the last one that the header's meter reads "-80 dB" and lights the
+// start of its first segment only.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cmath>
 #include <cstdio>
 
+#include "musical_ui/controllers/Sources/audio_manager_controller.h"
+#include "musical_ui/controllers/Sources/volume_law.h"
 #include "musical_ui/screenshots/demo_show_session.h"
 #include "player_core/Sources/interface/interface.h"
 #include "tests/support/quick/pixel_probes.h"
@@ -81,11 +85,59 @@ QStringList Shoot(QQuickWindow* window, Interface& player, const QString& path, 
     return problems;
 }
 
+QQuickItem* VolumeMeter(QQuickWindow* window) {
+    return window->findChild<QQuickItem*>(QStringLiteral("volumeIndicator"));
+}
+
+QString MeterReadout(QQuickWindow* window) {
+    QQuickItem* meter = VolumeMeter(window);
+    QObject* readout = meter ? meter->findChild<QObject*>(QStringLiteral("readout")) : nullptr;
+    return readout ? readout->property("text").toString() : QString();
+}
+
+// OK in the Audio Manager with its volume at the lowest position, as the
+// operator would drag it; the header then reads the level played.
+QStringList ChooseTheLowestVolume(QQuickWindow* window, zarn::qt::MusicalMainController& controller) {
+    auto* menu = qvariant_cast<QObject*>(window->property("menu"));
+    if (!menu || !QMetaObject::invokeMethod(menu, "audioManagerClicked")) {
+        return {QStringLiteral("the menu does not open the Audio Manager")};
+    }
+    QObject* manager = controller.GetAudioManager() ? controller.GetAudioManager()->GetQmlObject() : nullptr;
+    if (!manager) return {QStringLiteral("no Audio Manager window")};
+    manager->setProperty("outputVolume", zarn::qt::volume_law::kMinimumPosition);
+    if (!QMetaObject::invokeMethod(manager, "okay")) return {QStringLiteral("the Audio Manager has no okay()")};
+    return {};
+}
+
+// The meter at -80 dB: "-80 dB" beside it, the first segment lit at its left
+// end only, the second one dark.
+QStringList CheckVolumeFloor(QQuickWindow* window, const QString& path) {
+    QStringList problems;
+    zarn::test::ProcessEventsUntil([&] { return MeterReadout(window) == QStringLiteral("-80 dB"); }, 5000);
+    if (const QString shown = MeterReadout(window); shown != QStringLiteral("-80 dB")) {
+        problems << QStringLiteral("the header's volume reads \"%1\", not \"-80 dB\"").arg(shown);
+    }
+    const QImage image = zarn::test::SettleAndSave(window, path).image;
+    if (image.isNull()) return problems << QStringLiteral("no screenshot of %1").arg(path);
+    QQuickItem* meter = VolumeMeter(window);
+    auto* bar = meter ? meter->findChild<QQuickItem*>(QStringLiteral("segmentBar")) : nullptr;
+    if (!bar) return problems << QStringLiteral("the header has no volume meter");
+    const QRect area = zarn::test::SceneRect(bar);
+    const QColor dark("#444");
+    problems << zarn::test::CheckProbes(
+        image, {{QStringLiteral("lit start of the first segment"), area.left() + 1, area.center().y(), dark, 30, true},
+                {QStringLiteral("dark second segment"), area.left() + area.width() * 15 / 100, area.center().y(), dark,
+                 20}});
+    std::printf("%s: %d x %d\n", qPrintable(path), image.width(), image.height());
+    return problems;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: main_window_stopped_screenshot <next-song png> <bar-5 png>\n");
+    if (argc != 4) {
+        std::fprintf(stderr,
+                     "usage: main_window_stopped_screenshot <next-song png> <bar-5 png> <volume-floor png>\n");
         return 2;
     }
     zarn::test::DemoShowSession session(argc, argv);
@@ -100,6 +152,9 @@ int main(int argc, char** argv) {
 
     QMetaObject::invokeMethod(window, "jumpToBar", Q_ARG(QString, QStringLiteral("5")));
     problems << Shoot(window, player, QString::fromLocal8Bit(argv[2]), {"2 Ballad", "Bb Major", "3/4", "0005"});
+
+    problems << ChooseTheLowestVolume(window, *session.Controller());
+    problems << CheckVolumeFloor(window, QString::fromLocal8Bit(argv[3]));
 
     if (player.GetIsPlaying()) problems << QStringLiteral("the player plays");
     return zarn::test::ReportVerdict(problems);

@@ -367,17 +367,20 @@ TEST_F(KestrunPlay, WithoutAnAudioDeviceSaysHowToHearTheShow) {
 
 // A folder where a settings file of the data folder belongs is said as the
 // window says it, "<path> is a folder, not a file.", never in the C++
-// library's words, and the folder is left where it is.
+// library's words, at the read and at the save of a file the run writes
+// again, and the folder is left where it is.
 TEST_F(KestrunPlay, AFolderInASettingsFilesPlaceIsSaidAsAFolder) {
+    const std::string savedLine = "WARNING: SaveToFile error: {path} is a folder, not a file.";
     const struct {
         const char* file;
-        std::string line;  // {path}: the folder
+        std::vector<std::string> lines;  // {path}: the folder
     } cases[] = {
-        {"midiCommandSettings", "WARNING: LoadFromFile error: {path} is a folder, not a file."},
+        {"midiCommandSettings", {"WARNING: LoadFromFile error: {path} is a folder, not a file.", savedLine}},
         {"midiTimeCodeSettings",
-         "MidiTimeCodeController::MidiTimeCodeController::LoadFromFile failed with {path} is a folder, not a file."},
+         {"MidiTimeCodeController::MidiTimeCodeController::LoadFromFile failed with {path} is a folder, not a file.",
+          savedLine}},
         {"general_settings.zarn",
-         "WARNING: {path} is a folder, not a file. The output device is chosen automatically."},
+         {"WARNING: {path} is a folder, not a file. The output device is chosen automatically."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -389,9 +392,10 @@ TEST_F(KestrunPlay, AFolderInASettingsFilesPlaceIsSaidAsAFolder) {
         const Outcome outcome = Run({"{show}", "--data", data.string(), "--seconds", "0"});
         EXPECT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
         const std::string said = outcome.out + outcome.err;
-        std::string line = c.line;
-        line.replace(line.find("{path}"), 6, folder.string());
-        EXPECT_NE(said.find(line + "\n"), std::string::npos) << said;
+        for (std::string line : c.lines) {
+            line.replace(line.find("{path}"), 6, folder.string());
+            EXPECT_NE(said.find(line + "\n"), std::string::npos) << line << "\n" << said;
+        }
         for (const char* library : {"basic_filebuf", "Is a directory"}) {
             EXPECT_EQ(said.find(library), std::string::npos) << said;
         }

@@ -118,8 +118,9 @@ void MidiTimeCodeController::PrepareForExit() {
 void MidiTimeCodeController::Shutdown() {
     try {
         SaveToFile();
-    } catch (...) {
-        kit::CoutBuffer() << "WARNING: Unable to save settings to " << settingsPath_ << kit::endl;
+    } catch (const std::exception& e) {
+        // Worded as the MIDI command bindings' save: the reason names the file.
+        kit::CoutBuffer() << "WARNING: SaveToFile error: " << e.what() << kit::endl;
     }
     CancelMidiTimeCode();
 }

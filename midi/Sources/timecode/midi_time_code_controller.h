@@ -53,8 +53,9 @@ public:
     void CancelMidiTimeCode();
     // When active: inactive, callbacks emptied, sender released.
     void PrepareForExit();
-    // Saves the settings file ("WARNING: Unable to save settings to <path>"
-    // when that fails), then CancelMidiTimeCode.
+    // Saves the settings file ("WARNING: SaveToFile error: <path> is not
+    // writable." when that fails, or "... is a folder, not a file."), then
+    // CancelMidiTimeCode.
     void Shutdown();
 
     void SendMidiTimeCodeWithSeconds(double seconds);

@@ -150,7 +150,7 @@ TEST_F(TimeCodeControllerTest, AnUnwritablePathIsReportedAndTheCancelStillRuns) 
     MidiTimeCodeController controller(blocked);
     ConsoleCapture console;
     controller.Shutdown();
-    EXPECT_EQ(console.Out(), "WARNING: Unable to save settings to " + blocked + "\n");
+    EXPECT_EQ(console.Out(), "WARNING: SaveToFile error: " + blocked + " is not writable.\n");
     EXPECT_EQ(gui.Drain(), (std::vector<Event>{{GuiRecorder::kActiveState, 0, ""}}));
 }
 

@@ -66,6 +66,7 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
         SetRootProperty("showScore", product->scoreEnabled);
         // Before the first load: its cue sender takes the listening port.
         ReadOscSettings();
+        ReportTimeCodeSettingsFolder_();
         LoadShow_();
         SetRootProperty("cornerLogoSource", QUrl(product->cornerLogoUrl));
         if (auto* about = qmlObject ? qvariant_cast<QObject*>(qmlObject->property("aboutWindow")) : nullptr) {
@@ -285,6 +286,14 @@ void MusicalMainController::ReportDamagedAppSettings_(QSettings::Status status) 
                                                                               : "it is not a valid settings (INI) file";
     onError(DamagedFileNotice("The settings file", path, problem,
                               "Settings that could not be read start from their defaults", KeepDamagedCopy(path)),
+            kDamagedSettingsTitle);
+}
+
+void MusicalMainController::ReportTimeCodeSettingsFolder_() {
+    const std::string path = QDir(GetDataDirectory()).filePath(QStringLiteral("midiTimeCodeSettings")).toStdString();
+    if (!QFileInfo(QString::fromStdString(path)).isDir()) return;
+    onError(DamagedFileNotice("The MIDI time code settings file", path, "it is a folder, not a file",
+                              "The MIDI time code settings start from their defaults", std::nullopt),
             kDamagedSettingsTitle);
 }
 

@@ -364,6 +364,10 @@ private:
     void ShowClickNotice_();
     void ApplyAppSettings();
     void ReportDamagedAppSettings_(QSettings::Status status);
+    // The player reads the MIDI time code settings at every show load and
+    // says a folder in their place only in the console: the window says it
+    // once, at start.
+    void ReportTimeCodeSettingsFolder_();
     void ReportUnreadableNumbers_();
     // Shows in the window (and the Audio Manager) whether the music plays
     // silently; after the operator's own choice a silent output is an error.

@@ -11,6 +11,7 @@
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/controllers/Sources/score_view_controller.h"
 #include "musical_ui/controllers/Sources/value_texts.h"
+#include "player_core/Sources/interface/interface.h"
 
 namespace zarn::qt {
 
@@ -104,7 +105,11 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
             SetRootProperty("highlightContinueButton", false);
             break;
         case kStatusVolume:
-            SetRootProperty("volumeLevelPercent", value / 1000.0);
+            // The event carries the gain in thousandths: -80 dB, the lowest
+            // level the Audio Manager plays, arrives as 0 (silence), and a
+            // level below about -54 dB a dB or more off. The header reads
+            // the player's own level.
+            SetRootProperty("volumeLevelPercent", player ? player->GetVolume() : value / 1000.0);
             break;
         case kPlayhead:
             if (timelineController) timelineController->SetPlayhead(value);

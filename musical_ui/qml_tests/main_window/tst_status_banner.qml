@@ -212,6 +212,7 @@ TestCase {
         return [
             { tag: "full", level: 1, readout: "0 dB" },
             { tag: "half", level: 0.5, readout: "-6 dB" },
+            { tag: "floor", level: 0.0001, readout: "-80 dB" },
             { tag: "silence", level: 0, readout: "-\u221e dB" }
         ]
     }

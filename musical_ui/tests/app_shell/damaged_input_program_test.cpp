@@ -34,6 +34,12 @@ public:
     }
 };
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 // The demo's change log without its last song, as a log of another show or
 // one cut short by hand would be: it reads, but does not fit the show.
 std::string LogWithoutTheLastSong(const fs::path& demoLog, uint16_t minor) {
@@ -182,7 +188,7 @@ TEST_F(DamagedInput, ADamagedSettingsFileIsSaidInTheWindowAndKeptAside) {
 }
 
 // A folder in a settings file's place is said as a folder, not as a file
-// that is damaged or cannot be opened.
+// that is damaged or cannot be opened, once, in the window and in its log.
 TEST_F(DamagedInput, AFolderInASettingsFilesPlaceIsSaidAsAFolder) {
     const struct {
         const char* file;
@@ -191,6 +197,7 @@ TEST_F(DamagedInput, AFolderInASettingsFilesPlaceIsSaidAsAFolder) {
         {"general_settings.zarn", "The settings file \""},
         {"osc_settings.zarn", "The OSC settings file \""},
         {"midiCommandSettings", "The MIDI command settings file \""},
+        {"midiTimeCodeSettings", "The MIDI time code settings file \""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -203,9 +210,12 @@ TEST_F(DamagedInput, AFolderInASettingsFilesPlaceIsSaidAsAFolder) {
         QProcess program;
         std::string output;
         ASSERT_NO_FATAL_FAILURE(StartUntilFirstMessage(program, output));
-        EXPECT_THAT(output, HasSubstr(c.says + folder.string() + "\" cannot be read: it is a folder")) << output;
+        const std::string notice = c.says + folder.string() + "\" cannot be read: it is a folder";
+        EXPECT_THAT(output, HasSubstr("Message shown: Settings File Damaged\n")) << output;
+        EXPECT_THAT(output, HasSubstr("Settings File Damaged: " + notice)) << output;
         EXPECT_THAT(output, Not(HasSubstr("access denied"))) << output;
         EXPECT_EQ(Close(program, output), 0) << output;
+        EXPECT_EQ(Occurrences(output, notice), 1u) << output;
         EXPECT_TRUE(fs::is_directory(folder)) << "the folder is left where it is";
     }
 }

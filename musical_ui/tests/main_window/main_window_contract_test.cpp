@@ -100,7 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"transposition", [] { bus.SendTransposition(-2); }, {{"transpose", "-2"}}},
         // Signed as the event list and the report write it.
         EventCase{"transposition_up", [] { bus.SendTransposition(2); }, {{"transpose", "+2"}}},
-        EventCase{"volume", [] { bus.SendVolume(0.5f); }, {{"volumeLevelPercent", 0.5}}},
         EventCase{"trimmed_texts",
                   [] {
                       bus.SendKey("  D Major ");
@@ -116,6 +115,40 @@ INSTANTIATE_TEST_SUITE_P(
                       bus.SendVampOff();
                   },
                   {{"highlightContinueButton", false}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The player's output volume as the header's meter reads it, in whole dB.
+struct HeaderVolumeCase {
+    const char* name;
+    double gain;
+    const char* readout;
+};
+
+void PrintTo(const HeaderVolumeCase& c, std::ostream* out) { *out << c.name; }
+
+class HeaderVolume : public MainWindowFixture, public ::testing::WithParamInterface<HeaderVolumeCase> {};
+
+TEST_P(HeaderVolume, TheHeaderReadsThePlayersLevel) {
+    Open();
+    ASSERT_TRUE(DrainBus());
+    ASSERT_TRUE(Player().SetVolume(GetParam().gain, zarn_audio::VolumeType::Output));
+    ASSERT_TRUE(DrainBus());
+    QObject* meter = Child("volumeIndicator");
+    ASSERT_NE(meter, nullptr);
+    QObject* readout = meter->findChild<QObject*>(QStringLiteral("readout"));
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(readout->property("text").toString(), QString::fromUtf8(GetParam().readout));
+    EXPECT_DOUBLE_EQ(Property("volumeLevelPercent").toDouble(), GetParam().gain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, HeaderVolume,
+    ::testing::Values(HeaderVolumeCase{"full", 1.0, "0 dB"}, HeaderVolumeCase{"half", 0.5, "-6 dB"},
+                      // Below about -54 dB thousandths of gain no longer tell the dB apart.
+                      HeaderVolumeCase{"minus_57_dB", 0.001412537545, "-57 dB"},
+                      HeaderVolumeCase{"minus_70_dB", 0.0003162277660, "-70 dB"},
+                      // The Audio Manager's lowest level, where silence is played and stored.
+                      HeaderVolumeCase{"floor_minus_80_dB", 1e-4, "-80 dB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowContract, MidiLearningIsUnpackedIntoTheControllersSignals) {

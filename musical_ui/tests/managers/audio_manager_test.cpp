@@ -101,7 +101,10 @@ struct VolumeCase {
     double playerGain;
     double position;
     double gainBack;
+    const char* headerReads;  // the level the window's header shows after OK
 };
+
+void PrintTo(const VolumeCase& c, std::ostream* out) { *out << "header reads " << c.headerReads; }
 
 class AudioManagerVolume : public ManagersFixture, public ::testing::WithParamInterface<VolumeCase> {};
 
@@ -113,11 +116,19 @@ TEST_P(AudioManagerVolume, TheHiddenSliderCarriesThePlayersVolumeThrough) {
     Emit(AudioWindow(), "okay");
     EXPECT_NEAR(controller->GetAudioManager()->OutputVolume(), GetParam().gainBack, 1e-9);
     EXPECT_NEAR(Player().GetVolume(), GetParam().gainBack, 1e-9);
+    ASSERT_TRUE(DrainBus());
+    QObject* meter = Child("volumeIndicator");
+    ASSERT_NE(meter, nullptr);
+    QObject* readout = meter->findChild<QObject*>(QStringLiteral("readout"));
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(readout->property("text").toString(), GetParam().headerReads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gains, AudioManagerVolume,
-                         ::testing::Values(VolumeCase{1.0, 1.0, 1.0}, VolumeCase{0.5011872336, 0.7866278611, 0.5011872336},
-                                           VolumeCase{0.0, 0.04076220398, 1e-4}));
+                         ::testing::Values(VolumeCase{1.0, 1.0, 1.0, "0 dB"},
+                                           VolumeCase{0.5011872336, 0.7866278611, 0.5011872336, "-6 dB"},
+                                           // Silence comes back at the slider's floor.
+                                           VolumeCase{0.0, 0.04076220398, 1e-4, "-80 dB"}));
 
 TEST_F(AudioManager, TheChosenDeviceIsTheOneTheEngineOpens) {
     OpenWith({{"Studio Monitor", "fake:studio"}, {"Desk", "fake:desk"}});
