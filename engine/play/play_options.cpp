@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kUsageLine =
     "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-    " [--vamp-passes N] [--realtime]";
+    " [--vamp-passes N] [--one-song] [--realtime]";
 
 std::optional<double> ParseSeconds(const std::string& text) {
     try {
@@ -45,6 +45,10 @@ Parsed ParseOptions(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return {options, ""};
+        }
+        if (arg == "--one-song") {
+            options.oneSong = true;
+            continue;
         }
         if (arg == "--realtime") {
             options.realtime = true;
@@ -90,6 +94,7 @@ void PrintHelp(std::ostream& out) {
         << "                       (default " << DefaultDataFolder().string() << ")\n"
         << "  --song N             start at song N\n"
         << "  --seconds S          stop after S seconds of music\n"
+        << "  --one-song           stop when the first song has ended (an attacca plays on)\n"
         << "  --vamp-passes N      release each vamp on its Nth pass (default 2)\n"
         << "  --realtime           render a WAV file at the pace of the music\n"
         << "  --sink SINK          where the music goes:\n"

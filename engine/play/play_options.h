@@ -23,6 +23,8 @@ struct Options {
     // A WAV sink renders offline, as fast as the machine allows; with this,
     // at the pace of the music.
     bool realtime = false;
+    // Ends when the song it starts with has ended, instead of playing on.
+    bool oneSong = false;
     bool help = false;
 };
 

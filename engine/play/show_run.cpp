@@ -137,6 +137,10 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, BusListen
                 player.Continue();
             }
         } else if (player.GetIsStopped() && seen.songLoads > songLoads) {
+            if (options.oneSong) {
+                PrintLine("end of song");
+                break;
+            }
             // The song ended and the next one is loaded: play on.
             songLoads = seen.songLoads;
             player.Play();

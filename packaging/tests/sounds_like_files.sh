@@ -47,8 +47,8 @@ for i in "${!files[@]}"; do
   file=${files[$i]} song=$((i + 1))
   ref=$folder/renders/$song-ref.wav test=$folder/renders/$song-test.wav
   fluidsynth -ni -g 0.2 -r 44100 -F "$ref" "$soundfont" "$file" >/dev/null 2>&1
-  seconds=$(/usr/bin/python3 -c 'import sys, wave; w = wave.open(sys.argv[1]); print(w.getnframes() / w.getframerate() + 2)' "$ref")
-  if ! "$play" "$folder/show" --data "$folder/data-$song" --song "$song" --seconds "$seconds" \
+  seconds=$(/usr/bin/python3 -c 'import sys, wave; w = wave.open(sys.argv[1]); print(w.getnframes() / w.getframerate() + 10)' "$ref")
+  if ! "$play" "$folder/show" --data "$folder/data-$song" --song "$song" --one-song --seconds "$seconds" \
       --sink "wav:$test" >"$folder/renders/$song-play.log" 2>&1; then
     echo "FAILED to render song $song ($(basename "$file")):"
     cat "$folder/renders/$song-play.log"

@@ -70,7 +70,8 @@ private:
 
 // Plays the show as kestrun_play does, offline or in real time, for at most
 // `seconds` of music; the note-ons, timed from the first.
-std::vector<NoteOn> PlayAndRecord(const fs::path& show, bool offline, std::optional<double> seconds = {}) {
+std::vector<NoteOn> PlayAndRecord(const fs::path& show, bool offline, std::optional<double> seconds = {},
+                                  bool oneSong = false) {
     zarn::test::TempDir data;
     auto notes = std::make_shared<std::vector<NoteOn>>();
     std::optional<ke2::RenderClock> render;
@@ -88,6 +89,7 @@ std::vector<NoteOn> PlayAndRecord(const fs::path& show, bool offline, std::optio
     }
     Options options;
     options.seconds = seconds;
+    options.oneSong = oneSong;
     std::atomic<bool> interrupted{false};
     {
         zarn::Ke2AudioInterface player(show.string(), data.path().string(), nullptr, std::move(environment));
@@ -165,6 +167,17 @@ TEST(OfflineRender, PlaysTheFlowOfAShowAsTheRealTimeRunDoes) {
 
     const std::vector<NoteOn> realTime = PlayAndRecord(work.path() / "flow", false);
     ExpectSameMusic(offline, realTime);
+}
+
+// One song is the first song alone: its notes, then the run ends where the
+// show would take the next song.
+TEST(OfflineRender, OneSongEndsWithTheFirstSong) {
+    zarn::test::TempDir work;
+    WriteFlowShow(work.path() / "flow");
+    const std::vector<NoteOn> song = PlayAndRecord(work.path() / "flow", true, std::nullopt, true);
+    std::vector<int> keys;
+    for (const NoteOn& note : song) keys.push_back(note.key);
+    EXPECT_EQ(keys, (std::vector<int>{52, 53, 54, 55, 52, 53, 54, 55, 56, 57, 58, 59}));
 }
 
 // The demo's threads (song hand-over, attacca, vamps, holds) leave nothing
