@@ -87,8 +87,9 @@ function(zarn_add_test name)
 endfunction()
 
 # Programs whose tests each need a process of their own: they count on state
-# that starts with the process (the sound-effect ids start at 0).
-set(ZARN_TESTS_PROCESS_EACH sfx_sfx_controller_tests)
+# that starts with the process (the sound-effect ids start at 0; the
+# engine's sound-effect controller lives until the process ends).
+set(ZARN_TESTS_PROCESS_EACH sfx_sfx_controller_tests engine_qt_engine_sfx_tests)
 
 # ctest runs a GoogleTest program once, all its tests in one process: under
 # the sanitizers starting a process costs more than most tests take. A failure

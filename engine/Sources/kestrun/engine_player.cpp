@@ -187,6 +187,8 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
                 cues.insert(cues.end(), endCues.begin(), endCues.end());
             }
             if (played > 0) break;
+            // The cues so far are the song's that ends here.
+            KeepUnheardCues_(cues);
             if (SwitchToAttaccaSong_()) {
                 ticksPerClock = TicksPerClock_();
                 continue;
@@ -194,12 +196,8 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
             runEnd_ = RunEnd::EndOfSong;
             lastFillEnd_ = step.from;
             buffer.SetTickIndex(step.from);
-            if (!cues.empty()) {
-                // This last buffer plays nothing: the run's end, when it
-                // comes by itself, hands them over.
-                std::lock_guard info(infoMutex_);
-                unheardCues_.push_back({fillSeq_, std::move(cues)});
-            }
+            // This last buffer plays nothing: the run's end, when it comes by
+            // itself, hands its cues over.
             return false;
         }
         flow_.RequeueCaesuraCount(step.from);
@@ -258,10 +256,18 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
     {
         std::lock_guard info(infoMutex_);
         bufferInfo_[&buffer] = {startTick, lastFillEnd_, fillSeq_};
-        if (!cues.empty()) unheardCues_.push_back({fillSeq_, std::move(cues)});
     }
+    KeepUnheardCues_(cues);
     runClockTick_ += ticksPerClock;
     return true;
+}
+
+void EnginePlayer::KeepUnheardCues_(std::vector<CL::Osc>& cues) {
+    if (cues.empty()) return;
+    const std::string song = GetActiveSongNumberRef().Get();
+    std::lock_guard info(infoMutex_);
+    unheardCues_.push_back({fillSeq_, song, std::move(cues)});
+    cues.clear();
 }
 
 bool EnginePlayer::SwitchToAttaccaSong_() {
@@ -301,7 +307,7 @@ void EnginePlayer::OnClockIsActive() {
     if (!buffer.GetHasData()) return;
     ++sentSeq_;
     BufferInfo info;
-    std::vector<CL::Osc> heard;
+    std::vector<HeardCues> heard;
     bool placed = false;
     {
         std::lock_guard lock(infoMutex_);
@@ -326,17 +332,22 @@ void EnginePlayer::OnClockIsActive() {
         heard = TakeCuesHeardBy_(info.fill);
     }
     if (placed) EnsureGuiIsCurrent();
-    flow_.HandOverHeardOscCues(heard);
+    HandOver_(heard);
 }
 
-std::vector<CL::Osc> EnginePlayer::TakeCuesHeardBy_(std::uint64_t fill) {
-    std::vector<CL::Osc> heard;
+std::vector<EnginePlayer::HeardCues> EnginePlayer::TakeCuesHeardBy_(std::uint64_t fill) {
+    std::vector<HeardCues> heard;
     while (!unheardCues_.empty() && unheardCues_.front().fill <= fill) {
-        std::vector<CL::Osc>& cues = unheardCues_.front().cues;
-        heard.insert(heard.end(), cues.begin(), cues.end());
+        UnheardCues& front = unheardCues_.front();
+        if (heard.empty() || heard.back().song != front.song) heard.push_back({front.song, {}});
+        heard.back().cues.insert(heard.back().cues.end(), front.cues.begin(), front.cues.end());
         unheardCues_.pop_front();
     }
     return heard;
+}
+
+void EnginePlayer::HandOver_(const std::vector<HeardCues>& heard) {
+    for (const HeardCues& group : heard) flow_.HandOverHeardOscCues(group.cues, group.song);
 }
 
 void EnginePlayer::PlayThroughCancelledHold_() {
@@ -388,16 +399,14 @@ void EnginePlayer::OnStopped() {
         end = runEnd_;
     }
     running_.store(false);
+    // The run ended by itself: every buffer before its last one was played,
+    // one filled too late for its clock included.
+    std::vector<HeardCues> heard;
     {
-        // The run ended by itself: every buffer before its last one was
-        // played, one filled too late for its clock included.
-        std::vector<CL::Osc> heard;
-        {
-            std::lock_guard lock(infoMutex_);
-            heard = TakeCuesHeardBy_(std::numeric_limits<std::uint64_t>::max());
-        }
-        flow_.HandOverHeardOscCues(heard);
+        std::lock_guard lock(infoMutex_);
+        heard = TakeCuesHeardBy_(std::numeric_limits<std::uint64_t>::max());
     }
+    if (end != RunEnd::EndOfSong) HandOver_(heard);
     if (end == RunEnd::Caesura) {
         if (GetUserCanceledCaesura() && flow_.HasPendingCaesura()) {
             // Paused during the countdown after the buffer that stops here was
@@ -433,7 +442,19 @@ void EnginePlayer::OnStopped() {
         // (its last bar line), not the start of the last clock shown, also
         // when no song follows. Stopped first, so the position goes out now.
         SetHeard_(flow_.GetTickIndex());
-        notify::callbackDispatcher.Notify(notify::names::stopped_at_end_of_song, nullptr);
+        // The player goes on to the next song on this thread, before Notify
+        // returns; that song change is the music's, not the operator's.
+        songEndedByItself_ = true;
+        try {
+            notify::callbackDispatcher.Notify(notify::names::stopped_at_end_of_song, nullptr);
+        } catch (...) {
+            songEndedByItself_ = false;
+            throw;
+        }
+        songEndedByItself_ = false;
+        // After the song change: a command among them to this program finds
+        // the show on the song the end went on to, whenever it arrives.
+        HandOver_(heard);
     }
 }
 
@@ -654,7 +675,13 @@ void EnginePlayer::LoadSong(const std::string& songNumber) {
 void EnginePlayer::LoadSong_(const std::string& songNumber) {
     const std::string actual = show_.GetActualSongNumber(songNumber);
     SetActiveSongNumber(actual);
-    sfxTrack_->Cancel();
+    // What the music started at its end plays out; any other song change
+    // stops the effects with the song.
+    if (songEndedByItself_) {
+        sfxTrack_->HandOver();
+    } else {
+        sfxTrack_->Cancel();
+    }
     flow_.LoadSong();
     sfxTrack_->LoadSong(actual);
     ResetPlayerNoFillBuffers();

@@ -124,9 +124,15 @@ private:
         unsigned int end = 0;
         std::uint64_t fill = 0;  // the run's fill count when it was filled
     };
-    // The OSC cues of a buffer filled but not yet heard.
+    // The OSC cues of a buffer filled but not yet heard, and their song.
     struct UnheardCues {
         std::uint64_t fill = 0;
+        std::string song;
+        std::vector<CL::Osc> cues;
+    };
+    // Cues heard together, of one song.
+    struct HeardCues {
+        std::string song;
         std::vector<CL::Osc> cues;
     };
 
@@ -143,8 +149,13 @@ private:
     // Disarms the output and the clock; never with the render lock held.
     // The cues of the buffers not yet heard are dropped with them.
     void Disarm_();
-    // The cues of the buffers up to the fill count, in order; infoMutex_ held.
-    std::vector<CL::Osc> TakeCuesHeardBy_(std::uint64_t fill);
+    // The cues of the buffers up to the fill count, in order, by song;
+    // infoMutex_ held.
+    std::vector<HeardCues> TakeCuesHeardBy_(std::uint64_t fill);
+    void HandOver_(const std::vector<HeardCues>& heard);
+    // Under renderLock_: the cues collected for the buffer being filled,
+    // kept with the song they belong to (an attacca changes it mid-buffer).
+    void KeepUnheardCues_(std::vector<CL::Osc>& cues);
     // All notes off on every output port, at once.
     void SilenceAllPorts_();
     // The clock's timing statistics of the run that ended, to the GUI's
@@ -200,6 +211,9 @@ private:
     bool firstBuffer_ = true;
     bool attaccaPending_ = false;
     RunEnd runEnd_ = RunEnd::None;
+    // Under transportLock_: the song change under way is the one the end of
+    // a song makes by itself.
+    bool songEndedByItself_ = false;
     int lastTransposition_ = 0;
     double lastClockTime_ = 0.0;
     int stepDelayMs_ = 0;  // the OSC delay of the buffer being filled

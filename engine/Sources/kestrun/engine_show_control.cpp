@@ -30,9 +30,9 @@ std::vector<CL::Osc> EngineShowControl::OscCuesBetween(unsigned int from, unsign
     return OscCuesBetween_(from, to);
 }
 
-void EngineShowControl::HandOverHeardOscCues(const std::vector<CL::Osc>& cues) {
+void EngineShowControl::HandOverHeardOscCues(const std::vector<CL::Osc>& cues, const std::string& songNumber) {
     if (cues.empty() || !GetOscProcessing()) return;
-    DeliverOscCues_(cues, 0);
+    DeliverSongOscCues_(cues, 0, songNumber);
 }
 
 void EngineShowControl::PlayThroughHold(unsigned int nextClockTick) {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's flow control: ShowControl over the engine's own position
 // tracker, with the operations the renderer drives opened to it.
+#include <string>
 #include <vector>
 
 #include "core/Sources/changelog/osc.h"
@@ -39,9 +40,9 @@ public:
     // The loaded song's OSC cues in [from, to), in tick order; none while
     // OSC processing is off.
     std::vector<CL::Osc> OscCuesBetween(unsigned int from, unsigned int to);
-    // Hands cues to the OSC callback to be sent at once (their music is
-    // being heard); nothing while OSC processing is off.
-    void HandOverHeardOscCues(const std::vector<CL::Osc>& cues);
+    // Hands cues of the song to the OSC callback to be sent at once (their
+    // music is being heard); nothing while OSC processing is off.
+    void HandOverHeardOscCues(const std::vector<CL::Osc>& cues, const std::string& songNumber);
 
     // The tracker the renderer reads tempo, clocks and transposition from.
     HowToPlay& Tracker() { return howToPlay_; }

@@ -27,7 +27,6 @@ SfxCueTrack::~SfxCueTrack() { Shutdown(); }
 void SfxCueTrack::SetCues(std::shared_ptr<SfxCues> cues) {
     std::lock_guard lock(mutex_);
     cues_ = std::move(cues);
-    refused_.clear();
 }
 
 void SfxCueTrack::LoadSong(const std::string& songNumber) {
@@ -65,12 +64,8 @@ void SfxCueTrack::Load(std::vector<CL::Sfx> effects, std::vector<CL::SfxAmbient>
 }
 
 bool SfxCueTrack::Allowed_(const std::string& effectId, SfxCues& cues) {
-    if (cues.KnowsEffect(effectId)) return true;
-    if (refused_.insert(effectId).second) {
-        kit::CoutBuffer() << "WARNING: sound effect \"" << effectId << "\" is not in the manifest; it is not played"
-                          << kit::endl;
-    }
-    return false;
+    // The cues said at the show's load which effects they cannot play.
+    return cues.KnowsEffect(effectId);
 }
 
 void SfxCueTrack::CollectFires_(unsigned int from, unsigned int to, std::vector<Call>& calls) {
@@ -174,6 +169,11 @@ void SfxCueTrack::OnMusicEnd(unsigned int end, int delayMs) {
         }
         // Only the effects: an ambient region cannot start on the end tick.
         CollectFires_(end, end + 1, calls);
+        // The regions still entered end with the music: no span after it
+        // would end them, and the song's end stops nothing by itself.
+        for (Region& region : active_) calls.push_back({Call::Kind::End, {}, std::move(region)});
+        active_.clear();
+        contiguous_ = false;
         generation = generation_;
     }
     Dispatch_(calls, delayMs, generation);
@@ -266,6 +266,12 @@ void SfxCueTrack::Cancel() {
     } catch (const std::exception& error) {
         kit::CoutBuffer() << "WARNING: stopping sound effects failed: " << error.what() << kit::endl;
     }
+}
+
+void SfxCueTrack::HandOver() {
+    std::lock_guard lock(mutex_);
+    active_.clear();
+    contiguous_ = false;
 }
 
 void SfxCueTrack::Shutdown() {

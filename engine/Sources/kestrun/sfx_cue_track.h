@@ -19,7 +19,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,8 +51,13 @@ public:
     void OnSpan(unsigned int from, unsigned int to, int delayMs);
     // The music played up to the song's end tick and ended there by itself:
     // the effects on that tick, which no span [from, end) holds, are due
-    // delayMs from now. Once per time the music ends.
+    // delayMs from now, and the ambient regions still entered end then.
+    // Once per time the music ends.
     void OnMusicEnd(unsigned int end, int delayMs);
+    // The music ended by itself and the show goes on to the next song: the
+    // cues still pending fire and nothing is stopped; the playhead is in no
+    // region. LoadSong follows.
+    void HandOver();
     // Pending cues are dropped, the playhead is in no region, and the cues
     // stop everything.
     void Cancel();
@@ -100,7 +104,6 @@ private:
     std::uint64_t generation_ = 0;  // bumped by Cancel: older cues are dropped
     std::uint64_t nextTicket_ = 0;
     std::map<std::uint64_t, midi_platform::TimerId> pending_;
-    std::set<std::string> refused_;
     bool warnedNoCues_ = false;
     bool shutDown_ = false;
 };

@@ -20,7 +20,8 @@ public:
 
     // Whether the effect id names an effect this player may play. Asked on
     // the render thread before a cue is scheduled; effects it does not know
-    // never fire.
+    // never fire, silently: the implementation names them when it learns of
+    // the change log.
     virtual bool KnowsEffect(const std::string& effectId) = 0;
     // A one-shot effect at its tick.
     virtual void Fire(const CL::Sfx& effect, unsigned delayMs) = 0;

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/tests/engine/engine_rig.h"
@@ -216,6 +217,32 @@ TEST_F(SfxEngineCuesTest, TwoRegionsStartTheAmbientEffectTwice) {
     EXPECT_TRUE(WaitFor([] { return Output().SinksStarted() >= 2; })) << "the second region did not start B";
     EXPECT_FALSE(AllDone()) << "B stopped inside its second region";
     EXPECT_EQ(Output().SinksStarted(), 2);
+}
+
+// An effect on the last bar line: the end's own move to the next song lets
+// it play on; the operator's Stop there stops it.
+TEST_F(SfxEngineCuesTest, EffectOnTheLastBarLinePlaysIntoTheNextSongUntilStop) {
+    Start(WithSongTwo(BeatLog().Sfx(15360, A(), "end")));
+    PlayTo(15300);
+    for (int i = 0; i < 5000 && rig_->Player().GetCurrentSongNumber() != "2"; ++i) {
+        if (rig_->Engine().IsRunning()) {
+            rig_->Step();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the end's report is on its way
+        }
+        Settle();
+    }
+    ASSERT_EQ(rig_->Player().GetCurrentSongNumber(), "2") << "the end did not go on to the next song";
+    rig_->Time()->Advance(200 * 1'000'000);
+    Settle();
+    ASSERT_TRUE(WaitFor([] { return Output().SinksStarted() >= 1; })) << "the end effect never started";
+    Settle();
+    EXPECT_FALSE(zarn::test::WaitUntil([] { return AllDone(); }, std::chrono::milliseconds(300)))
+        << "the song's end stopped its effect";
+    rig_->Player().Stop();
+    Settle();
+    EXPECT_TRUE(WaitFor([] { return AllDone(); })) << "Stop did not stop the effect";
+    EXPECT_EQ(Output().SinksStarted(), 1);
 }
 
 TEST_F(SfxEngineCuesTest, RegionEnteredBySeekStartsAndNextSongStopsIt) {

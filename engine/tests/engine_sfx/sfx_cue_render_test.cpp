@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Sources/changelog/active_change_log.h"
@@ -32,6 +33,21 @@ struct Harness {
             timers->FireDue();
         }
         EXPECT_GE(rig.Engine().GetHeardTick(), tick);
+    }
+    // Steps until the music ended by itself and the show went on to song
+    // "2", then lets the cues still pending come due.
+    void PlayToTheHandOver() {
+        for (int i = 0; i < 5000 && rig.Player().GetCurrentSongNumber() != "2"; ++i) {
+            if (rig.Engine().IsRunning()) {
+                rig.Step();
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the end's report is on its way
+            }
+            timers->FireDue();
+        }
+        ASSERT_EQ(rig.Player().GetCurrentSongNumber(), "2") << "the end did not go on to the next song";
+        rig.Time()->Advance(200 * kMs);
+        timers->FireDue();
     }
     void Play() {
         startNs = midi_platform::NowNs();
@@ -147,6 +163,24 @@ std::vector<Row> Rows() {
              h.timers->FireDue();
          },
          V{"fire a1 60", "stop"}},
+        // The end's own song change stops nothing: what the music started
+        // plays out; the operator's Stop in the next song stops it.
+        {"the song's end goes on to the next song without stopping its effects",
+         [] { return WithSongTwo(BeatLog().Sfx(14880, A(), "a1").Sfx(15360, A(), "end")); },
+         [](Harness& h) {
+             h.Play();
+             h.PlayToTheHandOver();
+             h.rig.Player().Stop();
+         },
+         V{"fire a1 60", "fire end 60", "stop"}},
+        {"an ambient region to the song's end ends with the music",
+         [] { return WithSongTwo(BeatLog().Ambient(14400, 15360, B(), "b1")); },
+         [](Harness& h) {
+             h.Play();
+             h.PlayToTheHandOver();
+             h.rig.Player().Stop();
+         },
+         V{"start b1 60", "end b1 60", "stop"}},
         {"pause stops the effects",
          [] { return WithSongTwo(BeatLog().Sfx(1920, A(), "a1")); },
          [](Harness& h) {

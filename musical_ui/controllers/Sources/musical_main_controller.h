@@ -25,6 +25,7 @@
 #include "core/Sources/changelog/zarn_event.h"
 #include "core/Sources/changelog/zarn_version.h"
 #include "musical_ui/Sources/current_show.h"
+#include "musical_ui/controllers/Sources/command_cue_ledger.h"
 #include "musical_ui/controllers/Sources/edit_signal_types.h"
 #include "musical_ui/controllers/Sources/event_info_item.h"
 #include "musical_ui/controllers/Sources/marker_info_item.h"
@@ -229,7 +230,8 @@ public slots:
     // OSC.
     void onEnqueueOscCommand(CL::Osc osc, uint32_t delay);
     // Cues heard together: sent together.
-    void onEnqueueOscCommands(std::vector<CL::Osc> cues, uint32_t delay);
+    // `song`: the song they belong to, when known.
+    void onEnqueueOscCommands(std::vector<CL::Osc> cues, uint32_t delay, std::string song);
     void onClearOscQueue();
     void onOscSettingsUpdated_(osc::OscSettings newSettings, CL::NetworkPathVectorT& newNetworks);
     void ShowOscManager_();
@@ -512,6 +514,8 @@ private:
     osc::OscSettings oscSettings;
     std::unique_ptr<osc::OscServer> oscServer;
     std::shared_ptr<ZarnPlayerOscCallback> playerOscCallback;
+    // The commands sent to this program from cues, between the two above.
+    std::shared_ptr<CommandCueLedger> commandCueLedger = std::make_shared<CommandCueLedger>();
     std::unique_ptr<OscManagerController> oscManagerController;
     std::vector<PendingOscCue> pendingOscCues;
     bool midiBindingsSaveFailed = false;

@@ -236,7 +236,7 @@ void MusicalMainController::ListenForOsc(const osc::OscSettings& settings) {
 
 std::unique_ptr<osc::OscServer> MusicalMainController::MakeOscServer(unsigned short port,
                                                                      const osc::OscSettings& settings) {
-    auto callbacks = std::make_unique<ZarnOscCallbacks>(player, showName.toStdString());
+    auto callbacks = std::make_unique<ZarnOscCallbacks>(player, showName.toStdString(), commandCueLedger);
     ZarnOscCallbacks* commands = callbacks.get();
     connect(commands, &ZarnOscCallbacks::FadeRequested, this, [this](float ms) { Fade_(static_cast<int>(ms)); });
     connect(commands, &ZarnOscCallbacks::FadeToRequested, this,
@@ -273,6 +273,7 @@ void MusicalMainController::MakePlayerOscCallback() {
     const int port = osc::ListenPortProblem(oscSettings.oscListenPort).isEmpty() ? oscSettings.oscListenPort
                                                                                   : osc::OscSettings().oscListenPort;
     playerOscCallback = std::make_shared<ZarnPlayerOscCallback>(static_cast<unsigned short>(port));
+    playerOscCallback->SetCommandLedger(commandCueLedger);
     TellCueSenderWhetherListening();
     ConnectPlayerOscCallback();
 }
@@ -319,16 +320,16 @@ void MusicalMainController::ReloadChangeLogAfterOscEdit() {
 }
 
 void MusicalMainController::onEnqueueOscCommand(CL::Osc osc, uint32_t delay) {
-    onEnqueueOscCommands({std::move(osc)}, delay);
+    onEnqueueOscCommands({std::move(osc)}, delay, std::string());
 }
 
-void MusicalMainController::onEnqueueOscCommands(std::vector<CL::Osc> cues, uint32_t delay) {
+void MusicalMainController::onEnqueueOscCommands(std::vector<CL::Osc> cues, uint32_t delay, std::string song) {
     try {
         // The engine hands cues over once their music is heard, and this runs
         // a moment later: a Pause, Stop or caesura hold in between must not
         // keep them back to go out at the next Play, wherever that starts.
         if (player) {
-            if (playerOscCallback) playerOscCallback->ExecuteHeardEvents(cues, delay);
+            if (playerOscCallback) playerOscCallback->ExecuteHeardEvents(cues, delay, song);
             return;
         }
         // Without a player no song is known: a cue counts as the first song's.

@@ -12,6 +12,7 @@
 #include "musical_ui/controllers/Sources/volume_refusal.h"
 #include "player_core/Sources/interface/interface.h"
 #include "zarn_osc/Sources/codec/osc_address.h"
+#include "zarn_osc/Sources/codec/osc_message.h"
 
 namespace zarn {
 namespace {
@@ -23,8 +24,16 @@ float FadeMilliseconds(float seconds) { return std::min(seconds, kMaxFadeSeconds
 
 }  // namespace
 
-ZarnOscCallbacks::ZarnOscCallbacks(std::shared_ptr<Interface> player_, std::string showName_)
-    : player(std::move(player_)), showName(std::move(showName_)), oscSafeShowName(osc::MakeOscSafeName(showName)) {}
+ZarnOscCallbacks::ZarnOscCallbacks(std::shared_ptr<Interface> player_, std::string showName_,
+                                   std::shared_ptr<CommandCueLedger> ledger_)
+    : player(std::move(player_)),
+      showName(std::move(showName_)),
+      oscSafeShowName(osc::MakeOscSafeName(showName)),
+      ledger(std::move(ledger_)) {}
+
+bool ZarnOscCallbacks::FromLeftSong() const {
+    return cueSong && player && *cueSong != player->GetCurrentSongNumber();
+}
 
 // Without a show there is nothing to control.
 bool ZarnOscCallbacks::ShowMatches(const std::string& show) const {
@@ -36,11 +45,21 @@ bool ZarnOscCallbacks::Matches(const std::string& show, const std::string& song)
 }
 
 void ZarnOscCallbacks::Stop(const std::string& show, const std::string& song) {
-    if (Matches(show, song)) player->Stop();
+    if (!Matches(show, song)) return;
+    // The cue's music has ended; what the end started plays out.
+    if (FromLeftSong() && player->GetIsStopped()) return;
+    player->Stop();
 }
 
 void ZarnOscCallbacks::Play(const std::string& show, const std::string& song) {
     if (!ShowMatches(show)) return;
+    if (FromLeftSong()) {
+        // Go on with the song the show now stands on; never the left one again.
+        if (!player->GetIsStopped()) return;
+        player->Play();
+        emit RequestPlayQueudOscEvents();
+        return;
+    }
     if (song.empty() || song == player->GetCurrentSongNumber()) {
         player->Stop();
         player->Play();
@@ -58,16 +77,19 @@ void ZarnOscCallbacks::Play(const std::string& show, const std::string& song) {
 }
 
 void ZarnOscCallbacks::FadeOut(const std::string& show, const std::string& song, float seconds) {
-    if (Matches(show, song)) emit FadeRequested(FadeMilliseconds(seconds));
+    if (!Matches(show, song) || (FromLeftSong() && !player->GetIsPlaying())) return;
+    emit FadeRequested(FadeMilliseconds(seconds));
 }
 
 void ZarnOscCallbacks::FadeTo(const std::string& show, const std::string& song, float seconds, float volume,
                               bool gotoNextSong) {
-    if (Matches(show, song)) emit FadeToRequested(FadeMilliseconds(seconds), volume, gotoNextSong);
+    if (!Matches(show, song) || (FromLeftSong() && !player->GetIsPlaying())) return;
+    emit FadeToRequested(FadeMilliseconds(seconds), volume, gotoNextSong);
 }
 
 void ZarnOscCallbacks::NextSong(const std::string& show, const std::string& song) {
-    if (Matches(show, song)) player->NextSong();
+    // From a left song: the end (or the operator) already took the next one.
+    if (Matches(show, song) && !FromLeftSong()) player->NextSong();
 }
 
 void ZarnOscCallbacks::PrevSong(const std::string& show, const std::string& song) {
@@ -75,27 +97,27 @@ void ZarnOscCallbacks::PrevSong(const std::string& show, const std::string& song
 }
 
 void ZarnOscCallbacks::PrevMarker(const std::string& show, const std::string& song) {
-    if (Matches(show, song)) emit PrevMarkerRequested();
+    if (Matches(show, song) && !FromLeftSong()) emit PrevMarkerRequested();
 }
 
 void ZarnOscCallbacks::NextMarker(const std::string& show, const std::string& song) {
-    if (Matches(show, song)) emit NextMarkerRequested();
+    if (Matches(show, song) && !FromLeftSong()) emit NextMarkerRequested();
 }
 
 void ZarnOscCallbacks::PrevBar(const std::string& show, const std::string& song) {
-    if (Matches(show, song)) emit PrevBarRequested();
+    if (Matches(show, song) && !FromLeftSong()) emit PrevBarRequested();
 }
 
 void ZarnOscCallbacks::NextBar(const std::string& show, const std::string& song) {
-    if (Matches(show, song)) emit NextBarRequested();
+    if (Matches(show, song) && !FromLeftSong()) emit NextBarRequested();
 }
 
 void ZarnOscCallbacks::PlayheadForward(const std::string& show, const std::string& song, int ticks) {
-    if (Matches(show, song)) emit PlayheadJumpRequested(ticks);
+    if (Matches(show, song) && !FromLeftSong()) emit PlayheadJumpRequested(ticks);
 }
 
 void ZarnOscCallbacks::PlayheadBack(const std::string& show, const std::string& song, int ticks) {
-    if (Matches(show, song)) emit PlayheadJumpRequested(-ticks);
+    if (Matches(show, song) && !FromLeftSong()) emit PlayheadJumpRequested(-ticks);
 }
 
 void ZarnOscCallbacks::SetVolume(float volume) {
@@ -119,13 +141,13 @@ void ZarnOscCallbacks::ChangeVolume(const std::string& show, const std::string& 
 }
 
 void ZarnOscCallbacks::Advance(const std::string& show, const std::string& song) {
-    if (!Matches(show, song)) return;
+    if (!Matches(show, song) || (FromLeftSong() && !player->GetIsPaused())) return;
     player->Continue();
     emit RequestPlayQueudOscEvents();
 }
 
 void ZarnOscCallbacks::Pause(const std::string& show, const std::string& song) {
-    if (!Matches(show, song)) return;
+    if (!Matches(show, song) || (FromLeftSong() && player->GetIsStopped())) return;
     if (player->GetIsPaused()) {
         player->Continue();
         emit RequestPlayQueudOscEvents();
@@ -135,7 +157,7 @@ void ZarnOscCallbacks::Pause(const std::string& show, const std::string& song) {
 }
 
 void ZarnOscCallbacks::AdvanceEvent(const std::string& show, const std::string& song, const std::string& eventId) {
-    if (!Matches(show, song)) return;
+    if (!Matches(show, song) || FromLeftSong()) return;
     CL::Editor* editor = player->GetChangeLogEditor();
     if (!editor) return;
     const std::map<std::string, const cmn::ZarnEvent*> events = editor->GetEventsByEventId();
@@ -180,6 +202,11 @@ void ZarnOscCallbacks::SeekAndContinue(unsigned int tick) {
     }
 }
 
-void ZarnOscCallbacks::CommandReceived(const osc::OscMessage&) { emit Notification(); }
+void ZarnOscCallbacks::CommandReceived(const osc::OscMessage& message) {
+    // Every command is announced here first: the ones that follow act for
+    // the cue it came from, if it came from one.
+    cueSong = ledger ? ledger->Claim(message.address) : std::nullopt;
+    emit Notification();
+}
 
 }  // namespace zarn

@@ -4,11 +4,21 @@
 // calls the player or asks the main window controller (by signal) to fade,
 // seek or jump. Commands that start or resume playback ask for the waiting
 // OSC cues of the current song.
+//
+// A command this program sent itself from a cue acts for the cue's song
+// (the ledger says which). Once the show has left that song (at its last
+// bar line the end has already gone on to the next one), it does not move
+// the show again: nextsong, the marker, bar and playhead moves and event
+// advances do nothing; play starts the song the show stands on if it is
+// stopped; stop, pause, go and the fades act only on music that plays (an
+// attacca went on); prevsong and the volume act on the show as it stands.
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "musical_ui/controllers/Sources/command_cue_ledger.h"
 #include "zarn_osc/Sources/codec/osc_proc_interface.h"
 
 class Interface;
@@ -18,7 +28,9 @@ namespace zarn {
 class ZarnOscCallbacks : public QObject, public osc::OscProcInterface {
     Q_OBJECT
 public:
-    ZarnOscCallbacks(std::shared_ptr<Interface> player, std::string showName);
+    // `ledger`: the commands sent from cues (null: every command is from elsewhere).
+    ZarnOscCallbacks(std::shared_ptr<Interface> player, std::string showName,
+                     std::shared_ptr<CommandCueLedger> ledger = nullptr);
 
     void Stop(const std::string& show, const std::string& song) override;
     void Play(const std::string& show, const std::string& song) override;
@@ -57,11 +69,16 @@ private:
     bool Matches(const std::string& show, const std::string& song) const;
     bool ShowMatches(const std::string& show) const;
     void SeekAndContinue(unsigned int tick);
+    // The command being handled came from a cue of a song the show has left.
+    bool FromLeftSong() const;
 
     std::shared_ptr<Interface> player;
     std::string showName;
     std::string oscSafeShowName;
     std::set<unsigned char> advanceableEventCodes{'@', 'N'};
+    std::shared_ptr<CommandCueLedger> ledger;
+    // The song of the cue the command being handled came from.
+    std::optional<std::string> cueSong;
 };
 
 }  // namespace zarn

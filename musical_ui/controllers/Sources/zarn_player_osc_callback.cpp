@@ -9,6 +9,7 @@
 #include "kit/log_text.h"
 #include "player_core/Sources/interface/interface.h"
 #include "zarn_osc/Sources/cue_text.h"
+#include "zarn_osc/Sources/osc_text_encoder.h"
 #include "zarn_osc/Sources/udp_destination.h"
 
 namespace zarn {
@@ -16,6 +17,7 @@ namespace {
 
 const int kOscMetaTypeId = qRegisterMetaType<CL::Osc>("CL::Osc");
 const int kOscListMetaTypeId = qRegisterMetaType<std::vector<CL::Osc>>("std::vector<CL::Osc>");
+const int kStringMetaTypeId = qRegisterMetaType<std::string>("std::string");
 
 }  // namespace
 
@@ -25,6 +27,7 @@ ZarnPlayerOscCallback::ZarnPlayerOscCallback(unsigned short defaultPort_)
       defaultPort(defaultPort_) {
     (void)kOscMetaTypeId;
     (void)kOscListMetaTypeId;
+    (void)kStringMetaTypeId;
 }
 
 ZarnPlayerOscCallback::~ZarnPlayerOscCallback() {
@@ -41,7 +44,12 @@ void ZarnPlayerOscCallback::EnqueueEvent(const CL::Osc& cue, unsigned int delay)
 }
 
 void ZarnPlayerOscCallback::EnqueueEvents(const std::vector<CL::Osc>& cues, unsigned int delay) {
-    emit enqueueOscCommands(cues, delay);
+    emit enqueueOscCommands(cues, delay, std::string());
+}
+
+void ZarnPlayerOscCallback::EnqueueSongEvents(const std::vector<CL::Osc>& cues, unsigned int delay,
+                                              const std::string& song) {
+    emit enqueueOscCommands(cues, delay, song);
 }
 
 void ZarnPlayerOscCallback::SetDefaultDestinationPort(unsigned short port) { defaultPort = port; }
@@ -69,11 +77,17 @@ void ZarnPlayerOscCallback::ExecuteHeardEvent(const CL::Osc& cue, unsigned int d
     ExecuteHeardEvents({cue}, delay);
 }
 
-void ZarnPlayerOscCallback::ExecuteHeardEvents(const std::vector<CL::Osc>& cues, unsigned int delay) {
+void ZarnPlayerOscCallback::ExecuteHeardEvents(const std::vector<CL::Osc>& cues, unsigned int delay,
+                                               const std::string& song) {
     std::vector<CueDatagram> datagrams;
     datagrams.reserve(cues.size());
     for (const CL::Osc& cue : cues) {
-        if (std::optional<CueDatagram> datagram = Datagram_(cue)) datagrams.push_back(std::move(*datagram));
+        std::optional<CueDatagram> datagram = Datagram_(cue);
+        if (!datagram) continue;
+        if (commandLedger && !song.empty() && cue.osc_properties().NetworkId().empty()) {
+            commandLedger->Expect(osc::EncodeOscText(datagram->text), song);
+        }
+        datagrams.push_back(std::move(*datagram));
     }
     sender->SendAt(CueSender::Clock::now() + std::chrono::milliseconds(delay), std::move(datagrams));
 }

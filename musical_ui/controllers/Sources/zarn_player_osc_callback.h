@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Sources/changelog/osc.h"
+#include "musical_ui/controllers/Sources/command_cue_ledger.h"
 #include "musical_ui/controllers/Sources/cue_sender.h"
 #include "musical_ui/controllers/Sources/osc_cue_metatype.h"
 #include "player_core/Sources/osc/player_osc_callback.h"
@@ -46,12 +47,17 @@ public:
     // show halted since, for it was heard; ExecuteEvent sends only while
     // playing.
     void ExecuteHeardEvent(const CL::Osc& cue, unsigned int delay);
-    // Sends cues heard together, back to back and in the order given.
-    void ExecuteHeardEvents(const std::vector<CL::Osc>& cues, unsigned int delay);
+    // Sends cues heard together, back to back and in the order given. The
+    // commands among them to this program are entered in the ledger with
+    // the song they belong to (when known).
+    void ExecuteHeardEvents(const std::vector<CL::Osc>& cues, unsigned int delay, const std::string& song = {});
     // Emits enqueueOscCommand.
     void EnqueueEvent(const CL::Osc& cue, unsigned int delay) override;
     // Emits enqueueOscCommands: the cues stay together on their way.
     void EnqueueEvents(const std::vector<CL::Osc>& cues, unsigned int delay) override;
+    void EnqueueSongEvents(const std::vector<CL::Osc>& cues, unsigned int delay, const std::string& song) override;
+    // Where the commands to this program are entered (null: nowhere).
+    void SetCommandLedger(std::shared_ptr<CommandCueLedger> ledger) { commandLedger = std::move(ledger); }
     void SetDefaultDestinationPort(unsigned short port) override;
     // Whether this program's own OSC server listens at the default port.
     // When it does not, another program may hold that port, and a command
@@ -62,7 +68,8 @@ public:
 
 signals:
     void enqueueOscCommand(CL::Osc osc, uint32_t delay);
-    void enqueueOscCommands(std::vector<CL::Osc> cues, uint32_t delay);
+    // `song`: the song the cues belong to; empty when not known.
+    void enqueueOscCommands(std::vector<CL::Osc> cues, uint32_t delay, std::string song);
     void OutgoingNotification();
 
 private:
@@ -76,6 +83,7 @@ private:
     QHostAddress defaultAddress;
     unsigned short defaultPort = 0;
     bool ownServerListening = true;
+    std::shared_ptr<CommandCueLedger> commandLedger;
 };
 
 }  // namespace zarn

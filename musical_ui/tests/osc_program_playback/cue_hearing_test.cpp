@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -572,6 +573,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LastBarCase{"PlayedToTheEnd", 1, false, {kGo, "/cue/blackout"}},
                       LastBarCase{"PlayedToTheEndTwice", 2, false, {kGo, "/cue/blackout", kGo, "/cue/blackout"}},
                       LastBarCase{"StoppedBeforeTheEnd", 1, true, {kGo}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A command to this program on the first song's last bar line acts for that
+// song: the end already went on to the next song, so nextsong takes no other
+// and a move of the playhead moves nothing; play and prevsong act on the
+// show as it stands. A volume command after it, at the same position, shows
+// that the command has been handled.
+struct LastBarCommandCase {
+    const char* name;
+    const char* command;
+    int songAfter;  // 0: the first song, 1: the one after it
+    PlayerState state;
+};
+
+class CommandOnTheLastBarLine : public HeardCues, public ::testing::WithParamInterface<LastBarCommandCase> {};
+
+TEST_P(CommandOnTheLastBarLine, ActsForTheSongThatEnded) {
+    const LastBarCommandCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenWith({}, [this, &c](CL::Editor& editor, unsigned int, const std::string& first) {
+        editor.AddEvent(CL::Osc(firstSongEnd, first + ".osc.1", CL::OscProperties(c.command, "")));
+        editor.AddEvent(CL::Osc(firstSongEnd, first + ".osc.2", CL::OscProperties("/zarn/volume -6", "")));
+    }));
+    std::vector<std::string> songs;
+    for (const auto& [number, name] : Player().GetSongNamesBySongNumber()) songs.push_back(number);
+    ASSERT_GE(songs.size(), 3U);
+    ASSERT_EQ(songs.front(), song);
+    ASSERT_NEAR(Player().GetVolume(), 1.0, 1e-6);
+
+    // Past the caesura of the last bar but one.
+    Player().Seek(firstSongEnd - 3 * kBeat);
+    Settle(std::chrono::milliseconds(50));
+    PressPlay();
+    for (int i = 0; i < 400 && Player().GetCurrentSongNumber() == song; ++i) {
+        engine.Step(Player());
+        Settle(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(Player().GetCurrentSongNumber(), songs[1]) << "the end did not go on to the next song";
+    // The volume command comes after the one under test.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (std::abs(Player().GetVolume() - 0.501) > 0.01 && Clock::now() < deadline) {
+        Process(std::chrono::milliseconds(5));
+    }
+    ASSERT_NEAR(Player().GetVolume(), 0.501, 0.01) << "the commands never arrived";
+    Settle(std::chrono::milliseconds(50));
+
+    const std::string expected = songs[static_cast<std::size_t>(c.songAfter)];
+    EXPECT_EQ(Player().GetCurrentSongNumber(), expected);
+    EXPECT_TRUE(Is(c.state)) << "state " << static_cast<int>(Player().GetState());
+    if (c.state == PlayerState::Stopped) {
+        EXPECT_EQ(Player().GetTickIndex(), Player().GetSongStartTickIndex(expected)) << "the playhead moved";
+    }
+    if (!Is(PlayerState::Stopped)) StopAndSettle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandOnTheLastBarLine,
+    ::testing::Values(LastBarCommandCase{"NextSongTakesNoOther", "/zarn/nextsong", 1, PlayerState::Stopped},
+                      LastBarCommandCase{"NextBarMovesNothing", "/zarn/nextbar", 1, PlayerState::Stopped},
+                      LastBarCommandCase{"StopLeavesTheNextSongReady", "/zarn/stop", 1, PlayerState::Stopped},
+                      LastBarCommandCase{"PlayPlaysTheNextSong", "/zarn/play", 1, PlayerState::Playing},
+                      LastBarCommandCase{"PrevSongGoesBackToIt", "/zarn/prevsong", 0, PlayerState::Stopped}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -181,6 +181,8 @@ protected:
     std::vector<CL::Osc> OscCuesBetween_(unsigned int from, unsigned int to);
     // Hands the cues to the OSC callback with the delay, in order.
     void DeliverOscCues_(const std::vector<CL::Osc>& cues, unsigned int delay);
+    // The same for cues of the given song.
+    void DeliverSongOscCues_(const std::vector<CL::Osc>& cues, unsigned int delay, const std::string& songNumber);
 
     // Without a lock.
     unsigned int GetLastJumpTargetTickIndex() const { return lastJumpTargetTickIndex_; }

@@ -28,6 +28,12 @@ void ShowControl::DeliverOscCues_(const std::vector<CL::Osc>& cues, unsigned int
     oscCallback_->EnqueueEvents(cues, delay);
 }
 
+void ShowControl::DeliverSongOscCues_(const std::vector<CL::Osc>& cues, unsigned int delay,
+                                      const std::string& songNumber) {
+    std::lock_guard lock(stateLock_);
+    oscCallback_->EnqueueSongEvents(cues, delay, songNumber);
+}
+
 double ShowControl::VolumeAtTick(const std::string& songNumber, unsigned int tick) {
     if (!oscProcessing_.load()) return 1.0;
     const ActiveChangeLogShared active;

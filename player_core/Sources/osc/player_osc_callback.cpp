@@ -8,6 +8,11 @@ void PlayerOscCallback::EnqueueEvents(const std::vector<CL::Osc>& cues, unsigned
     for (const CL::Osc& cue : cues) EnqueueEvent(cue, delay);
 }
 
+void PlayerOscCallback::EnqueueSongEvents(const std::vector<CL::Osc>& cues, unsigned int delay,
+                                          const std::string& /*songNumber*/) {
+    EnqueueEvents(cues, delay);
+}
+
 void PlayerOscCallback::SetDefaultDestinationPort(unsigned short /*port*/) {}
 
 }  // namespace zarn

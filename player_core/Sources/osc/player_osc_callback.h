@@ -3,6 +3,7 @@
 // implementation sends the cue's message to the cue's network path; the
 // player core itself sends nothing. Implementations are called from the
 // engine's threads.
+#include <string>
 #include <vector>
 
 #include "core/Sources/changelog/osc.h"
@@ -26,6 +27,11 @@ public:
     // go. An implementation that sends them keeps them together; this one
     // hands each to EnqueueEvent.
     virtual void EnqueueEvents(const std::vector<CL::Osc>& cues, unsigned int delay);
+    // The same, for cues of the song `songNumber`, which may no longer be
+    // the current one when they go (the end of a song goes on to the next).
+    // Here: EnqueueEvents.
+    virtual void EnqueueSongEvents(const std::vector<CL::Osc>& cues, unsigned int delay,
+                                   const std::string& songNumber);
     // The UDP port used when a cue names none. Here: does nothing.
     virtual void SetDefaultDestinationPort(unsigned short port);
 };

@@ -72,7 +72,7 @@ void SfxManager::ReadList_(SfxType type) {
     const fs::path folder = fs::path(zarn::paths::SfxDataBasePath().toStdString()) / "zarn_data" / "sfx";
     const fs::path manifestFile = folder / "manifest.json";
     if (!fs::exists(manifestFile)) {
-        std::cout << "No SFX Manifest Found. Returning with no SFX in Manager.\n" << std::flush;
+        // No stock effects: nothing to say here (see SfxManifest).
         loaded_ = true;
         return;
     }

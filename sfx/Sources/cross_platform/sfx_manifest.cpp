@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <stdexcept>
 
@@ -57,6 +56,8 @@ SfxManifest::SfxManifest() {
     loadFromFile_(audio::PRIMARY);
 }
 
+std::string SfxManifest::FilePath() { return (EffectFolder() / "manifest.json").string(); }
+
 SfxManifest::SfxManifest(const SfxManifest&) = default;
 SfxManifest& SfxManifest::operator=(const SfxManifest&) = default;
 SfxManifest::~SfxManifest() = default;
@@ -69,10 +70,9 @@ void SfxManifest::loadFromFile_(audio::SfxType type) {
 
     const fs::path folder = EffectFolder();
     const fs::path manifestFile = folder / "manifest.json";
-    if (!fs::exists(manifestFile)) {
-        std::cout << "No SFX Manifest Found. Returning with no SFX in Manager." << std::endl;
-        return;
-    }
+    // No manifest: no stock effects. Whoever needs one names what is missing.
+    if (!fs::exists(manifestFile)) return;
+    found_ = true;
 
     rapidjson::Document document;
     const std::string text = ReadWholeFile(manifestFile);

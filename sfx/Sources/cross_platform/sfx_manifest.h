@@ -16,7 +16,7 @@ namespace zarn::sfx {
 class SFX_API SfxManifest {
 public:
     // Loads the ambient list, then the primary list. No manifest file gives
-    // an empty manifest. A malformed manifest, an unsupported version, an
+    // an empty manifest, silently: a show that uses no stock effect needs none. A malformed manifest, an unsupported version, an
     // entry whose path leaves the effect folder or a missing effect file:
     // std::runtime_error, and no manifest exists.
     SfxManifest();
@@ -26,6 +26,11 @@ public:
 
     audio::sfx::SfxVector SoundEffects() const { return soundEffects_; }
     audio::sfx::SfxVector AmbientEffects() const { return ambient_; }
+
+    // Whether a manifest file was there to read.
+    bool Found() const { return found_; }
+    // The manifest file's path, whether it exists or not.
+    static std::string FilePath();
 
     bool HasEffectId(const std::string& id) const;
     // The full path of the effect's file; the primary list answers first.
@@ -41,6 +46,7 @@ private:
     std::unordered_map<std::string, std::string> displayNames_;
     audio::sfx::SfxVector ambient_;
     audio::sfx::SfxVector soundEffects_;
+    bool found_ = false;
 };
 
 }  // namespace zarn::sfx

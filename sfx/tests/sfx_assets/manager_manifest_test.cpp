@@ -19,7 +19,6 @@ using zarn::test::SfxDataScope;
 using zarn::test::StockManifest;
 
 constexpr const char* kFailed = "The Population of SFX Manager has failed: ";
-constexpr const char* kNoManifest = "No SFX Manifest Found. Returning with no SFX in Manager.\n";
 
 // Builds a manager and returns what it printed.
 std::string Construct(std::unique_ptr<SfxManager>& manager) {
@@ -151,13 +150,13 @@ TEST(ManagerManifest, CountsAreClampedToTheEntries) {
 TEST(ManagerManifest, NoManifestIsNoFailure) {
     SfxDataScope data;
     std::unique_ptr<SfxManager> manager;
-    EXPECT_EQ(Construct(manager), std::string(kNoManifest) + kNoManifest);
+    EXPECT_EQ(Construct(manager), "") << "no stock effects is nothing to say";
 
     OutputCapture capture;
     EXPECT_EQ(manager->GetSfxList().Count(), 0u);  // read once already: not again
     EXPECT_EQ(manager->GetAmbientList().Count(), 0u);  // empty: read again
     capture.Stop();
-    EXPECT_EQ(capture.Out(), kNoManifest);
+    EXPECT_EQ(capture.Out(), "");
 }
 
 TEST(ManagerManifest, UnparsableManifestIsPrinted) {

@@ -46,6 +46,7 @@ TEST(SfxManifestLoad, AnswersForBothLists) {
     EXPECT_EQ(manifest.path("door"), folder + "/sub/door.sfx");
     EXPECT_EQ(manifest.path("rain"), folder + "/rain.sfx");
     EXPECT_EQ(manifest.displayName("door"), "Door");
+    EXPECT_TRUE(manifest.Found());
     EXPECT_TRUE(manifest.HasEffectId("door"));
     EXPECT_TRUE(manifest.HasEffectId("rain"));
     for (const char* unknown : {"wind", "", "Door"}) {
@@ -181,16 +182,19 @@ TEST(SfxManifestFailures, EntriesWithoutTheirStringsAreRefused) {
     EXPECT_THROW(SfxManifest(), std::runtime_error);
 }
 
-TEST(SfxManifestLoad, NoManifestFileGivesAnEmptyManifest) {
+TEST(SfxManifestLoad, NoManifestFileGivesAnEmptyManifestSilently) {
     SfxDataScope data;
     zarn::test::OutputCapture output;
     const SfxManifest manifest;
     output.Stop();
+    EXPECT_FALSE(manifest.Found());
     EXPECT_FALSE(manifest.HasEffectId("door"));
     EXPECT_EQ(manifest.path("door"), std::nullopt);
     EXPECT_EQ(manifest.SoundEffects().Count(), 0u);
-    const std::string line = "No SFX Manifest Found. Returning with no SFX in Manager.\n";
-    EXPECT_EQ(output.Out(), line + line);
+    // A show without stock effects needs no manifest: nothing to say.
+    EXPECT_EQ(output.Out(), "");
+    EXPECT_EQ(output.Err(), "");
+    EXPECT_EQ(SfxManifest::FilePath(), (data.effectFolder() / "manifest.json").string());
 }
 
 }  // namespace

@@ -8,13 +8,17 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "core/Sources/changelog/active_change_log.h"
 #include "kit/cout_buffer.h"
+#include "sfx/Sources/cross_platform/missing_stock_effects.h"
 #include "sfx/Sources/cross_platform/change_log_sfx_repository.h"
 #include "sfx/Sources/cross_platform/sfx_manager.h"
 #include "sfx/Sources/cross_platform/sfx_manifest.h"
@@ -164,6 +168,26 @@ struct SfxEngineCues::Impl {
     std::optional<zarn::sfx::SfxManifest> manifest;
     std::atomic<bool> active{false};  // something may play: StopAll has work
     std::atomic<bool> shutDown{false};
+    std::set<std::string> reportedMissing;  // effect ids already said to be missing
+
+    // The stock effects the active change log names and the manifest lacks,
+    // said once each on standard error: they are never played.
+    void ReportMissingEffects() {
+        if (!manifest) return;
+        std::vector<zarn::sfx::MissingStockEffect> missing;
+        try {
+            const ActiveChangeLogShared active;
+            missing = zarn::sfx::FindMissingStockEffects(active.Get(), *manifest);
+        } catch (const std::exception&) {
+            return;  // no change log: nothing is named
+        }
+        std::erase_if(missing, [this](const zarn::sfx::MissingStockEffect& m) {
+            return !reportedMissing.insert(m.effectId).second;
+        });
+        const std::string text =
+            zarn::sfx::MissingStockEffectsText(missing, manifest->Found(), zarn::sfx::SfxManifest::FilePath());
+        if (!text.empty()) std::cerr << text << std::endl;
+    }
 
     // Runs at once on the context's thread, else queued to it.
     template <typename F>
@@ -193,6 +217,7 @@ SfxEngineCues::SfxEngineCues(CL::Editor* editor) : impl_(std::make_unique<Impl>(
     } catch (const std::exception& error) {
         Warn(std::string("the sound-effect manifest cannot be read; no effect is played: ") + error.what());
     }
+    impl_->ReportMissingEffects();
     if (QCoreApplication::instance() == nullptr) {
         Warn("no Qt application; sound effects are not played");
         return;
@@ -213,6 +238,8 @@ SfxEngineCues::~SfxEngineCues() {
 
 void SfxEngineCues::SetEditor(CL::Editor* editor) {
     if (impl_->shutDown) return;
+    // A new or edited change log may name other effects.
+    impl_->ReportMissingEffects();
     impl_->Run([editor](Context& context) { context.PointRepository(editor); });
 }
 
