@@ -228,6 +228,17 @@ public:
         }
         return WaitState(state, std::chrono::seconds(5));
     }
+    // True once `done` holds; what the engine's threads finish after a state
+    // change (the cues handed over at a song's end) is waited for so.
+    template <typename Done>
+    bool WaitUntil(Done done, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     bool WaitState(PlayerState state, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         do {
