@@ -212,6 +212,8 @@ const std::vector<Case> kCases = {
      [] {
          SmfWriter midi(kPpqn);
          Conductor(midi).Marker(0, "Verse").Marker(1920, "@c").Marker(3840, "Chorus @b 2").Marker(4800, "   ");
+         // A sequencer's empty marker, a NUL byte: no name at all.
+         midi.AddTrack().Meta(5000, 0x06, zarn::packaging::Bytes{0});
          Voice(midi, "Bass", 0).Marker(1920, "Bridge").EndOfTrack(7680);
          return midi;
      },
@@ -221,6 +223,7 @@ const std::vector<Case> kCases = {
                                           std::pair{1920 + kBar, std::string("@c @m Bridge")},
                                           std::pair{3840 + kBar, std::string("@m Chorus b 2")}));
          EXPECT_TRUE(Warned(song, "joined"));
+         EXPECT_TRUE(Warned(song, "3 markers without a directive became named markers: \"Verse\", \"Chorus b 2\", \"Bridge\""));
      }},
     {"the lead-in bar moves the file one bar later and keeps its bar numbers",
      [] {

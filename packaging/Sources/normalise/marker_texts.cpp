@@ -38,8 +38,9 @@ std::string PlainMarker(const std::string& text) {
     // Every "@" goes, not only those of whole symbols: the import finds the
     // custom-bar symbol anywhere in a marker, also inside a word.
     std::string name = TrimBlanks(WithoutAt(text));
-    // Line breaks and tabs would split nothing, but read badly in the editor.
-    std::replace_if(name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    // Control characters (line breaks, tabs, the NUL some sequencers write as
+    // an empty marker) read badly in the editor or not at all.
+    std::replace_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
     name = TrimBlanks(name);
     if (name.empty()) return {};
     return TrimBlanks(CutUtf8("@m " + name, kMaxMarkerBytes));
@@ -52,7 +53,7 @@ std::vector<MarkerAt> CollectMarkers(const SmfData& file, bool keepDirectives, S
         std::string text;
     };
     std::vector<Found> found;
-    size_t plainCount = 0;
+    std::vector<std::string> plainNames;
     for (const SmfTrackData& track : file.tracks) {
         for (const SmfEvent& event : track.events) {
             if (!event.IsMeta() || event.data1 != kMarker) continue;
@@ -61,15 +62,21 @@ std::vector<MarkerAt> CollectMarkers(const SmfData& file, bool keepDirectives, S
                 continue;
             }
             std::string plain = PlainMarker(event.text);
-            if (!plain.empty()) found.push_back({event.tick, false, plain.substr(3)});
-            if (!plain.empty()) ++plainCount;
+            if (plain.empty()) continue;
+            found.push_back({event.tick, false, plain.substr(3)});
+            plainNames.push_back("\"" + plain.substr(3) + "\"");
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.tick < b.tick; });
 
-    if (plainCount > 0) {
-        warnings.Add(std::to_string(plainCount) + (plainCount == 1 ? " marker" : " markers") +
-                     " without a directive became named markers (\"Verse\" is a marker named Verse)");
+    if (!plainNames.empty()) {
+        // The first few by name, so a long list stays one line.
+        constexpr size_t kNamesShown = 4;
+        std::string names;
+        for (size_t k = 0; k < plainNames.size() && k < kNamesShown; ++k) names += (k ? ", " : "") + plainNames[k];
+        if (plainNames.size() > kNamesShown) names += ", ...";
+        warnings.Add(std::to_string(plainNames.size()) + (plainNames.size() == 1 ? " marker" : " markers") +
+                     " without a directive became named markers: " + names);
     }
     std::vector<MarkerAt> markers;
     for (size_t i = 0; i < found.size();) {
