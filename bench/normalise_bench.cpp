@@ -1,5 +1,6 @@
-// The packager's first step over Debian's openmsx set (31 real files): the
-// whole set must normalise well under a second.
+// The packager over Debian's openmsx set (31 real files): its first step
+// must normalise the whole set well under a second, and making the whole show
+// (read, normalise, import, write, read back, rename) must take under 10 s.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,15 +10,25 @@
 #include <benchmark/benchmark.h>
 
 #include "packaging/Sources/normalise/normalised_song.h"
+#include "packaging/Sources/show/show_packager.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-std::vector<std::vector<uint8_t>> OpenMsxFiles() {
-    std::vector<std::vector<uint8_t>> files;
+std::vector<std::filesystem::path> OpenMsxPaths() {
+    std::vector<std::filesystem::path> paths;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/usr/share/games/openttd/baseset/openmsx", error)) {
-        if (entry.path().extension() != ".mid") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
+        if (entry.path().extension() == ".mid") paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<std::vector<uint8_t>> OpenMsxFiles() {
+    std::vector<std::vector<uint8_t>> files;
+    for (const auto& path : OpenMsxPaths()) {
+        std::ifstream in(path, std::ios::binary);
         files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return files;
@@ -35,6 +46,28 @@ void BM_NormaliseOpenMsxSet(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(files.size());
 }
 BENCHMARK(BM_NormaliseOpenMsxSet)->Unit(benchmark::kMillisecond);
+
+void BM_PackageOpenMsxShow(benchmark::State& state) {
+    zarn::packaging::ShowRequest request;
+    request.showName = "Game Music";
+    for (const auto& path : OpenMsxPaths()) request.songs.push_back({path.string(), "", std::nullopt});
+    if (request.songs.empty()) {
+        state.SkipWithError("openttd-openmsx is not installed");
+        return;
+    }
+    zarn::test::TempDir folder;
+    request.target = (folder.path() / "Game Music").string();
+    request.replace = true;
+    for (auto _ : state) {
+        const zarn::packaging::ShowResult result = zarn::packaging::PackageShow(request);
+        if (!result.ok()) {
+            state.SkipWithError(result.refusals.front().c_str());
+            return;
+        }
+    }
+    state.counters["songs"] = static_cast<double>(request.songs.size());
+}
+BENCHMARK(BM_PackageOpenMsxShow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,10 +4,11 @@
 // core; "music_per_cpu_second" counts every thread's processor time, so it is
 // the figure for one core.
 //
-// Cases: the bundled demo show, always; a show made of a song of Debian's
-// openttd-openmsx game music, given as a show folder by
+// Cases: the bundled demo show, always; a song of Debian's openttd-openmsx
+// game music, packaged here as kestrun_make_show does, or a show folder given
+// by
 //   ./build/bench/render_bench --game-show=FOLDER   or   ZARN_RENDER_GAME_SHOW=FOLDER
-// and left out (said on standard error) without one.
+// and left out (said on standard error) when neither is there.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -28,6 +29,7 @@
 #include "engine/play/pacing.h"
 #include "engine/play/show_run.h"
 #include "engine/play/wav_render.h"
+#include "packaging/Sources/show/show_packager.h"
 #include "player_core/Sources/gui_update/gui_update.h"
 #include "tests/support/temp_dir.h"
 
@@ -118,10 +120,25 @@ std::string GameShow(int& argc, char** argv) {
 
 }  // namespace
 
+// A show of one game song, packaged into `folder`; empty when the game music
+// is not installed.
+std::string PackagedGameSong(const fs::path& folder) {
+    const fs::path song = "/usr/share/games/openttd/baseset/openmsx/wood_whistles.mid";
+    if (!fs::exists(song)) return "";
+    zarn::packaging::ShowRequest request;
+    request.showName = "Game Song";
+    request.songs.push_back({song.string(), "", std::nullopt});
+    request.target = (folder / "Game Song").string();
+    const zarn::packaging::ShowResult result = zarn::packaging::PackageShow(request);
+    return result.ok() ? result.showFolder : "";
+}
+
 int main(int argc, char** argv) {
-    const std::string game = GameShow(argc, argv);
+    zarn::test::TempDir packaged;
+    std::string game = GameShow(argc, argv);
+    if (game.empty()) game = PackagedGameSong(packaged.path());
     if (game.empty()) {
-        std::cerr << "render_bench: no game song show (--game-show=FOLDER or ZARN_RENDER_GAME_SHOW); "
+        std::cerr << "render_bench: no game song show (openttd-openmsx, --game-show=FOLDER or ZARN_RENDER_GAME_SHOW); "
                      "that case is left out\n";
     } else {
         benchmark::RegisterBenchmark("BM_OfflineRenderGameSong",
