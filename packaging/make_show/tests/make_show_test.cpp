@@ -195,6 +195,38 @@ TEST_F(MakeShow, TheDataFolderTakesTheShowAndTheWindowOpensIt) {
     EXPECT_TRUE(fs::is_directory(dir.path() / "home" / "zarn" / "kestrun" / "Home Show"));
 }
 
+// A folder of page images becomes the show's score archive; pages it cannot
+// show are refused before anything is written.
+TEST_F(MakeShow, AScoreFolderBecomesTheShowsScore) {
+    const std::string song = Write("song.mid", NotationFile());
+    fs::create_directories(dir.path() / "pages");
+    dir.write("pages/page-1.png", "\x89PNG first page");
+    dir.write("pages/page-2.png", "\x89PNG second page");
+    dir.write("pages/notes.txt", "not a page");
+    fs::create_directories(dir.path() / "shows");
+    const auto run = Run({"--name", "My Show", "--out", Out().string(), "--score", (dir.path() / "pages").string(), song});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(Out() / "my_show.score"));
+
+    const struct {
+        const char* file;
+        const char* bytes;
+        const char* reason;
+    } refused[] = {
+        {"pages/cover.jpg", "\xff\xd8 jpeg", "is not a PNG image"},
+        {"broken.score", "this is no archive at all, only words", "the score cannot be used"},
+    };
+    for (const auto& c : refused) {
+        dir.write(c.file, c.bytes);
+        const std::string score =
+            std::string(c.file).rfind("pages/", 0) == 0 ? (dir.path() / "pages").string() : (dir.path() / c.file).string();
+        const auto again = Run({"--name", "Other", "--out", (dir.path() / "shows" / "Other").string(), "--score", score, song});
+        EXPECT_EQ(again.exit, 1) << c.file;
+        EXPECT_THAT(again.err, HasSubstr(c.reason));
+        EXPECT_FALSE(fs::exists(dir.path() / "shows" / "Other"));
+    }
+}
+
 TEST_F(MakeShow, ACommandLineThatIsNotUnderstoodIsRefused) {
     const struct {
         std::vector<std::string> args;
