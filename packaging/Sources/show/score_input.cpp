@@ -123,7 +123,9 @@ ScoreArchive ReadScoreInput(const std::string& path) {
     const std::string_view view(reinterpret_cast<const char*>(score.bytes.data()), score.bytes.size());
     const std::vector<std::string> problems =
         zarn::qt::ReadScoreArchive(view, kLimits, [&score](zarn::qt::ScorePage&&) { ++score.pageCount; });
-    if (!problems.empty()) throw std::runtime_error(problems.front());
+    if (!problems.empty()) {
+        throw std::runtime_error("it does not read as a score archive (a TAR file of PNG pages): " + problems.front());
+    }
     if (score.pageCount == 0) throw std::runtime_error("it holds no PNG page");
     return score;
 }
