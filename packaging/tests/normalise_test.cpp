@@ -99,6 +99,21 @@ const std::vector<Case> kCases = {
          EXPECT_EQ(tracks[1].events[1].tick, 5u * 768 + 1023);
          EXPECT_TRUE(Warned(song, "256 ticks a quarter note"));
      }},
+    {"names in Latin-1, as many Windows programs write them, are read as such",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi, "Caf\xe9 Song").Marker(0, "Entr\xe9\x65");
+         Voice(midi, "Sp\xe5r 3", 0);
+         Voice(midi, "Fl\xc3\xb6te", 1);  // already UTF-8: kept
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_EQ(song.title, "Caf\xc3\xa9 Song");
+         EXPECT_THAT(VoiceNames(song), ElementsAre("Sp\xc3\xa5r 3 @p 1 @ch 1", "Fl\xc3\xb6te @p 1 @ch 2", "PDF"));
+         const auto markers = StrictMarkers(packaging_test::ReadStrictly(song.smf));
+         ASSERT_EQ(markers.size(), 1u);
+         EXPECT_EQ(markers[0].second, "@m Entr\xc3\xa9\x65");
+     }},
     {"channel 10 stays channel 10, named or not",
      [] {
          SmfWriter midi(kPpqn);

@@ -37,7 +37,7 @@ bool IsDirectiveMarker(const std::string& text) {
 std::string PlainMarker(const std::string& text) {
     // Every "@" goes, not only those of whole symbols: the import finds the
     // custom-bar symbol anywhere in a marker, also inside a word.
-    std::string name = TrimBlanks(WithoutAt(text));
+    std::string name = TrimBlanks(WithoutAt(AsUtf8(text)));
     // Control characters (line breaks, tabs, the NUL some sequencers write as
     // an empty marker) read badly in the editor or not at all.
     std::replace_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
@@ -57,8 +57,9 @@ std::vector<MarkerAt> CollectMarkers(const SmfData& file, bool keepDirectives, S
     for (const SmfTrackData& track : file.tracks) {
         for (const SmfEvent& event : track.events) {
             if (!event.IsMeta() || event.data1 != kMarker) continue;
-            if (keepDirectives && IsDirectiveMarker(event.text) && event.text.size() <= kMaxMarkerBytes) {
-                found.push_back({event.tick, true, event.text});
+            const std::string text = AsUtf8(event.text);
+            if (keepDirectives && IsDirectiveMarker(text) && text.size() <= kMaxMarkerBytes) {
+                found.push_back({event.tick, true, text});
                 continue;
             }
             std::string plain = PlainMarker(event.text);

@@ -1,6 +1,46 @@
 #include "packaging/Sources/normalise/name_text.h"
 
 namespace zarn::packaging {
+namespace {
+
+// The length of the UTF-8 sequence at `i`, 0 when none starts there.
+size_t Utf8SequenceAt(const std::string& text, size_t i) {
+    const auto byte = [&text](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || (length == 2 && lead < 0xC2) || i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8SequenceAt(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string AsUtf8(const std::string& text) {
+    if (IsUtf8(text)) return text;
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out.push_back(c);
+        } else if (byte >= 0xA0) {
+            out.push_back(static_cast<char>(0xC0 | byte >> 6));
+            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return out;
+}
 
 std::string WithoutAt(const std::string& text) {
     std::string out;
@@ -27,7 +67,7 @@ std::string CutUtf8(const std::string& text, size_t maxBytes) {
 }
 
 std::string CleanName(const std::string& text, size_t maxBytes) {
-    return TrimBlanks(CutUtf8(TrimBlanks(WithoutAt(text)), maxBytes));
+    return TrimBlanks(CutUtf8(TrimBlanks(WithoutAt(AsUtf8(text))), maxBytes));
 }
 
 }  // namespace zarn::packaging
