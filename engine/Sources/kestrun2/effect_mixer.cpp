@@ -40,6 +40,23 @@ std::size_t EffectMixer::VoiceCount() {
     return voices_.size();
 }
 
+bool EffectMixer::Ending(std::int64_t nowNs) {
+    std::lock_guard lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(), [nowNs](const Voice& voice) {
+        const EffectPlayback& p = voice.playback;
+        double endNs = -1;
+        if (p.repeats >= 0) {
+            endNs = static_cast<double>(voice.startNs) +
+                    static_cast<double>(p.audio->frames) * (p.repeats + 1.0) * kNsPerSecond / p.audio->sampleRate;
+        }
+        if (voice.stopNs >= 0) {
+            const double stopEndNs = static_cast<double>(voice.stopNs) + p.fadeOutMs * 1e6;
+            endNs = endNs < 0 ? stopEndNs : std::min(endNs, stopEndNs);
+        }
+        return endNs >= 0 && endNs > static_cast<double>(nowNs);
+    });
+}
+
 bool EffectMixer::Active() {
     std::lock_guard lock(mutex_);
     return !voices_.empty();

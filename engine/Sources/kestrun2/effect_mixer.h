@@ -38,6 +38,9 @@ public:
     void StopAll(std::int64_t atNs);
     // Playbacks not yet over.
     std::size_t VoiceCount();
+    // Whether a playback that ends by itself (a finite one, or one stopped
+    // and fading) is still heard at clock time nowNs; endless ones do not count.
+    bool Ending(std::int64_t nowNs);
 
     bool Active() override;
     void MixInto(float* left, float* right, std::uint32_t frames, std::uint32_t sampleRate,
