@@ -5,6 +5,7 @@
 
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "core/Sources/notifications/names.h"
+#include "midi/Sources/platform/clock.h"
 
 namespace kestrun_play {
 
@@ -97,6 +98,24 @@ bool BusListener::CatchUp() {
     return caughtUp_.wait_for(lock, std::chrono::seconds(10), [&] { return fencesSeen_ >= fence; });
 }
 
+namespace {
+
+// The show's own effects started by the music play to their end, as a
+// listener would hear them; --seconds and an interruption still end the run.
+void LetEffectsEnd(zarn::Ke2AudioInterface& player, const Options& options, Pacing& pacing, double start,
+                   const std::atomic<bool>& interrupted) {
+    ke2::EffectMixer* mixer = player.ShowEffectMixer();
+    if (mixer == nullptr) return;
+    for (;;) {
+        const bool due = player.Engine().SfxTrack().PendingCount() > 0 || mixer->Ending(midi_platform::NowNs());
+        if (!due || interrupted.load()) return;
+        if (options.seconds && pacing.Seconds() - start >= *options.seconds) return;
+        pacing.Wait(kLook);
+    }
+}
+
+}  // namespace
+
 void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, BusListener& bus, Pacing& pacing,
               const std::atomic<bool>& interrupted) {
     PrintLine("show: " + player.GetShowName() + ", song " + player.GetCurrentSongNumber());
@@ -116,7 +135,10 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, BusListen
         const double now = pacing.Seconds();
         if (options.seconds && now - start >= *options.seconds) break;
         const BusListener::View seen = bus.Now();
-        if (seen.noNextSong) break;
+        if (seen.noNextSong) {
+            LetEffectsEnd(player, options, pacing, start, interrupted);
+            break;
+        }
         const bool inVamp = seen.statusType == "Vamp";
         if (!inVamp) {
             vampReleased = false;
@@ -139,6 +161,7 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, BusListen
         } else if (player.GetIsStopped() && seen.songLoads > songLoads) {
             if (options.oneSong) {
                 PrintLine("end of song");
+                LetEffectsEnd(player, options, pacing, start, interrupted);
                 break;
             }
             // The song ended and the next one is loaded: play on.

@@ -7,6 +7,7 @@
 
 #include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/Sources/kestrun2/app_settings_file.h"
+#include "midi/Sources/fluidsynth/audio_mix_in.h"
 #include "kit/cout_buffer.h"
 #include "player_core/Sources/gui_update/gui_update.h"
 
@@ -40,7 +41,12 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
         player_ = std::make_unique<ke2::EnginePlayer>(GetShowData(), std::move(environment), oscCallback_);
         player_->Player::SetOutputDeviceUid(device.c_str());
         sfxCues_ = std::make_shared<ke2::SfxEngineCues>(GetChangeLogEditor());
-        player_->SetSfxCues(sfxCues_);
+        // The show's own effects play in the synthesizer's output.
+        mixer_ = std::make_shared<ke2::EffectMixer>();
+        midi_platform::SetAudioMixIn(mixer_);
+        showCues_ = std::make_shared<ke2::ShowSfxCues>(showFolder, sfxCues_, mixer_);
+        showCues_->Reload();
+        player_->SetSfxCues(showCues_);
         ke2::EnginePlayer* player = player_.get();
         gui::SetGuiUpdate(std::make_unique<gui::GuiUpdate>(
             *player_, [player](unsigned int* tick) { return player->ReadHeardTick(tick); }, std::move(guiSleeper)));
@@ -62,10 +68,13 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
     } catch (...) {
         DetachMidiCommands();
         if (player_) player_->Shutdown();
+        if (showCues_) showCues_->Shutdown();
         if (sfxCues_) sfxCues_->Shutdown();
         gui::SetGuiUpdate(nullptr);
         player_.reset();
+        showCues_.reset();
         sfxCues_.reset();
+        RemoveMixIn_();
         throw;
     }
 }
@@ -73,15 +82,29 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
 Ke2AudioInterface::~Ke2AudioInterface() {
     DetachMidiCommands();
     if (player_) player_->Shutdown();
+    if (showCues_) showCues_->Shutdown();
     if (sfxCues_) sfxCues_->Shutdown();
     gui::SetGuiUpdate(nullptr);
     player_.reset();
+    showCues_.reset();
     sfxCues_.reset();
+    RemoveMixIn_();
+}
+
+void Ke2AudioInterface::RemoveMixIn_() {
+    // Another engine of the process may have put its own in since.
+    if (mixer_ && midi_platform::GetAudioMixIn() == mixer_) midi_platform::SetAudioMixIn(nullptr);
+    mixer_.reset();
 }
 
 void Ke2AudioInterface::LoadChangeLogEditor() {
     AudioInterface::LoadChangeLogEditor();
     if (sfxCues_) sfxCues_->SetEditor(GetChangeLogEditor());
+    if (showCues_) showCues_->Reload();
+}
+
+std::vector<std::string> Ke2AudioInterface::ShowSfxProblems() {
+    return showCues_ ? showCues_->Problems() : std::vector<std::string>{};
 }
 
 Player& Ke2AudioInterface::GetPlayer() {

@@ -10,11 +10,14 @@
 // choice used.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Sources/kestrun/engine_environment.h"
 #include "engine/Sources/kestrun/engine_player.h"
 #include "engine/Sources/kestrun2/audio_interface.h"
+#include "engine/Sources/kestrun2/effect_mixer.h"
 #include "engine/Sources/kestrun2/sfx_engine_cues.h"
+#include "engine/Sources/kestrun2/show_sfx_cues.h"
 #include "player_core/Sources/osc/player_osc_callback.h"
 #include "zarn_kestrun2_export.h"
 
@@ -42,6 +45,10 @@ public:
     void ThrowIfThreadExceptions() override;
 
     ke2::EnginePlayer& Engine() { return *player_; }
+    // "<file>: <reason>" of each of the show's own effect files that did not load.
+    std::vector<std::string> ShowSfxProblems();
+    // The show's own effects now sounding or due.
+    ke2::EffectMixer* ShowEffectMixer() { return mixer_.get(); }
 
 protected:
     Player& GetPlayer() override;
@@ -49,9 +56,13 @@ protected:
     void LoadChangeLogEditor() override;
 
 private:
+    void RemoveMixIn_();
+
     std::shared_ptr<PlayerOscCallback> oscCallback_;
     std::unique_ptr<ke2::EnginePlayer> player_;
-    std::shared_ptr<ke2::SfxEngineCues> sfxCues_;
+    std::shared_ptr<ke2::SfxEngineCues> sfxCues_;  // the stock effects
+    std::shared_ptr<ke2::EffectMixer> mixer_;
+    std::shared_ptr<ke2::ShowSfxCues> showCues_;  // the show's own, then the stock ones
 };
 
 }  // namespace zarn

@@ -282,6 +282,7 @@ TEST_F(KestrunPlay, HelpListsEverySinkItAcceptsAndNoneItRefuses) {
     EXPECT_NE(help.out.find("  --vamp-passes N      release each vamp on its Nth pass (default 2)\n"), std::string::npos)
         << help.out;
     EXPECT_NE(help.out.find("\nIt sends no OSC cue and takes no OSC command.\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("\nIt plays the show's own sound effects"), std::string::npos) << help.out;
     EXPECT_FALSE(fs::exists(DataHome())) << "help makes no folder";
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/cout_buffer.h"
+#include "midi/Sources/fluidsynth/audio_mix_in.h"
 #include "midi/Sources/fluidsynth/wav_file_writer.h"
 #include "midi/Sources/platform/channel_record.h"
 #include "midi/Sources/platform/clock.h"
@@ -88,6 +89,10 @@ struct FluidSynthSink::Fluid {
     std::int64_t startNs = 0;
     std::uint64_t renderedFrames = 0;
     std::vector<std::int16_t> chunk;
+    // With a mix-in: the synthesizer's float output, mixed before conversion.
+    std::vector<float> left;
+    std::vector<float> right;
+    double liveSampleRate = 44100;
 };
 
 namespace {
@@ -118,6 +123,27 @@ std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& option
     return fluid;
 }
 
+// The live driver's callback: the synthesizer, then the mix-in.
+int ProcessLive(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
+    auto* fluid = static_cast<FluidSynthSink::Fluid*>(data);
+    // Without effect buffers the effects go into the dry output, as FluidSynth's own driver does.
+    const int result = fx == nullptr ? fluid_synth_process(fluid->synth, len, nout, out, nout, out)
+                                     : fluid_synth_process(fluid->synth, len, nfx, fx, nout, out);
+    if (nout >= 2 && len > 0) {
+        const std::shared_ptr<AudioMixIn> mixIn = GetAudioMixIn();
+        if (mixIn && mixIn->Active()) {
+            mixIn->MixInto(out[0], out[1], static_cast<std::uint32_t>(len),
+                           static_cast<std::uint32_t>(fluid->liveSampleRate), NowNs());
+        }
+    }
+    return result;
+}
+
+std::int16_t ToS16(float sample) {
+    const float scaled = std::clamp(sample, -1.0f, 1.0f) * 32767.0f;
+    return static_cast<std::int16_t>(scaled < 0 ? scaled - 0.5f : scaled + 0.5f);
+}
+
 }  // namespace
 
 std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenLive(const FluidSynthOptions& options) {
@@ -134,7 +160,8 @@ std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenLive(const FluidSynthOptions
     }
     // ALSA prints its own complaints about a missing device; ours says it.
     snd_lib_error_set_handler(&QuietAlsa);
-    fluid->driver = new_fluid_audio_driver(fluid->settings, fluid->synth);
+    fluid_settings_getnum(fluid->settings, "synth.sample-rate", &fluid->liveSampleRate);
+    fluid->driver = new_fluid_audio_driver2(fluid->settings, &ProcessLive, fluid.get());
     snd_lib_error_set_handler(nullptr);
     if (fluid->driver == nullptr) {
         throw Error(ENODEV, "FluidSynth cannot play live: " + errors.Text("no audio device"));
@@ -148,6 +175,8 @@ std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenWav(const std::string& path,
     auto fluid = MakeFluid(options, true);
     fluid->wav = std::move(wav);
     fluid->chunk.resize(std::size_t{kRenderChunkFrames} * kWavChannels);
+    fluid->left.resize(kRenderChunkFrames);
+    fluid->right.resize(kRenderChunkFrames);
     fluid->startNs = NowNs();
     return std::unique_ptr<FluidSynthSink>(new FluidSynthSink(std::move(fluid)));
 }
@@ -196,7 +225,22 @@ void FluidSynthSink::RenderFrames(std::uint64_t frames) {
     while (frames > 0) {
         const auto n = static_cast<int>(std::min<std::uint64_t>(frames, kRenderChunkFrames));
         std::int16_t* samples = fluid_->chunk.data();
-        fluid_synth_write_s16(fluid_->synth, n, samples, 0, kWavChannels, samples, 1, kWavChannels);
+        const std::shared_ptr<AudioMixIn> mixIn = GetAudioMixIn();
+        if (mixIn && mixIn->Active()) {
+            float* left = fluid_->left.data();
+            float* right = fluid_->right.data();
+            fluid_synth_write_float(fluid_->synth, n, left, 0, 1, right, 0, 1);
+            const std::int64_t firstNs =
+                fluid_->startNs +
+                static_cast<std::int64_t>(fluid_->renderedFrames * kNsPerSecond / kWavSampleRate);
+            mixIn->MixInto(left, right, static_cast<std::uint32_t>(n), kWavSampleRate, firstNs);
+            for (int i = 0; i < n; ++i) {
+                samples[2 * i] = ToS16(left[i]);
+                samples[2 * i + 1] = ToS16(right[i]);
+            }
+        } else {
+            fluid_synth_write_s16(fluid_->synth, n, samples, 0, kWavChannels, samples, 1, kWavChannels);
+        }
         fluid_->wav->Append(samples, static_cast<std::uint32_t>(n));
         fluid_->renderedFrames += static_cast<std::uint64_t>(n);
         frames -= static_cast<std::uint64_t>(n);

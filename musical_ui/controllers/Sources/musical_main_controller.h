@@ -425,6 +425,8 @@ private:
     static QString OscSendProblemsText(const OscSendProblems& problems, std::string& title);
     // Names them once per show load.
     void ReportUnusableOscDestinations();
+    // The show's own effect files that did not load, in one message.
+    void ReportShowSfxProblems_();
     // Change-log helpers.
     void ConnectChangelogSignals();
     WebIdentity CurrentWebIdentity() const;

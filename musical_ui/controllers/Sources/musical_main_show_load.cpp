@@ -102,6 +102,7 @@ void MusicalMainController::LoadShow_() {
     UpdateEditingEnabled();
     ReportSkippedChangeLogs_();
     ReportUnusableOscDestinations();
+    ReportShowSfxProblems_();
     ShowOutputState_(false);
     LoadAndDisplayAlbumArtwork_();
     // The banner shows the first song's title, position, key and tempo before

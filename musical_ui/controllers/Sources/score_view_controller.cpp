@@ -91,8 +91,10 @@ std::string LeftOutText(const std::vector<std::string>& leftOut) {
     for (size_t i = 0; i < leftOut.size() && i < kNamed; ++i) text += " " + leftOut[i];
     if (leftOut.size() > kNamed) {
         const size_t more = leftOut.size() - kNamed;
-        text += " " + std::to_string(more) + (more == 1 ? " more page file is" : " more page files are") +
-                " not shown for one of these reasons.";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on " " + a temporary.
+        text.append(" ").append(std::to_string(more));
+        text.append(more == 1 ? " more page file is" : " more page files are");
+        text.append(" not shown for one of these reasons.");
     }
     return text;
 }

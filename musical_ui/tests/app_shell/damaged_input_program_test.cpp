@@ -53,6 +53,18 @@ std::string LogWithoutTheLastSong(const fs::path& demoLog, uint16_t minor) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The demo's change log with a cue on song 1 that plays the show's own
+// "sfx/door.wav", as the next version.
+std::string LogWithAShowEffect(const fs::path& demoLog) {
+    CL::ChangeLog log(demoLog.string());
+    CL::SfxProperties door;
+    door.setEffectId("door.wav");
+    (*log.song_logs_begin())->GetSfxs().push_back(CL::Sfx(1000, "1.sfx.1", door));
+    log.SetVersion(cmn::ZARNVersion(1, 1));
+    const std::vector<uint8_t> bytes = log.SaveToVector();
+    return std::string(bytes.begin(), bytes.end());
+}
+
 TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
     struct Case {
         const char* name;
@@ -121,6 +133,14 @@ TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
          [](DamagedInput& t) { t.PointCurrentShowAt("/etc"); },
          "Show Not Loaded",
          {"the show folder name \"/etc\"", "is refused"}},
+        {"a sound-effect file of the show that does not decode",
+         [&](DamagedInput& t) {
+             t.WriteFile(t.ShowFolder() / newerLog, LogWithAShowEffect(t.DemoLog()));
+             fs::create_directories(t.ShowFolder() / "sfx");
+             t.WriteFile(t.ShowFolder() / "sfx" / "door.wav", "RIFF\x24\x00\x00\x00WAVEjunk");
+         },
+         "Sound Effects Not Played",
+         {"sfx/door.wav: it does not decode", "The show plays without them"}},
         {"no current show at all",
          [](DamagedInput& t) { fs::remove(t.DataFolder() / "current_show.zarn"); },
          "No Show",

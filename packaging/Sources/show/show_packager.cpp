@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "core/Sources/changelog/change_log.h"
+#include "core/Sources/changelog/show_sfx_files.h"
+#include "core/Sources/changelog/song_log.h"
 #include "core/Sources/common/file_io.h"
 #include "core/Sources/common/file_names.h"
 #include "core/Sources/common/trim_spaces.h"
@@ -20,6 +22,7 @@
 #include "kit/uuid.h"
 #include "packaging/Sources/normalise/gm_program_names.h"
 #include "packaging/Sources/show/score_input.h"
+#include "packaging/Sources/show/sfx_audio_copy.h"
 #include "packaging/Sources/show/song_source.h"
 #include "packaging/Sources/show/staged_folder.h"
 
@@ -141,6 +144,9 @@ void WriteShow(const ShowRequest& request, const std::vector<ImportedSong>& song
     const std::string showPath = kit::path::JoinInside(folder, show.pl_file_name());
     WriteFileAtomically(showPath, [&show](std::ostream& out) { show.WriteBinary(out, cmn::FileVersion(2, 0)); });
     const std::string logPath = changeLog.Save(folder);
+    std::vector<const CL::SongLog*> logs;
+    for (const ImportedSong& song : songs) logs.push_back(song.log.get());
+    CopyEffectAudio(logs, request.sfxFolder, CL::ShowSfxFolder(folder));
     if (score != nullptr) {
         WriteBinaryFile(score->bytes, kit::path::JoinInside(folder, cmn::filter_filename(request.showName) + ".score"));
     }
@@ -201,6 +207,12 @@ ShowResult PackageShow(const ShowRequest& request, const SongProgress& progress)
     for (ImportedSong& song : songs) {
         try {
             Import(song, properties);
+            const std::vector<std::string> missing = MissingEffectAudio(*song.log, request.sfxFolder);
+            if (!missing.empty()) {
+                TakeImportWarnings();
+                for (const std::string& line : missing) result.refusals.push_back(song.prepared.file + ": " + line);
+                continue;
+            }
             result.songs.push_back(Summarise(song, TakeImportWarnings()));
         } catch (const std::exception& refused) {
             TakeImportWarnings();

@@ -219,7 +219,7 @@ SfxEngineCues::SfxEngineCues(CL::Editor* editor) : impl_(std::make_unique<Impl>(
     }
     impl_->ReportMissingEffects();
     if (QCoreApplication::instance() == nullptr) {
-        Warn("no Qt application; sound effects are not played");
+        Warn("no Qt application; stock sound effects are not played (the show's own are)");
         return;
     }
     impl_->context = new Context();

@@ -1,0 +1,64 @@
+#pragma once
+// The engine's sound-effect cues for a show: effects whose id names an audio
+// file in the show's own "sfx" folder are decoded once and mixed into the
+// synthesizer's output (EffectMixer); every other id goes to the stock
+// cues (the sound-effect library's manifest), as before.
+//
+// A show file that is missing or does not decode is named once, with its
+// reason, when the show or a change log naming it loads (standard error and
+// Problems()); its cues are skipped and everything else plays.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Sources/kestrun/sfx_cues.h"
+#include "engine/Sources/kestrun2/effect_mixer.h"
+#include "zarn_kestrun2_export.h"
+
+namespace ke2 {
+
+class ZARN_KESTRUN2_API ShowSfxCues : public SfxCues {
+public:
+    using Clock = std::function<std::int64_t()>;
+    // Null stock: show files only. Null clock: the MIDI library's NowNs.
+    ShowSfxCues(std::string showFolder, std::shared_ptr<SfxCues> stock, std::shared_ptr<EffectMixer> mixer,
+                Clock clock = nullptr);
+    ~ShowSfxCues() override;
+
+    // Decodes the show files the active change log names that are not
+    // decoded yet; names each that fails (once per file and reason).
+    void Reload();
+    // "<file>: <reason>" of every show file that did not load, in the order met.
+    std::vector<std::string> Problems();
+
+    bool KnowsEffect(const std::string& effectId) override;
+    void Fire(const CL::Sfx& effect, unsigned delayMs) override;
+    void StartAmbient(const CL::SfxAmbient& region, unsigned delayMs) override;
+    void EndAmbient(const CL::SfxAmbient& region, unsigned delayMs) override;
+    void StopAll() override;
+    void Shutdown() override;
+
+private:
+    // Under mutex_: the decoded audio of a show effect id, loading it on
+    // first use; null when it is a stock id or did not load.
+    std::shared_ptr<const EffectAudio> ShowAudio_(const std::string& effectId);
+    EffectPlayback Playback_(const CL::SfxProperties& properties, std::shared_ptr<const EffectAudio> audio);
+
+    std::string showFolder_;
+    std::shared_ptr<SfxCues> stock_;
+    std::shared_ptr<EffectMixer> mixer_;
+    Clock clock_;
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<const EffectAudio>> audio_;  // by effect id; null: failed or stock
+    std::vector<std::string> problems_;
+    std::set<std::string> said_;
+    std::map<std::string, EffectMixer::VoiceId> ambient_;  // region event id -> its playback
+    bool shutDown_ = false;
+};
+
+}  // namespace ke2
