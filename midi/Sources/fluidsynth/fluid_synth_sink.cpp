@@ -281,6 +281,11 @@ std::uint64_t FluidSynthSink::RenderedFrames() {
     return fluid_->renderedFrames;
 }
 
+std::size_t FluidSynthSink::WaitingEvents() {
+    std::lock_guard events(fluid_->eventsMutex);
+    return fluid_->events.Size();
+}
+
 // Under mutex_. Where the next block's records count from: a render's now,
 // the live audio thread's next frame.
 std::uint64_t FluidSynthSink::SendFrame() {

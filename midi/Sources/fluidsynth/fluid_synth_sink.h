@@ -61,6 +61,8 @@ public:
     bool IsRender() const;
     // Frames rendered so far (a render only).
     std::uint64_t RenderedFrames();
+    // Messages sent and not played yet.
+    std::size_t WaitingEvents();
 
     int Prepare(const Block& block) override;
     int Unprepare(const Block& block) override;

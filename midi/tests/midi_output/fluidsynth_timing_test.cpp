@@ -3,13 +3,17 @@
 // clock left waiting, and Stop plays what waits before it silences.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "midi/Sources/fluidsynth/fluid_synth_sink.h"
+#include "midi/Sources/platform/error.h"
 #include "midi/tests/midi_output/output_fixture.h"
 #include "midi/tests/midi_output/wav_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -130,5 +134,32 @@ INSTANTIATE_TEST_SUITE_P(
         // Stop plays the waiting note-on, then silences it.
         OrderCase{"stop_silences_what_waited", {{0, {{0, 0, kOrgan}, {100'000, 0, kOn}}}, {0, {}, true}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Live, FluidSynth's audio thread plays what waits, each message in the
+// audio period it falls in. ALSA's "null" device takes the audio as fast as
+// it comes.
+TEST(FluidSynthLiveTime, TheAudioThreadPlaysWhatWaits) {
+    midi_platform::FluidSynthOptions options;
+    options.audioDriver = "alsa";
+    options.audioDevice = "null";
+    std::unique_ptr<FluidSynthSink> sink;
+    try {
+        sink = FluidSynthSink::OpenLive(options);
+    } catch (const midi_platform::Error& e) {
+        GTEST_SKIP() << "no ALSA null device here: " << e.what();
+    }
+    {
+        Sender sender(*sink);
+        EXPECT_EQ(sender.Send({{0, 0, kOrgan}, {0, 0, kOn}, {40'000, 0, kOff}, {80'000, 0, kOn}}), 0);
+        EXPECT_EQ(sender.Send({ShortEvent{20'000, 0, 0x2040E0}}), 0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sink->WaitingEvents() > 0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(sink->WaitingEvents(), 0u);
+        sink->Stop();
+    }
+    sink->Finish();
+}
 
 }  // namespace fluidsynth_timing
