@@ -4,6 +4,7 @@
 // startMicroseconds, each later tick microsecondsPerTick after the one
 // before. Set by the engine for each span it fills, since only it knows the
 // clock's length in time. The default (no span) plays everything at once.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
