@@ -152,6 +152,8 @@ void EnginePlayer::FillBuffer_(MidiBuffer& buffer) {
 bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
     unsigned int ticksPerClock = TicksPerClock_();
     unsigned int played = 0;
+    // Where the next span starts inside this buffer's clock.
+    double playedMicroseconds = 0.0;
     bool started = false;
     unsigned int startTick = 0;
     std::vector<CL::Osc> cues;
@@ -231,6 +233,11 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
             startTick = step.from;
             buffer.SetClockNumber(clockNumber);
         }
+        // Each event plays at its tick's place in the clock, at the clock's
+        // length this buffer plays with.
+        const double microsecondsPerTick = lastClockTime_ * 1e6 / static_cast<double>(ticksPerClock);
+        buffer.SetEventTiming({step.from, playedMicroseconds, microsecondsPerTick});
+        playedMicroseconds += static_cast<double>(step.to - step.from) * microsecondsPerTick;
         const signed char semitones = ClampTransposition(transposition);
         const signed char previous = ClampTransposition(lastTransposition_);
         MidiStream& stream = Stream_();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -153,16 +154,25 @@ public:
     };
     void ExecuteEvent(const CL::Osc&, unsigned int) override {}
     void EnqueueEvent(const CL::Osc& cue, unsigned int delay) override {
-        std::lock_guard lock(mutex_);
-        cues_.push_back({cue.abs_time(), delay});
+        {
+            std::lock_guard lock(mutex_);
+            cues_.push_back({cue.abs_time(), delay});
+        }
+        handed_.notify_all();
     }
     std::vector<Cue> Cues() {
         std::lock_guard lock(mutex_);
         return cues_;
     }
+    // False when fewer than `count` cues were handed over within the limit.
+    bool WaitCues(std::size_t count, std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return handed_.wait_for(lock, limit, [&] { return cues_.size() >= count; });
+    }
 
 private:
     std::mutex mutex_;
+    std::condition_variable handed_;
     std::vector<Cue> cues_;
 };
 
@@ -227,17 +237,6 @@ public:
             Step();
         }
         return WaitState(state, std::chrono::seconds(5));
-    }
-    // True once `done` holds; what the engine's threads finish after a state
-    // change (the cues handed over at a song's end) is waited for so.
-    template <typename Done>
-    bool WaitUntil(Done done, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
     bool WaitState(PlayerState state, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -227,8 +227,9 @@ std::vector<Case> Cases() {
              EXPECT_EQ(rig.Osc().Cues().size(), 1U) << "the end cue went before the music ended";
              RunOut(rig);
              EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
-             // The end's cue goes once the next song has taken over, after the stop.
-             EXPECT_TRUE(rig.WaitUntil([&] { return rig.Osc().Cues().size() >= 2; }, std::chrono::seconds(5)));
+             // The end hands its cues over after the song change that
+             // follows the stop, on the engine's thread.
+             EXPECT_TRUE(rig.Osc().WaitCues(2, std::chrono::seconds(5)));
              std::vector<unsigned int> ticks;
              for (const auto& cue : rig.Osc().Cues()) ticks.push_back(cue.tick);
              EXPECT_EQ(ticks, (std::vector<unsigned int>{14880, 15360}));

@@ -37,7 +37,10 @@ struct Harness {
     // Steps until the music ended by itself and the show went on to song
     // "2", then lets the cues still pending come due.
     void PlayToTheHandOver() {
-        for (int i = 0; i < 5000 && rig.Player().GetCurrentSongNumber() != "2"; ++i) {
+        // A bound in time, not in steps: under the sanitizers on a busy
+        // machine the end's report takes its time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (rig.Player().GetCurrentSongNumber() != "2" && std::chrono::steady_clock::now() < deadline) {
             if (rig.Engine().IsRunning()) {
                 rig.Step();
             } else {

@@ -80,12 +80,12 @@ DataBuffer& DataBuffer::operator=(DataBuffer&& other) noexcept {
     return *this;
 }
 
-void DataBuffer::WriteRecord(std::uint32_t event) {
-    GetMidiMessageAtMessageIndex(eventCount_) = ShortEvent{0, 0, event};
+void DataBuffer::WriteRecord(std::uint32_t event, std::uint32_t delayMicroseconds) {
+    GetMidiMessageAtMessageIndex(eventCount_) = ShortEvent{delayMicroseconds, 0, event};
     ++eventCount_;
 }
 
-bool DataBuffer::AddVoiceEvent(const zarn_midi::VoiceEvent& event) {
+bool DataBuffer::AddVoiceEvent(const zarn_midi::VoiceEvent& event, std::uint32_t delayMicroseconds) {
     if (!event.IsValidVoiceEvent()) {
         kit::CoutBuffer() << "Attempting to add invalid voice event:"
                           << "\n  status = " << static_cast<int>(event.GetStatusType())
@@ -96,7 +96,8 @@ bool DataBuffer::AddVoiceEvent(const zarn_midi::VoiceEvent& event) {
     if (GetBufferIsFull()) return false;
     const std::uint32_t status = useChannel15_ ? (event.GetStatus() | 0x0Fu) : event.GetStatus();
     WriteRecord(status | static_cast<std::uint32_t>(event.GetData1()) << 8 |
-                static_cast<std::uint32_t>(event.GetData2()) << 16);
+                    static_cast<std::uint32_t>(event.GetData2()) << 16,
+                delayMicroseconds);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One output port's block of stream records in a MidiBufferWin32: 12-byte
-// records {delta 0, stream id 0, event word}, little-endian, back to back,
-// played by the synthesizer all at once. The block is prepared for one
+// records {delta time, stream id 0, event word}, little-endian, back to
+// back; the delta time is microseconds after the block's clock (0: at once). The block is prepared for one
 // synthesizer sink, marked in use while the sink holds it, and given back
 // through SignalMidiStreamOutDone.
 #include <chrono>
@@ -37,7 +37,7 @@ public:
     // zarn_midi::VoiceEvent::IsValidVoiceEvent) is logged and not written: its
     // data bytes would reach the receiver as status bytes. Callers check
     // GetBufferIsFull first; a full block writes nothing. True when written.
-    bool AddVoiceEvent(const zarn_midi::VoiceEvent& event);
+    bool AddVoiceEvent(const zarn_midi::VoiceEvent& event, std::uint32_t delayMicroseconds = 0);
     // Writes the next record with the given event word (a position callback);
     // false, with nothing written, when the block is full.
     bool AddCallbackEvent(std::uint32_t event);
@@ -91,7 +91,7 @@ public:
 
 private:
     ShortEvent& GetMidiMessageAtMessageIndex(unsigned short index) { return records_[index]; }
-    void WriteRecord(std::uint32_t event);
+    void WriteRecord(std::uint32_t event, std::uint32_t delayMicroseconds = 0);
 
     unsigned short sizeBytes_;
     unsigned short capacity_;

@@ -29,12 +29,27 @@ void MidiBuffer::Reset() {
         isLastBuffer_ = false;
         shouldSendAllNotesOff_ = false;
         clockNumber_ = 0;
+        eventTiming_ = {};
         ResetPortEventCounts();
         currentProgramChanges_.clear();
         hasPluginIds_ = false;
     }
     // A filler waiting for the buffer to need data may go on.
     dataReady_.notify_all();
+}
+
+bool MidiBuffer::AddEventAtTick(unsigned char port, const zarn_midi::VoiceEvent& event, unsigned int) {
+    return AddEventToBuffer(port, event);
+}
+
+void MidiBuffer::SetEventTiming(const EventTiming& timing) {
+    std::lock_guard lock(mutex_);
+    eventTiming_ = timing;
+}
+
+EventTiming MidiBuffer::GetEventTiming() {
+    std::lock_guard lock(mutex_);
+    return eventTiming_;
 }
 
 void MidiBuffer::SetTickIndex(unsigned int tickIndex) {

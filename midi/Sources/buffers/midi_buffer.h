@@ -14,6 +14,7 @@
 
 #include "core/Sources/showdata/voice_event.h"
 #include "midi/Sources/buffers/buffer_waits.h"
+#include "midi/Sources/buffers/event_timing.h"
 #include "zarn_midi_export.h"
 
 class ZARN_MIDI_API MidiBuffer {
@@ -30,6 +31,10 @@ public:
 
     // One message for a port; false, with nothing stored, when the port is full.
     virtual bool AddEventToBuffer(unsigned char port, const zarn_midi::VoiceEvent& event) = 0;
+    // One of the data's messages, at its tick: a platform buffer that keeps
+    // time plays it at the tick's place in the clock (SetEventTiming); this
+    // one adds it as AddEventToBuffer does.
+    virtual bool AddEventAtTick(unsigned char port, const zarn_midi::VoiceEvent& event, unsigned int tick);
     // Every filler calls it after its last event.
     virtual void DoneAddingEventsToBuffer() = 0;
     virtual bool GetBufferIsFull(unsigned char port) = 0;
@@ -38,8 +43,9 @@ public:
     // Events stored for the port; 0 when none.
     virtual unsigned short GetPortEventCount(unsigned char port);
     // Back to empty for the next fill: has-data, tick, clock number, first and
-    // last flags, the all-notes-off request, event counts, program changes and
-    // plug-in ids. A pending all-CCs-off request survives the refill.
+    // last flags, the all-notes-off request, event counts, program changes,
+    // plug-in ids and the event timing. A pending all-CCs-off request
+    // survives the refill.
     virtual void Reset();
     virtual void ResetPortEventCounts();
     virtual void SetTickIndex(unsigned int tickIndex);
@@ -51,6 +57,10 @@ public:
     unsigned char GetPortCount() const { return portCount_; }
 
     unsigned int GetTickIndex();
+    // The span being filled from now on; until the first, everything plays
+    // at the clock's start.
+    void SetEventTiming(const EventTiming& timing);
+    EventTiming GetEventTiming();
     void SetClockNumber(int clockNumber);
     int GetClockNumber();
 
@@ -110,6 +120,7 @@ private:
     bool isLastBuffer_ = false;
     bool isFirstBuffer_ = false;
     int clockNumber_ = 0;
+    EventTiming eventTiming_;
     std::map<unsigned char, std::uint16_t> portEventCounts_;
     const std::string name_;
     std::atomic<bool> hasPluginIds_{false};

@@ -29,6 +29,17 @@ void MidiBufferWin32::CheckPort(unsigned char port, const char* operation) const
 
 bool MidiBufferWin32::AddEventToBuffer(unsigned char port, const zarn_midi::VoiceEvent& event) {
     std::lock_guard lock(GetMutex());
+    return AddDelayed(port, event, GetEventTiming().Start());
+}
+
+bool MidiBufferWin32::AddEventAtTick(unsigned char port, const zarn_midi::VoiceEvent& event, unsigned int tick) {
+    std::lock_guard lock(GetMutex());
+    return AddDelayed(port, event, GetEventTiming().DelayOf(tick));
+}
+
+// Under the buffer lock.
+bool MidiBufferWin32::AddDelayed(unsigned char port, const zarn_midi::VoiceEvent& event,
+                                 std::uint32_t delayMicroseconds) {
     if (port >= dataBuffers_.size()) {
         if (!warnedOfBadPort_) {
             warnedOfBadPort_ = true;
@@ -40,7 +51,7 @@ bool MidiBufferWin32::AddEventToBuffer(unsigned char port, const zarn_midi::Voic
     DataBuffer& data = *dataBuffers_[port];
     if (data.GetBufferIsFull()) return false;
     // A dropped invalid event must not be announced as the port's program.
-    if (data.AddVoiceEvent(event)) FilterProgramChange(port, event);
+    if (data.AddVoiceEvent(event, delayMicroseconds)) FilterProgramChange(port, event);
     return true;
 }
 

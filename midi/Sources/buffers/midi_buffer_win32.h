@@ -23,7 +23,10 @@ public:
     // port count (a show's track id can name one) drops the event, with one
     // "WARNING: " line in the buffer's life, and returns true so the fill
     // goes on. An invalid event is logged and dropped (DataBuffer).
+    // Each record plays at the start of the span being filled (see
+    // SetEventTiming); AddEventAtTick at the tick's own place.
     bool AddEventToBuffer(unsigned char port, const zarn_midi::VoiceEvent& event) override;
+    bool AddEventAtTick(unsigned char port, const zarn_midi::VoiceEvent& event, unsigned int tick) override;
     void DoneAddingEventsToBuffer() override;
     // False for a port beyond the port count.
     bool GetBufferIsFull(unsigned char port) override;
@@ -60,6 +63,7 @@ public:
 
 private:
     std::shared_ptr<DataBuffer> MakeDataBuffer(unsigned char port) const;
+    bool AddDelayed(unsigned char port, const zarn_midi::VoiceEvent& event, std::uint32_t delayMicroseconds);
     void CheckPort(unsigned char port, const char* operation) const;
 
     unsigned short dataBufferSize_;

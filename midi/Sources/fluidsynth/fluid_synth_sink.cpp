@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "kit/cout_buffer.h"
 #include "midi/Sources/fluidsynth/audio_mix_in.h"
+#include "midi/Sources/fluidsynth/timed_events.h"
 #include "midi/Sources/fluidsynth/wav_file_writer.h"
 #include "midi/Sources/platform/channel_record.h"
 #include "midi/Sources/platform/clock.h"
@@ -84,6 +86,13 @@ struct FluidSynthSink::Fluid {
     fluid_synth_t* synth = nullptr;
     fluid_audio_driver_t* driver = nullptr;
     double defaultGain = 0.2;
+    std::uint32_t sampleRate = kWavSampleRate;
+    // What was sent and plays later. Live, the audio thread plays it.
+    std::mutex eventsMutex;
+    TimedEvents events;
+    // Live only: the next frame the audio thread renders, and its scratch.
+    std::atomic<std::uint64_t> liveFrame{0};
+    std::vector<std::pair<std::uint64_t, TimedEvent>> due;
     // A render only.
     std::unique_ptr<WavFileWriter> wav;
     std::int64_t startNs = 0;
@@ -92,10 +101,91 @@ struct FluidSynthSink::Fluid {
     // With a mix-in: the synthesizer's float output, mixed before conversion.
     std::vector<float> left;
     std::vector<float> right;
-    double liveSampleRate = 44100;
 };
 
 namespace {
+
+void Play(fluid_synth_t* synth, const TimedEvent& event) {
+    if (event.allNotesOff) {
+        fluid_synth_all_notes_off(synth, -1);
+        return;
+    }
+    const ChannelMessage& m = event.message;
+    // FluidSynth answers a note-off of a silent note with FLUID_FAILED:
+    // no failure of ours, so the results are not looked at.
+    switch (m.Kind()) {
+        case 0x80: fluid_synth_noteoff(synth, m.Channel(), m.data1); break;
+        case 0x90:
+            if (m.data2 == 0) {
+                fluid_synth_noteoff(synth, m.Channel(), m.data1);
+            } else {
+                fluid_synth_noteon(synth, m.Channel(), m.data1, m.data2);
+            }
+            break;
+        case 0xA0: fluid_synth_key_pressure(synth, m.Channel(), m.data1, m.data2); break;
+        case 0xB0: fluid_synth_cc(synth, m.Channel(), m.data1, m.data2); break;
+        case 0xC0: fluid_synth_program_change(synth, m.Channel(), m.data1); break;
+        case 0xD0: fluid_synth_channel_pressure(synth, m.Channel(), m.data1); break;
+        case 0xE0: fluid_synth_pitch_bend(synth, m.Channel(), m.data1 | m.data2 << 7); break;
+        default: break;
+    }
+}
+
+constexpr int kMaxAudioBuffers = 64;
+// Events one audio period may play without the audio thread allocating.
+constexpr std::size_t kLiveDueReserve = 4096;
+
+// Frames [from, to) of the driver's buffers.
+int ProcessPart(fluid_synth_t* synth, int from, int to, int nfx, float* fx[], int nout, float* out[]) {
+    std::array<float*, kMaxAudioBuffers> partFx{};
+    std::array<float*, kMaxAudioBuffers> partOut{};
+    for (int i = 0; i < nfx; ++i) partFx[static_cast<std::size_t>(i)] = fx[i] + from;
+    for (int i = 0; i < nout; ++i) partOut[static_cast<std::size_t>(i)] = out[i] + from;
+    return fluid_synth_process(synth, to - from, nfx, partFx.data(), nout, partOut.data());
+}
+
+// The live audio driver's callback, on its thread: renders its buffers and
+// plays each event due inside them at its own frame. Without effect buffers
+// the effects go to the dry ones, as with FluidSynth's own driver.
+int ProcessLive(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
+    auto& fluid = *static_cast<FluidSynthSink::Fluid*>(data);
+    const std::uint64_t start = fluid.liveFrame.load();
+    const std::uint64_t end = start + static_cast<std::uint64_t>(std::max(len, 0));
+    fluid.due.clear();
+    {
+        std::lock_guard lock(fluid.eventsMutex);
+        for (auto next = fluid.events.NextFrame(); next && *next < end; next = fluid.events.NextFrame()) {
+            fluid.due.emplace_back(*next, fluid.events.PopNext());
+        }
+    }
+    if (fx == nullptr) {
+        nfx = nout;
+        fx = out;
+    }
+    // More buffers than a split can hold: the events play at the start.
+    const bool split = nfx <= kMaxAudioBuffers && nout <= kMaxAudioBuffers;
+    int done = 0;
+    int result = FLUID_OK;
+    const auto render = [&](int to) {
+        if (to <= done) return;
+        const int code = split ? ProcessPart(fluid.synth, done, to, nfx, fx, nout, out)
+                               : fluid_synth_process(fluid.synth, to - done, nfx, fx, nout, out);
+        if (code != FLUID_OK) result = FLUID_FAILED;
+        done = to;
+    };
+    for (const auto& [frame, event] : fluid.due) {
+        if (split && frame > start) render(static_cast<int>(frame - start));
+        Play(fluid.synth, event);
+    }
+    render(len);
+    fluid.liveFrame.store(end);
+    // The show's own effects, on the music's clock, over the synthesizer.
+    if (nout >= 2 && len > 0) {
+        const std::shared_ptr<AudioMixIn> mixIn = GetAudioMixIn();
+        if (mixIn && mixIn->Active()) mixIn->MixInto(out[0], out[1], static_cast<std::uint32_t>(len), fluid.sampleRate, NowNs());
+    }
+    return result;
+}
 
 // Settings, synthesizer and SoundFont; throws Error.
 std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& options, bool render) {
@@ -106,6 +196,9 @@ std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& option
     if (fluid->settings == nullptr) throw Error(ENOMEM, errors.Text("FluidSynth settings cannot be made."));
     fluid_settings_getnum_default(fluid->settings, "synth.gain", &fluid->defaultGain);
     if (render) fluid_settings_setnum(fluid->settings, "synth.sample-rate", FluidSynthSink::kWavSampleRate);
+    double rate = FluidSynthSink::kWavSampleRate;
+    fluid_settings_getnum(fluid->settings, "synth.sample-rate", &rate);
+    fluid->sampleRate = static_cast<std::uint32_t>(std::max(1.0, rate));
     fluid->synth = new_fluid_synth(fluid->settings);
     if (fluid->synth == nullptr) throw Error(ENOMEM, errors.Text("The FluidSynth synthesizer cannot be made."));
 
@@ -121,22 +214,6 @@ std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& option
         throw Error(EINVAL, "The SoundFont " + options.soundFont + " does not load: " + errors.Text("no reason given"));
     }
     return fluid;
-}
-
-// The live driver's callback: the synthesizer, then the mix-in.
-int ProcessLive(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
-    auto* fluid = static_cast<FluidSynthSink::Fluid*>(data);
-    // Without effect buffers the effects go into the dry output, as FluidSynth's own driver does.
-    const int result = fx == nullptr ? fluid_synth_process(fluid->synth, len, nout, out, nout, out)
-                                     : fluid_synth_process(fluid->synth, len, nfx, fx, nout, out);
-    if (nout >= 2 && len > 0) {
-        const std::shared_ptr<AudioMixIn> mixIn = GetAudioMixIn();
-        if (mixIn && mixIn->Active()) {
-            mixIn->MixInto(out[0], out[1], static_cast<std::uint32_t>(len),
-                           static_cast<std::uint32_t>(fluid->liveSampleRate), NowNs());
-        }
-    }
-    return result;
 }
 
 std::int16_t ToS16(float sample) {
@@ -160,7 +237,8 @@ std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenLive(const FluidSynthOptions
     }
     // ALSA prints its own complaints about a missing device; ours says it.
     snd_lib_error_set_handler(&QuietAlsa);
-    fluid_settings_getnum(fluid->settings, "synth.sample-rate", &fluid->liveSampleRate);
+    // Our callback renders, so each event plays at its own frame.
+    fluid->due.reserve(kLiveDueReserve);
     fluid->driver = new_fluid_audio_driver2(fluid->settings, &ProcessLive, fluid.get());
     snd_lib_error_set_handler(nullptr);
     if (fluid->driver == nullptr) {
@@ -201,6 +279,13 @@ void FluidSynthSink::Finish() {
     }
     if (!fluid_->wav) return;
     RenderUntilNow();
+    // What still waits plays at its time, then the tail.
+    std::optional<std::uint64_t> last;
+    {
+        std::lock_guard events(fluid_->eventsMutex);
+        last = fluid_->events.LastFrame();
+    }
+    if (last) RenderTo(*last);
     RenderFrames(FramesIn(static_cast<std::int64_t>(kWavTailSeconds * kNsPerSecond), kWavSampleRate));
     fluid_->wav->Commit();
 }
@@ -212,11 +297,38 @@ std::uint64_t FluidSynthSink::RenderedFrames() {
     return fluid_->renderedFrames;
 }
 
+std::size_t FluidSynthSink::WaitingEvents() {
+    std::lock_guard events(fluid_->eventsMutex);
+    return fluid_->events.Size();
+}
+
+// Under mutex_. Where the next block's records count from: a render's now,
+// the live audio thread's next frame.
+std::uint64_t FluidSynthSink::SendFrame() {
+    if (!fluid_->wav) return fluid_->liveFrame.load();
+    return FramesIn(NowNs() - fluid_->startNs, kWavSampleRate);
+}
+
 // Under mutex_.
 void FluidSynthSink::RenderUntilNow() {
-    if (!fluid_->wav) return;
-    const std::uint64_t due = FramesIn(NowNs() - fluid_->startNs, kWavSampleRate);
-    if (due > fluid_->renderedFrames) RenderFrames(due - fluid_->renderedFrames);
+    if (fluid_->wav) RenderTo(SendFrame());
+}
+
+// Under mutex_: a render only. Renders up to each event's frame, plays it,
+// and goes on to frame; what is due at frame is played too.
+void FluidSynthSink::RenderTo(std::uint64_t frame) {
+    for (;;) {
+        std::optional<std::uint64_t> next;
+        {
+            std::lock_guard events(fluid_->eventsMutex);
+            for (next = fluid_->events.NextFrame(); next && *next <= fluid_->renderedFrames;
+                 next = fluid_->events.NextFrame()) {
+                Play(fluid_->synth, fluid_->events.PopNext());
+            }
+        }
+        if (fluid_->renderedFrames >= frame) return;
+        RenderFrames(std::min(frame, next.value_or(frame)) - fluid_->renderedFrames);
+    }
 }
 
 // Under mutex_.
@@ -265,29 +377,14 @@ int FluidSynthSink::Send(const Block& block, BlockDone onDone) {
         if (finished_) return EBADF;
         // The audio before this block is rendered as it sounded without it.
         RenderUntilNow();
-        fluid_synth_t* synth = fluid_->synth;
-        for (std::uint32_t i = 0; i < block.count; ++i) {
-            ChannelMessage m;
-            if (!DecodeChannelRecord(block.records[i], m)) continue;
-            // FluidSynth answers a note-off of a silent note with FLUID_FAILED:
-            // no failure of ours, so the results are not looked at.
-            switch (m.Kind()) {
-                case 0x80: fluid_synth_noteoff(synth, m.Channel(), m.data1); break;
-                case 0x90:
-                    if (m.data2 == 0) {
-                        fluid_synth_noteoff(synth, m.Channel(), m.data1);
-                    } else {
-                        fluid_synth_noteon(synth, m.Channel(), m.data1, m.data2);
-                    }
-                    break;
-                case 0xA0: fluid_synth_key_pressure(synth, m.Channel(), m.data1, m.data2); break;
-                case 0xB0: fluid_synth_cc(synth, m.Channel(), m.data1, m.data2); break;
-                case 0xC0: fluid_synth_program_change(synth, m.Channel(), m.data1); break;
-                case 0xD0: fluid_synth_channel_pressure(synth, m.Channel(), m.data1); break;
-                case 0xE0: fluid_synth_pitch_bend(synth, m.Channel(), m.data1 | m.data2 << 7); break;
-                default: break;
-            }
+        const std::uint64_t frame = SendFrame();
+        {
+            std::lock_guard events(fluid_->eventsMutex);
+            fluid_->events.AddBlock(block, frame, fluid_->sampleRate, NowNs());
         }
+        // What is due now plays now; the records are copied, so the block
+        // goes back at once.
+        RenderUntilNow();
     }
     if (onDone) onDone(block);
     return 0;
@@ -299,7 +396,12 @@ void FluidSynthSink::Stop() {
     std::lock_guard lock(mutex_);
     if (finished_) return;
     RenderUntilNow();
-    fluid_synth_all_notes_off(fluid_->synth, -1);
+    {
+        // What was sent plays first, then the silence.
+        std::lock_guard events(fluid_->eventsMutex);
+        fluid_->events.AddAllNotesOff(SendFrame(), NowNs());
+    }
+    RenderUntilNow();
 }
 
 std::uintptr_t FluidSynthSink::Handle() const { return reinterpret_cast<std::uintptr_t>(this); }

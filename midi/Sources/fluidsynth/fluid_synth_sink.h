@@ -4,7 +4,10 @@
 // render, it writes 44.1 kHz 16-bit stereo to a WAV file in step with the
 // MIDI library's clock (NowNs): before each block it renders the audio up to
 // now, so the file holds what a listener would have heard, exactly so under
-// a manual clock. Every block is played and given back at once.
+// a manual clock. Each record plays at its delta time after the block is
+// sent, at its own frame of the audio (live, the driver's thread renders and
+// plays it); records of an earlier clock still waiting play before a later
+// clock's. The records are copied: every block is given back at once.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -50,21 +53,26 @@ public:
     FluidSynthSink(const FluidSynthSink&) = delete;
     FluidSynthSink& operator=(const FluidSynthSink&) = delete;
 
-    // A render: renders up to now, then the tail, and completes the file.
+    // A render: renders up to now and what still waits, then the tail, and
+    // completes the file.
     // Live: stops the audio driver. Later blocks are refused (EBADF).
     // Idempotent. Throws Error when the file cannot be completed.
     void Finish();
     bool IsRender() const;
     // Frames rendered so far (a render only).
     std::uint64_t RenderedFrames();
+    // Messages sent and not played yet.
+    std::size_t WaitingEvents();
 
     int Prepare(const Block& block) override;
     int Unprepare(const Block& block) override;
     // Plays the block's channel messages (a note-on with velocity 0 is a
-    // note-off); records that are no valid channel message are skipped.
+    // note-off), each at its delta time; records that are no valid channel
+    // message are skipped.
     int Send(const Block& block, BlockDone onDone) override;
     int Restart() override;
-    // All notes off on every channel; no block is ever held.
+    // What was sent plays at once, then all notes off on every channel; no
+    // block is ever held.
     void Stop() override;
     std::uintptr_t Handle() const override;
     // 0-1 of FluidSynth's default gain; a render applies it from now on.
@@ -74,7 +82,9 @@ public:
 
 private:
     explicit FluidSynthSink(std::unique_ptr<Fluid> fluid);
+    std::uint64_t SendFrame();
     void RenderUntilNow();
+    void RenderTo(std::uint64_t frame);
     void RenderFrames(std::uint64_t frames);
 
     std::mutex mutex_;

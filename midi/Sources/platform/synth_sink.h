@@ -1,6 +1,6 @@
 #pragma once
 // The synthesizer a MIDI sequencer plays through: blocks of 12-byte stream
-// records, each block played at once when sent.
+// records, sent at their MIDI clock.
 #include <cstdint>
 #include <functional>
 
@@ -8,10 +8,13 @@
 
 namespace midi_platform {
 
-// One stream record, little-endian: a delta time and a stream id (both always
-// 0 here) and the event word. A voice message is status | data1 << 8 |
-// data2 << 16 with high byte 0; a record whose high byte is kCallbackRecord
-// is a position callback and is not played.
+// One stream record, little-endian: a delta time, a stream id (always 0) and
+// the event word. The delta time is when the record plays, in microseconds
+// after the block is sent (its clock's start); 0 is at once. A sink that
+// plays a block at once may ignore it; records later in a block never play
+// before earlier ones of the same time. A voice message is status |
+// data1 << 8 | data2 << 16 with high byte 0; a record whose high byte is
+// kCallbackRecord is a position callback and is not played.
 struct ShortEvent {
     std::uint32_t deltaTime = 0;
     std::uint32_t streamId = 0;
@@ -42,7 +45,8 @@ public:
     // 0 on success, else a code of the backend (see Backend::ErrorText).
     virtual int Prepare(const Block& block) = 0;
     virtual int Unprepare(const Block& block) = 0;
-    // Plays every record of a prepared block; onDone runs at once or later,
+    // Plays every record of a prepared block (at once, or at its delta time:
+    // the sink copies what it keeps); onDone runs at once or later,
     // on any thread. Returns 0 or a code; on a code onDone never runs.
     virtual int Send(const Block& block, BlockDone onDone) = 0;
     virtual int Restart() = 0;

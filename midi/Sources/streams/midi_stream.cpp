@@ -354,7 +354,7 @@ void MidiStream::EnqueueTrackEvents_(unsigned int tick, signed char transpositio
             }
             ScaleVolumeCc(id, &out);
             // Offered again, first, by the next call.
-            if (!buffer.AddEventToBuffer(port, out)) break;
+            if (!buffer.AddEventAtTick(port, out, next->GetAbsTime())) break;
         }
     }
 }

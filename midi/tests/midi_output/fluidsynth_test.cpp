@@ -22,6 +22,7 @@
 #include "midi/Sources/platform/error.h"
 #include "midi/Sources/platform/synth_choice.h"
 #include "midi/tests/midi_output/output_fixture.h"
+#include "midi/tests/midi_output/wav_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,6 +31,7 @@ using midi_platform::Block;
 using midi_platform::FluidSynthOptions;
 using midi_platform::FluidSynthSink;
 using midi_platform::ShortEvent;
+using namespace wav_test;
 
 constexpr std::int64_t kMs = clock_test::kMs;
 
@@ -40,82 +42,6 @@ void RequireSoundFont() {
         << FluidSynthOptions::kDefaultSoundFont << " is missing: install the package "
         << FluidSynthOptions::kDefaultSoundFontPackage << " (scripts/apt-packages.txt)";
 }
-
-struct Wav {
-    std::string riff, wave, fmt, data;
-    std::uint16_t format = 0, channels = 0, bits = 0;
-    std::uint32_t rate = 0, riffSize = 0, dataBytes = 0;
-    std::vector<std::int16_t> samples;
-    std::size_t fileBytes = 0;
-};
-
-std::uint32_t U32(const std::vector<char>& b, std::size_t at) {
-    std::uint32_t v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-std::uint16_t U16(const std::vector<char>& b, std::size_t at) {
-    std::uint16_t v;
-    std::memcpy(&v, b.data() + at, 2);
-    return v;
-}
-
-Wav ReadWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    Wav wav;
-    wav.fileBytes = bytes.size();
-    if (bytes.size() < 44) return wav;
-    wav.riff.assign(bytes.data(), 4);
-    wav.riffSize = U32(bytes, 4);
-    wav.wave.assign(bytes.data() + 8, 4);
-    wav.fmt.assign(bytes.data() + 12, 4);
-    wav.format = U16(bytes, 20);
-    wav.channels = U16(bytes, 22);
-    wav.rate = U32(bytes, 24);
-    wav.bits = U16(bytes, 34);
-    wav.data.assign(bytes.data() + 36, 4);
-    wav.dataBytes = U32(bytes, 40);
-    wav.samples.resize((bytes.size() - 44) / 2);
-    std::memcpy(wav.samples.data(), bytes.data() + 44, wav.samples.size() * 2);
-    return wav;
-}
-
-// RMS of the first `frames` stereo frames, 1.0 = full scale.
-double Rms(const Wav& wav, std::size_t frames) {
-    const std::size_t count = std::min(frames * 2, wav.samples.size());
-    double sum = 0;
-    for (std::size_t i = 0; i < count; ++i) sum += double(wav.samples[i]) * wav.samples[i];
-    return count == 0 ? 0.0 : std::sqrt(sum / count) / 32768.0;
-}
-
-// Sends records through a sink as the synthesizer does: a prepared block.
-class Sender {
-public:
-    explicit Sender(midi_platform::SynthSink& sink) : sink_(sink) {}
-    ~Sender() {
-        for (auto& b : blocks_) sink_.Unprepare(b.block);
-    }
-    int Send(std::vector<std::uint32_t> words) {
-        auto& entry = blocks_.emplace_back();
-        for (auto w : words) entry.records.push_back(ShortEvent{0, 0, w});
-        entry.block.records = entry.records.data();
-        entry.block.count = static_cast<std::uint32_t>(entry.records.size());
-        EXPECT_EQ(sink_.Prepare(entry.block), 0);
-        int done = 0;
-        const int code = sink_.Send(entry.block, [&](const Block&) { ++done; });
-        EXPECT_EQ(done, code == 0 ? 1 : 0) << "a block is given back once, at once";
-        return code;
-    }
-
-private:
-    struct Entry {
-        std::vector<ShortEvent> records;
-        Block block;
-    };
-    midi_platform::SynthSink& sink_;
-    std::deque<Entry> blocks_;
-};
 
 struct RenderCase {
     const char* name;
