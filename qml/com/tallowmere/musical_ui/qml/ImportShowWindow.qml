@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Qt.labs.platform as Platform
 import "export_folder.js" as ExportFolder
 import com.tallowmere.zarn_ui
+import com.tallowmere.musical_ui
 
 // Brings a show folder from elsewhere (a memory stick, a download) into the
 // data folder: choose the folder, read what the controller found in it, and

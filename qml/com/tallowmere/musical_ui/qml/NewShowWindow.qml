@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Qt.labs.platform as Platform
 import "export_folder.js" as ExportFolder
 import com.tallowmere.zarn_ui
+import com.tallowmere.musical_ui
 
 // A new show from the operator's MIDI files: choose files or a folder of
 // them, arrange the songs (order, titles, attacca, skip), name the show, add
