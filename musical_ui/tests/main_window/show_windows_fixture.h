@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -97,8 +98,23 @@ protected:
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isEnabled()) << item->objectName().toStdString() << " is greyed";
         ASSERT_TRUE(QQuickTest::qWaitForPolish(item->window()));
+        ScrollIntoView(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    // A window taller than the screen scrolls: the operator scrolls to the
+    // item before clicking it.
+    static void ScrollIntoView(QQuickItem* item) {
+        QQuickItem* scroller = Find(item->window()->contentItem(), QStringLiteral("fittedScrollArea"));
+        if (!scroller) return;
+        auto* content = qvariant_cast<QQuickItem*>(scroller->property("contentItem"));
+        if (!content) return;
+        const QPointF at = item->mapToItem(content, QPointF(0, item->height() / 2));
+        const qreal room = scroller->height();
+        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - room);
+        scroller->setProperty("contentY", std::clamp<qreal>(at.y() - room / 2, 0, most));
+        QQuickTest::qWaitForPolish(item->window());
     }
 
     // The platform's file dialog on screen, given names in `folder` and
@@ -128,6 +144,7 @@ protected:
         return titles;
     }
     std::string LoadedShowFolder() {
+        if (!controller || !controller->GetPlayer()) return {};
         fs::path folder = fs::path(Player().GetShowDirectory());
         if (folder.filename().empty()) folder = folder.parent_path();
         return folder.filename().string();

@@ -295,6 +295,9 @@ TEST_F(NewShowWindow, MakesAShowFromFilesAfterARefusalAndPlaysIt) {
     EXPECT_EQ(songs->rowCount(), 3) << "the choices stay";
 
     Song("Encore").Write(bad.string());
+    // Its title as the operator types it: the click selects the old one.
+    Click(Item(Item(newShow, "songRow1"), "titleField"));
+    for (const char key : std::string("Encore")) QTest::keyClick(newShow, key);
     Make(newShow);
     EXPECT_EQ(newShow->property("refusals").toString(), "");
     EXPECT_EQ(newShow->property("songsRead").toInt(), 3);
