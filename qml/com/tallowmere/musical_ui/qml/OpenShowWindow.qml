@@ -92,7 +92,7 @@ FittedWindow {
                 Row {
                     objectName: "headingRow"
                     spacing: 16
-                    Item { width: window.markWidth - 16; height: 1 }
+                    Item { width: window.markWidth; height: 1 }
                     Repeater {
                         model: window.headings
                         Text {
@@ -132,7 +132,7 @@ FittedWindow {
                             spacing: 16
                             Text {
                                 objectName: "currentMark"
-                                width: window.markWidth - 16
+                                width: window.markWidth
                                 text: row.show.current ? "\u25B6" : ""
                                 font: theme.default_font
                                 color: theme.hyperlink_text_color
@@ -152,7 +152,7 @@ FittedWindow {
                             id: problemText
                             objectName: "problemText"
                             anchors.top: cells.bottom
-                            x: window.markWidth
+                            x: window.markWidth + 16
                             width: row.width - x - 4
                             visible: row.show.problem !== ""
                             text: row.show.problem
