@@ -77,6 +77,13 @@ void MusicalMainController::ShowImportShow_() {
 void MusicalMainController::OpenShowFolder_(QString folderName) {
     if (LoadWaitsForAnswer_("Opening a show")) return;
     const std::string folder = folderName.toStdString();
+    // Only a show of the data folder: one plain folder name.
+    if (folder.empty() || folder == "." || folder == ".." || folder.find('/') != std::string::npos) {
+        onError(PlainTextForDialog("\"" + folder + "\" is not the name of a show folder in the data folder."),
+                "Show Not Opened");
+        emit ShowOpened({});
+        return;
+    }
     const ShowFolderCheck check = CheckShowFolder(std::filesystem::path(GetDataDirectory().toStdString()) / folder);
     if (!check.ok()) {
         onError(PlainTextForDialog("The show folder \"" + folder + "\" was not opened. " + check.problem +

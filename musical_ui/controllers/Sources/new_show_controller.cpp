@@ -57,10 +57,13 @@ NewShowController::~NewShowController() {
 }
 
 void NewShowController::AddFiles_(const QVariant& urls) {
+    // The import's warnings are process-wide: no file is read beside a make.
+    if (IsMaking()) return;
     for (const QVariant& url : urls.toList()) AddFile_(LocalPath(url));
 }
 
 void NewShowController::AddFolder_(const QUrl& folder) {
+    if (IsMaking()) return;
     const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
     const QDir dir(path);
     QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);

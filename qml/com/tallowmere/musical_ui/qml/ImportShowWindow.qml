@@ -34,7 +34,7 @@ FittedWindow {
     modality: Qt.ApplicationModal
     flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
     content: column
-    minimumFitWidth: 520
+    minimumFitWidth: Math.round(520 * theme.font_scale)
     color: theme.default_bg_color
     visible: false
 
@@ -86,7 +86,7 @@ FittedWindow {
                 Layout.preferredWidth: 0
                 text: window.sourceFolder === "" ? "No folder chosen yet." : window.sourceFolder
                 textFormat: Text.PlainText
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 font: theme.default_font
                 color: theme.light_text_color
             }

@@ -234,7 +234,7 @@ FittedWindow {
                             leftPadding: numberMetrics2.advanceWidth("00.") + 12
                             text: (songRow.read ? "\u2713 " : "") + model.fileName
                             textFormat: Text.PlainText
-                            wrapMode: Text.WrapAnywhere
+                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             font: theme.small_font
                             color: theme.dim_text_color
                             FontMetrics { id: numberMetrics2; font: theme.default_font }

@@ -42,7 +42,7 @@ FittedWindow {
     modality: Qt.ApplicationModal
     flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
     content: column
-    minimumFitWidth: 520
+    minimumFitWidth: Math.round(520 * theme.font_scale)
     color: theme.default_bg_color
     visible: false
 
@@ -69,7 +69,7 @@ FittedWindow {
             Layout.preferredWidth: 0
             text: window.dataFolder
             textFormat: Text.PlainText
-            wrapMode: Text.WrapAnywhere
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             font: theme.small_font
             color: theme.dim_text_color
         }
