@@ -27,6 +27,9 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
+#include "musical_ui/controllers/Sources/import_show_controller.h"
+#include "musical_ui/controllers/Sources/new_show_controller.h"
+#include "musical_ui/controllers/Sources/open_show_controller.h"
 #include "musical_ui/controllers/Sources/show_downloader_controller.h"
 #include "musical_ui/screenshots/demo_show_session.h"
 #include "musical_ui/screenshots/window_fit.h"
@@ -76,6 +79,7 @@ public:
         problems << About();
         problems << UpdateCheck();
         problems << MidiManagerWithoutSource();
+        problems << ShowWindows();
         return problems;
     }
 
@@ -408,6 +412,58 @@ private:
             controller.ShowMidiManager_();
             return WindowOf(controller.GetMidiManager());
         });
+    }
+
+    // The three show windows, filled as the operator sees them: the demo's
+    // data folder listed, songs chosen with one that does not read and a
+    // refusal, a checked folder, and the question before a replace.
+    QStringList ShowWindows() {
+        QStringList problems;
+        problems << Window("open_show", [&] {
+            controller.ShowOpenShow_();
+            return WindowOf(controller.GetOpenShow());
+        });
+        problems << Window("new_show", [&] {
+            controller.ShowNewShow_();
+            QQuickWindow* window = WindowOf(controller.GetNewShow());
+            if (!window) return window;
+            QMetaObject::invokeMethod(window, "addSong", Q_ARG(QVariant, QStringLiteral("/home/director/Opening Number.mid")),
+                                      Q_ARG(QVariant, QStringLiteral("Opening Number")), Q_ARG(QVariant, false),
+                                      Q_ARG(QVariant, QString()));
+            QMetaObject::invokeMethod(window, "addSong", Q_ARG(QVariant, QStringLiteral("/home/director/Encore.mid")),
+                                      Q_ARG(QVariant, QStringLiteral("Encore")), Q_ARG(QVariant, true),
+                                      Q_ARG(QVariant, QStringLiteral("the file does not start with \"MThd\", so it "
+                                                                     "is not a MIDI file")));
+            window->setProperty("showName", QStringLiteral("Director's Cut"));
+            window->setProperty("refusals", QStringLiteral("\"/home/director/Encore.mid\": the file does not start "
+                                                           "with \"MThd\", so it is not a MIDI file."));
+            window->setProperty("statusText", QStringLiteral("Nothing was written. Correct what is listed below, then "
+                                                             "press Make again."));
+            return window;
+        });
+        problems << Window("import_show", [&] {
+            controller.ShowImportShow_();
+            QQuickWindow* window = WindowOf(controller.GetImportShow());
+            if (!window) return window;
+            window->setProperty("sourceFolder", QStringLiteral("/media/stick/Spring Musical"));
+            window->setProperty("problem", QStringLiteral("\"/media/stick/Spring Musical\" is not a show that can be "
+                                                          "imported. Its show data file \"Spring Musical.showdata\" "
+                                                          "does not read: the file ends before its data does.\n\n"
+                                                          "Nothing was copied."));
+            return window;
+        });
+        problems << Window("replace_show", [&] {
+            controller.ShowImportShow_();
+            QQuickWindow* import = WindowOf(controller.GetImportShow());
+            auto* question = import ? qvariant_cast<QQuickWindow*>(import->property("replaceQuestion")) : nullptr;
+            if (!question) return question;
+            question->setProperty("question", QStringLiteral("The data folder already holds a show folder \"Spring "
+                                                             "Musical\". Replace it with the imported show? The old "
+                                                             "show stays until the copy is complete."));
+            question->setProperty("visible", true);
+            return question;
+        });
+        return problems;
     }
 
     QString prefix;

@@ -33,18 +33,27 @@ public:
             return;  // the server drops it too
         }
         if (entries_.size() >= kMaxEntries) entries_.pop_front();
-        entries_.push_back({std::move(address), song, Clock::now()});
+        entries_.push_back({std::move(address), song, Clock::now(), false});
     }
     // The song of the oldest cue on its way with this address; it is taken.
     // Nothing for a command that came from elsewhere.
-    std::optional<std::string> Claim(const std::string& address) {
+    // `ofClosedShow` (when given) says whether the cue was one of a show the
+    // window has since closed.
+    std::optional<std::string> Claim(const std::string& address, bool* ofClosedShow = nullptr) {
         Forget_();
+        if (ofClosedShow) *ofClosedShow = false;
         const auto found = std::find_if(entries_.begin(), entries_.end(),
                                         [&](const Entry& entry) { return entry.address == address; });
         if (found == entries_.end()) return std::nullopt;
         std::string song = found->song;
+        if (ofClosedShow) *ofClosedShow = found->closedShow;
         entries_.erase(found);
         return song;
+    }
+    // Another show opens: the commands on their way belong to the one that
+    // closes, and must not act on the new one.
+    void ShowClosed() {
+        for (Entry& entry : entries_) entry.closedShow = true;
     }
 
 private:
@@ -52,6 +61,7 @@ private:
         std::string address;
         std::string song;
         Clock::time_point sent;
+        bool closedShow = false;
     };
     // Longer than any cue's delay: an entry this old never arrives.
     static constexpr auto kForgetAfter = std::chrono::minutes(1);

@@ -9,6 +9,9 @@
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
 #include "musical_ui/controllers/Sources/export_manager.h"
 #include "musical_ui/controllers/Sources/score_view_controller.h"
+#include "musical_ui/controllers/Sources/import_show_controller.h"
+#include "musical_ui/controllers/Sources/new_show_controller.h"
+#include "musical_ui/controllers/Sources/open_show_controller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,10 +128,11 @@ MusicalMainController::~MusicalMainController() {
     } catch (const std::exception& error) {
         std::cerr << "Stopping the player failed: " << error.what() << std::endl;
     }
+    ReleaseShowWindows_();
     retiredChangelogManagers.clear();
     changelogManager.reset();
     oscManagerController.reset();
-    oscServer.reset();
+    DropOscServer_();
     midiManager.reset();
     audioManager.reset();
     outputPathsManager.reset();
@@ -204,6 +208,9 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectByName(root, SIGNAL(prevSong()), this, SLOT(PrevSong_()));
     ConnectByName(root, SIGNAL(jumpToBar(QString)), this, SLOT(JumpToBar_(QString)));
     ConnectByName(root, SIGNAL(outputPathsOpened()), this, SLOT(ShowOutputPaths_()));
+    ConnectByName(root, SIGNAL(openShowRequested()), this, SLOT(ShowOpenShow_()));
+    ConnectByName(root, SIGNAL(newShowRequested()), this, SLOT(ShowNewShow_()));
+    ConnectByName(root, SIGNAL(importShowRequested()), this, SLOT(ShowImportShow_()));
     ConnectByName(this, SIGNAL(PlayStarted()), root, SIGNAL(playStarted()));
     ConnectByName(this, SIGNAL(Stopped()), root, SIGNAL(stopped()));
     ConnectByName(this, SIGNAL(Paused()), root, SIGNAL(paused()));
@@ -240,6 +247,9 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectOscMenu();
     ConnectByName(menu, SIGNAL(audioManagerClicked()), this, SLOT(ShowAudioManager_()));
     ConnectByName(menu, SIGNAL(midiCommandsClicked()), this, SLOT(ShowMidiManager_()));
+    ConnectByName(menu, SIGNAL(openShowClicked()), this, SLOT(ShowOpenShow_()));
+    ConnectByName(menu, SIGNAL(newShowClicked()), this, SLOT(ShowNewShow_()));
+    ConnectByName(menu, SIGNAL(importShowClicked()), this, SLOT(ShowImportShow_()));
 }
 
 void MusicalMainController::ApplyAppSettings() {

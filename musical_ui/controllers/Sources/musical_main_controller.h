@@ -44,6 +44,7 @@ class OscServer;
 }
 
 namespace zarn {
+class ZarnOscCallbacks;
 struct WebIdentity;
 class AppSettings;
 class PlayerFactory;
@@ -70,6 +71,9 @@ class ExportManager;
 class InputDialogController;
 class ScoreViewController;
 class OscManagerController;
+class OpenShowController;
+class NewShowController;
+class ImportShowController;
 class ResponsiveMenuController;
 class TimelineController;
 
@@ -163,6 +167,12 @@ public:
     static bool TouchFile(const QString& path);
     // The edit panel's controller of the loaded show (null without one).
     EditController* GetEditController() const { return editController.get(); }
+    // The show windows (null until opened).
+    OpenShowController* GetOpenShow() const { return openShow.get(); }
+    NewShowController* GetNewShow() const { return newShow.get(); }
+    ImportShowController* GetImportShow() const { return importShow.get(); }
+    // The folder name of the show in the window; empty without one.
+    std::string GetShowFolderName() const { return currentShow ? currentShow->folderName : std::string(); }
     // The controller of the open tool window of a kind (by event code), null
     // while none is open.
     EditToolController* GetEditTool(unsigned char code) const;
@@ -191,6 +201,8 @@ signals:
     void MidiLearned(int commandId, int midiStatus, int channel, int note);
     void MidiUnlearned(int commandId);
     void ChangeLogLoaded();
+    // Another show is in the window (its folder name), or the switch failed.
+    void ShowOpened(QString folderName);
     void controllerCreated(QString name, QObject* controller);
 
 public slots:
@@ -256,6 +268,13 @@ public slots:
     // The PDF report of the current show's edits; a failure is shown as
     // "Export Failed".
     void ExportChangelogRequested_(QUrl path);
+
+    // Shows: the three windows, and the switch to a show of the data
+    // folder (asking first about unsaved edits, as a load does).
+    void ShowOpenShow_();
+    void ShowNewShow_();
+    void ShowImportShow_();
+    void OpenShowFolder_(QString folderName);
 
     // Edit relays between the timeline, the lists and the edit controller.
     void onEditButton(cmn::ZarnEvent* event);
@@ -397,7 +416,10 @@ private:
     // Listens as `settings` say; throws when the port cannot be bound, and
     // then the running server (if any) still listens.
     void ListenForOsc(const osc::OscSettings& settings);
-    std::unique_ptr<osc::OscServer> MakeOscServer(unsigned short port, const osc::OscSettings& settings);
+    // `made`: the server's command interface, once the server stands.
+    std::unique_ptr<osc::OscServer> MakeOscServer(unsigned short port, const osc::OscSettings& settings,
+                                                  ZarnOscCallbacks** made);
+    void DropOscServer_();
     // Writes the MIDI bindings as soon as one changes, so a crash keeps them;
     // a file that cannot be written is said once, until a write works again.
     void SaveMidiBindings_();
@@ -461,6 +483,20 @@ private:
     // after "Save and Load" (once the save went through) or "Load Without
     // Saving".
     void LoadAskingFirst_(const std::string& incoming, HeldLoad load);
+    // The question's words: its text and the two answers that go on.
+    struct LoadQuestionWords {
+        std::string text;
+        QString saveFirst;
+        QString withoutSaving;
+    };
+    void AskFirst_(const LoadQuestionWords& words, HeldLoad load);
+    // Shows (musical_main_show_switch.cpp): replaces the show in the window
+    // by the data folder's `folderName`, once its folder has been checked.
+    void SwitchShow_(const std::string& folderName);
+    void ReleaseShowWindows_();
+    // The OSC server outlives a show switch, so no command is lost between
+    // the two shows: it keeps listening, its commands retargeted.
+    void KeepOrStartOscServer_();
     // True while the load question is open: the request named is not carried
     // out, and the question comes to the front.
     bool LoadWaitsForAnswer_(const char* request);
@@ -515,6 +551,8 @@ private:
     };
     osc::OscSettings oscSettings;
     std::unique_ptr<osc::OscServer> oscServer;
+    // The running server's command interface (owned by the server).
+    ZarnOscCallbacks* oscCommands = nullptr;
     std::shared_ptr<ZarnPlayerOscCallback> playerOscCallback;
     // The commands sent to this program from cues, between the two above.
     std::shared_ptr<CommandCueLedger> commandCueLedger = std::make_shared<CommandCueLedger>();
@@ -542,6 +580,9 @@ private:
     // At most one tool per kind, by event code; they go before the edit
     // controller they edit through.
     std::map<unsigned char, std::unique_ptr<EditToolController>> editTools;
+    std::unique_ptr<OpenShowController> openShow;
+    std::unique_ptr<NewShowController> newShow;
+    std::unique_ptr<ImportShowController> importShow;
 };
 
 }  // namespace zarn::qt

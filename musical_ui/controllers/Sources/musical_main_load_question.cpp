@@ -29,6 +29,15 @@ std::string LoadQuestionText(const std::string& inUse, const std::string& incomi
            " now, they will be lost forever.\n\n\"Save and Load\" keeps them as a new local version first.";
 }
 
+std::string LogInUseVersion(const std::shared_ptr<ShowManager>& showManager) {
+    try {
+        if (showManager) return showManager->GetLogVersion();
+    } catch (const std::exception&) {
+        // The question still asks; it only names the log in use less exactly.
+    }
+    return {};
+}
+
 }  // namespace
 
 void MusicalMainController::LoadAskingFirst_(const std::string& incoming, HeldLoad load) {
@@ -36,16 +45,19 @@ void MusicalMainController::LoadAskingFirst_(const std::string& incoming, HeldLo
         load(std::nullopt);
         return;
     }
-    std::string inUse;
-    try {
-        if (showManager) inUse = showManager->GetLogVersion();
-    } catch (const std::exception&) {
-        // The question still asks; it only names the log in use less exactly.
+    AskFirst_({LoadQuestionText(LogInUseVersion(showManager), incoming), QStringLiteral("Save and Load"),
+               QStringLiteral("Load Without Saving")},
+              std::move(load));
+}
+
+void MusicalMainController::AskFirst_(const LoadQuestionWords& words, HeldLoad load) {
+    if (!HasUnsavedEditsToLose()) {
+        load(std::nullopt);
+        return;
     }
     EndLoadQuestion_();
     DropSpentLoadQuestion_();
-    loadQuestion = ShowUnsavedChangesPrompt(engine, nullptr, LoadQuestionText(inUse, incoming),
-                                            QStringLiteral("Save and Load"), QStringLiteral("Load Without Saving"),
+    loadQuestion = ShowUnsavedChangesPrompt(engine, nullptr, words.text, words.saveFirst, words.withoutSaving,
                                             UnsavedChangesDefault::Cancel);
     QObject* window = loadQuestion->GetQmlObject();
     if (!window) {

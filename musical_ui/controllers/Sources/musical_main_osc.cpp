@@ -93,13 +93,13 @@ void MusicalMainController::ReadOscSettings() {
 
 void MusicalMainController::StartOscServer() {
     if (!product->oscFeatureEnabled) return;
-    oscServer.reset();
+    DropOscServer_();
     try {
         PassCueDefaultPort();
         ListenForOsc(oscSettings);
         ShowIncomingOscState({});
     } catch (const std::exception& error) {
-        oscServer.reset();
+        DropOscServer_();
         ShowIncomingOscState(error.what());
         onError(error.what(), "OSC Server Error");
     }
@@ -210,7 +210,7 @@ void MusicalMainController::PassCueDefaultPort() {
 
 void MusicalMainController::ListenForOsc(const osc::OscSettings& settings) {
     if (!settings.oscEnabled) {
-        oscServer.reset();
+        DropOscServer_();
         if (player) player->DoOscProcessing(false);
         return;
     }
@@ -228,16 +228,25 @@ void MusicalMainController::ListenForOsc(const osc::OscSettings& settings) {
     // The running server's own port is closed to be bound again; any other
     // port is bound before the running server closes, so a refusal leaves
     // the commands arriving where they did.
-    if (oscServer && oscServer->port() == port) oscServer.reset();
-    std::unique_ptr<osc::OscServer> server = MakeOscServer(port, settings);
+    if (oscServer && oscServer->port() == port) DropOscServer_();
+    ZarnOscCallbacks* commands = nullptr;
+    std::unique_ptr<osc::OscServer> server = MakeOscServer(port, settings, &commands);
     oscServer = std::move(server);
+    oscCommands = commands;
     if (player) player->SetOscControlDefaultPort(port);
 }
 
+void MusicalMainController::DropOscServer_() {
+    oscCommands = nullptr;
+    oscServer.reset();
+}
+
 std::unique_ptr<osc::OscServer> MusicalMainController::MakeOscServer(unsigned short port,
-                                                                     const osc::OscSettings& settings) {
+                                                                     const osc::OscSettings& settings,
+                                                                     ZarnOscCallbacks** made) {
     auto callbacks = std::make_unique<ZarnOscCallbacks>(player, showName.toStdString(), commandCueLedger);
     ZarnOscCallbacks* commands = callbacks.get();
+    *made = commands;
     connect(commands, &ZarnOscCallbacks::FadeRequested, this, [this](float ms) { Fade_(static_cast<int>(ms)); });
     connect(commands, &ZarnOscCallbacks::FadeToRequested, this,
             [this](float ms, float volume, bool) { FadeTo_(static_cast<int>(ms), volume); });

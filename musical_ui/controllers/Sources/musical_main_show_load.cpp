@@ -19,6 +19,7 @@
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
 #include "musical_ui/controllers/Sources/show_read_failure.h"
+#include "musical_ui/controllers/Sources/zarn_osc_callbacks.h"
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 #include "zarn_osc/Sources/osc_server.h"
 #include "player_core/Sources/interface/interface.h"
@@ -26,9 +27,11 @@
 namespace zarn::qt {
 
 void MusicalMainController::LoadShow_() {
-    // The manager window and the server belong to the old show.
+    // The manager window belongs to the old show. The server keeps its port
+    // through the load: a command that arrives meanwhile waits in the socket
+    // and acts on the new show; one already taken in is refused.
     oscManagerController.reset();
-    oscServer.reset();
+    if (oscCommands) oscCommands->Retarget(nullptr, {});
     // The old player goes before a new one is made: two engines never run
     // side by side.
     if (playerOscCallback) playerOscCallback->ResetPlayer();
@@ -44,6 +47,8 @@ void MusicalMainController::LoadShow_() {
         firstReading ? *std::exchange(firstReading, std::nullopt) : ReadCurrentShowWithReason(data.toStdString());
     const std::optional<CurrentShow>& show = reading.show;
     if (!show) {
+        SetRootProperty("noShowText", QStringLiteral("No show is open. Open a show, make one from your MIDI files, "
+                                                     "or import a show folder."));
         ReportNoCurrentShow_(reading);
         return;
     }
@@ -80,11 +85,15 @@ void MusicalMainController::LoadShow_() {
         // of the program goes on to the crash log.
         if (!IsShowReadFailure(error)) throw;
         player.reset();
+        SetRootProperty("noShowText", QStringLiteral("The show \"%1\" could not be opened. Open another show, make "
+                                                     "one from your MIDI files, or import a show folder.")
+                                          .arg(show->showName));
         ReportShowNotLoaded_(*show, error);
         ConnectQmlSignals();
         return;
     }
     if (playerOscCallback) playerOscCallback->SetPlayer(player);
+    SetRootProperty("noShowText", QString());
     if (const std::string problem = player->GetMidiCommandsLoadProblem(); !problem.empty()) {
         onError(problem, kDamagedSettingsTitle);
     }
@@ -111,7 +120,7 @@ void MusicalMainController::LoadShow_() {
     ConnectQmlSignals();
     // The first load runs before the window is wired: construction starts
     // the server once it is.
-    if (qmlWired) StartOscServer();
+    if (qmlWired) KeepOrStartOscServer_();
 }
 
 void MusicalMainController::UpdateEditingEnabled() {

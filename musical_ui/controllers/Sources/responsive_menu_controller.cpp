@@ -34,6 +34,9 @@ const Relay kRelays[] = {
     {SIGNAL(saveClicked()), SIGNAL(saveRequested())},
     {SIGNAL(shareClicked()), SIGNAL(shareRequested())},
     {SIGNAL(selectAll()), SIGNAL(selectAllRequested())},
+    {SIGNAL(openShowClicked()), SIGNAL(openShowClicked())},
+    {SIGNAL(newShowClicked()), SIGNAL(newShowClicked())},
+    {SIGNAL(importShowClicked()), SIGNAL(importShowClicked())},
 };
 
 // The native menu bar's signals, forwarded as their menu counterparts are.
@@ -61,6 +64,9 @@ const Relay kMenuBarRelays[] = {
     {SIGNAL(midiCommandsClicked()), SIGNAL(midiCommandsClicked())},
     {SIGNAL(oscManagerClicked()), SIGNAL(oscManagerClicked())},
     {SIGNAL(performanceEssentialsClicked()), SIGNAL(performanceEssentialsClicked())},
+    {SIGNAL(openShowClicked()), SIGNAL(openShowClicked())},
+    {SIGNAL(newShowClicked()), SIGNAL(newShowClicked())},
+    {SIGNAL(importShowClicked()), SIGNAL(importShowClicked())},
 };
 
 }  // namespace

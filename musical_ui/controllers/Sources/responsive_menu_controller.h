@@ -31,6 +31,9 @@ signals:
     // Never emitted: the menu's About goes straight to AboutClicked_.
     void aboutClicked();
     void performanceEssentialsClicked();
+    void openShowClicked();
+    void newShowClicked();
+    void importShowClicked();
     void UndoRequested();
     void RedoRequested();
     void DeleteRequested();

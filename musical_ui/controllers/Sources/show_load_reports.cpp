@@ -14,6 +14,10 @@ namespace {
 
 constexpr char kNothingChanged[] =
     "\n\nThe window is open without a show. Nothing in the show folder was changed, renamed or deleted.";
+// Where the operator goes from here, without a terminal.
+constexpr char kShowEntries[] =
+    "\n\nChoose a show with \"Open Show...\", make one from your MIDI files with \"New Show from MIDI "
+    "Files...\", or copy one in with \"Import Show Folder...\": the buttons in the window or the File menu.";
 
 // The reason of a failed show load in words.
 std::string LoadFailureInWords(const CurrentShow& show, const std::exception& error) {
@@ -39,16 +43,16 @@ std::string LoadFailureInWords(const CurrentShow& show, const std::exception& er
 void MusicalMainController::ReportNoCurrentShow_(const CurrentShowReading& reading) {
     if (reading.fileMissing) {
         onInformation("No show is chosen yet: " + reading.problem +
-                          ". It names the show's folder inside the data folder (folderName).",
+                          ". It names the show's folder inside the data folder (folderName)." + kShowEntries,
                       "No Show");
         return;
     }
-    onError("No show was opened: " + reading.problem + ".", "Show Not Loaded");
+    onError("No show was opened: " + reading.problem + "." + kShowEntries, "Show Not Loaded");
 }
 
 void MusicalMainController::ReportShowNotLoaded_(const CurrentShow& show, const std::exception& error) {
     onError("The show \"" + show.showName.toStdString() + "\" in \"" + show.showFolder +
-                "\" could not be opened.\n\n" + LoadFailureInWords(show, error) + kNothingChanged,
+                "\" could not be opened.\n\n" + LoadFailureInWords(show, error) + kNothingChanged + kShowEntries,
             "Show Not Loaded");
 }
 

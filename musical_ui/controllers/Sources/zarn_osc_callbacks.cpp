@@ -37,7 +37,14 @@ bool ZarnOscCallbacks::FromLeftSong() const {
 
 // Without a show there is nothing to control.
 bool ZarnOscCallbacks::ShowMatches(const std::string& show) const {
-    return player && (show.empty() || show == oscSafeShowName);
+    if (fromClosedShow || !player) {
+        std::cerr << "OSC command \"" << address << "\" not carried out: "
+                  << (fromClosedShow ? "it came from a cue of the show that was closed."
+                                     : "no show is loaded (the window is opening a show).")
+                  << std::endl;
+        return false;
+    }
+    return show.empty() || show == oscSafeShowName;
 }
 
 bool ZarnOscCallbacks::Matches(const std::string& show, const std::string& song) const {
@@ -121,7 +128,7 @@ void ZarnOscCallbacks::PlayheadBack(const std::string& show, const std::string& 
 }
 
 void ZarnOscCallbacks::SetVolume(float volume) {
-    if (!player) return;
+    if (!ShowMatches({})) return;
     if (!player->SetVolume(static_cast<double>(volume))) {
         // The sender spoke decibels: the refusal names its level, not the gain.
         const double sentDb = 20.0 * std::log10(static_cast<double>(volume));
@@ -205,8 +212,17 @@ void ZarnOscCallbacks::SeekAndContinue(unsigned int tick) {
 void ZarnOscCallbacks::CommandReceived(const osc::OscMessage& message) {
     // Every command is announced here first: the ones that follow act for
     // the cue it came from, if it came from one.
-    cueSong = ledger ? ledger->Claim(message.address) : std::nullopt;
+    address = message.address;
+    cueSong = ledger ? ledger->Claim(message.address, &fromClosedShow) : std::nullopt;
     emit Notification();
+}
+
+void ZarnOscCallbacks::Retarget(std::shared_ptr<Interface> player_, std::string showName_) {
+    player = std::move(player_);
+    showName = std::move(showName_);
+    oscSafeShowName = osc::MakeOscSafeName(showName);
+    cueSong.reset();
+    fromClosedShow = false;
 }
 
 }  // namespace zarn

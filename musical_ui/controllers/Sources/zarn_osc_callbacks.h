@@ -51,6 +51,10 @@ public:
     void Pause(const std::string& show, const std::string& song) override;
     void AdvanceEvent(const std::string& show, const std::string& song, const std::string& eventId) override;
     void CommandReceived(const osc::OscMessage& message) override;
+    // Another show in the window: the commands act on its player from now
+    // on; with none (while the window switches shows) each is refused with a
+    // line on standard error.
+    void Retarget(std::shared_ptr<Interface> player, std::string showName);
 
 signals:
     void FadeRequested(float fadeTime);
@@ -79,6 +83,10 @@ private:
     std::shared_ptr<CommandCueLedger> ledger;
     // The song of the cue the command being handled came from.
     std::optional<std::string> cueSong;
+    // The command being handled came from a cue of a show since closed.
+    bool fromClosedShow = false;
+    // The address of the command being handled, for the refusal's line.
+    std::string address;
 };
 
 }  // namespace zarn

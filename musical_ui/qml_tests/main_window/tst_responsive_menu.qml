@@ -202,9 +202,12 @@ TestCase {
 
     function test_shown_shortcut_texts_data() {
         return [
-            { tag: "Save Edits", menu: 0, item: 4, text: "Save Edits", shown: "Ctrl+S" },
-            { tag: "Share Edits", menu: 0, item: 5, text: "Share Edits", shown: "" },
-            { tag: "Quit", menu: 0, item: 7, text: "Quit Application", shown: "Ctrl+Q" },
+            { tag: "Open Show", menu: 0, item: 0, text: "Open Show...", shown: "" },
+            { tag: "New Show", menu: 0, item: 1, text: "New Show from MIDI Files...", shown: "" },
+            { tag: "Import Show", menu: 0, item: 2, text: "Import Show Folder...", shown: "" },
+            { tag: "Save Edits", menu: 0, item: 8, text: "Save Edits", shown: "Ctrl+S" },
+            { tag: "Share Edits", menu: 0, item: 9, text: "Share Edits", shown: "" },
+            { tag: "Quit", menu: 0, item: 11, text: "Quit Application", shown: "Ctrl+Q" },
             { tag: "Redo", menu: 1, item: 1, text: "Redo", shown: "Ctrl+Shift+Z" },
             { tag: "Delete", menu: 1, item: 3, text: "Delete", shown: "Backspace" },
             { tag: "Play/Pause", menu: 2, item: 0, text: "Play/Pause", shown: "Space" },

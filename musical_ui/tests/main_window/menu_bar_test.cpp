@@ -75,7 +75,10 @@ TEST_P(MenuBarForwarding, AnItemReachesTheControllersSignalOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, MenuBarForwarding,
-    ::testing::Values(Forward{"downloadLatestLogItem", "getLatestLogClicked()", "getLatestChangelogClicked()"},
+    ::testing::Values(Forward{"openShowItem", "openShowClicked()", "openShowClicked()"},
+                      Forward{"newShowItem", "newShowClicked()", "newShowClicked()"},
+                      Forward{"importShowItem", "importShowClicked()", "importShowClicked()"},
+                      Forward{"downloadLatestLogItem", "getLatestLogClicked()", "getLatestChangelogClicked()"},
                       Forward{"viewPastLogsItem", "viewPastLogsClicked()", "ViewPastLogsRequested()"},
                       Forward{"saveItem", "saveClicked()", "saveRequested()"},
                       Forward{"shareItem", "shareClicked()", "shareRequested()"},

@@ -70,7 +70,13 @@ ApplicationWindow {
     // could be bound), what is still sent and what to do, as one line under
     // the banner; empty while it listens or is switched off.
     property string oscOffLine: ""
+    // Why no show is in the window; empty with one. The panel that shows it
+    // leads to the three ways to a show.
+    property string noShowText: ""
 
+    signal openShowRequested()
+    signal newShowRequested()
+    signal importShowRequested()
     signal play()
     signal stop()
     signal pause()
@@ -290,6 +296,54 @@ ApplicationWindow {
                 Layout.leftMargin: root.marginSize
                 Layout.rightMargin: root.marginSize
                 text: root.oscOffLine
+            }
+
+            Rectangle {
+                id: noShowPanel
+                objectName: "noShowPanel"
+                Layout.fillWidth: true
+                Layout.leftMargin: root.marginSize
+                Layout.rightMargin: root.marginSize
+                Layout.preferredHeight: noShowColumn.implicitHeight + 24
+                visible: root.noShowText !== ""
+                radius: 3
+                color: Qt.lighter(theme.default_bg_color, 1.25)
+
+                ColumnLayout {
+                    id: noShowColumn
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    spacing: 10
+                    Text {
+                        objectName: "noShowText"
+                        Layout.fillWidth: true
+                        text: root.noShowText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: theme.heavy_label
+                        color: theme.light_text_color
+                    }
+                    RowLayout {
+                        spacing: 10
+                        FlatButton {
+                            objectName: "noShowOpenButton"
+                            text: "Open Show..."
+                            isDefault: true
+                            onClicked: root.openShowRequested()
+                        }
+                        FlatButton {
+                            objectName: "noShowNewButton"
+                            text: "New Show from MIDI Files..."
+                            onClicked: root.newShowRequested()
+                        }
+                        FlatButton {
+                            objectName: "noShowImportButton"
+                            text: "Import Show Folder..."
+                            onClicked: root.importShowRequested()
+                        }
+                    }
+                }
             }
 
             StackLayout {

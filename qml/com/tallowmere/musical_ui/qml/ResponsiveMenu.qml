@@ -64,6 +64,9 @@ Item {
     signal oscManagerClicked()
     signal aboutClicked()
     signal performanceEssentialsClicked()
+    signal openShowClicked()
+    signal newShowClicked()
+    signal importShowClicked()
     signal outputPaths()
     signal selectionStartToCenter()
     signal selectionEndToCenter()
@@ -126,6 +129,12 @@ Item {
         acceptedButtons: Qt.LeftButton
         onClicked: mainMenu.open()
     }
+
+    // Commands of the File menu: shows
+    Action { id: openShowAction; objectName: "openShowAction"; text: "Open Show..."; onTriggered: control.openShowClicked() }
+    Action { id: newShowAction; objectName: "newShowAction"; text: "New Show from MIDI Files..."; onTriggered: control.newShowClicked() }
+    Action { id: importShowAction; objectName: "importShowAction"; text: "Import Show Folder..."; onTriggered: control.importShowClicked() }
+    ZarnCustomMenuSeparator { id: showSeparator }
 
     // Commands of the File menu
     Action { id: downloadLatestLogAction; objectName: "downloadLatestLogAction"; text: "Download Latest Log"; onTriggered: control.getLatestLogClicked() }
@@ -235,7 +244,8 @@ Item {
             id: fileMenu
             objectName: "fileMenu"
             title: "File"
-            contentData: [downloadLatestLogAction, fileSeparator1, viewPastLogsAction, exportLogAction,
+            contentData: [openShowAction, newShowAction, importShowAction, showSeparator,
+                          downloadLatestLogAction, fileSeparator1, viewPastLogsAction, exportLogAction,
                           saveAction, shareAction, fileSeparator2, quitAction]
         }
         ZarnCustomMenu {

@@ -46,10 +46,18 @@ Platform.MenuBar {
     signal oscManagerClicked()
     signal aboutClicked()
     signal performanceEssentialsClicked()
+    signal openShowClicked()
+    signal newShowClicked()
+    signal importShowClicked()
 
     Platform.Menu {
         objectName: "fileMenu"
         title: "&File"
+        // Shows
+        Platform.MenuItem { objectName: "openShowItem"; text: "Open Show..."; onTriggered: control.openShowClicked() }
+        Platform.MenuItem { objectName: "newShowItem"; text: "New Show from MIDI Files..."; onTriggered: control.newShowClicked() }
+        Platform.MenuItem { objectName: "importShowItem"; text: "Import Show Folder..."; onTriggered: control.importShowClicked() }
+        Platform.MenuSeparator {}
         Platform.MenuItem {
             objectName: "downloadLatestLogItem"; text: "Download Latest Log"; role: Platform.MenuItem.NoRole
             onTriggered: control.getLatestLogClicked()

@@ -1,0 +1,215 @@
+#include "musical_ui/controllers/Sources/new_show_controller.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "musical_ui/controllers/Sources/manager_window_parent.h"
+#include "musical_ui/controllers/Sources/qml_invoke.h"
+#include "packaging/Sources/show/show_packager.h"
+#include "packaging/Sources/show/song_source.h"
+#include "packaging/Sources/show/staged_folder.h"
+
+namespace zarn::qt {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QUrl kNewShowWindowUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/musical_ui/qml/NewShowWindow.qml"));
+
+QString NewShowText(const std::string& text) { return QString::fromStdString(text); }
+
+std::string LocalPath(const QVariant& value) {
+    const QUrl url = value.toUrl();
+    return (url.isLocalFile() ? url.toLocalFile() : value.toString()).toStdString();
+}
+
+bool IsMidiFileName(const QString& name) {
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return suffix == QLatin1String("mid") || suffix == QLatin1String("midi") || suffix == QLatin1String("kar");
+}
+
+}  // namespace
+
+NewShowController::NewShowController(QQmlApplicationEngine* engine_, const std::string& dataFolder_,
+                                     const std::string& currentFolderName_, QObject* parent)
+    : QmlController(engine_, kNewShowWindowUrl, ManagerParentItem(parent), true, {}),
+      dataFolder(dataFolder_),
+      currentFolderName(currentFolderName_) {
+    if (!qmlObject) return;
+    MakeTransientFor(qmlObject, parent);
+    ConnectByName(qmlObject, SIGNAL(filesChosen(QVariant)), this, SLOT(AddFiles_(QVariant)));
+    ConnectByName(qmlObject, SIGNAL(folderChosen(QUrl)), this, SLOT(AddFolder_(QUrl)));
+    ConnectByName(qmlObject, SIGNAL(make()), this, SLOT(Make_()));
+    if (auto* question = qvariant_cast<QObject*>(qmlObject->property("replaceQuestion"))) {
+        ConnectByName(question, SIGNAL(replaceRequested()), this, SLOT(ReplaceAnswered_()));
+    }
+}
+
+NewShowController::~NewShowController() {
+    if (worker.joinable()) worker.join();
+}
+
+void NewShowController::AddFiles_(const QVariant& urls) {
+    // The import's warnings are process-wide: no file is read beside a make.
+    if (IsMaking()) return;
+    for (const QVariant& url : urls.toList()) AddFile_(LocalPath(url));
+}
+
+void NewShowController::AddFolder_(const QUrl& folder) {
+    if (IsMaking()) return;
+    const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
+    const QDir dir(path);
+    QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    names.removeIf([](const QString& name) { return !IsMidiFileName(name); });
+    if (names.isEmpty()) {
+        ShowRefusals_({"The folder \"" + path.toStdString() + "\" holds no MIDI files (\".mid\", \".midi\")."});
+        return;
+    }
+    for (const QString& name : names) AddFile_(dir.filePath(name).toStdString());
+}
+
+void NewShowController::AddFile_(const std::string& path) {
+    // The title and attacca the file gives; a file that does not read is
+    // listed with its reason, and Make refuses it until it is fixed.
+    QString title = NewShowText(fs::path(path).stem().string());
+    bool attacca = false;
+    QString problem;
+    try {
+        const packaging::PreparedSong song = packaging::PrepareSong({path, {}, {}});
+        title = NewShowText(song.title);
+        attacca = song.attacca == 1;
+    } catch (const std::exception& error) {
+        problem = NewShowText(error.what());
+    }
+    InvokeQmlFunction(qmlObject, "addSong", {NewShowText(path), title, attacca, problem});
+}
+
+packaging::ShowRequest NewShowController::Request_(std::vector<std::string>& refusals) const {
+    packaging::ShowRequest request;
+    request.showName = qmlObject->property("showName").toString().trimmed().toStdString();
+    request.customerName = qmlObject->property("customerName").toString().trimmed().toStdString();
+    request.score = qmlObject->property("scorePath").toString().trimmed().toStdString();
+    request.sfxFolder = qmlObject->property("sfxFolder").toString().trimmed().toStdString();
+    QVariant choices;
+    QMetaObject::invokeMethod(qmlObject, "songChoices", Q_RETURN_ARG(QVariant, choices));
+    for (const QVariant& entry : choices.toList()) {
+        const QVariantMap song = entry.toMap();
+        if (song.value(QStringLiteral("skip")).toBool()) continue;
+        packaging::SongChoice choice;
+        choice.path = song.value(QStringLiteral("path")).toString().toStdString();
+        choice.title = song.value(QStringLiteral("title")).toString().trimmed().toStdString();
+        choice.attacca = song.value(QStringLiteral("attacca")).toBool();
+        request.songs.push_back(std::move(choice));
+    }
+    if (request.showName.empty()) refusals.push_back("Give the show a name.");
+    if (request.songs.empty()) refusals.push_back("Choose at least one MIDI file that is not skipped.");
+    const std::string folderName = packaging::ShowFolderName(request.showName);
+    request.target = (fs::path(dataFolder) / folderName).string();
+    if (!request.showName.empty() && folderName == currentFolderName) {
+        refusals.push_back("\"" + request.showName +
+                           "\" is the show open in the window, so it cannot be replaced now. Give the new show "
+                           "another name, or open another show first.");
+    }
+    return request;
+}
+
+void NewShowController::Make_() {
+    if (!qmlObject || IsMaking()) return;
+    std::vector<std::string> refusals;
+    packaging::ShowRequest request = Request_(refusals);
+    if (!refusals.empty()) {
+        ShowRefusals_(refusals);
+        return;
+    }
+    if (packaging::PathIsTaken(request.target)) {
+        auto* question = qvariant_cast<QObject*>(qmlObject->property("replaceQuestion"));
+        if (question) {
+            question->setProperty(
+                "question", NewShowText("A show named \"" + request.showName + "\" is already in the data folder (\"" +
+                              request.target + "\"). Replace it with the new one? The old show stays until the "
+                                               "new one is complete."));
+            question->setProperty("visible", true);
+        }
+        return;
+    }
+    Run_(std::move(request));
+}
+
+void NewShowController::ReplaceAnswered_() {
+    if (!qmlObject || IsMaking()) return;
+    std::vector<std::string> refusals;
+    packaging::ShowRequest request = Request_(refusals);
+    if (!refusals.empty()) {
+        ShowRefusals_(refusals);
+        return;
+    }
+    request.replace = true;
+    Run_(std::move(request));
+}
+
+void NewShowController::Run_(packaging::ShowRequest request) {
+    qmlObject->setProperty("refusals", QString());
+    qmlObject->setProperty("busy", true);
+    qmlObject->setProperty("progress", 0.0);
+    qmlObject->setProperty("statusText", QStringLiteral("Reading the songs..."));
+    const std::string folderName = packaging::ShowFolderName(request.showName);
+    worker = std::thread([this, request = std::move(request), folderName] {
+        const auto progress = [this](size_t index, size_t count, const std::string& file) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, index, count, file] {
+                    if (!qmlObject) return;
+                    qmlObject->setProperty("progress", static_cast<double>(index + 1) / static_cast<double>(count));
+                    qmlObject->setProperty("songsRead", static_cast<int>(index + 1));
+                    qmlObject->setProperty("statusText",
+                                           QStringLiteral("Read song %1 of %2: %3")
+                                               .arg(index + 1)
+                                               .arg(count)
+                                               .arg(QFileInfo(NewShowText(file)).fileName()));
+                },
+                Qt::QueuedConnection);
+        };
+        packaging::ShowResult result;
+        try {
+            result = packaging::PackageShow(request, progress);
+        } catch (const std::exception& error) {
+            result.refusals.push_back(error.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, result, folderName] { Finished_(result, folderName); }, Qt::QueuedConnection);
+    });
+}
+
+void NewShowController::Finished_(const packaging::ShowResult& result, const std::string& folderName) {
+    if (worker.joinable()) worker.join();
+    if (!qmlObject) return;
+    qmlObject->setProperty("busy", false);
+    if (!result.ok()) {
+        ShowRefusals_(result.refusals);
+        emit MakeFinished(false);
+        return;
+    }
+    qmlObject->setProperty("statusText", QStringLiteral("The show is made."));
+    SetVisible(false);
+    emit MakeFinished(true);
+    emit ShowMade(NewShowText(folderName));
+}
+
+void NewShowController::ShowRefusals_(const std::vector<std::string>& refusals) {
+    QStringList lines;
+    for (const std::string& refusal : refusals) lines << NewShowText(refusal);
+    qmlObject->setProperty("refusals", lines.join(QLatin1Char('\n')));
+    qmlObject->setProperty("statusText", QStringLiteral("Nothing was written. Correct what is listed below, then "
+                                                        "press Make again."));
+    qmlObject->setProperty("progress", 0.0);
+    qmlObject->setProperty("songsRead", 0);
+}
+
+}  // namespace zarn::qt

@@ -1,0 +1,371 @@
+// Shows from the window, as the operator reaches them: File > Open Show...,
+// New Show from MIDI Files... and Import Show Folder..., the windows'
+// buttons and the platform's file dialogs, on the real engine. A switch
+// leaves nothing of the show before it; the program's settings stay.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QUdpSocket>
+#include <fstream>
+
+#include "musical_ui/Sources/current_show.h"
+#include "musical_ui/controllers/Sources/edit_tool_controller.h"
+#include "musical_ui/controllers/Sources/import_show_controller.h"
+#include "musical_ui/controllers/Sources/new_show_controller.h"
+#include "musical_ui/controllers/Sources/open_show_controller.h"
+#include "musical_ui/tests/main_window/show_windows_fixture.h"
+#include "zarn_osc/Sources/osc_server.h"
+#include "zarn_osc/Sources/osc_udp_client.h"
+
+namespace zarn::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::vector<std::string> kAlphaSongs{"Alpha Overture", "Alpha Finale"};
+const std::vector<std::string> kBetaSongs{"Beta Prologue", "Beta Waltz", "Beta Bows"};
+
+class ShowSwitch : public ShowWindowsFixture {
+protected:
+    ShowSwitch() {
+        alpha = Package("Alpha", "Town Hall", kAlphaSongs);
+        beta = Package("Beta", "Riverside", kBetaSongs);
+    }
+
+    QQuickWindow* OpenShowWindow() {
+        Trigger("openShowAction");
+        return Shown(controller->GetOpenShow());
+    }
+    // File > Open Show..., a click on the show's row, Open.
+    void OpenFromWindow(const std::string& folderName) {
+        QQuickWindow* shows = OpenShowWindow();
+        ASSERT_NE(shows, nullptr);
+        const QVariantList rows = shows->property("shows").toList();
+        int row = -1;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].toMap().value("folderName").toString().toStdString() == folderName) row = i;
+        }
+        ASSERT_GE(row, 0) << folderName << " is not listed";
+        Click(Item(shows, QStringLiteral("showRow%1").arg(row)));
+        ASSERT_EQ(shows->property("selectedRow").toInt(), row);
+        Click(Item(shows, "openButton"));
+    }
+    // What the window shows of the show in it.
+    void ExpectShowInWindow(const std::string& folderName, const std::string& name,
+                            const std::vector<std::string>& titles) {
+        ASSERT_TRUE(DrainBus());
+        EXPECT_EQ(LoadedShowFolder(), folderName);
+        EXPECT_EQ(SongTitles(), titles);
+        EXPECT_THAT(Property("title").toString().toStdString(), HasSubstr(name));
+        EXPECT_THAT(Property("songTitle").toString().toStdString(), HasSubstr(titles.front()));
+        EXPECT_EQ(Property("measure").toInt(), 1);
+        EXPECT_EQ(ReadCurrentShow(dataFolder)->folderName, folderName);
+        // The change log in use is the show's own.
+        EXPECT_EQ(fs::path(Player().GetChangelogFilename()).parent_path().filename().string(), folderName);
+        auto* songs = qvariant_cast<QAbstractItemModel*>(Property("songListModel"));
+        if (songs) EXPECT_EQ(songs->rowCount(), static_cast<int>(titles.size()));
+    }
+    // A marker made with the edit bar's Marker tool and not saved.
+    void EditWithoutSaving() {
+        ASSERT_TRUE(QMetaObject::invokeMethod(window, "markerButtonPressed", Q_ARG(int, 2400)));
+        qt::EditToolController* tool = controller->GetEditTool('E');
+        ASSERT_NE(tool, nullptr);
+        tool->GetQmlObject()->setProperty("strValue", QStringLiteral("Unsaved"));
+        ASSERT_TRUE(QMetaObject::invokeMethod(tool->GetQmlObject()->findChild<QObject*>("okButton"), "clicked"));
+        ASSERT_TRUE(DrainBus());
+        ASSERT_TRUE(controller->HasUnsavedEditsToLose());
+    }
+    static QQuickWindow* Question() {
+        for (QWindow* top : QGuiApplication::topLevelWindows()) {
+            auto* quick = qobject_cast<QQuickWindow*>(top);
+            if (quick && quick->isVisible() && quick->property("title").toString() == "Unsaved Changes") return quick;
+        }
+        return nullptr;
+    }
+    size_t DemoLogCount() const {
+        size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(ShowFolder())) count += entry.path().extension() == ".logdata";
+        return count;
+    }
+
+    std::string alpha;
+    std::string beta;
+};
+
+// Every show of the data folder is listed with its name, customer, songs
+// and change log; the current one is marked; a damaged one says why.
+TEST_F(ShowSwitch, OpenShowListsTheShowsOfTheDataFolder) {
+    fs::create_directories(fs::path(dataFolder) / "Broken");
+    std::ofstream(fs::path(dataFolder) / "Broken" / "Broken.showdata") << "not show data";
+    Open();
+    QQuickWindow* shows = OpenShowWindow();
+    ASSERT_NE(shows, nullptr);
+    std::map<std::string, QVariantMap> rows;
+    for (const QVariant& row : shows->property("shows").toList()) {
+        rows[row.toMap().value("folderName").toString().toStdString()] = row.toMap();
+    }
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows["Beta"].value("showName").toString(), "Beta");
+    EXPECT_EQ(rows["Beta"].value("customer").toString(), "Riverside");
+    EXPECT_EQ(rows["Beta"].value("songs").toString(), "3");
+    EXPECT_THAT(rows["Beta"].value("log").toString().toStdString(), ::testing::MatchesRegex("[0-9]+\\.[0-9]+  20.*"));
+    EXPECT_TRUE(rows["Demo Show"].value("current").toBool());
+    EXPECT_FALSE(rows["Alpha"].value("current").toBool());
+    EXPECT_THAT(rows["Broken"].value("problem").toString().toStdString(), HasSubstr("Broken.showdata"));
+    // The damaged show cannot be opened; Escape leaves everything as it was.
+    Click(Item(shows, QStringLiteral("showRow%1").arg(std::distance(rows.begin(), rows.find("Broken")))));
+    EXPECT_FALSE(Item(shows, "openButton")->isEnabled());
+    QTest::keyClick(shows, Qt::Key_Escape);
+    EXPECT_TRUE(WaitUntil([&] { return !shows->isVisible(); }));
+    EXPECT_EQ(LoadedShowFolder(), "Demo Show");
+}
+
+// Demo -> Beta -> Alpha -> Demo: each show whole in the window, nothing of
+// the one before; the OSC settings and MIDI bindings stay the program's.
+TEST_F(ShowSwitch, SwitchesBetweenPackagedShowsAndTheDemo) {
+    Open();
+    const std::vector<std::string> demoSongs = SongTitles();
+    const QString settingsBefore = QString::fromStdString(dataFolder);
+    OpenFromWindow(beta);
+    ExpectShowInWindow(beta, "Beta", kBetaSongs);
+    EXPECT_TRUE(Player().GetMarkersForAllSongs().empty() || SongTitles() == kBetaSongs);
+    OpenFromWindow(alpha);
+    ExpectShowInWindow(alpha, "Alpha", kAlphaSongs);
+    OpenFromWindow("Demo Show");
+    ExpectShowInWindow("Demo Show", "Demo Show", demoSongs);
+    EXPECT_EQ(controller->GetDataDirectory(), settingsBefore);
+}
+
+enum class Answer { SaveAndOpen, OpenWithoutSaving, Cancel, Return };
+
+std::string AnswerName(const ::testing::TestParamInfo<Answer>& info) {
+    static const char* const kNames[] = {"SaveAndOpen", "OpenWithoutSaving", "Cancel", "Return"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+class SwitchWithUnsavedEdit : public ShowSwitch, public ::testing::WithParamInterface<Answer> {};
+
+// An unsaved edit is asked about exactly as a change-log load asks.
+TEST_P(SwitchWithUnsavedEdit, EachAnswerKeepsOrLosesTheEditAsItSays) {
+    Open();
+    window->setProperty("visible", true);
+    EditWithoutSaving();
+    const size_t logsBefore = DemoLogCount();
+    OpenFromWindow(beta);
+    QQuickWindow* question = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (question = Question()) != nullptr; }));
+    EXPECT_EQ(Item(question, "okButton")->property("text").toString(), "Save and Open");
+    EXPECT_EQ(Item(question, "cancelButton")->property("text").toString(), "Open Without Saving");
+    EXPECT_EQ(Item(question, "negateButton")->property("text").toString(), "Cancel");
+    EXPECT_EQ(LoadedShowFolder(), "Demo Show") << "nothing is switched before the answer";
+    question->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(question));
+    switch (GetParam()) {
+    case Answer::SaveAndOpen: Click(Item(question, "okButton")); break;
+    case Answer::OpenWithoutSaving: Click(Item(question, "cancelButton")); break;
+    case Answer::Cancel: Click(Item(question, "negateButton")); break;
+    case Answer::Return: QTest::keyClick(question, Qt::Key_Return); break;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Question() == nullptr; }));
+    ASSERT_TRUE(DrainBus());
+    const bool switched = GetParam() == Answer::SaveAndOpen || GetParam() == Answer::OpenWithoutSaving;
+    EXPECT_EQ(LoadedShowFolder(), switched ? beta : "Demo Show");
+    EXPECT_EQ(DemoLogCount(), logsBefore + (GetParam() == Answer::SaveAndOpen ? 1 : 0));
+    EXPECT_EQ(controller->HasUnsavedEditsToLose(), !switched) << "the edit stays only in the show that stays";
+    if (switched) ExpectShowInWindow(beta, "Beta", kBetaSongs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SwitchWithUnsavedEdit,
+                         ::testing::Values(Answer::SaveAndOpen, Answer::OpenWithoutSaving, Answer::Cancel,
+                                           Answer::Return),
+                         AnswerName);
+
+// A switch while the demo plays stops it first; an OSC command that arrives
+// while the window switches waits in the kept socket and acts on the new
+// show once it is whole.
+TEST_F(ShowSwitch, DuringPlaybackWithACommandOnItsWay) {
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    osc::OscSettings(true, port).Write((fs::path(dataFolder) / "osc_settings.zarn").string());
+    Open();
+    osc::OscServer* server = controller->GetOscServer();
+    ASSERT_NE(server, nullptr);
+    Emit(window, "play");
+    engine.Step(Player(), 20);
+    ASSERT_TRUE(Player().GetIsPlaying());
+
+    QQuickWindow* shows = OpenShowWindow();
+    ASSERT_NE(shows, nullptr);
+    const QVariantList rows = shows->property("shows").toList();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].toMap().value("folderName").toString().toStdString() == alpha) shows->setProperty("selectedRow", i);
+    }
+    // The command is sent, then Open is pressed before the loop reads it.
+    QUdpSocket sender;
+    const QByteArray play = osc::OscUdpClient::TextToPacket(QStringLiteral("/zarn/play"));
+    ASSERT_EQ(sender.writeDatagram(play, QHostAddress::LocalHost, port), play.size());
+    QObject* open = Item(shows, "openButton");
+    ASSERT_TRUE(QMetaObject::invokeMethod(open, "clicked"));
+    EXPECT_EQ(LoadedShowFolder(), alpha);
+    EXPECT_EQ(controller->GetOscServer(), server) << "the server kept its socket through the switch";
+    EXPECT_EQ(controller->PendingOscCueCount(), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Player().GetIsPlaying(); })) << "the command acted on the new show";
+    EXPECT_EQ(Player().GetCurrentSongNumber(), Player().GetSongNamesBySongNumber().begin()->first);
+}
+
+// With no current show the window says so and leads to the three entries.
+TEST_F(ShowSwitch, WithoutAShowTheWindowOffersTheWaysToOne) {
+    fs::remove(fs::path(dataFolder) / kCurrentShowFileName);
+    controller = std::make_unique<qt::MusicalMainController>(&qml, &product);
+    window = controller->GetQmlObject();
+    ASSERT_EQ(controller->GetPlayer(), nullptr);
+    window->setProperty("visible", true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(qobject_cast<QWindow*>(window)));
+    if (auto* message = controller->GetMessageDialog(); message && message->GetQmlObject()) {
+        EXPECT_THAT(message->GetQmlObject()->property("text").toString().toStdString(),
+                    HasSubstr("New Show from MIDI Files..."));
+        QMetaObject::invokeMethod(message->GetQmlObject(), "acceptDialog");
+    }
+    auto* panel = Item(window, "noShowPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    Click(Item(window, "noShowOpenButton"));
+    QQuickWindow* shows = Shown(controller->GetOpenShow());
+    ASSERT_NE(shows, nullptr);
+    const QVariantList rows = shows->property("shows").toList();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].toMap().value("folderName").toString().toStdString() == beta) Click(Item(shows, QStringLiteral("showRow%1").arg(i)));
+    }
+    QTest::keyClick(shows, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return controller->GetPlayer() != nullptr; }));
+    ExpectShowInWindow(beta, "Beta", kBetaSongs);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+class NewShowWindow : public ShowWindowsFixture {
+protected:
+    QQuickWindow* Window() { return Shown(controller->GetNewShow()); }
+    void Make(QQuickWindow* newShow) {
+        QSignalSpy finished(controller->GetNewShow(), SIGNAL(MakeFinished(bool)));
+        Click(Item(newShow, "makeButton"));
+        ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, std::chrono::seconds(60)));
+    }
+    std::vector<std::string> DataFolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dataFolder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Real MIDI files and one that is no MIDI file: the refusal names it and
+// nothing is written; the file fixed, Make again opens the show, and Play
+// plays its first song from bar 1.
+TEST_F(NewShowWindow, MakesAShowFromFilesAfterARefusalAndPlaysIt) {
+    Open();
+    window->setProperty("visible", true);
+    const std::vector<std::string> files = WriteSongs("director", {"Opening Number", "Curtain Call"});
+    const fs::path bad = fs::path(files.front()).parent_path() / "3 Encore.mid";
+    std::ofstream(bad) << "this is a letter, not a song";
+    const std::vector<std::string> before = DataFolderEntries();
+
+    Trigger("newShowAction");
+    QQuickWindow* newShow = Window();
+    ASSERT_NE(newShow, nullptr);
+    Click(Item(newShow, "addFilesButton"));
+    ChooseInFileDialog(QString::fromStdString(fs::path(bad).parent_path().string()),
+                       {"1 Opening Number.mid", "2 Curtain Call.mid", "3 Encore.mid"});
+    auto* songs = qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
+    ASSERT_NE(songs, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return songs->rowCount() == 3; }));
+    // The titles the files give, then the operator's own order: Encore up one.
+    EXPECT_EQ(songs->data(songs->index(0, 0), songs->roleNames().key("title")).toString(), "Opening Number");
+    Click(Item(Item(newShow, "songRow2"), "upButton"));
+    EXPECT_EQ(songs->data(songs->index(1, 0), songs->roleNames().key("fileName")).toString(), "3 Encore.mid");
+    auto* name = Item(newShow, "nameField");
+    name->setProperty("text", QStringLiteral("Director's Cut"));
+    Make(newShow);
+    EXPECT_THAT(newShow->property("refusals").toString().toStdString(), HasSubstr("3 Encore.mid"));
+    EXPECT_EQ(DataFolderEntries(), before) << "a refusal writes nothing";
+    EXPECT_EQ(LoadedShowFolder(), "Demo Show");
+    EXPECT_EQ(songs->rowCount(), 3) << "the choices stay";
+
+    Song("Encore").Write(bad.string());
+    // Its title as the operator types it: the click selects the old one.
+    Click(Item(Item(newShow, "songRow1"), "titleField"));
+    for (const char key : std::string("Encore")) QTest::keyClick(newShow, key);
+    Make(newShow);
+    EXPECT_EQ(newShow->property("refusals").toString(), "");
+    EXPECT_EQ(newShow->property("songsRead").toInt(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == "Director's Cut"; }));
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(SongTitles(), (std::vector<std::string>{"Opening Number", "Encore", "Curtain Call"}));
+    EXPECT_EQ(Property("measure").toInt(), 1);
+
+    const size_t notesBefore = NotesPlayed();
+    Emit(window, "play");
+    engine.Step(Player(), 30);
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(Property("measure").toInt(), 1);
+    EXPECT_EQ(Player().GetCurrentSongNumber(), Player().GetSongNamesBySongNumber().begin()->first);
+    EXPECT_GT(NotesPlayed(), notesBefore) << "the first song sounds";
+}
+
+class ImportShowWindow : public ShowWindowsFixture {
+protected:
+    QQuickWindow* ChooseFolder(const fs::path& folder) {
+        Trigger("importShowAction");
+        QQuickWindow* import = Shown(controller->GetImportShow());
+        if (!import) return nullptr;
+        Click(Item(import, "chooseFolderButton"));
+        ChooseInFileDialog(QString::fromStdString(folder.parent_path().string()),
+                           {QString::fromStdString(folder.filename().string())});
+        return import;
+    }
+};
+
+// A show folder from another data folder imports and plays; the same folder
+// with a damaged show data file is refused with nothing copied.
+TEST_F(ImportShowWindow, ImportsAGoodFolderAndRefusesADamagedOne) {
+    const fs::path stick = fs::path(home.path()) / "stick";
+    const std::string gamma = Package("Gamma", "Touring", {"Gamma One", "Gamma Two"}, stick);
+    const fs::path damaged = stick / "Damaged";
+    fs::copy(stick / gamma, damaged, fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(damaged)) {
+        if (entry.path().extension() == ".showdata") std::ofstream(entry.path(), std::ios::trunc) << "ZARN";
+    }
+    Open();
+    window->setProperty("visible", true);
+
+    QQuickWindow* import = ChooseFolder(damaged);
+    ASSERT_NE(import, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !import->property("problem").toString().isEmpty(); }));
+    EXPECT_THAT(import->property("problem").toString().toStdString(), HasSubstr(".showdata"));
+    EXPECT_THAT(import->property("problem").toString().toStdString(), HasSubstr("Nothing was copied"));
+    EXPECT_FALSE(Item(import, "importButton")->isEnabled());
+    EXPECT_FALSE(fs::exists(fs::path(dataFolder) / "Damaged"));
+    QTest::keyClick(import, Qt::Key_Escape);
+
+    import = ChooseFolder(stick / gamma);
+    ASSERT_NE(import, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return import->property("checked").toBool(); }));
+    EXPECT_THAT(import->property("summary").toString().toStdString(), HasSubstr("2 songs"));
+    Click(Item(import, "importButton"));
+    ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == gamma; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(SongTitles(), (std::vector<std::string>{"Gamma One", "Gamma Two"}));
+    for (const auto& entry : fs::directory_iterator(dataFolder)) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary copy was left behind";
+    }
+    const size_t notesBefore = NotesPlayed();
+    Emit(window, "play");
+    engine.Step(Player(), 30);
+    EXPECT_GT(NotesPlayed(), notesBefore);
+}
+
+}  // namespace
+}  // namespace zarn::test
