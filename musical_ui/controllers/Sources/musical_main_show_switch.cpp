@@ -14,6 +14,7 @@
 #include "musical_ui/controllers/Sources/changelog_manager_controller.h"
 #include "musical_ui/controllers/Sources/dialog_text.h"
 #include "musical_ui/controllers/Sources/import_show_controller.h"
+#include "musical_ui/controllers/Sources/midi_commands_during_switch.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/new_show_controller.h"
@@ -99,14 +100,7 @@ void MusicalMainController::OpenShowFolder_(QString folderName) {
 
 void MusicalMainController::SwitchShow_(const std::string& folderName) {
     const ShowFolderCheck check = CheckShowFolder(std::filesystem::path(GetDataDirectory().toStdString()) / folderName);
-    // The old show is heard no more before anything of it goes.
-    try {
-        if (player && !player->IsStopped()) player->Stop();
-    } catch (const std::exception& error) {
-        std::cerr << "Stopping the player before the show switch failed: " << error.what() << std::endl;
-    }
-    onClearOscQueue();
-    commandCueLedger->ShowClosed();
+    // Nothing changes when the new show cannot be made current.
     if (!MakeCurrentShow(GetDataDirectory().toStdString(), folderName, QString::fromStdString(check.showName),
                          QString::fromStdString(check.customerName))) {
         onError("The show \"" + check.showName + "\" was not opened: the file \"" +
@@ -116,6 +110,18 @@ void MusicalMainController::SwitchShow_(const std::string& folderName) {
         emit ShowOpened({});
         return;
     }
+    // From here until the new player takes them, MIDI commands are said and
+    // not carried out: a Play after the Stop below would start the old show.
+    if (player) player->DetachMidiCommands();
+    const MidiCommandsDuringSwitch midiCommands;
+    // The old show is heard no more before anything of it goes.
+    try {
+        if (player && !player->IsStopped()) player->Stop();
+    } catch (const std::exception& error) {
+        std::cerr << "Stopping the player before the show switch failed: " << error.what() << std::endl;
+    }
+    onClearOscQueue();
+    commandCueLedger->ShowClosed();
     // Windows that work on the old show's player go with it.
     ReleaseChangelogManager();
     audioManager.reset();

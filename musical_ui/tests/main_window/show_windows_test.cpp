@@ -14,7 +14,11 @@
 #include "musical_ui/controllers/Sources/import_show_controller.h"
 #include "musical_ui/controllers/Sources/new_show_controller.h"
 #include "musical_ui/controllers/Sources/open_show_controller.h"
+#include "core/Sources/notifications/callback_dispatcher.h"
+#include "core/Sources/notifications/names.h"
+#include "musical_ui/controllers/Sources/midi_commands_during_switch.h"
 #include "musical_ui/tests/main_window/show_windows_fixture.h"
+#include "tests/support/output_capture.h"
 #include "zarn_osc/Sources/osc_server.h"
 #include "zarn_osc/Sources/osc_udp_client.h"
 
@@ -23,6 +27,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::vector<std::string> kAlphaSongs{"Alpha Overture", "Alpha Finale"};
 const std::vector<std::string> kBetaSongs{"Beta Prologue", "Beta Waltz", "Beta Bows"};
@@ -136,6 +141,27 @@ TEST_F(ShowSwitch, SwitchesBetweenPackagedShowsAndTheDemo) {
     OpenFromWindow("Demo Show");
     ExpectShowInWindow("Demo Show", "Demo Show", demoSongs);
     EXPECT_EQ(controller->GetDataDirectory(), settingsBefore);
+}
+
+// MIDI commands belong to the player that is current: while the show gives
+// way they are said and not carried out (so a Play cannot start the old show
+// again), and after the switch the new show takes them.
+TEST_F(ShowSwitch, MidiCommandsGoToTheNewShowAndNoneToAShowGivingWay) {
+    {
+        test::OutputCapture output;
+        const qt::MidiCommandsDuringSwitch during;
+        notify::callbackDispatcher.Notify(notify::names::midiCommandPlay, nullptr);
+        output.Stop();
+        EXPECT_THAT(output.Err(), HasSubstr(qt::MidiCommandsDuringSwitch::RefusalText("Play")));
+    }
+    Open();
+    OpenFromWindow(alpha);
+    ExpectShowInWindow(alpha, "Alpha", kAlphaSongs);
+    test::OutputCapture output;
+    notify::callbackDispatcher.Notify(notify::names::midiCommandPlay, nullptr);
+    output.Stop();
+    EXPECT_TRUE(Player().GetIsPlaying());
+    EXPECT_THAT(output.Err(), Not(HasSubstr("while the show was being switched")));
 }
 
 enum class Answer { SaveAndOpen, OpenWithoutSaving, Cancel, Return };

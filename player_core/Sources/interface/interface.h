@@ -67,6 +67,9 @@
 
 class ZARN_PLAYER_CORE_API Interface {
 public:
+    // Removes the eight MIDI commands; waits for one being delivered. Also
+    // the program's, before it lets a player go in a show switch.
+    void DetachMidiCommands();
     using SongNameMap = std::map<std::string, std::string, kit::NumericStringCompare>;
     using PageMap = std::map<uint32_t, std::pair<std::string, uint32_t>>;
     using EventList = std::vector<std::unique_ptr<cmn::ZarnEvent>>;
@@ -307,9 +310,6 @@ protected:
     // Adds every score page of the show data; a page that occurs again maps
     // to its last occurrence (songs in show order).
     void LoadPageNumbers();
-    // Removes the eight MIDI commands; waits for one being delivered.
-    void DetachMidiCommands();
-
     // For overrides of the two loads: each puts the new object in place,
     // then deletes the old one.
     void ReplaceShowData(std::unique_ptr<zarn_midi::ShowData> showData);
