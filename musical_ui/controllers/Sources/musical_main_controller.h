@@ -71,6 +71,7 @@ class InputDialogController;
 class ScoreViewController;
 class OscManagerController;
 class ResponsiveMenuController;
+class SfxManagerController;
 class TimelineController;
 
 class MusicalMainController : public QmlController {
@@ -166,6 +167,8 @@ public:
     // The controller of the open tool window of a kind (by event code), null
     // while none is open.
     EditToolController* GetEditTool(unsigned char code) const;
+    // The Sound Effects window's controller, null while it is closed.
+    SfxManagerController* GetSfxManager() const { return sfxManager.get(); }
 
 signals:
     void PlayStarted();
@@ -239,6 +242,9 @@ public slots:
     void ShowAudioManager_();
     void ShowMidiManager_();
     void ShowOutputPaths_();
+    // The Sound Effects window (musical_main_sfx_manager.cpp).
+    void ShowSfxManager_();
+    void SfxManagerClosed_();
     void onAudioSettingsUpdated();
     void onAddOutputhPath(const CL::OutputPath& path);
     void onRemoveOutputhPath(const CL::OutputPath& path);
@@ -542,6 +548,11 @@ private:
     // At most one tool per kind, by event code; they go before the edit
     // controller they edit through.
     std::map<unsigned char, std::unique_ptr<EditToolController>> editTools;
+    // Edits through the edit controller: it goes before that one.
+    std::unique_ptr<SfxManagerController> sfxManager;
+    // Released from inside its own signal: deleted from the event loop.
+    std::vector<std::unique_ptr<SfxManagerController>> retiredSfxManagers;
+    void ConnectSfxMenu_();
 };
 
 }  // namespace zarn::qt
