@@ -305,6 +305,11 @@ public slots:
     void onTempoToolClosing();
     void onRepeatToolClosing();
     void onOscToolClosing();
+    // Sound-effect cues at a beat, ambient regions from bar to bar.
+    void onSfxButton(int startTick);
+    void onAmbientButton(int startTick, int endTick);
+    void onSfxToolClosing();
+    void onAmbientToolClosing();
 
 private slots:
     // The message on screen went away: the next waiting one follows.

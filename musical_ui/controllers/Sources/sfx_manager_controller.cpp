@@ -27,14 +27,14 @@
 namespace zarn::qt {
 namespace {
 
-const QUrl kManagerUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/zarn_ui/qml/SfxManagerTool.qml"));
-const QUrl kToolUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/zarn_ui/qml/StandaloneSfxTool.qml"));
+const QUrl kSfxManagerUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/zarn_ui/qml/SfxManagerTool.qml"));
+const QUrl kInstanceToolUrl(QStringLiteral("qrc:/qt/qml/com/tallowmere/zarn_ui/qml/StandaloneSfxTool.qml"));
 constexpr const char* kSfxTitle = "Sound Effects";
 
-enum SourceRole { kSfxId = Qt::UserRole + 1, kDisplayName };
-enum InstanceRole { kEventId = Qt::UserRole + 1, kSummary, kIsReady };
+enum SourceRole { kSourceIdRole = Qt::UserRole + 1, kSourceNameRole };
+enum InstanceRole { kInstanceIdRole = Qt::UserRole + 1, kInstanceSummaryRole, kInstanceReadyRole };
 
-std::unique_ptr<QStandardItemModel> MakeModel(const QHash<int, QByteArray>& roles) {
+std::unique_ptr<QStandardItemModel> MakeRoleModel(const QHash<int, QByteArray>& roles) {
     auto model = std::make_unique<QStandardItemModel>();
     model->setItemRoleNames(roles);
     return model;
@@ -81,13 +81,13 @@ SfxToolRequest Request(QString name, QString outputPath, int outputPathIndex, QS
 SfxManagerController::SfxManagerController(QQmlApplicationEngine* engine_, std::shared_ptr<Interface> player_,
                                            EditController* editController_, std::string showFolder_,
                                            QObject* parent)
-    : QmlController(engine_, kManagerUrl, ManagerParentItem(parent), true,
+    : QmlController(engine_, kSfxManagerUrl, ManagerParentItem(parent), true,
                     {{QStringLiteral("modality"), static_cast<int>(Qt::ApplicationModal)}}),
       player(std::move(player_)),
       editController(editController_),
       showFolder(std::move(showFolder_)),
-      sources(MakeModel({{kSfxId, "sfxid"}, {kDisplayName, "displayname"}})),
-      instances(MakeModel({{kEventId, "eventId"}, {kSummary, "summary"}, {kIsReady, "isReady"}})),
+      sources(MakeRoleModel({{kSourceIdRole, "sfxid"}, {kSourceNameRole, "displayname"}})),
+      instances(MakeRoleModel({{kInstanceIdRole, "eventId"}, {kInstanceSummaryRole, "summary"}, {kInstanceReadyRole, "isReady"}})),
       auditionPoll(std::make_unique<QTimer>()) {
     Refresh();
     auditionPoll->setInterval(100);
@@ -121,7 +121,7 @@ namespace {
 
 // Rows are changed in place, added whole or removed at the end, so the lists
 // keep their current rows across an edit and a new row never shows empty.
-void SetRows(QStandardItemModel& model, const std::vector<std::map<int, QVariant>>& rows) {
+void SetModelRows(QStandardItemModel& model, const std::vector<std::map<int, QVariant>>& rows) {
     const int count = static_cast<int>(rows.size());
     for (int row = 0; row < count; ++row) {
         QStandardItem* item = row < model.rowCount() ? model.item(row) : new QStandardItem;
@@ -136,25 +136,25 @@ void SetRows(QStandardItemModel& model, const std::vector<std::map<int, QVariant
 void SfxManagerController::Refresh() {
     std::vector<std::map<int, QVariant>> files;
     for (const std::string& id : CL::ListShowSfxFiles(showFolder)) {
-        files.push_back({{kSfxId, QString::fromStdString(id)}, {kDisplayName, QString::fromStdString(id)}});
+        files.push_back({{kSourceIdRole, QString::fromStdString(id)}, {kSourceNameRole, QString::fromStdString(id)}});
     }
     for (const auto& [id, name] : StockEffects()) {
-        files.push_back({{kSfxId, QString::fromStdString(id)}, {kDisplayName, QString::fromStdString(name)}});
+        files.push_back({{kSourceIdRole, QString::fromStdString(id)}, {kSourceNameRole, QString::fromStdString(name)}});
     }
-    SetRows(*sources, files);
+    SetModelRows(*sources, files);
     std::vector<std::map<int, QVariant>> rows;
     for (const CL::Sfx& stored : ShowInstances()) {
         const CL::SfxProperties properties = stored.sfx_properties();
-        rows.push_back({{kEventId, QString::fromStdString(stored.EventId())},
-                        {kSummary, InstanceSummary(properties)},
-                        {kIsReady, SourceRow_(QString::fromStdString(properties.effectId())) >= 0}});
+        rows.push_back({{kInstanceIdRole, QString::fromStdString(stored.EventId())},
+                        {kInstanceSummaryRole, InstanceSummary(properties)},
+                        {kInstanceReadyRole, SourceRow_(QString::fromStdString(properties.effectId())) >= 0}});
     }
-    SetRows(*instances, rows);
+    SetModelRows(*instances, rows);
 }
 
 int SfxManagerController::SourceRow_(const QString& effectId) const {
     for (int row = 0; row < sources->rowCount(); ++row) {
-        if (sources->item(row)->data(kSfxId).toString() == effectId) return row;
+        if (sources->item(row)->data(kSourceIdRole).toString() == effectId) return row;
     }
     return -1;
 }
@@ -168,7 +168,7 @@ std::optional<CL::Sfx> SfxManagerController::StoredInstance_(const QString& even
 
 void SfxManagerController::OpenTool_(const QString& effectId, const CL::Sfx* edited) {
     if (!instanceTool) {
-        instanceTool = std::make_unique<QmlController>(engine, kToolUrl, ManagerParentItem(qmlObject), true,
+        instanceTool = std::make_unique<QmlController>(engine, kInstanceToolUrl, ManagerParentItem(qmlObject), true,
                                                        QVariantMap{});
         QObject* tool = instanceTool->GetQmlObject();
         if (!tool) {

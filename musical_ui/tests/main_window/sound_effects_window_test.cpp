@@ -18,6 +18,8 @@
 
 #include "core/Sources/changelog/active_change_log.h"
 #include "core/Sources/changelog/change_log.h"
+#include "core/Sources/changelog/editor.h"
+#include "core/Sources/changelog/song_log.h"
 #include "musical_ui/controllers/Sources/sfx_manager_controller.h"
 #include "musical_ui/tests/main_window/main_window_fixture.h"
 #include "musical_ui/tests/main_window/sound_effect_steps.h"
@@ -121,6 +123,97 @@ TEST_F(SoundEffectsWindowTest, AnInstanceIsMadeChangedUndoneSavedAndThereAfterAR
     ASSERT_TRUE(WaitUntil([&] { return controller->GetSfxManager() == nullptr; }));
     steps.ClickBar("undoButtonControl");
     EXPECT_EQ(sfx.StoredEffects().size(), 1u);
+}
+
+// The director's path: a WAV added to the show, an instance made of it, a
+// cue placed at bar 5 with the edit tool, heard there; saved, the show folder
+// copied to a fresh data folder, opened there and heard again.
+class CueAtBarFiveTest : public SoundEffectsWindowTest {
+protected:
+    // Plays from bar 2 through the demo's vamp (bars 3 and 4) and returns
+    // the heard tick at which the show's effect mixer first holds a voice.
+    unsigned int TickWhereTheEffectStarts() {
+        ke2::EffectMixer* mixer = Player().ShowEffectMixer();
+        EXPECT_NE(mixer, nullptr);
+        if (!mixer) return 0;
+        EXPECT_EQ(mixer->VoiceCount(), 0u);
+        Emit(window, "jumpToBar", "QString", QString("2"));
+        Emit(window, "play");
+        for (int i = 0; i < 200 && Property("flowControlLabel").toString() != "Vamp"; ++i) {
+            engine.Step(Player(), 4);
+            Process(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(mixer->VoiceCount(), 0u) << "nothing sounds before bar 5";
+        Emit(window, "continueFlow");
+        for (int i = 0; i < 2000 && mixer->VoiceCount() == 0; ++i) engine.Step(Player(), 1);
+        EXPECT_EQ(mixer->VoiceCount(), 1u);
+        const unsigned int tick = Player().GetTickIndex();
+        Emit(window, "stop");
+        return tick;
+    }
+    // The demo's first song: bars of 1920 ticks, its vamp on bars 3 and 4
+    // (ticks 5760 to 9600).
+    static constexpr unsigned int kBarFive = 9600;
+};
+
+TEST_F(CueAtBarFiveTest, IsHeardThereAndAgainFromACopyOfTheShowFolder) {
+    const std::string wav = home.file("door.wav");
+    WriteToneWav(wav, 0.5);
+    ASSERT_NO_FATAL_FAILURE(OpenShown());
+    ASSERT_NO_FATAL_FAILURE(sfx.OpenFromMenu());
+    QObject* manager = sfx.Manager();
+    sfx.AddFile(wav);
+    ASSERT_TRUE(WaitUntil([&] { return manager->property("selectedSfxEffectId").toString() == "door.wav"; }));
+    ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "createButton"));
+    ASSERT_NO_FATAL_FAILURE(sfx.Click(controller->GetSfxManager()->GetInstanceTool(), "okButton"));
+    ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "closeButton"));
+    ASSERT_TRUE(WaitUntil([&] { return controller->GetSfxManager() == nullptr; }));
+
+    const unsigned int barFive = kBarFive;
+    steps.MakeWithTool('Q', "sfxButtonPressed", static_cast<int>(barFive));
+    ASSERT_EQ(steps.DialogTitle(), QString());
+    const int row = steps.EventRow("Sfx");
+    ASSERT_GE(row, 0) << "listed in the Event List";
+    const CL::SongLog* log = Player().GetSongLog();
+    ASSERT_EQ(log->GetSfxs().size(), 1u);
+    EXPECT_EQ(log->GetSfxs().begin()->abs_time(), barFive);
+    EXPECT_EQ(log->GetSfxs().begin()->sfx_properties().effectId(), "door.wav");
+
+    // One undo step takes the cue back, and redo brings it again.
+    steps.ClickBar("undoButtonControl");
+    EXPECT_EQ(Player().GetSongLog()->GetSfxs().size(), 0u);
+    steps.ClickBar("redoButtonControl");
+    ASSERT_EQ(Player().GetSongLog()->GetSfxs().size(), 1u);
+
+    // The cue is handed over up to one buffer before its tick.
+    const unsigned int heard = TickWhereTheEffectStarts();
+    EXPECT_LE(heard, barFive + 480);
+    EXPECT_GE(heard + 960, barFive);
+
+    steps.ClickBar("saveControl");
+    ASSERT_EQ(steps.DialogTitle(), "Save Complete");
+    steps.AcceptDialog();
+    const fs::path savedShow = ShowFolder();
+    controller.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A fresh data folder with a copy of the show folder, and nothing else.
+    TempDir fresh;
+    paths::SetBasePathsForTesting(QString::fromStdString(fresh.file("zarn")), QString());
+    dataFolder = product.GetDataDirectoryPath();
+    fs::create_directories(dataFolder);
+    fs::copy(savedShow, ShowFolder(), fs::copy_options::recursive);
+    WriteCurrentShow(dataFolder, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
+    osc::OscSettings(false, 55037).Write((fs::path(dataFolder) / "osc_settings.zarn").string());
+    ASSERT_NO_FATAL_FAILURE(OpenShown());
+    EXPECT_EQ(steps.DialogTitle(), QString()) << "the copied show's effect loads";
+    ASSERT_EQ(Player().GetSongLog()->GetSfxs().size(), 1u);
+    const unsigned int again = TickWhereTheEffectStarts();
+    EXPECT_LE(again, barFive + 480);
+    EXPECT_GE(again + 960, barFive);
+    // Gone while its data folder still is.
+    controller.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct RefusedFile {
