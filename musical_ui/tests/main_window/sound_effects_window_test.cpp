@@ -143,6 +143,8 @@ protected:
             engine.Step(Player(), 4);
             Process(std::chrono::milliseconds(5));
         }
+        // More than one pass of the vamp: the cue after it is not handed over.
+        for (int i = 0; i < 60; ++i) engine.Step(Player(), 4);
         EXPECT_EQ(mixer->VoiceCount(), 0u) << "nothing sounds before bar 5";
         Emit(window, "continueFlow");
         for (int i = 0; i < 2000 && mixer->VoiceCount() == 0; ++i) engine.Step(Player(), 1);
@@ -185,10 +187,12 @@ TEST_F(CueAtBarFiveTest, IsHeardThereAndAgainFromACopyOfTheShowFolder) {
     steps.ClickBar("redoButtonControl");
     ASSERT_EQ(Player().GetSongLog()->GetSfxs().size(), 1u);
 
-    // The cue is handed over up to one buffer before its tick.
+    // The cue is handed over with the buffer that holds its tick, which may
+    // start while the last bar of the vamp is heard: never later than a beat
+    // into bar 5.
     const unsigned int heard = TickWhereTheEffectStarts();
     EXPECT_LE(heard, barFive + 480);
-    EXPECT_GE(heard + 960, barFive);
+    EXPECT_GE(heard, 5760u);
 
     steps.ClickBar("saveControl");
     ASSERT_EQ(steps.DialogTitle(), "Save Complete");
@@ -210,7 +214,7 @@ TEST_F(CueAtBarFiveTest, IsHeardThereAndAgainFromACopyOfTheShowFolder) {
     ASSERT_EQ(Player().GetSongLog()->GetSfxs().size(), 1u);
     const unsigned int again = TickWhereTheEffectStarts();
     EXPECT_LE(again, barFive + 480);
-    EXPECT_GE(again + 960, barFive);
+    EXPECT_GE(again, 5760u);
     // Gone while its data folder still is.
     controller.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

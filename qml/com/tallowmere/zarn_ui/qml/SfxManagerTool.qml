@@ -142,9 +142,10 @@ Window {
 
             readonly property real rowWidth: width - panelScrollBar.width
 
-            // A list that was empty takes its first row as current once rows
-            // come, as it does for a model that has rows from the start.
-            onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
+            // A list whose empty model gains rows takes its first row as
+            // current, as the view itself does for a model that arrives
+            // with rows; checked once the view has settled.
+            onCountChanged: Qt.callLater(() => { if (count > 0 && currentIndex < 0) currentIndex = 0 })
 
             ScrollBar.vertical: CustomScrollBar { id: panelScrollBar }
 
