@@ -95,8 +95,18 @@ const Sfx& Editor::AddSoundEffect(const Sfx& soundEffect) {
     detail::RefuseNonFiniteProperties(copy->sfx_properties());
     ActiveChangeLogExclusive lock;
     ChangeLog& changeLog = lock.Get();
+    const std::size_t place = changeLog.GetSoundEffects().size();
     changeLog.AddSoundEffect(std::move(copy));
-    return *changeLog.GetSoundEffects().back();
+    const Sfx& stored = *changeLog.GetSoundEffects().back();
+    RecordShowWide_(nullptr, &stored, place);
+    return stored;
+}
+
+void Editor::RecordShowWide_(const Sfx* before, const Sfx* after, std::size_t place) {
+    EditorHistory& history = GetActiveHistory();
+    history.BeginAction();
+    history.RecordShowWide(before, after, place);
+    history.CommitAction();
 }
 
 void Editor::ValidateSoundEffect_(const Sfx& soundEffect) const {
@@ -119,15 +129,23 @@ ChangeLog::SoundEffectVector::iterator FindSoundEffect(ChangeLog& changeLog, con
 void Editor::DeleteSoundEffect(const Sfx& soundEffect) {
     ActiveChangeLogExclusive lock;
     ChangeLog& changeLog = lock.Get();
-    changeLog.GetSoundEffectsToEdit().erase(FindSoundEffect(changeLog, soundEffect));
+    auto& effects = changeLog.GetSoundEffectsToEdit();
+    const auto found = FindSoundEffect(changeLog, soundEffect);
+    const std::unique_ptr<Sfx> removed = std::move(*found);
+    const auto place = static_cast<std::size_t>(found - effects.begin());
+    effects.erase(found);
+    RecordShowWide_(removed.get(), nullptr, place);
 }
 
 const Sfx& Editor::EditSoundEffectSFXPropertyValues(const Sfx& soundEffect, const SfxProperties& properties) {
     detail::RefuseNonFiniteProperties(properties);
     ActiveChangeLogExclusive lock;
     ChangeLog& changeLog = lock.Get();
-    Sfx& stored = **FindSoundEffect(changeLog, soundEffect);
+    const auto found = FindSoundEffect(changeLog, soundEffect);
+    Sfx& stored = **found;
+    const Sfx before(stored);
     stored.sfx_properties(properties);
+    RecordShowWide_(&before, &stored, static_cast<std::size_t>(found - changeLog.GetSoundEffectsToEdit().begin()));
     return stored;
 }
 

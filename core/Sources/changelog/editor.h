@@ -130,8 +130,11 @@ public:
     // per action, oldest first, and an empty line.
     void WriteHistory(std::ostream& out) const;
 
-    // Show-wide sound effects, output paths and OSC peers; not recorded in a
-    // history and not refused for a read-only change log.
+    // Show-wide sound effects: each add, edit and delete is one undoable
+    // action of the selected song's history (the song on screen when the
+    // operator made it), so Undo and the unsaved mark follow them as they
+    // follow the cues. Output paths and OSC peers are not recorded. None is
+    // refused for a read-only change log.
     // A copy of the sound effect is appended and returned. An empty event id:
     // CL::EditorEditNotAllowed "A new SFX cannot be created without an event Id.".
     const Sfx& AddSoundEffect(const Sfx& soundEffect);
@@ -305,7 +308,13 @@ private:
     // The frame of the value and property edits: `set` changes the stored event.
     const cmn::ZarnEvent& EditValue_(const cmn::ZarnEvent& event, const std::function<void(cmn::ZarnEvent&)>& set,
                                      bool resort);
-    void ReplayUndo_(SongLog& songLog, const HistoryAction& items, bool redo);
+    void ReplayUndo_(ChangeLog& changeLog, SongLog& songLog, const HistoryAction& items, bool redo);
+    // One action of the selected song's history holding one show-wide change.
+    void RecordShowWide_(const Sfx* before, const Sfx* after, std::size_t place);
+    // Removes `removed` from the change log's show-wide effects and puts
+    // `inserted` at `place` (the end when past it); either may be null.
+    static void ReplayShowWide_(ChangeLog& changeLog, const cmn::ZarnEvent* removed, const cmn::ZarnEvent* inserted,
+                                std::optional<std::size_t> place);
     std::string EventLine_(const std::string& songNumber, const cmn::ZarnEvent& event) const;
     // A zero-length region widened by one beat to the left or right as the
     // flags ask; refused without a flag or without a beat on that side.

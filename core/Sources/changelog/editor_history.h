@@ -33,6 +33,13 @@ public:
                         std::optional<std::size_t> placeAfter = std::nullopt) {
         currentAction_.push_back({CopyZarnEvent(before), CopyZarnEvent(after), placeBefore, placeAfter});
     }
+    // A change of a show-wide sound effect: `before` null for a creation,
+    // `after` null for a deletion; its place is its index in the change
+    // log's list.
+    void RecordShowWide(const cmn::ZarnEvent* before, const cmn::ZarnEvent* after, std::size_t place) {
+        currentAction_.push_back({before ? CopyZarnEvent(*before) : nullptr, after ? CopyZarnEvent(*after) : nullptr,
+                                  place, place, true});
+    }
     // Pushes the current action on the undo stack and empties the redo
     // stack; the current action keeps its items until the next BeginAction.
     void CommitAction() {

@@ -9,6 +9,8 @@
 #include "core/Sources/changelog/active_change_log.h"
 #include "core/Sources/changelog/editable_sequence.h"
 #include "core/Sources/changelog/editor.h"
+#include "core/Sources/changelog/sfx.h"
+#include "core/Sources/changelog/sfx_ambient.h"
 #include "core/Sources/showdata/show_data.h"
 #include "core/Sources/timeline/display_strings.h"
 #include "core/Sources/timeline/tick_lists.h"
@@ -43,6 +45,8 @@ const char* IdWord(unsigned char code) {
         case Fermata::evt_code: return "skip.";
         case Caesura::evt_code: return "caesura.";
         case Osc::evt_code: return "osc.";
+        case Sfx::evt_code: return "sfx.";
+        case SfxAmbient::evt_code: return "ambient.";
         default: return nullptr;
     }
 }

@@ -22,6 +22,9 @@ struct HistoryItem {
     // and redo put an event back at its place; without one it goes first.
     std::optional<std::size_t> originalPlace;
     std::optional<std::size_t> editedPlace;
+    // A show-wide sound effect (an instance the song cues are made from),
+    // kept in the change log's own list rather than in a song log.
+    bool showWide = false;
 };
 
 // The items of one undoable action, in the order they were recorded.

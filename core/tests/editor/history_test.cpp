@@ -11,6 +11,7 @@
 #include "core/Sources/changelog/editor_exceptions.h"
 #include "core/Sources/changelog/history_item.h"
 #include "core/Sources/changelog/marker.h"
+#include "core/Sources/changelog/sfx.h"
 #include "core/Sources/changelog/vamp.h"
 #include "core/tests/editor/editor_test_support.h"
 
@@ -44,6 +45,43 @@ TEST(EditorHistoryTest, AddUndoRedoFollowTheLogAndTheStacks) {
     }
     // The other song is untouched throughout.
     EXPECT_TRUE(StoredVamps("1").empty());
+}
+
+// The show's effect instances: each add, edit and delete is one undo step of
+// the song on screen, and undo puts an instance back at its place in the list.
+TEST(EditorHistoryTest, ShowWideEffectsUndoAndRedoStepByStep) {
+    EditorScope scope(TwoSongLog().ShowSfx("sfx.001", zarn::test::SfxProps("bell")).ShowSfx(
+        "sfx.002", zarn::test::SfxProps("horn")));
+    CL::Editor& editor = scope.editor();
+    const auto shown = [] {
+        std::vector<std::string> rows;
+        const CL::ChangeLog log = ActiveLogCopy();
+        for (const auto& effect : log.GetSoundEffects()) {
+            rows.push_back(effect->EventId() + "=" + effect->sfx_properties().effectId());
+        }
+        return rows;
+    };
+    using Rows = std::vector<std::string>;
+    const Rows start = {"sfx.001=bell", "sfx.002=horn"};
+    editor.AddSoundEffect(CL::Sfx(0, "sfx.003", zarn::test::SfxProps("door.wav")));
+    editor.EditSoundEffectSFXPropertyValues(*ActiveLogCopy().GetSoundEffects().at(0), zarn::test::SfxProps("gong"));
+    editor.DeleteSoundEffect(*ActiveLogCopy().GetSoundEffects().at(0));
+    EXPECT_EQ(shown(), (Rows{"sfx.002=horn", "sfx.003=door.wav"}));
+    EXPECT_EQ(CL::GetAffectedCodes(editor.Undo()), (std::vector<int>{'Q'}));
+    EXPECT_EQ(shown(), (Rows{"sfx.001=gong", "sfx.002=horn", "sfx.003=door.wav"}));
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(shown(), start);
+    EXPECT_FALSE(editor.CanUndo());
+    // The song logs hold no sound effect of their own throughout.
+    EXPECT_EQ(ActiveLogCopy().GetSongLog("12")->GetSfxs().size(), 0u);
+    editor.Redo();
+    editor.Redo();
+    editor.Redo();
+    EXPECT_EQ(shown(), (Rows{"sfx.002=horn", "sfx.003=door.wav"}));
+    std::ostringstream text;
+    editor.WriteHistory(text);
+    EXPECT_NE(text.str().find("(show-wide) deleted"), std::string::npos) << text.str();
 }
 
 TEST(EditorHistoryTest, AnEditAfterAnUndoClearsTheRedoStack) {

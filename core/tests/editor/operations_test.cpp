@@ -267,7 +267,7 @@ TEST(EditorShowWideTest, SoundEffectsAreAddedEditedAndDeleted) {
     const CL::ChangeLog after = ActiveLogCopy();
     ASSERT_EQ(after.GetSoundEffects().size(), 1u);
     EXPECT_EQ(after.GetSoundEffects()[0]->EventId(), "sfx.002");
-    EXPECT_FALSE(editor.CanUndoAnySong());  // show-wide edits have no history
+    EXPECT_TRUE(editor.CanUndoAnySong());
 }
 
 TEST(EditorShowWideTest, OutputPathsNetworksAndVersion) {

@@ -150,8 +150,10 @@ TEST(EditorIdTest, SuggestedIdsSkipTakenNumbers) {
     EXPECT_EQ(editor.GetSuggestedEventIdAtTick(0, '@'), "12.vamp.4");
     EXPECT_EQ(editor.GetSuggestedEventIdAtTick(0, 'B'), "12.cut.1");
     EXPECT_EQ(editor.GetSuggestedEventIdAtTick(0, 'M'), "12.skip.1");
+    EXPECT_EQ(editor.GetSuggestedEventIdAtTick(0, 'Q'), "12.sfx.1");
+    EXPECT_EQ(editor.GetSuggestedEventIdAtTick(0, 'R'), "12.ambient.1");
     try {
-        editor.GetSuggestedEventIdAtTick(0, 'Q');
+        editor.GetSuggestedEventIdAtTick(0, 'O');
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Unknown Edit Type for Suggesting eventId.");

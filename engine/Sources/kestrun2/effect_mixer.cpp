@@ -40,6 +40,11 @@ std::size_t EffectMixer::VoiceCount() {
     return voices_.size();
 }
 
+bool EffectMixer::Sounding(VoiceId voice) {
+    std::lock_guard lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& held) { return held.id == voice; });
+}
+
 bool EffectMixer::Ending(std::int64_t nowNs) {
     std::lock_guard lock(mutex_);
     return std::any_of(voices_.begin(), voices_.end(), [nowNs](const Voice& voice) {

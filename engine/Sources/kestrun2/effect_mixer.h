@@ -38,6 +38,8 @@ public:
     void StopAll(std::int64_t atNs);
     // Playbacks not yet over.
     std::size_t VoiceCount();
+    // Whether that playback is not over yet (an audition's play button).
+    bool Sounding(VoiceId voice);
     // Whether a playback that ends by itself (a finite one, or one stopped
     // and fading) is still heard at clock time nowNs; endless ones do not count.
     bool Ending(std::int64_t nowNs);

@@ -179,6 +179,19 @@ void EditController::ReportFailedEdit(const std::string& message) {
     }
 }
 
+bool EditController::EditShowSoundEffects(const std::function<void(CL::Editor&)>& edit) {
+    timeline.PauseViewFollowing(250);
+    try {
+        edit(*showManager->PauseAndGetEditor());
+    } catch (const std::exception& failure) {
+        ReportFailedEdit(std::string("The sound effect could not be changed because: ") + failure.what());
+        return false;
+    }
+    timeline.ClearItems();
+    RefreshAfterEdit({}, false);
+    return true;
+}
+
 void EditController::onZarnMakeEvent(const cmn::ZarnEvent& event) {
     timeline.PauseViewFollowing(250);
     try {

@@ -10,6 +10,7 @@
 // it comes back to this controller through the lists' notifications.
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,10 @@
 
 class Interface;
 class QQuickItem;
+
+namespace CL {
+class Editor;
+}
 
 namespace zarn {
 class ShowManager;
@@ -60,6 +65,10 @@ public:
     // say, after a save or share that did not go through.
     void RestoreEditButtons();
     void UpdateLogVersionText();
+    // A change of the show's effect instances, made by `edit` on the editor:
+    // one undo step, then the reload every edit has. A refusal is reported
+    // under "Edit Failed" and changes nothing; false then.
+    bool EditShowSoundEffects(const std::function<void(CL::Editor&)>& edit);
     void ClearEventListSelection();
     void ClearMarkerListSelection();
     void SetPassedMarkerTick(uint32_t tick);

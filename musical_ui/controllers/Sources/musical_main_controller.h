@@ -75,6 +75,7 @@ class OpenShowController;
 class NewShowController;
 class ImportShowController;
 class ResponsiveMenuController;
+class SfxManagerController;
 class TimelineController;
 
 class MusicalMainController : public QmlController {
@@ -176,6 +177,8 @@ public:
     // The controller of the open tool window of a kind (by event code), null
     // while none is open.
     EditToolController* GetEditTool(unsigned char code) const;
+    // The Sound Effects window's controller, null while it is closed.
+    SfxManagerController* GetSfxManager() const { return sfxManager.get(); }
 
 signals:
     void PlayStarted();
@@ -251,6 +254,9 @@ public slots:
     void ShowAudioManager_();
     void ShowMidiManager_();
     void ShowOutputPaths_();
+    // The Sound Effects window (musical_main_sfx_manager.cpp).
+    void ShowSfxManager_();
+    void SfxManagerClosed_();
     void onAudioSettingsUpdated();
     void onAddOutputhPath(const CL::OutputPath& path);
     void onRemoveOutputhPath(const CL::OutputPath& path);
@@ -318,6 +324,11 @@ public slots:
     void onTempoToolClosing();
     void onRepeatToolClosing();
     void onOscToolClosing();
+    // Sound-effect cues at a beat, ambient regions from bar to bar.
+    void onSfxButton(int startTick);
+    void onAmbientButton(int startTick, int endTick);
+    void onSfxToolClosing();
+    void onAmbientToolClosing();
 
 private slots:
     // The message on screen went away: the next waiting one follows.
@@ -583,6 +594,11 @@ private:
     std::unique_ptr<OpenShowController> openShow;
     std::unique_ptr<NewShowController> newShow;
     std::unique_ptr<ImportShowController> importShow;
+    // Edits through the edit controller: it goes before that one.
+    std::unique_ptr<SfxManagerController> sfxManager;
+    // Released from inside its own signal: deleted from the event loop.
+    std::vector<std::unique_ptr<SfxManagerController>> retiredSfxManagers;
+    void ConnectSfxMenu_();
 };
 
 }  // namespace zarn::qt

@@ -56,8 +56,10 @@ void MusicalMainController::MakeEdit_(std::shared_ptr<EditModel> model) {
 }
 
 void MusicalMainController::DropEdit_() {
-    // The tools edit through the edit controller.
+    // The tools and the Sound Effects window edit through the edit controller.
     editTools.clear();
+    sfxManager.reset();
+    retiredSfxManagers.clear();
     if (!editController) return;
     disconnect(this, nullptr, editController.get(), nullptr);
     editController.reset();

@@ -17,6 +17,7 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_tool_controller.h"
 #include "musical_ui/controllers/Sources/range_tools.h"
+#include "musical_ui/controllers/Sources/sfx_cue_tool_controller.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "player_core/Sources/interface/interface.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
@@ -77,7 +78,28 @@ constexpr ToolKind RangeToolRow(unsigned char code, const char* name, const char
             &PresetNewRange, &PresetEditRange, false, false};
 }
 
-const std::array<ToolKind, 10> kToolKinds{{
+template <unsigned char Code>
+std::unique_ptr<EditToolController> MakeSfxCueTool(QQmlApplicationEngine* engine, std::shared_ptr<Interface> player,
+                                                   EditController* editController, QObject* parent) {
+    return std::make_unique<SfxCueToolController>(engine, std::move(player), editController, parent, Code);
+}
+
+// A sound-effect cue ('Q', at a beat) or an ambient region ('R', bar to bar).
+template <unsigned char Code>
+constexpr ToolKind SfxCueToolRow(const char* name, const char* buttonSignal, const char* buttonSlot,
+                                 const char* closingSlot) {
+    return {Code, name, buttonSignal, buttonSlot, SIGNAL(cueToolClosing()), closingSlot, &MakeSfxCueTool<Code>,
+            [](EditToolController& tool, Interface& player, unsigned int start, unsigned int end) {
+                static_cast<SfxCueToolController&>(tool).onToolButtonClicked(player.GetBarBeatByTick(start),
+                                                                             player.GetBarBeatByTick(end));
+            },
+            [](EditToolController& tool, cmn::ZarnEvent* event) {
+                static_cast<SfxCueToolController&>(tool).onToolEdit(event);
+            },
+            true, false};
+}
+
+const std::array<ToolKind, 12> kToolKinds{{
     {'N', "CaesuraTool", SIGNAL(caesuraButtonPressed(int)), SLOT(onCaesuraButton(int)),
      SIGNAL(caesuraToolClosing()), SLOT(onCaesuraToolClosing()), &Make<CaesuraToolController>,
      [](EditToolController& tool, Interface& player, unsigned int tick, unsigned int) {
@@ -137,6 +159,10 @@ const std::array<ToolKind, 10> kToolKinds{{
      [](EditToolController& tool, Interface& player, cmn::ZarnEvent* event) {
          static_cast<OscToolController&>(tool).onToolEdit(event, player.GetMinStartTickIndex());
      }},
+    SfxCueToolRow<'Q'>("SfxCueTool", SIGNAL(sfxButtonPressed(int)), SLOT(onSfxButton(int)),
+                       SLOT(onSfxToolClosing())),
+    SfxCueToolRow<'R'>("AmbientTool", SIGNAL(ambientButtonPressed(int, int)), SLOT(onAmbientButton(int, int)),
+                       SLOT(onAmbientToolClosing())),
 }};
 
 const ToolKind* FindKind(unsigned char code) {
@@ -231,7 +257,7 @@ void MusicalMainController::ShowClickNotice_() {
 }
 
 void MusicalMainController::onEditButton(cmn::ZarnEvent* event) {
-    // Sound effects, custom bars, in and out points have no tool.
+    // Custom bars, in and out points have no tool.
     if (event && FindKind(event->code())) OpenToolForEvent_(event->code(), event);
 }
 
@@ -265,5 +291,9 @@ void MusicalMainController::onTransposeToolClosing() { CloseTool_('C'); }
 void MusicalMainController::onTempoToolClosing() { CloseTool_('D'); }
 void MusicalMainController::onRepeatToolClosing() { CloseTool_('A'); }
 void MusicalMainController::onOscToolClosing() { CloseTool_('S'); }
+void MusicalMainController::onSfxButton(int tick) { OpenNewTool_('Q', tick, tick); }
+void MusicalMainController::onAmbientButton(int startTick, int endTick) { OpenNewTool_('R', startTick, endTick); }
+void MusicalMainController::onSfxToolClosing() { CloseTool_('Q'); }
+void MusicalMainController::onAmbientToolClosing() { CloseTool_('R'); }
 
 }  // namespace zarn::qt

@@ -177,6 +177,11 @@ void TimelineController::CreateItems() {
             glyphItems.push_back(std::make_unique<TimeLineGlyphController>(
                 &osc, true, ToPixels(osc.abs_time()), engine, effectBar, QStringLiteral("qrc:/images/lan.svg"),
                 oscEnabled));
+        // The show's sound effects share the lane: ambient regions under the cues.
+        regions(log->GetSfxAmbients(), 7, effectBar);
+        for (const auto& sfx : log->GetSfxs())
+            glyphItems.push_back(std::make_unique<TimeLineGlyphController>(
+                &sfx, true, ToPixels(sfx.abs_time()), engine, effectBar, QStringLiteral("qrc:/images/sfx.svg"), true));
     }
 }
 

@@ -17,7 +17,7 @@ const QString kViewFolder = QStringLiteral("qrc:/qt/qml/com/tallowmere/musical_u
 const std::map<int, QString>& RegionColors() {
     static const std::map<int, QString> colors{
         {0, "#DC143C"}, {1, "#6e3493"}, {2, "#DAA520"}, {3, "#00BFFF"},
-        {4, "#0d6d97"}, {5, "#FFFF00"}, {6, "#3da893"},
+        {4, "#0d6d97"}, {5, "#FFFF00"}, {6, "#3da893"}, {7, "#2e8b57"},
     };
     return colors;
 }

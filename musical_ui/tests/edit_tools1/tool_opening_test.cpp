@@ -81,10 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ToolOpening, ::testing::ValuesIn(kKinds),
 // Events of kinds without a tool, and no event, open nothing.
 TEST_F(ToolsMainWindowFixture, EventsWithoutAToolOpenNothing) {
     OpenWith(Log());
-    CL::Sfx sfx;
     CL::CustomBar customBar;
     CL::InPoint inPoint(1920, 0);
-    controller->onEditButton(&sfx);
     controller->onEditButton(&customBar);
     controller->onEditButton(&inPoint);
     controller->onEditButton(nullptr);

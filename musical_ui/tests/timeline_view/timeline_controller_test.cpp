@@ -74,10 +74,15 @@ TEST_F(TimelineBuildTest, OneItemPerShownEventInItsRowWithTheSongsLabelsAndWidth
     QObject* marker = ItemView(*timeline->MarkerItems()[0]);
     EXPECT_EQ(marker->parent(), Row("markersBar"));
     EXPECT_EQ(marker->property("labelText").toString(), " Act <b>One</b>");
-    ASSERT_EQ(timeline->GlyphItems().size(), 1u);
-    QObject* glyph = ItemView(*timeline->GlyphItems()[0]);
-    EXPECT_EQ(glyph->parent(), Row("effectBar"));
-    EXPECT_EQ(glyph->property("glyphPath").toUrl(), QUrl("qrc:/images/lan.svg"));
+    // The OSC cue and the sound-effect cue share the effects lane.
+    ASSERT_EQ(timeline->GlyphItems().size(), 2u);
+    const std::pair<int, const char*> glyphs[] = {{1880, "qrc:/images/lan.svg"}, {1920, "qrc:/images/sfx.svg"}};
+    for (size_t i = 0; i < 2; ++i) {
+        QObject* glyph = ItemView(*timeline->GlyphItems()[i]);
+        EXPECT_EQ(glyph->parent(), Row("effectBar"));
+        EXPECT_EQ(glyph->property("glyphPath").toUrl(), QUrl(glyphs[i].second));
+        EXPECT_EQ(glyph->property("basePosition").toInt(), glyphs[i].first);
+    }
 
     ASSERT_EQ(timeline->KeyItems().size(), 1u);
     EXPECT_EQ(ItemView(*timeline->KeyItems()[0])->property("labelText").toString(), " Eb Major");

@@ -6,6 +6,8 @@
 
 #include "core/Sources/changelog/active_change_log.h"
 #include "core/Sources/changelog/caesura_version_target.h"
+#include "core/Sources/changelog/sfx.h"
+#include "core/Sources/changelog/sfx_ambient.h"
 #include "player_core/Sources/interface/interface.h"
 
 namespace {
@@ -65,6 +67,8 @@ Interface::EventList Interface::PanelEvents_(const std::string& songNumber) {
     }
     AppendCopies(events, songLog->GetFermatas());
     AppendCopies(events, songLog->GetOscs());
+    AppendCopies(events, songLog->GetSfxs());
+    AppendCopies(events, songLog->GetSfxAmbients());
     return events;
 }
 

@@ -91,6 +91,8 @@ ApplicationWindow {
     signal caesuraButtonPressed(int start)
     signal markerButtonPressed(int start)
     signal oscButtonPressed(int start)
+    signal sfxButtonPressed(int start)
+    signal ambientButtonPressed(int start, int end)
     signal skipButtonPressed(int start, int end)
     signal vampButtonPressed(int start, int end)
     signal cutButtonPressed(int start, int end)
@@ -395,6 +397,8 @@ ApplicationWindow {
             function onCaesuraButtonPressed() { root.caesuraButtonPressed(root.toolRange().start) }
             function onMarkerButtonPressed() { root.markerButtonPressed(root.toolRange().start) }
             function onOscButtonPressed() { root.oscButtonPressed(root.toolRange().start) }
+            function onSfxButtonPressed() { root.sfxButtonPressed(root.toolRange().start) }
+            function onAmbientButtonPressed() { const r = root.toolRange(); root.ambientButtonPressed(r.start, r.end) }
             function onSkipButtonPressed() { const r = root.toolRange(); root.skipButtonPressed(r.start, r.end) }
             function onVampButtonPressed() { const r = root.toolRange(); root.vampButtonPressed(r.start, r.end) }
             function onCutButtonPressed() { const r = root.toolRange(); root.cutButtonPressed(r.start, r.end) }

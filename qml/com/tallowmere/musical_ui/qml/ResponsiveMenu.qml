@@ -209,6 +209,13 @@ Item {
         onTriggered: control.oscManagerClicked()
     }
 
+    // The show's own sound effects: files, instances, auditions.
+    signal soundEffectsClicked()
+    Action {
+        id: soundEffectsAction; objectName: "soundEffectsAction"; text: "Sound Effects..."
+        onTriggered: control.soundEffectsClicked()
+    }
+
     // Commands of the Help menu
     Action { id: aboutAction; objectName: "aboutAction"; text: "About " + control.appName + "..."; onTriggered: control.aboutClicked() }
     Action {
@@ -271,7 +278,7 @@ Item {
             id: toolsMenu
             objectName: "toolsMenu"
             title: "Tools"
-            contentData: [audioManagerAction, midiManagerAction, oscManagerAction]
+            contentData: [audioManagerAction, midiManagerAction, oscManagerAction, soundEffectsAction]
         }
         ZarnCustomMenu {
             id: helpMenu

@@ -27,6 +27,8 @@ Item {
     signal transposeButton()
     signal vampButton()
     signal oscButton()
+    signal sfxButton()
+    signal ambientButton()
     signal editButton()
     signal deleteButton()
     signal undoButton()
@@ -139,6 +141,21 @@ Item {
                 delay: 500
                 visible: !control.enableOsc && oscHover.hovered
             }
+        }
+
+        GraphicButton {
+            objectName: "sfxButton"
+            text: "SFX"
+            imageSource: "qrc:/images/sfx.svg"
+            toolTip.text: "Play one of the show's sound effects at a beat"
+            onClicked: control.sfxButton()
+        }
+        GraphicButton {
+            objectName: "ambientButton"
+            text: "Ambient"
+            imageSource: "qrc:/images/ambient_audio_event.svg"
+            toolTip.text: "Loop one of the show's sound effects over a section"
+            onClicked: control.ambientButton()
         }
 
         Item { Layout.fillWidth: true }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Qt.labs.platform as Platform
 import com.tallowmere.zarn_ui
 
 // The sound-effect manager: sources on the left, the instances made from them
@@ -28,6 +29,8 @@ Window {
     signal deleteSoundEffectInstanceClicked(string eventId)
     signal playStateUpdated()
     signal requestClose()
+    // An audio file the operator chose to add to the show's sources.
+    signal addFileChosen(url file)
 
     function playingContains(eventId) {
         return playing.indexOf(eventId) !== -1
@@ -139,6 +142,11 @@ Window {
 
             readonly property real rowWidth: width - panelScrollBar.width
 
+            // A list whose empty model gains rows takes its first row as
+            // current, as the view itself does for a model that arrives
+            // with rows; checked once the view has settled.
+            onCountChanged: Qt.callLater(() => { if (count > 0 && currentIndex < 0) currentIndex = 0 })
+
             ScrollBar.vertical: CustomScrollBar { id: panelScrollBar }
 
             Keys.onPressed: (event) => {
@@ -204,6 +212,7 @@ Window {
                 spacing: 10
 
                 ColumnLayout {
+                    id: leftColumn
                     Layout.preferredWidth: window.width * 0.4
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -239,6 +248,23 @@ Window {
                         delegate: instanceRow
                         onSpacePressed: window.requestEdit()
                     }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+
+            Item {
+                Layout.preferredWidth: leftColumn.width
+                Layout.preferredHeight: 50
+
+                FlatButton {
+                    id: addFileButton
+                    objectName: "addFileButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Add File...")
+                    onClicked: addFileDialog.open()
                 }
             }
 
@@ -282,7 +308,17 @@ Window {
                     }
                 }
             }
+            }
         }
+    }
+
+    Platform.FileDialog {
+        id: addFileDialog
+        objectName: "addFileDialog"
+        title: qsTr("Add a Sound Effect File")
+        fileMode: Platform.FileDialog.OpenFile
+        nameFilters: [qsTr("Audio files (*.wav *.aif *.aiff *.flac *.ogg *.oga)"), qsTr("All files (*)")]
+        onAccepted: window.addFileChosen(file)
     }
 
     Connections {
