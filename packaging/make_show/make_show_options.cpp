@@ -6,7 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "kit/strings.h"
+#include "packaging/Sources/show/midi_folder.h"
 
 namespace make_show {
 namespace fs = std::filesystem;
@@ -16,13 +16,6 @@ constexpr const char* kUsageLine =
     "usage: kestrun_make_show --name \"Show Name\" [--customer TEXT] [--score FILE] [--sfx FOLDER]"
     " [--out FOLDER | --data FOLDER] [--make-current] [--replace] [--check] [--attacca N[,N...]]"
     " FILE.mid... | FOLDER";
-
-bool IsMidiName(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".mid" || extension == ".midi" || extension == ".smf";
-}
 
 // "2,5" or "2": places from 1.
 bool ParsePlaces(const std::string& text, std::set<size_t>& places) {
@@ -125,18 +118,16 @@ Inputs ExpandInputs(const std::vector<std::string>& inputs) {
             continue;
         }
         std::vector<std::string> found;
-        for (const fs::directory_entry& entry : fs::directory_iterator(input, error)) {
-            if (entry.is_regular_file(error) && IsMidiName(entry.path())) found.push_back(entry.path().string());
-        }
-        if (error) {
-            expanded.problems.push_back(input + ": the folder cannot be read (" + error.message() + ")");
+        try {
+            found = zarn::packaging::MidiFilesInFolder(input);
+        } catch (const std::exception& unreadable) {
+            expanded.problems.push_back(input + ": " + unreadable.what());
             continue;
         }
         if (found.empty()) {
-            expanded.problems.push_back(input + ": the folder holds no MIDI file (.mid, .midi)");
+            expanded.problems.push_back(input + ": the folder holds no MIDI file (.mid, .midi, .smf, .kar)");
             continue;
         }
-        std::sort(found.begin(), found.end(), kit::NumericStringCompare());
         expanded.files.insert(expanded.files.end(), found.begin(), found.end());
     }
     return expanded;

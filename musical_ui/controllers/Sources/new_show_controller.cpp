@@ -1,6 +1,5 @@
 #include "musical_ui/controllers/Sources/new_show_controller.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStringList>
@@ -14,6 +13,7 @@
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "packaging/Sources/show/show_packager.h"
 #include "packaging/Sources/show/song_source.h"
+#include "packaging/Sources/show/midi_folder.h"
 #include "packaging/Sources/show/staged_folder.h"
 
 namespace zarn::qt {
@@ -30,10 +30,6 @@ std::string LocalPath(const QVariant& value) {
     return (url.isLocalFile() ? url.toLocalFile() : value.toString()).toStdString();
 }
 
-bool IsMidiFileName(const QString& name) {
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    return suffix == QLatin1String("mid") || suffix == QLatin1String("midi") || suffix == QLatin1String("kar");
-}
 
 }  // namespace
 
@@ -65,14 +61,18 @@ void NewShowController::AddFiles_(const QVariant& urls) {
 void NewShowController::AddFolder_(const QUrl& folder) {
     if (IsMaking()) return;
     const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
-    const QDir dir(path);
-    QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    names.removeIf([](const QString& name) { return !IsMidiFileName(name); });
-    if (names.isEmpty()) {
-        ShowRefusals_({"The folder \"" + path.toStdString() + "\" holds no MIDI files (\".mid\", \".midi\")."});
+    std::vector<std::string> files;
+    try {
+        files = packaging::MidiFilesInFolder(path.toStdString());
+    } catch (const std::exception& unreadable) {
+        ShowRefusals_({std::string("The songs were not added: ") + unreadable.what() + "."});
         return;
     }
-    for (const QString& name : names) AddFile_(dir.filePath(name).toStdString());
+    if (files.empty()) {
+        ShowRefusals_({"The folder \"" + path.toStdString() + "\" holds no MIDI files (\".mid\", \".midi\", \".smf\", \".kar\")."});
+        return;
+    }
+    for (const std::string& file : files) AddFile_(file);
 }
 
 void NewShowController::AddFile_(const std::string& path) {

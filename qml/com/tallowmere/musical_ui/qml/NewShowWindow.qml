@@ -87,7 +87,7 @@ FittedWindow {
         objectName: "filesDialog"
         title: "Choose MIDI Files"
         fileMode: Platform.FileDialog.OpenFiles
-        nameFilters: ["MIDI files (*.mid *.midi *.kar *.MID *.MIDI)", "All files (*)"]
+        nameFilters: ["MIDI files (*.mid *.midi *.smf *.kar *.MID *.MIDI *.SMF *.KAR)", "All files (*)"]
         folder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: window.filesChosen(files)
     }
