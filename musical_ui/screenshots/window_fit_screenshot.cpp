@@ -510,7 +510,7 @@ private:
         }
         click(manager, "closeButton");
         ProcessEventsUntil([&] { return controller.GetSfxManager() == nullptr; }, 2000);
-        // Bar 2 of the demo's first song, and bars 2 to 4 for the region.
+        // Bar 1 of the demo's first song, and bars 1 to 3 for the region.
         const std::pair<const char*, unsigned char> cueTools[] = {{"sfx_cue_tool", 'Q'}, {"ambient_tool", 'R'}};
         for (const auto& cueTool : cueTools) {
             const QString name = QString::fromLatin1(cueTool.first) + suffix;
