@@ -4,12 +4,13 @@
 // on a desktop, at 100 % (or the given) font size. Each window is checked by
 // geometry: every control and text lies inside its window, no text is cut
 // short or runs into the next column, a window sized by its content got that
-// size. Writes <prefix>_<window>_<scale>.png.
+// size. The sound-effect windows follow, on an audio file of the show's. Writes <prefix>_<window>_<scale>.png.
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QUdpSocket>
 #include <QWidget>
@@ -20,9 +21,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
+#include "musical_ui/controllers/Sources/edit_tool_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
@@ -30,10 +33,12 @@
 #include "musical_ui/controllers/Sources/import_show_controller.h"
 #include "musical_ui/controllers/Sources/new_show_controller.h"
 #include "musical_ui/controllers/Sources/open_show_controller.h"
+#include "musical_ui/controllers/Sources/sfx_manager_controller.h"
 #include "musical_ui/controllers/Sources/show_downloader_controller.h"
 #include "musical_ui/screenshots/demo_show_session.h"
 #include "musical_ui/screenshots/window_fit.h"
 #include "musical_ui/Sources/launcher.h"
+#include "tests/support/audio/audio_fixtures.h"
 #include "tests/support/midi/midi_test_support.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 #include "zarn_osc/Sources/osc_settings.h"
@@ -80,6 +85,7 @@ public:
         problems << UpdateCheck();
         problems << MidiManagerWithoutSource();
         problems << ShowWindows();
+        problems << SoundEffectWindows();
         return problems;
     }
 
@@ -466,6 +472,63 @@ private:
         return problems;
     }
 
+    // The Sound Effects window with the demo's one file, the instance tool
+    // for a new instance and for an edit, and the SFX and Ambient edit tools
+    // picking the show's one instance; each opened by its button.
+    QStringList SoundEffectWindows() {
+        const QString label = QStringLiteral("sfx_manager") + suffix;
+        controller.ShowSfxManager_();
+        zarn::qt::SfxManagerController* sfx = controller.GetSfxManager();
+        QQuickWindow* manager = WindowOf(sfx);
+        if (!manager) return {label + QStringLiteral(": did not open")};
+        const auto click = [](QObject* in, const char* name) {
+            QObject* button = in ? in->findChild<QObject*>(QLatin1String(name)) : nullptr;
+            return button && button->property("enabled").toBool() && QMetaObject::invokeMethod(button, "clicked");
+        };
+        QStringList problems;
+        ProcessEventsUntil([&] { return !manager->property("selectedSfxEffectId").toString().isEmpty(); }, 2000);
+        QQuickWindow* tool = nullptr;
+        if (!click(manager, "createButton") || !(tool = qobject_cast<QQuickWindow*>(sfx->GetInstanceTool()))) {
+            problems << label + QStringLiteral(": Create opened no instance tool");
+        } else {
+            ProcessEventsUntil([] { return false; }, 800);
+            problems << Check(tool, QStringLiteral("sfx_instance_new") + suffix);
+            if (!click(tool, "okButton")) problems << label + QStringLiteral(": the instance tool's OK is greyed");
+        }
+        ProcessEventsUntil([&] { return !manager->property("selectedSfxInstanceEventId").toString().isEmpty(); },
+                           2000);
+        ProcessEventsUntil([] { return false; }, 800);
+        problems << Check(manager, label);
+        if (sfx->GetInstances()->rowCount() != 1) problems << label + QStringLiteral(": not one instance listed");
+        if (!click(manager, "editButton") || !tool || !tool->isVisible()) {
+            problems << label + QStringLiteral(": Edit opened no instance tool");
+        } else {
+            ProcessEventsUntil([] { return false; }, 800);
+            problems << Check(tool, QStringLiteral("sfx_instance_edit") + suffix);
+            if (!tool->property("isEdit").toBool()) problems << label + QStringLiteral(": Edit opened a new instance");
+            tool->close();
+        }
+        click(manager, "closeButton");
+        ProcessEventsUntil([&] { return controller.GetSfxManager() == nullptr; }, 2000);
+        // Bar 1 of the demo's first song, and bars 1 to 3 for the region.
+        const std::pair<const char*, unsigned char> cueTools[] = {{"sfx_cue_tool", 'Q'}, {"ambient_tool", 'R'}};
+        for (const auto& cueTool : cueTools) {
+            const QString name = QString::fromLatin1(cueTool.first) + suffix;
+            const unsigned char code = cueTool.second;
+            problems << Window(cueTool.first, [&] {
+                QObject* main = controller.GetQmlObject();
+                if (code == 'Q') QMetaObject::invokeMethod(main, "sfxButtonPressed", Q_ARG(int, 1920));
+                if (code == 'R') QMetaObject::invokeMethod(main, "ambientButtonPressed", Q_ARG(int, 1920), Q_ARG(int, 5760));
+                QQuickWindow* window = WindowOf(controller.GetEditTool(code));
+                if (window && window->property("instanceIndex").toInt() != 0) {
+                    problems << name + QStringLiteral(": the show's instance is not picked");
+                }
+                return window;
+            });
+        }
+        return problems;
+    }
+
     QString prefix;
     QString suffix;
     zarn::qt::MusicalMainController& controller;
@@ -499,6 +562,11 @@ int main(int argc, char** argv) {
     zarn::test::WindowManager windowManager;
 
     zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
+    // One file in the show's own sound effects, for the Sound Effects window.
+    const std::filesystem::path sfx = std::filesystem::path(data) / controller.GetShowFolderName() / "sfx";
+    std::filesystem::create_directories(sfx);
+    const std::string wav = zarn::test::audio::EncodeWav16(zarn::test::audio::Sine(1, 44100, 22050), 1, 44100);
+    std::ofstream((sfx / "Thunder Roll Over the Harbour.wav").string(), std::ios::binary) << wav;
     ProcessEventsUntil([] { return false; }, 500);
     Shots shots(QString::fromLocal8Bit(argv[1]), controller, session.MainWindow());
     return zarn::test::ReportVerdict(shots.Run(scale));

@@ -287,7 +287,10 @@ void SfxManagerController::onAddFileChosen_(QUrl file) {
 void SfxManagerController::onPlay_(QString eventId) {
     auto* engine2 = dynamic_cast<Ke2AudioInterface*>(player.get());
     const std::optional<CL::Sfx> stored = StoredInstance_(eventId);
-    if (!engine2 || !engine2->ShowEffectMixer() || !stored) return;
+    if (!engine2 || !engine2->ShowEffectMixer() || !stored) {
+        AnnounceFinished_(eventId);
+        return;
+    }
     const CL::SfxProperties properties = stored->sfx_properties();
     try {
         ke2::EffectPlayback playback;
@@ -301,7 +304,7 @@ void SfxManagerController::onPlay_(QString eventId) {
         auditions[eventId] = engine2->ShowEffectMixer()->Start(std::move(playback), midi_platform::NowNs());
         auditionPoll->start();
     } catch (const std::exception& failure) {
-        if (qmlObject) QMetaObject::invokeMethod(qmlObject, "sfxFinished", Q_ARG(QString, eventId));
+        AnnounceFinished_(eventId);
         emit error(PlainTextForDialog("\"" + properties.effectId() + "\" does not play: " + failure.what()),
                    "Sound Effect Not Played");
     }
@@ -326,9 +329,15 @@ void SfxManagerController::PollAuditions_() {
         }
         const QString id = it->first;
         it = auditions.erase(it);
-        if (qmlObject) QMetaObject::invokeMethod(qmlObject, "sfxFinished", Q_ARG(QString, id));
+        AnnounceFinished_(id);
     }
     if (auditions.empty()) auditionPoll->stop();
+}
+
+void SfxManagerController::AnnounceFinished_(const QString& eventId) {
+    // Queued: the window counts a sound as playing only after its play
+    // request returns, so a refusal said during it would come too early.
+    if (qmlObject) QMetaObject::invokeMethod(qmlObject, "sfxFinished", Qt::QueuedConnection, Q_ARG(QString, eventId));
 }
 
 void SfxManagerController::onRequestClose_() {

@@ -78,6 +78,8 @@ private:
     std::optional<CL::Sfx> StoredInstance_(const QString& eventId) const;
     int SourceRow_(const QString& effectId) const;
     void ApplyRequest_(const SfxToolRequest& request, bool change);
+    // Tells the window that the audition of `eventId` is over or never began.
+    void AnnounceFinished_(const QString& eventId);
 
     std::shared_ptr<Interface> player;
     EditController* editController = nullptr;

@@ -7,9 +7,13 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QUrl>
 #include <QWindow>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +24,8 @@
 #include "core/Sources/changelog/change_log.h"
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/song_log.h"
+#include "engine/Sources/kestrun2/effect_mixer.h"
+#include "midi/Sources/platform/clock.h"
 #include "musical_ui/controllers/Sources/sfx_manager_controller.h"
 #include "musical_ui/tests/main_window/main_window_fixture.h"
 #include "musical_ui/tests/main_window/sound_effect_steps.h"
@@ -218,6 +224,111 @@ TEST_F(CueAtBarFiveTest, IsHeardThereAndAgainFromACopyOfTheShowFolder) {
     // Gone while its data folder still is.
     controller.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An instance auditioned from its row's play button, as the operator does:
+// the show's effect mixer holds a voice and the button shows a stop square;
+// a sound that ends by itself, or one that no longer plays, turns the button
+// back to play and frees Create, Edit and Delete.
+class AuditionTest : public SoundEffectsWindowTest {
+protected:
+    // The Sound Effects window with one instance of a 0.2 s tone in the
+    // show's sfx folder, its row current.
+    void OpenWithOneInstance() {
+        fs::create_directories(fs::path(ShowFolder()) / "sfx");
+        WriteToneWav((fs::path(ShowFolder()) / "sfx" / "bell.wav").string(), 0.2);
+        ASSERT_NO_FATAL_FAILURE(OpenShown());
+        ASSERT_NO_FATAL_FAILURE(sfx.OpenFromMenu());
+        manager = qobject_cast<QQuickWindow*>(sfx.Manager());
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return manager->property("selectedSfxEffectId").toString() == "bell.wav"; }));
+        ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "createButton"));
+        ASSERT_NO_FATAL_FAILURE(sfx.Click(controller->GetSfxManager()->GetInstanceTool(), "okButton"));
+        ASSERT_TRUE(WaitUntil([&] { return PlayButton() != nullptr; }));
+    }
+    QQuickItem* Row() const {
+        auto* list = manager ? manager->findChild<QQuickItem*>(QStringLiteral("instanceList")) : nullptr;
+        QQuickItem* row = nullptr;
+        if (list) QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
+        return row;
+    }
+    QQuickItem* PlayButton() const {
+        QQuickItem* row = Row();
+        return row ? row->findChild<QQuickItem*>(QStringLiteral("playButton")) : nullptr;
+    }
+    bool ShowsPlaying() const { return PlayButton() && PlayButton()->property("playing").toBool(); }
+    void PressPlay() {
+        QQuickItem* area = PlayButton() ? PlayButton()->findChild<QQuickItem*>(QStringLiteral("playArea")) : nullptr;
+        ASSERT_NE(area, nullptr);
+        const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+        QTest::mouseClick(manager, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    bool EditAllowed() const {
+        auto* edit = manager->findChild<QQuickItem*>(QStringLiteral("editButton"));
+        return edit && edit->isEnabled();
+    }
+    // The loopback synthesizer renders no audio: the test pulls 10 ms blocks
+    // from the mixer as a sound card does, moving the held clock with each,
+    // until the voice is over (or two seconds have been heard). Returns the
+    // loudest sample heard.
+    float PullAudioUntilSilent(ke2::EffectMixer& mixer) {
+        constexpr std::uint32_t kRate = 44100;
+        constexpr std::uint32_t kFrames = kRate / 100;
+        std::vector<float> left(kFrames), right(kFrames);
+        float peak = 0;
+        for (int block = 0; block < 200 && mixer.VoiceCount() > 0; ++block) {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            mixer.MixInto(left.data(), right.data(), kFrames, kRate, midi_platform::NowNs());
+            for (std::uint32_t i = 0; i < kFrames; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
+            engine.Advance(std::chrono::milliseconds(10));
+        }
+        return peak;
+    }
+
+    QQuickWindow* manager = nullptr;
+};
+
+TEST_F(AuditionTest, IsHeardAndTheButtonTurnsBackToPlayWhenTheSoundEnds) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithOneInstance());
+    ke2::EffectMixer* mixer = Player().ShowEffectMixer();
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_FALSE(ShowsPlaying());
+    EXPECT_EQ(mixer->VoiceCount(), 0u);
+
+    ASSERT_NO_FATAL_FAILURE(PressPlay());
+    ASSERT_TRUE(WaitUntil([&] { return ShowsPlaying(); })) << "the button shows the sound playing";
+    EXPECT_EQ(mixer->VoiceCount(), 1u);
+    EXPECT_FALSE(EditAllowed()) << "no edit while it sounds";
+    EXPECT_EQ(steps.DialogTitle(), QString());
+
+    // 16000 of 32767 at full volume, both sides at full level.
+    EXPECT_GT(PullAudioUntilSilent(*mixer), 0.4f) << "the tone is heard";
+    EXPECT_EQ(mixer->VoiceCount(), 0u) << "a 0.2 s sound ends by itself";
+    ASSERT_TRUE(WaitUntil([&] { return !ShowsPlaying(); })) << "the button turns back to play";
+    EXPECT_TRUE(EditAllowed());
+
+    // Pressed twice, the sound stops at once and the button is play again.
+    ASSERT_NO_FATAL_FAILURE(PressPlay());
+    ASSERT_TRUE(WaitUntil([&] { return ShowsPlaying(); }));
+    ASSERT_NO_FATAL_FAILURE(PressPlay());
+    EXPECT_FALSE(ShowsPlaying());
+    PullAudioUntilSilent(*mixer);
+    EXPECT_EQ(mixer->VoiceCount(), 0u);
+}
+
+// The file went from the show's folder after the instance was made: the
+// window says which file does not play, and the button is play again.
+TEST_F(AuditionTest, AFileThatNoLongerPlaysIsNamedAndTheButtonIsPlayAgain) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithOneInstance());
+    fs::remove(fs::path(ShowFolder()) / "sfx" / "bell.wav");
+    ASSERT_NO_FATAL_FAILURE(PressPlay());
+    ASSERT_TRUE(WaitUntil([&] { return steps.DialogTitle() == "Sound Effect Not Played"; }));
+    EXPECT_NE(controller->GetMessageDialog()->GetQmlObject()->property("text").toString().indexOf("bell.wav"), -1);
+    steps.AcceptDialog();
+    ASSERT_TRUE(WaitUntil([&] { return !ShowsPlaying(); })) << "the button is play again";
+    EXPECT_TRUE(EditAllowed());
+    EXPECT_EQ(Player().ShowEffectMixer()->VoiceCount(), 0u);
 }
 
 struct RefusedFile {

@@ -31,13 +31,66 @@ EditTool {
         close()
     }
 
-    width: Math.max(Math.round(panel.comboBoxWidth * 2.5), column.implicitWidth + 50)
-    height: column.implicitHeight + 50
+    // The widest instance name the field shows, with room for the arrow.
+    property real instanceTextWidth: 0
+
+    function measureInstances() {
+        let widest = 0
+        for (let row = 0; row < instanceNames.count; ++row) {
+            const entry = instanceNames.objectAt(row)
+            if (entry)
+                widest = Math.max(widest, instanceMetrics.advanceWidth(entry.displayname))
+        }
+        instanceTextWidth = widest
+    }
+
+    readonly property real fittedWidth: Math.max(Math.round(panel.comboBoxWidth * 2.5), column.implicitWidth + 50)
+    readonly property real fittedHeight: column.implicitHeight + 50
+
+    // EditTool fixes the size at completion; the content grows later (the
+    // models, the range and the fonts arrive after), so the fixed size
+    // follows the content.
+    function fitToContent() {
+        const w = Math.ceil(fittedWidth)
+        const h = Math.ceil(fittedHeight)
+        if (w <= 0 || h <= 0 || (w === width && h === height && minimumWidth === w && minimumHeight === h))
+            return
+        minimumWidth = 0
+        minimumHeight = 0
+        maximumWidth = 16777215
+        maximumHeight = 16777215
+        width = w
+        height = h
+        minimumWidth = w
+        maximumWidth = w
+        minimumHeight = h
+        maximumHeight = h
+    }
+    onFittedWidthChanged: fitToContent()
+    onFittedHeightChanged: fitToContent()
+
+    width: fittedWidth
+    height: fittedHeight
     title: (isEdit ? qsTr("Edit ") : qsTr("Create ")) + (ranged ? qsTr("Ambient Sound") : qsTr("Sound Effect Cue"))
     flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
     visible: false
 
     onWindowClosing: cueToolClosing()
+
+    FontMetrics {
+        id: instanceMetrics
+        font: instanceCombo.font
+        onFontChanged: tool.measureInstances()
+    }
+    Instantiator {
+        id: instanceNames
+        model: instanceCombo.model
+        delegate: QtObject {
+            required property string displayname
+        }
+        onObjectAdded: tool.measureInstances()
+        onObjectRemoved: tool.measureInstances()
+    }
 
     ColumnLayout {
         id: column
@@ -70,6 +123,8 @@ EditTool {
             id: instanceCombo
             objectName: "instanceInput"
             Layout.fillWidth: true
+            Layout.preferredWidth: Math.min(tool.instanceTextWidth + instanceMetrics.height * 4,
+                                            Screen.desktopAvailableWidth * 0.6)
             textRole: "displayname"
             valueRole: "sfxid"
         }

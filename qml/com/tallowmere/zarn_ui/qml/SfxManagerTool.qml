@@ -82,7 +82,33 @@ Window {
         }
     }
 
-    width: 800
+    // The widest source name and instance summary, so a row reads whole
+    // where the screen allows.
+    property real sourceTextWidth: 0
+    property real summaryTextWidth: 0
+
+    function measureRows() {
+        let widest = 0
+        for (let row = 0; row < sourceNames.count; ++row) {
+            const entry = sourceNames.objectAt(row)
+            if (entry)
+                widest = Math.max(widest, rowMetrics.advanceWidth(entry.displayname))
+        }
+        sourceTextWidth = widest
+        widest = 0
+        for (let row = 0; row < instanceIds.count; ++row) {
+            const entry = instanceIds.objectAt(row)
+            if (entry)
+                widest = Math.max(widest, rowMetrics.advanceWidth(entry.summary) + idMetrics.advanceWidth(entry.eventId))
+        }
+        summaryTextWidth = widest
+    }
+
+    // Columns of 40 % and 60 % of the window less its margins; a row adds
+    // its padding, the play button and the scroll bar to its texts.
+    readonly property real neededWidth: 40 + Math.max((sourceTextWidth + 30) / 0.4, (summaryTextWidth + 90) / 0.6)
+
+    width: Math.min(Math.max(800, Math.ceil(neededWidth)), Screen.desktopAvailableWidth * 0.9)
     height: 600
     minimumWidth: 640
     minimumHeight: 480
@@ -106,12 +132,33 @@ Window {
 
     ZarnTheme { id: theme }
 
+    FontMetrics {
+        id: rowMetrics
+        font: theme.default_font
+        onFontChanged: window.measureRows()
+    }
+    FontMetrics {
+        id: idMetrics
+        font.pixelSize: 12
+    }
     Instantiator {
         id: instanceIds
         model: instancePanel.model
         delegate: QtObject {
             required property string eventId
+            required property string summary
         }
+        onObjectAdded: window.measureRows()
+        onObjectRemoved: window.measureRows()
+    }
+    Instantiator {
+        id: sourceNames
+        model: sourcePanel.model
+        delegate: QtObject {
+            required property string displayname
+        }
+        onObjectAdded: window.measureRows()
+        onObjectRemoved: window.measureRows()
     }
 
     // A list on a bevelled panel, framed while it has the keyboard focus.
@@ -252,62 +299,52 @@ Window {
             }
 
             RowLayout {
+                objectName: "buttonRow"
                 Layout.fillWidth: true
                 spacing: 10
 
-            Item {
-                Layout.preferredWidth: leftColumn.width
-                Layout.preferredHeight: 50
+                // Under the source list, as it adds a source.
+                Item {
+                    Layout.preferredWidth: leftColumn.width
+                    Layout.minimumWidth: addFileButton.implicitWidth
+                    Layout.preferredHeight: addFileButton.implicitHeight
 
+                    FlatButton {
+                        id: addFileButton
+                        objectName: "addFileButton"
+                        text: qsTr("Add File...")
+                        onClicked: addFileDialog.open()
+                    }
+                }
                 FlatButton {
-                    id: addFileButton
-                    objectName: "addFileButton"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Add File...")
-                    onClicked: addFileDialog.open()
+                    id: createButton
+                    objectName: "createButton"
+                    text: qsTr("Create")
+                    enabled: window.enableCreationButton()
+                    onClicked: window.requestCreate()
                 }
-            }
-
-            Item {
-                Layout.alignment: Qt.AlignRight
-                Layout.preferredWidth: rightColumn.width
-                Layout.preferredHeight: 50
-
-                RowLayout {
-                    anchors.fill: parent
-                    spacing: 10
-
-                    FlatButton {
-                        id: createButton
-                        objectName: "createButton"
-                        text: qsTr("Create")
-                        enabled: window.enableCreationButton()
-                        onClicked: window.requestCreate()
-                    }
-                    FlatButton {
-                        id: editButton
-                        objectName: "editButton"
-                        text: qsTr("Edit")
-                        enabled: window.enableModificationButtons()
-                        onClicked: window.requestEdit()
-                    }
-                    FlatButton {
-                        id: deleteButton
-                        objectName: "deleteButton"
-                        text: qsTr("Delete")
-                        enabled: window.enableModificationButtons()
-                        onClicked: window.requestDelete()
-                    }
-                    Item { Layout.fillWidth: true }
-                    FlatButton {
-                        id: closeButton
-                        objectName: "closeButton"
-                        text: qsTr("Close")
-                        isDefault: true
-                        onClicked: window.close()
-                    }
+                FlatButton {
+                    id: editButton
+                    objectName: "editButton"
+                    text: qsTr("Edit")
+                    enabled: window.enableModificationButtons()
+                    onClicked: window.requestEdit()
                 }
-            }
+                FlatButton {
+                    id: deleteButton
+                    objectName: "deleteButton"
+                    text: qsTr("Delete")
+                    enabled: window.enableModificationButtons()
+                    onClicked: window.requestDelete()
+                }
+                Item { Layout.fillWidth: true }
+                FlatButton {
+                    id: closeButton
+                    objectName: "closeButton"
+                    text: qsTr("Close")
+                    isDefault: true
+                    onClicked: window.close()
+                }
             }
         }
     }
@@ -402,7 +439,7 @@ Window {
             readonly property bool isCurrent: ListView.isCurrentItem
 
             width: view ? view.rowWidth : 0
-            height: 40
+            height: Math.max(40, summaryText.implicitHeight + 10)
             color: isCurrent ? Qt.lighter(theme.default_bg_color, 1.3) : theme.default_bg_color
 
             function select() {
@@ -431,10 +468,13 @@ Window {
                     color: "gray"
                     font.pixelSize: 12
                 }
+                // Wraps where the screen holds no wider window.
                 RowText {
+                    id: summaryText
                     objectName: "summaryText"
                     Layout.fillWidth: true
-                    Layout.fillHeight: true
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
                     text: instance.summary
                     color: "white"
                     font: theme.default_font

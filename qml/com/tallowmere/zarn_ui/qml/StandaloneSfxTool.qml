@@ -24,7 +24,21 @@ EditTool {
     property alias fadeOut: fadeOutField.text
     property alias loop: loopBox.checked
     property bool isNameDirty: false
-    property int prefColumnWidth: 200
+    // Wide enough for the longest source name, in the field and the list.
+    property int prefColumnWidth: Math.min(Math.max(Math.ceil(effectMetrics.averageCharacterWidth * 28),
+                                                    Math.ceil(effectTextWidth + effectMetrics.height * 4)),
+                                           Math.round(Screen.desktopAvailableWidth * 0.6))
+    property real effectTextWidth: 0
+
+    function measureEffects() {
+        let widest = 0
+        for (let row = 0; row < effectNames.count; ++row) {
+            const entry = effectNames.objectAt(row)
+            if (entry)
+                widest = Math.max(widest, effectMetrics.advanceWidth(entry.displayname))
+        }
+        effectTextWidth = widest
+    }
 
     signal createRequest(string name, string outputPath, int outputPathIndex, string effectId, int effectIdIndex,
                          real volume, real pan, int reverb, int fadeIn, int fadeOut, int repeats)
@@ -90,8 +104,33 @@ EditTool {
     title: (isEdit ? qsTr("Edit ") : qsTr("Create ")) + qsTr("Instance")
     flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
     modality: Qt.ApplicationModal
-    width: form.implicitWidth + 50
-    height: form.implicitHeight + 50
+    readonly property real fittedWidth: form.implicitWidth + 50
+    readonly property real fittedHeight: form.implicitHeight + 50
+
+    // EditTool fixes the size at completion; the content grows later (the
+    // models, the range and the fonts arrive after), so the fixed size
+    // follows the content.
+    function fitToContent() {
+        const w = Math.ceil(fittedWidth)
+        const h = Math.ceil(fittedHeight)
+        if (w <= 0 || h <= 0 || (w === width && h === height && minimumWidth === w && minimumHeight === h))
+            return
+        minimumWidth = 0
+        minimumHeight = 0
+        maximumWidth = 16777215
+        maximumHeight = 16777215
+        width = w
+        height = h
+        minimumWidth = w
+        maximumWidth = w
+        minimumHeight = h
+        maximumHeight = h
+    }
+    onFittedWidthChanged: fitToContent()
+    onFittedHeightChanged: fitToContent()
+
+    width: fittedWidth
+    height: fittedHeight
 
     onEffectTextChanged: followEffectText()
     onIsNameDirtyChanged: followEffectText()
@@ -100,6 +139,21 @@ EditTool {
         toolClosing()
     }
     Component.onCompleted: followEffectText()
+
+    FontMetrics {
+        id: effectMetrics
+        font: effectCombo.font
+        onFontChanged: tool.measureEffects()
+    }
+    Instantiator {
+        id: effectNames
+        model: effectCombo.model
+        delegate: QtObject {
+            required property string displayname
+        }
+        onObjectAdded: tool.measureEffects()
+        onObjectRemoved: tool.measureEffects()
+    }
 
     FocusScope {
         anchors.fill: parent
