@@ -70,30 +70,31 @@ std::optional<CurrentShow> ReadCurrentShow(const std::string& dataFolder) {
 
 bool MakeCurrentShow(const std::string& dataFolder, const std::string& folderName, const QString& showName,
                      const QString& customerName) {
-    {
-        QSettings settings(SettingsPath(dataFolder), QSettings::IniFormat);
-        const QString previous = settings.value(QStringLiteral("CurrentShow/folderName")).toString();
-        const QString next = QString::fromStdString(folderName);
-        if (previous != next) {
-            const auto keptGroup = [](const QString& folder) { return QStringLiteral("ShowIdentity/") + folder + '/'; };
-            for (const char* name : kShowIdentityKeys) {
-                const QString key = QString::fromLatin1(name);
-                const QString current = QStringLiteral("CurrentShow/") + key;
-                if (!previous.isEmpty() && settings.contains(current)) {
-                    settings.setValue(keptGroup(previous) + key, settings.value(current));
-                }
-                settings.remove(current);
-                const QString kept = keptGroup(next) + key;
-                if (settings.contains(kept)) {
-                    settings.setValue(current, settings.value(kept));
-                    settings.remove(kept);
-                }
+    QSettings settings(SettingsPath(dataFolder), QSettings::IniFormat);
+    const QString previous = settings.value(QStringLiteral("CurrentShow/folderName")).toString();
+    const QString next = QString::fromStdString(folderName);
+    if (previous != next) {
+        const auto keptGroup = [](const QString& folder) { return QStringLiteral("ShowIdentity/") + folder + '/'; };
+        for (const char* name : kShowIdentityKeys) {
+            const QString key = QString::fromLatin1(name);
+            const QString current = QStringLiteral("CurrentShow/") + key;
+            if (!previous.isEmpty() && settings.contains(current)) {
+                settings.setValue(keptGroup(previous) + key, settings.value(current));
+            }
+            settings.remove(current);
+            const QString kept = keptGroup(next) + key;
+            if (settings.contains(kept)) {
+                settings.setValue(current, settings.value(kept));
+                settings.remove(kept);
             }
         }
-        settings.sync();
-        if (settings.status() != QSettings::NoError) return false;
     }
-    return WriteCurrentShow(dataFolder, folderName, showName, customerName);
+    // One write: the file never holds the identities moved but the old show.
+    settings.setValue(QStringLiteral("CurrentShow/folderName"), next);
+    settings.setValue(QStringLiteral("CurrentShow/showName"), showName);
+    settings.setValue(QStringLiteral("CurrentShow/customerName"), customerName);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 bool WriteCurrentShow(const std::string& dataFolder, const std::string& folderName, const QString& showName,
