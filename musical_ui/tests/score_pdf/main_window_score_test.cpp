@@ -272,9 +272,19 @@ TEST_F(MainWindowScore, EachPageShowsUnderItsOwnNumberAndAMissingPageShowsNone) 
         showsItsOwnPage(turn.asked);
     }
 
-    // The Ballad plays on from page 3 into page 4.
+    // The Ballad plays on from page 3 into page 4 (tick 8640), from a beat
+    // before it: from page 3's start its vamp would take some 800 clocks,
+    // more than a busy machine steps in the time a page may take to show.
+    // Stepped until the music is heard there, then the view is waited for.
     ASSERT_EQ(Player().GetCurrentSongNumber(), "2");
-    ASSERT_TRUE(playUntilPage(4));
+    constexpr unsigned int kBalladPage4 = 8640;
+    Player().Seek(kBalladPage4 - 480);
+    for (int clock = 0; clock < 200 && Player().Engine().GetHeardTick() < kBalladPage4; ++clock) {
+        engine.Step(Player(), 1);
+    }
+    ASSERT_GE(Player().Engine().GetHeardTick(), kBalladPage4);
+    ASSERT_EQ(Player().GetCurrentSongNumber(), "2");
+    ASSERT_TRUE(WaitUntil([&] { return Score()->property("currentIndex").toInt() == 3; }));
     EXPECT_TRUE(WaitUntil([&] { return Score()->property("currentImage1").toString().isEmpty(); }));
     EXPECT_TRUE(front->property("source").toUrl().isEmpty());
     EXPECT_EQ(paintedPage(), 0);
