@@ -282,6 +282,28 @@ const std::vector<Case> kCases = {
          EXPECT_THAT(pages, ElementsAre(std::pair{kBar, 1u}, std::pair{1920 + kBar, 2u}));
          EXPECT_TRUE(Warned(song, "turn no page"));
      }},
+    {"pitched voices transpose over the whole keyboard, percussion keeps its keys",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "Horn", 2);
+         Voice(midi, "Drums", 9);
+         // The file's own range controllers are its music, not the show's range.
+         midi.AddTrack().TrackName("Synth").ControlChange(0, 4, 28, 60).ControlChange(0, 4, 29, 72).NoteOn(0, 4, 60, 90);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         const zarn_midi::SongData imported = packaging_test::ImportSong(song.smf);
+         std::vector<std::pair<std::string, std::pair<uint8_t, uint8_t>>> ranges;
+         for (const auto& [id, track] : imported.GetVoiceData().GetTracks()) {
+             ranges.emplace_back(track->GetTrackName(), track->GetRange());
+         }
+         using Range = std::pair<uint8_t, uint8_t>;
+         // By channel: the horn on 3, the synth on 5, the drums on 10.
+         EXPECT_THAT(ranges, ElementsAre(std::pair{std::string("Horn"), Range{0, 127}},
+                                         std::pair{std::string("Synth"), Range{0, 127}},
+                                         std::pair{std::string("Drums"), Range{255, 255}}));
+     }},
     {"without a page track an empty one is made",
      [] {
          SmfWriter midi(kPpqn);

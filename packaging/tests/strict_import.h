@@ -48,7 +48,8 @@ struct StrictEvent {
 };
 
 // A track as the strict reader gives it: its name and its voice messages in
-// the reader's list order.
+// the reader's list order, but for the range controllers (28 and 29) at tick
+// 0, which the import takes as the track's transposition range, not music.
 struct StrictTrack {
     std::string name;
     std::vector<StrictEvent> events;
@@ -63,6 +64,9 @@ inline std::vector<StrictTrack> StrictTracks(const std_midi::MIDIFile& file) {
         for (const auto& packet : track->GetPackets()) {
             tick += packet.delta_time();
             for (const auto& message : packet.voice_messages()) {
+                const bool range = tick == 0 && message.GetCode() == 0xB0 &&
+                                   (message.GetData1() == 28 || message.GetData1() == 29);
+                if (range) continue;
                 out.events.push_back({tick, message.GetCode(), message.GetData1(), message.GetData2()});
                 if (message.GetCode() == 0x90 && message.GetData2() > 0) ++out.notes;
             }

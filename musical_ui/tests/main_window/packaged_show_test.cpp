@@ -1,14 +1,18 @@
 // A show made by the packager from MIDI files as a notation program writes
 // them opens in the real window, and Play plays its first song from bar 1:
-// the file's first note is the first thing heard, on its own channel.
+// the file's first note is the first thing heard, on its own channel. The
+// director's transposition moves its pitched voices and not its drums.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
 #include <filesystem>
 #include <string>
 
 #include "musical_ui/Sources/current_show.h"
-#include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "musical_ui/tests/main_window/walkthrough_fixture.h"
 #include "packaging/Sources/show/show_packager.h"
 #include "packaging/Sources/smf/smf_writer.h"
 
@@ -17,7 +21,7 @@ namespace {
 
 using packaging::SmfWriter;
 
-class PackagedShow : public MainWindowFixture {
+class PackagedShow : public WalkthroughFixture {
 protected:
     // Two songs of one bar each in 3/4; the first note on beat 1 of bar 1.
     void MakeCurrent() {
@@ -54,6 +58,18 @@ protected:
         }
         return notes;
     }
+
+    // Rows of the event list of one type.
+    int Rows(const QString& type) {
+        auto* model = qvariant_cast<QAbstractItemModel*>(Property("eventListModel"));
+        if (!model) return 0;
+        const int typeRole = model->roleNames().key("type", -1);
+        int rows = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->data(model->index(row, 0), typeRole).toString() == type) ++rows;
+        }
+        return rows;
+    }
 };
 
 TEST_F(PackagedShow, OpensAndPlaysItsFirstSongFromBarOne) {
@@ -73,6 +89,35 @@ TEST_F(PackagedShow, OpensAndPlaysItsFirstSongFromBarOne) {
     EXPECT_EQ(notes[1], (std::pair{2, 67}));
     ASSERT_TRUE(DrainBus());
     EXPECT_EQ(Property("measure").toString(), "0001");
+}
+
+// The edit bar's Transpose over the whole song, two half steps up, as the
+// director makes it: the horn sounds a tone higher, the drum on its own key.
+TEST_F(PackagedShow, TheTransposeToolMovesTheHornAndNotTheDrums) {
+    MakeCurrent();
+    Open();
+    ASSERT_TRUE(DrainBus());
+    Click(Item(window, "transposeButton"));
+    QQuickWindow* tool = ToolWindowOf('C');
+    ASSERT_NE(tool, nullptr);
+    Click(Item(tool, "selectAllButton"));
+    QObject* halfSteps = tool->findChild<QObject*>(QStringLiteral("transposeHalfStepsInput"));
+    ASSERT_NE(halfSteps, nullptr);
+    auto* up = halfSteps->findChild<QQuickItem*>(QStringLiteral("incrementButton"));
+    Click(up);
+    Click(up);
+    Click(Item(tool, "okButton"));
+    ASSERT_TRUE(WaitUntil([&] { return Rows(QStringLiteral("Transpose")) == 1; })) << "no transposition was made";
+
+    Emit(window, "play");
+    ASSERT_TRUE(Is(PlayerState::Playing));
+    for (int i = 0; i < 200 && NotesHeard().size() < 2; ++i) engine.Step(Player(), 4);
+    const auto notes = NotesHeard();
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[0], (std::pair{9, 36}));
+    EXPECT_EQ(notes[1], (std::pair{2, 69}));
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(Property("transpose").toString(), "+2");
 }
 
 }  // namespace

@@ -109,6 +109,19 @@ uint32_t WriteChannelEvents(SmfTrack& track, const std::vector<const SmfEvent*>&
     return last;
 }
 
+// A pitched voice follows the show's transposition over the whole keyboard
+// (a note pushed past it folds back an octave); percussion keeps its keys,
+// which name drums, not pitches. Written at tick 0, where the import takes
+// the range from; the file's own music starts after the lead-in.
+void WriteTranspositionRange(SmfTrack& track, uint8_t channel) {
+    constexpr uint8_t kPercussion = 9;
+    constexpr uint8_t kRangeLow = 28;
+    constexpr uint8_t kRangeHigh = 29;
+    if (channel == kPercussion) return;
+    const auto status = static_cast<uint8_t>(0xB0 | channel);
+    track.Channel(0, status, kRangeLow, 0).Channel(0, status, kRangeHigh, 127);
+}
+
 std::string TrackList(const std::vector<TrackInfo>& infos, const std::vector<size_t>& tracks) {
     std::string list;
     for (size_t k = 0; k < tracks.size(); ++k) {
@@ -200,6 +213,7 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     for (const VoiceChannel& voice : voices) {
         SmfTrack& track = writer.AddTrack();
         track.TrackName(voice.name + " @p 1 @ch " + std::to_string(voice.channel + 1));
+        WriteTranspositionRange(track, voice.channel);
         track.EndOfTrack(WriteChannelEvents(track, voice.events, leadIn));
         song.tracks.push_back({voice.name, voice.channel, voice.program, voice.noteCount});
         song.noteCount += voice.noteCount;

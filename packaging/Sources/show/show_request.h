@@ -23,8 +23,14 @@ struct ShowRequest {
     std::string showName;
     std::string customerName;
     std::vector<SongChoice> songs;
-    // A score archive (".score") or a folder of page images; empty for none.
+    // A score archive (".score"), a PDF score or a folder of page images;
+    // empty for none.
     std::string score;
+    // Where each page of the score begins, in page order, as the director
+    // types it: "SONG:BAR" entries (the song's place in the show from 1, the
+    // bar number as the song counts it) separated by commas or spaces, such
+    // as "1:1, 1:17, 2:1". Empty: the files' own page tracks turn the pages.
+    std::string pageTurns;
     // Sound-effect definitions for "@sfx", "@ambs" and "@ambe"; empty for none.
     std::string sfxFolder;
     // The show folder to make.
