@@ -96,6 +96,7 @@ packaging::ShowRequest NewShowController::Request_(std::vector<std::string>& ref
     request.showName = qmlObject->property("showName").toString().trimmed().toStdString();
     request.customerName = qmlObject->property("customerName").toString().trimmed().toStdString();
     request.score = qmlObject->property("scorePath").toString().trimmed().toStdString();
+    request.pageTurns = qmlObject->property("pageTurns").toString().trimmed().toStdString();
     request.sfxFolder = qmlObject->property("sfxFolder").toString().trimmed().toStdString();
     QVariant choices;
     QMetaObject::invokeMethod(qmlObject, "songChoices", Q_RETURN_ARG(QVariant, choices));

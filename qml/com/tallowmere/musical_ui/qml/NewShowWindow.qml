@@ -8,7 +8,9 @@ import com.tallowmere.musical_ui
 
 // A new show from the operator's MIDI files: choose files or a folder of
 // them, arrange the songs (order, titles, attacca, skip), name the show, add
-// a score or sound effects if there are any, and Make (the default: Return).
+// a score (a PDF, a score archive or a folder of page images) with where
+// each page begins, or sound effects if there are any, and Make (the
+// default: Return).
 // The controller adds the songs it has read (addSong), reads the choices
 // back (songChoices), and fills the progress and the refusals; the window
 // keeps every choice for another try. Escape is Cancel.
@@ -18,6 +20,7 @@ FittedWindow {
     property alias showName: nameField.text
     property alias customerName: customerField.text
     property alias scorePath: scoreField.text
+    property alias pageTurns: pageTurnsField.text
     property alias sfxFolder: sfxField.text
     property alias songModel: songs
     property bool busy: false
@@ -101,9 +104,9 @@ FittedWindow {
     Platform.FileDialog {
         id: scoreDialog
         objectName: "scoreDialog"
-        title: "Choose a Score Archive"
+        title: "Choose a Score"
         fileMode: Platform.FileDialog.OpenFile
-        nameFilters: ["Score archives (*.score)", "All files (*)"]
+        nameFilters: ["Scores (*.pdf *.score)", "PDF scores (*.pdf)", "Score archives (*.score)", "All files (*)"]
         folder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: scoreField.text = decodeURIComponent(String(file).replace(/^file:\/\//, ""))
     }
@@ -294,7 +297,7 @@ FittedWindow {
                 spacing: 6
                 FlatButton {
                     objectName: "scoreFileButton"
-                    text: "Archive..."
+                    text: "File..."
                     onClicked: scoreDialog.open()
                 }
                 FlatButton {
@@ -302,6 +305,26 @@ FittedWindow {
                     text: "Page Folder..."
                     onClicked: pagesDialog.open()
                 }
+            }
+            Text { text: "Page turns (optional)"; font: theme.default_font; color: theme.default_text_color }
+            RecessedTextInput {
+                id: pageTurnsField
+                objectName: "pageTurnsField"
+                Layout.fillWidth: true
+                Layout.columnSpan: 2
+                font: theme.default_font
+            }
+            Item { implicitWidth: 1; implicitHeight: 1 }
+            Text {
+                objectName: "pageTurnsHint"
+                Layout.fillWidth: true
+                Layout.columnSpan: 2
+                Layout.preferredWidth: 0
+                text: "Where each score page begins, as song:bar in the show's order: 1:1, 1:17, 2:1 starts page 2 at bar 17 of the first song and page 3 with the second song."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: theme.default_font
+                color: theme.dim_text_color
             }
             Text { text: "Sound effects (optional)"; font: theme.default_font; color: theme.default_text_color }
             RecessedTextInput {
