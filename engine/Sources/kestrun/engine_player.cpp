@@ -183,7 +183,9 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
                 // The cues on the end tick itself: heard where the music
                 // ends, after those of the last span and before any of an
                 // attacca song.
-                sfxTrack_->OnMusicEnd(step.from, stepDelayMs_);
+                // At the end's place in this buffer's clock.
+                const double microsecondsPerTick = lastClockTime_ * 1e6 / static_cast<double>(ticksPerClock);
+                sfxTrack_->OnMusicEnd(step.from, stepDelayMs_, {step.from, playedMicroseconds, microsecondsPerTick});
                 const unsigned int end = flow_.GetEndTickIndex();
                 const std::vector<CL::Osc> endCues = flow_.OscCuesBetween(end, end + 1);
                 cues.insert(cues.end(), endCues.begin(), endCues.end());
@@ -204,7 +206,6 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
         }
         flow_.RequeueCaesuraCount(step.from);
         if (step.to <= step.from) continue;
-        sfxTrack_->OnSpan(step.from, step.to, stepDelayMs_);
         const std::vector<CL::Osc> spanCues = flow_.OscCuesBetween(step.from, step.to);
         cues.insert(cues.end(), spanCues.begin(), spanCues.end());
 
@@ -237,6 +238,8 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
         // length this buffer plays with.
         const double microsecondsPerTick = lastClockTime_ * 1e6 / static_cast<double>(ticksPerClock);
         buffer.SetEventTiming({step.from, playedMicroseconds, microsecondsPerTick});
+        // The span's effects start where its notes play, each at its tick.
+        sfxTrack_->OnSpan(step.from, step.to, stepDelayMs_, {step.from, playedMicroseconds, microsecondsPerTick});
         playedMicroseconds += static_cast<double>(step.to - step.from) * microsecondsPerTick;
         const signed char semitones = ClampTransposition(transposition);
         const signed char previous = ClampTransposition(lastTransposition_);

@@ -72,7 +72,7 @@ void SfxCueTrack::CollectFires_(unsigned int from, unsigned int to, std::vector<
     const auto first = std::lower_bound(effects_.begin(), effects_.end(), from,
                                         [](const CL::Sfx& e, unsigned int tick) { return e.abs_time() < tick; });
     for (auto it = first; it != effects_.end() && it->abs_time() < to; ++it) {
-        if (Allowed_(it->sfx_properties().effectId(), *cues_)) calls.push_back({Call::Kind::Fire, *it, {}});
+        if (Allowed_(it->sfx_properties().effectId(), *cues_)) calls.push_back({Call::Kind::Fire, it->abs_time(), *it, {}});
     }
 }
 
@@ -100,7 +100,7 @@ void SfxCueTrack::Collect_(unsigned int from, unsigned int to, std::vector<Call>
         }
         for (auto it = active_.begin(); it != active_.end();) {
             if (it->end <= from) {
-                calls.push_back({Call::Kind::End, {}, *it});
+                calls.push_back({Call::Kind::End, from, {}, *it});
                 it = active_.erase(it);
             } else {
                 ++it;
@@ -118,7 +118,7 @@ void SfxCueTrack::Collect_(unsigned int from, unsigned int to, std::vector<Call>
             if (stays) {
                 ++it;
             } else {
-                calls.push_back({Call::Kind::End, {}, *it});
+                calls.push_back({Call::Kind::End, from, {}, *it});
                 it = active_.erase(it);
             }
         }
@@ -129,13 +129,14 @@ void SfxCueTrack::Collect_(unsigned int from, unsigned int to, std::vector<Call>
     for (Region& region : entering) {
         if (!Allowed_(region.event.sfx_properties().effectId(), cues)) continue;
         active_.push_back(region);
-        calls.push_back({Call::Kind::Start, {}, std::move(region)});
+        const unsigned int start = std::max(region.start, from);
+        calls.push_back({Call::Kind::Start, start, {}, std::move(region)});
     }
     contiguous_ = true;
     lastTo_ = to;
 }
 
-void SfxCueTrack::OnSpan(unsigned int from, unsigned int to, int delayMs) {
+void SfxCueTrack::OnSpan(unsigned int from, unsigned int to, int delayMs, const EventTiming& timing) {
     if (to <= from) return;
     std::vector<Call> calls;
     std::uint64_t generation = 0;
@@ -152,10 +153,10 @@ void SfxCueTrack::OnSpan(unsigned int from, unsigned int to, int delayMs) {
         Collect_(from, to, calls);
         generation = generation_;
     }
-    Dispatch_(calls, delayMs, generation);
+    Dispatch_(calls, delayMs, timing, generation);
 }
 
-void SfxCueTrack::OnMusicEnd(unsigned int end, int delayMs) {
+void SfxCueTrack::OnMusicEnd(unsigned int end, int delayMs, const EventTiming& timing) {
     std::vector<Call> calls;
     std::uint64_t generation = 0;
     {
@@ -171,18 +172,20 @@ void SfxCueTrack::OnMusicEnd(unsigned int end, int delayMs) {
         CollectFires_(end, end + 1, calls);
         // The regions still entered end with the music: no span after it
         // would end them, and the song's end stops nothing by itself.
-        for (Region& region : active_) calls.push_back({Call::Kind::End, {}, std::move(region)});
+        for (Region& region : active_) calls.push_back({Call::Kind::End, end, {}, std::move(region)});
         active_.clear();
         contiguous_ = false;
         generation = generation_;
     }
-    Dispatch_(calls, delayMs, generation);
+    Dispatch_(calls, delayMs, timing, generation);
 }
 
-void SfxCueTrack::Dispatch_(std::vector<Call>& calls, int delayMs, std::uint64_t generation) {
+void SfxCueTrack::Dispatch_(std::vector<Call>& calls, int delayMs, const EventTiming& timing,
+                            std::uint64_t generation) {
     if (calls.empty()) return;
-    const unsigned delay = delayMs < 0 ? 0U : static_cast<unsigned>(delayMs);
+    const unsigned ahead = delayMs < 0 ? 0U : static_cast<unsigned>(delayMs);
     for (Call& call : calls) {
+        const unsigned delay = ahead + (timing.DelayOf(call.tick) + 500U) / 1000U;
         if (delay == 0) {
             Run_(call, 0, generation);
             continue;

@@ -5,8 +5,9 @@
 //
 // Each rendered span [from, to) fires the effects whose tick lies in it and
 // starts or ends the ambient regions the playhead enters or leaves, after the
-// step's delay (the OSC rule: buffers ahead x clock time) on the engine's
-// timer service; a delay of 0 calls at once. Every pass through a repeat
+// step's delay (the OSC rule: buffers ahead x clock time) plus the cue's
+// place inside its MIDI clock (the span's timing, as its notes have it), on
+// the engine's timer service; a delay of 0 calls at once. Every pass through a repeat
 // fires again; a cut is never rendered, so it fires nothing. An effect on
 // the song's end tick fires when the music ends there by itself (OnMusicEnd).
 //
@@ -25,6 +26,7 @@
 #include "core/Sources/changelog/sfx.h"
 #include "core/Sources/changelog/sfx_ambient.h"
 #include "engine/Sources/kestrun/sfx_cues.h"
+#include "midi/Sources/buffers/event_timing.h"
 #include "midi/Sources/platform/timer_service.h"
 #include "zarn_kestrun_export.h"
 
@@ -47,13 +49,15 @@ public:
     void LoadSong(const std::string& songNumber);
     // The same with given events.
     void Load(std::vector<CL::Sfx> effects, std::vector<CL::SfxAmbient> regions);
-    // The span [from, to) was rendered; its cues are due delayMs from now.
-    void OnSpan(unsigned int from, unsigned int to, int delayMs);
+    // The span [from, to) was rendered; its cues are due delayMs from now,
+    // each at its tick's place in the clock by the span's timing (the
+    // default: all at the clock's start).
+    void OnSpan(unsigned int from, unsigned int to, int delayMs, const EventTiming& timing = {});
     // The music played up to the song's end tick and ended there by itself:
     // the effects on that tick, which no span [from, end) holds, are due
     // delayMs from now, and the ambient regions still entered end then.
     // Once per time the music ends.
-    void OnMusicEnd(unsigned int end, int delayMs);
+    void OnMusicEnd(unsigned int end, int delayMs, const EventTiming& timing = {});
     // The music ended by itself and the show goes on to the next song: the
     // cues still pending fire and nothing is stopped; the playhead is in no
     // region. LoadSong follows.
@@ -75,6 +79,7 @@ private:
     };
     struct Call {
         enum class Kind { Fire, Start, End } kind;
+        unsigned int tick = 0;  // where it falls in the span it was collected in
         // Copies: a reload may replace the originals while a cue is pending.
         CL::Sfx effect;  // Fire
         Region region;   // Start, End
@@ -88,9 +93,9 @@ private:
     void WarnNoCuesOnce_();
     bool Allowed_(const std::string& effectId, SfxCues& cues);
     void Run_(const Call& call, unsigned delayMs, std::uint64_t generation);
-    // Runs the calls after the delay (at once for 0), unless cancelled
-    // since the generation; no lock held.
-    void Dispatch_(std::vector<Call>& calls, int delayMs, std::uint64_t generation);
+    // Runs each call after the delay and its tick's place in the span (at
+    // once for 0), unless cancelled since the generation; no lock held.
+    void Dispatch_(std::vector<Call>& calls, int delayMs, const EventTiming& timing, std::uint64_t generation);
 
     std::shared_ptr<midi_platform::TimerService> timers_;
     std::mutex fireMutex_;  // held while a cue is called; taken before mutex_

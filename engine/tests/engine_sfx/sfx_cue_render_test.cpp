@@ -102,6 +102,22 @@ std::vector<Row> Rows() {
              EXPECT_NEAR(h.MsOf("fire a1 60"), 4800 - 1920, 20);
          },
          V{"fire a1 60"}},
+        // One tick a millisecond: 10 ticks into its clock is 10 ms after the
+        // clock's start, where the notes of that tick play.
+        {"an effect inside a clock is due at its own tick, not the clock's start",
+         [] { return WithSongTwo(BeatLog().Sfx(4810, A(), "a1")); },
+         [](Harness& h) {
+             h.Play();
+             h.PlayTo(6000);
+         },
+         V{"fire a1 70"}},
+        {"an ambient region starting inside a clock starts at its tick",
+         [] { return WithSongTwo(BeatLog().Ambient(4805, 5760, B(), "b1")); },
+         [](Harness& h) {
+             h.Play();
+             h.PlayTo(7000);
+         },
+         V{"start b1 65", "end b1 60"}},
         {"each pass of a repeat fires again",
          [] { return WithSongTwo(BeatLog().Repeat(1920, 3840, 2).Sfx(1920, A(), "a1")); },
          [](Harness& h) {
