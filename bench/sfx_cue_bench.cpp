@@ -1,9 +1,11 @@
 // The engine's sound-effect cues: what one render step adds, in a song with
 // 1,000 one-shot effects (and 100 ambient regions), the playhead moving one
-// MIDI clock (20 ticks) a step through the whole song. Goal: under 2 us a
-// step. The timers accept and drop their cues, so only the step is timed.
+// MIDI clock (20 ticks) a step through the whole song, the buffer of three
+// steps before heard at each. Goal: under 2 us a step. The timers accept
+// and drop their cues, so only the step is timed.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +60,13 @@ void BM_RenderStep(benchmark::State& state) {
     }
     track.Load(sfx, ambient);
     unsigned int tick = 0;
+    std::uint64_t fill = 0;
+    // Each step's buffer is heard three buffers later, as the engine's ring
+    // plays it; the heard cues go to the timers at their place in the clock
+    // (1 ms a tick).
     for (auto _ : state) {
-        track.OnSpan(tick, tick + kTicksPerClock, 60);
+        track.OnSpan(tick, tick + kTicksPerClock, ++fill, {tick, 0.0, 1000.0});
+        if (fill > 3) track.Heard(fill - 3);
         tick += kTicksPerClock;
         if (tick >= kSongEnd) tick = 0;  // a jump back: compared afresh once
     }

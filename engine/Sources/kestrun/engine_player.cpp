@@ -138,10 +138,7 @@ void EnginePlayer::FillBuffer_(MidiBuffer& buffer) {
         buffer.SetIsLastBuffer(true);
         return;
     }
-    const std::uint64_t sent = sentSeq_.load();
-    const std::uint64_t ahead = fillSeq_ > sent ? fillSeq_ - sent : 0;
     ++fillSeq_;
-    stepDelayMs_ = static_cast<int>(std::lround(static_cast<double>(ahead) * lastClockTime_ * 1000.0));
     if (!FillSpans_(buffer)) {
         buffer.SetIsLastBuffer(true);
         return;
@@ -183,9 +180,17 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
                 // The cues on the end tick itself: heard where the music
                 // ends, after those of the last span and before any of an
                 // attacca song.
-                // At the end's place in this buffer's clock.
                 const double microsecondsPerTick = lastClockTime_ * 1e6 / static_cast<double>(ticksPerClock);
-                sfxTrack_->OnMusicEnd(step.from, stepDelayMs_, {step.from, playedMicroseconds, microsecondsPerTick});
+                const bool bufferPlays = played > 0 || (CurrentSongIsAttacca() && !Neighbour_(+1).empty());
+                if (bufferPlays || fillSeq_ < 2) {
+                    // At the end's place in this buffer's clock.
+                    sfxTrack_->OnMusicEnd(step.from, fillSeq_, {step.from, playedMicroseconds, microsecondsPerTick});
+                } else {
+                    // This buffer plays nothing and is never heard: the end
+                    // is where the buffer before it ends, a clock after its
+                    // start.
+                    sfxTrack_->OnMusicEnd(step.from, fillSeq_ - 1, {step.from, lastClockTime_ * 1e6, microsecondsPerTick});
+                }
                 const unsigned int end = flow_.GetEndTickIndex();
                 const std::vector<CL::Osc> endCues = flow_.OscCuesBetween(end, end + 1);
                 cues.insert(cues.end(), endCues.begin(), endCues.end());
@@ -239,7 +244,7 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
         const double microsecondsPerTick = lastClockTime_ * 1e6 / static_cast<double>(ticksPerClock);
         buffer.SetEventTiming({step.from, playedMicroseconds, microsecondsPerTick});
         // The span's effects start where its notes play, each at its tick.
-        sfxTrack_->OnSpan(step.from, step.to, stepDelayMs_, {step.from, playedMicroseconds, microsecondsPerTick});
+        sfxTrack_->OnSpan(step.from, step.to, fillSeq_, {step.from, playedMicroseconds, microsecondsPerTick});
         playedMicroseconds += static_cast<double>(step.to - step.from) * microsecondsPerTick;
         const signed char semitones = ClampTransposition(transposition);
         const signed char previous = ClampTransposition(lastTransposition_);
@@ -315,7 +320,6 @@ void EnginePlayer::OnClockIsActive() {
     PlayThroughCancelledHold_();
     MidiBuffer& buffer = output_->GetPlayBuffer();
     if (!buffer.GetHasData()) return;
-    ++sentSeq_;
     BufferInfo info;
     std::vector<HeardCues> heard;
     bool placed = false;
@@ -343,6 +347,7 @@ void EnginePlayer::OnClockIsActive() {
     }
     if (placed) EnsureGuiIsCurrent();
     HandOver_(heard);
+    sfxTrack_->Heard(info.fill);
 }
 
 std::vector<EnginePlayer::HeardCues> EnginePlayer::TakeCuesHeardBy_(std::uint64_t fill) {
@@ -416,6 +421,7 @@ void EnginePlayer::OnStopped() {
         std::lock_guard lock(infoMutex_);
         heard = TakeCuesHeardBy_(std::numeric_limits<std::uint64_t>::max());
     }
+    sfxTrack_->Heard(std::numeric_limits<std::uint64_t>::max());
     if (end != RunEnd::EndOfSong) HandOver_(heard);
     if (end == RunEnd::Caesura) {
         if (GetUserCanceledCaesura() && flow_.HasPendingCaesura()) {
@@ -512,7 +518,6 @@ void EnginePlayer::StartRun_() {
         attaccaPending_ = false;
         runEnd_ = RunEnd::None;
         fillSeq_ = 0;
-        sentSeq_.store(0);
         runClockTick_ = tick;
         lastFillEnd_ = tick;
         {

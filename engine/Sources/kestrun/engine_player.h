@@ -216,7 +216,6 @@ private:
     bool songEndedByItself_ = false;
     int lastTransposition_ = 0;
     double lastClockTime_ = 0.0;
-    int stepDelayMs_ = 0;  // the OSC delay of the buffer being filled
     unsigned int runClockTick_ = 0;
     unsigned int lastFillEnd_ = 0;
     std::uint64_t fillSeq_ = 0;
@@ -233,7 +232,6 @@ private:
     // Under infoMutex_: the fill count of the run's first buffer of the song
     // an attacca went on to; the buffers before it hold earlier songs.
     std::uint64_t attaccaFill_ = 0;
-    std::atomic<std::uint64_t> sentSeq_{0};
     std::atomic<std::uint64_t> fills_{0};
     std::atomic<std::int64_t> lastFillNs_{0};
     std::atomic<unsigned int> heardTick_{0};

@@ -136,88 +136,95 @@ void SfxCueTrack::Collect_(unsigned int from, unsigned int to, std::vector<Call>
     lastTo_ = to;
 }
 
-void SfxCueTrack::OnSpan(unsigned int from, unsigned int to, int delayMs, const EventTiming& timing) {
+void SfxCueTrack::OnSpan(unsigned int from, unsigned int to, std::uint64_t fill, const EventTiming& timing) {
     if (to <= from) return;
-    std::vector<Call> calls;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (shutDown_) return;
-        if (!cues_) {
-            const bool any = !regions_.empty() || std::any_of(effects_.begin(), effects_.end(), [&](const CL::Sfx& e) {
-                                 return e.abs_time() >= from && e.abs_time() < to;
-                             });
-            if (any) WarnNoCuesOnce_();
-            return;
-        }
-        Collect_(from, to, calls);
-        generation = generation_;
+    std::lock_guard lock(mutex_);
+    if (shutDown_) return;
+    if (!cues_) {
+        const bool any = !regions_.empty() || std::any_of(effects_.begin(), effects_.end(), [&](const CL::Sfx& e) {
+                             return e.abs_time() >= from && e.abs_time() < to;
+                         });
+        if (any) WarnNoCuesOnce_();
+        return;
     }
-    Dispatch_(calls, delayMs, timing, generation);
+    std::vector<Call> calls;
+    Collect_(from, to, calls);
+    Keep_(calls, fill, timing);
 }
 
-void SfxCueTrack::OnMusicEnd(unsigned int end, int delayMs, const EventTiming& timing) {
-    std::vector<Call> calls;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (shutDown_) return;
-        if (!cues_) {
-            const bool any = std::any_of(effects_.begin(), effects_.end(),
-                                         [end](const CL::Sfx& e) { return e.abs_time() == end; });
-            if (any) WarnNoCuesOnce_();
-            return;
-        }
-        // Only the effects: an ambient region cannot start on the end tick.
-        CollectFires_(end, end + 1, calls);
-        // The regions still entered end with the music: no span after it
-        // would end them, and the song's end stops nothing by itself.
-        for (Region& region : active_) calls.push_back({Call::Kind::End, end, {}, std::move(region)});
-        active_.clear();
-        contiguous_ = false;
-        generation = generation_;
+void SfxCueTrack::OnMusicEnd(unsigned int end, std::uint64_t fill, const EventTiming& timing) {
+    std::lock_guard lock(mutex_);
+    if (shutDown_) return;
+    if (!cues_) {
+        const bool any =
+            std::any_of(effects_.begin(), effects_.end(), [end](const CL::Sfx& e) { return e.abs_time() == end; });
+        if (any) WarnNoCuesOnce_();
+        return;
     }
-    Dispatch_(calls, delayMs, timing, generation);
+    std::vector<Call> calls;
+    // Only the effects: an ambient region cannot start on the end tick.
+    CollectFires_(end, end + 1, calls);
+    // The regions still entered end with the music: no span after it
+    // would end them, and the song's end stops nothing by itself.
+    for (Region& region : active_) calls.push_back({Call::Kind::End, end, {}, std::move(region)});
+    active_.clear();
+    contiguous_ = false;
+    Keep_(calls, fill, timing);
 }
 
-void SfxCueTrack::Dispatch_(std::vector<Call>& calls, int delayMs, const EventTiming& timing,
-                            std::uint64_t generation) {
-    if (calls.empty()) return;
-    const unsigned ahead = delayMs < 0 ? 0U : static_cast<unsigned>(delayMs);
+void SfxCueTrack::Keep_(std::vector<Call>& calls, std::uint64_t fill, const EventTiming& timing) {
     for (Call& call : calls) {
-        const unsigned delay = ahead + (timing.DelayOf(call.tick) + 500U) / 1000U;
-        if (delay == 0) {
-            Run_(call, 0, generation);
-            continue;
-        }
-        std::uint64_t ticket = 0;
-        {
-            std::lock_guard lock(mutex_);
-            if (generation != generation_) return;  // cancelled meanwhile
-            ticket = ++nextTicket_;
-            pending_[ticket] = 0;
-        }
-        const midi_platform::TimerId id = timers_->ScheduleOnce(delay, [this, ticket, delay, generation, call] {
-            {
-                std::lock_guard lock(mutex_);
-                pending_.erase(ticket);
-            }
-            Run_(call, delay, generation);
-        });
-        {
-            std::lock_guard lock(mutex_);
-            const auto found = pending_.find(ticket);
-            if (found != pending_.end()) {
-                if (id == 0) {
-                    pending_.erase(found);
-                } else {
-                    found->second = id;
-                }
-            }
-        }
-        // The timer refused: better at once than never.
-        if (id == 0) Run_(call, delay, generation);
+        const unsigned offsetMs = (timing.DelayOf(call.tick) + 500U) / 1000U;
+        unheard_.push_back({fill, offsetMs, std::move(call)});
     }
+}
+
+void SfxCueTrack::Heard(std::uint64_t fill) {
+    std::vector<Unheard> due;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(mutex_);
+        while (!unheard_.empty() && unheard_.front().fill <= fill) {
+            due.push_back(std::move(unheard_.front()));
+            unheard_.pop_front();
+        }
+        generation = generation_;
+    }
+    for (Unheard& cue : due) Dispatch_(cue.call, cue.offsetMs, generation);
+}
+
+void SfxCueTrack::Dispatch_(const Call& call, unsigned delayMs, std::uint64_t generation) {
+    if (delayMs == 0) {
+        Run_(call, 0, generation);
+        return;
+    }
+    std::uint64_t ticket = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (generation != generation_) return;  // cancelled meanwhile
+        ticket = ++nextTicket_;
+        pending_[ticket] = 0;
+    }
+    const midi_platform::TimerId id = timers_->ScheduleOnce(delayMs, [this, ticket, delayMs, generation, call] {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.erase(ticket);
+        }
+        Run_(call, delayMs, generation);
+    });
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = pending_.find(ticket);
+        if (found != pending_.end()) {
+            if (id == 0) {
+                pending_.erase(found);
+            } else {
+                found->second = id;
+            }
+        }
+    }
+    // The timer refused: better at once than never.
+    if (id == 0) Run_(call, delayMs, generation);
 }
 
 void SfxCueTrack::Run_(const Call& call, unsigned delayMs, std::uint64_t generation) {
@@ -256,6 +263,7 @@ void SfxCueTrack::Cancel() {
             if (id != 0) ids.push_back(id);
         }
         pending_.clear();
+        unheard_.clear();
         active_.clear();
         contiguous_ = false;
         cues = shutDown_ ? nullptr : cues_;
@@ -300,7 +308,7 @@ void SfxCueTrack::Shutdown() {
 
 std::size_t SfxCueTrack::PendingCount() {
     std::lock_guard lock(mutex_);
-    return pending_.size();
+    return pending_.size() + unheard_.size();
 }
 
 }  // namespace ke2

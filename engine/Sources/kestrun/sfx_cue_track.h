@@ -4,10 +4,11 @@
 // change log reloaded, so a render step takes no change-log lock.
 //
 // Each rendered span [from, to) fires the effects whose tick lies in it and
-// starts or ends the ambient regions the playhead enters or leaves, after the
-// step's delay (the OSC rule: buffers ahead x clock time) plus the cue's
-// place inside its MIDI clock (the span's timing, as its notes have it), on
-// the engine's timer service; a delay of 0 calls at once. Every pass through a repeat
+// starts or ends the ambient regions the playhead enters or leaves. The cues
+// of a buffer are kept until the buffer is heard (Heard, as the engine hands
+// its OSC cues over), then each is called after its tick's place inside the
+// MIDI clock (the span's timing, as its notes have it) on the engine's timer
+// service; a cue on the clock's start is called at once. Every pass through a repeat
 // fires again; a cut is never rendered, so it fires nothing. An effect on
 // the song's end tick fires when the music ends there by itself (OnMusicEnd).
 //
@@ -17,6 +18,7 @@
 // Threads: OnSpan on the render thread, the rest from any thread. Calls into
 // the SfxCues run one at a time and never under this object's state lock.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,15 +51,17 @@ public:
     void LoadSong(const std::string& songNumber);
     // The same with given events.
     void Load(std::vector<CL::Sfx> effects, std::vector<CL::SfxAmbient> regions);
-    // The span [from, to) was rendered; its cues are due delayMs from now,
-    // each at its tick's place in the clock by the span's timing (the
-    // default: all at the clock's start).
-    void OnSpan(unsigned int from, unsigned int to, int delayMs, const EventTiming& timing = {});
+    // The span [from, to) was rendered into the buffer of that fill; its
+    // cues wait for it to be heard, each then due at its tick's place in the
+    // clock by the span's timing (the default: all at the clock's start).
+    void OnSpan(unsigned int from, unsigned int to, std::uint64_t fill, const EventTiming& timing = {});
     // The music played up to the song's end tick and ended there by itself:
-    // the effects on that tick, which no span [from, end) holds, are due
-    // delayMs from now, and the ambient regions still entered end then.
+    // the effects on that tick, which no span [from, end) holds, are kept
+    // with that fill, and the ambient regions still entered end then.
     // Once per time the music ends.
-    void OnMusicEnd(unsigned int end, int delayMs, const EventTiming& timing = {});
+    void OnMusicEnd(unsigned int end, std::uint64_t fill, const EventTiming& timing = {});
+    // The buffers up to that fill are heard: their cues become due.
+    void Heard(std::uint64_t fill);
     // The music ended by itself and the show goes on to the next song: the
     // cues still pending fire and nothing is stopped; the playhead is in no
     // region. LoadSong follows.
@@ -68,7 +72,7 @@ public:
     // Cancel, then no cue is called again.
     void Shutdown();
 
-    // Cues scheduled on the timer and not yet due.
+    // Cues not yet called: kept for their buffer, or on the timer.
     std::size_t PendingCount();
 
 private:
@@ -93,9 +97,16 @@ private:
     void WarnNoCuesOnce_();
     bool Allowed_(const std::string& effectId, SfxCues& cues);
     void Run_(const Call& call, unsigned delayMs, std::uint64_t generation);
-    // Runs each call after the delay and its tick's place in the span (at
-    // once for 0), unless cancelled since the generation; no lock held.
-    void Dispatch_(std::vector<Call>& calls, int delayMs, const EventTiming& timing, std::uint64_t generation);
+    struct Unheard {
+        std::uint64_t fill = 0;  // the buffer it was rendered into
+        unsigned offsetMs = 0;   // its place in that buffer's clock
+        Call call;
+    };
+    // Under mutex_: keeps the calls until their fill is heard.
+    void Keep_(std::vector<Call>& calls, std::uint64_t fill, const EventTiming& timing);
+    // Runs the call after the delay (at once for 0), unless cancelled since
+    // the generation; no lock held.
+    void Dispatch_(const Call& call, unsigned delayMs, std::uint64_t generation);
 
     std::shared_ptr<midi_platform::TimerService> timers_;
     std::mutex fireMutex_;  // held while a cue is called; taken before mutex_
@@ -109,6 +120,7 @@ private:
     std::uint64_t generation_ = 0;  // bumped by Cancel: older cues are dropped
     std::uint64_t nextTicket_ = 0;
     std::map<std::uint64_t, midi_platform::TimerId> pending_;
+    std::deque<Unheard> unheard_;  // in fill order
     bool warnedNoCues_ = false;
     bool shutDown_ = false;
 };

@@ -3,9 +3,10 @@
 // sound library: the program's facade implements this over its effects
 // player; tests record the calls.
 //
-// Calls come when a cue is due (its delay has run), from the engine's render
-// thread (delay 0) or its timer thread, one at a time. `delayMs` is the delay
-// that was waited after the render step, for the record.
+// Calls come when a cue is due: when its buffer is heard, on the engine's
+// clock thread (a cue on the clock's start, delay 0), or on its timer thread
+// after its place inside the clock; one at a time. `delayMs` is that delay,
+// for the record.
 #include <string>
 
 #include "core/Sources/changelog/sfx.h"

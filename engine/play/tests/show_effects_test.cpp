@@ -28,9 +28,9 @@ constexpr uint16_t kPpqn = 480;
 constexpr uint32_t kBar = 4 * kPpqn;   // 4/4
 constexpr double kSecondsPerBar = 2.0;  // 120 bpm
 constexpr double kToneAmplitude = 0.5;
-// The engine hands a buffer's cues over at the buffer's start: an effect may
-// sound up to one buffer before its tick.
-constexpr double kTimingTolerance = 0.03;
+// The render's first frame is bar 1's first clock; an effect starts within
+// a millisecond of its tick (its delay inside the clock is whole ms).
+constexpr double kTimingTolerance = 0.002;
 
 // A 1 kHz sine of the given length and format (SF_FORMAT_...).
 void WriteTone(const std::string& path, int format, double seconds) {
@@ -159,7 +159,7 @@ TEST_F(ShowEffects, TheToneSoundsAtItsBarAndLevelInTheRenderWhateverItsFormat) {
         // The piano has died away long before bar 5; the tone is far louder.
         const size_t tone = FirstAbove(rendered.left, 0.1f, music + kRate);
         ASSERT_NE(tone, std::string::npos) << "no tone in the render";
-        EXPECT_NEAR(SecondsOf(tone - music), 4 * kSecondsPerBar, kTimingTolerance);
+        EXPECT_NEAR(SecondsOf(tone), 4 * kSecondsPerBar, kTimingTolerance);
 
         const auto toneEnd = std::min(rendered.left.size(), tone + kRate / 2);
         float peak = 0;
@@ -184,9 +184,28 @@ TEST_F(ShowEffects, AnEffectOnTheLastBarLinePlaysToItsEnd) {
     const size_t tone = FirstAbove(rendered.left, 0.25f, music + kRate);
     const size_t last = LastAbove(rendered.left, 0.25f);
     ASSERT_NE(tone, std::string::npos);
-    EXPECT_NEAR(SecondsOf(tone - music), 8 * kSecondsPerBar, kTimingTolerance);
+    EXPECT_NEAR(SecondsOf(tone), 8 * kSecondsPerBar, kTimingTolerance);
     // Longer than the render's own tail after the music: it was waited for.
     EXPECT_NEAR(SecondsOf(last - tone), 2.0, 0.01);
+}
+
+// A marker between two MIDI clocks (20 ticks a clock, about 1 ms a tick):
+// the tone starts at its own tick, as a note there would, neither at its
+// clock's start nor a clock before it. The render's first frame is bar 1's
+// first clock, where the piano's note is struck.
+TEST_F(ShowEffects, AnEffectInsideAClockStartsAtItsOwnTick) {
+    WriteDefinitions("tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.5, 1.0);
+    constexpr uint32_t kIntoTheClock = 10;
+    const zarn::packaging::ShowResult made = Package(4 * kBar + kIntoTheClock);
+    ASSERT_TRUE(made.ok()) << made.refusals.front();
+    const Rendered rendered = Render();
+    ASSERT_EQ(rendered.run.exit, 0) << rendered.run.err;
+    const size_t music = FirstAbove(rendered.left, 0.002f);
+    ASSERT_LT(SecondsOf(music), 0.01) << "the piano sounds from the first clock";
+    const size_t tone = FirstAbove(rendered.left, 0.25f, music + kRate);
+    ASSERT_NE(tone, std::string::npos);
+    const double secondsPerTick = kSecondsPerBar / kBar;
+    EXPECT_NEAR(SecondsOf(tone), 4 * kSecondsPerBar + kIntoTheClock * secondsPerTick, kTimingTolerance);
 }
 
 struct BadCase {

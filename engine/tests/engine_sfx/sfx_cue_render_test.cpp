@@ -1,7 +1,8 @@
 // The renderer's sound-effect cues on the manual clock, against a recording
-// SfxCues: which cue is called, for which event, after which delay, and when
-// on the layer's clock. Song "1": 20 ms a MIDI clock (20 ticks), so tick t is
-// heard (t - 1920) ms after Play.
+// SfxCues: which cue is called, for which event, after which delay (its
+// place inside its MIDI clock), and when on the layer's clock. Song "1": 20
+// ms a MIDI clock (20 ticks) from tick 1920; a cue is called when its
+// buffer is heard, at its place in that buffer's clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,10 @@ namespace engine_test {
 namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
+
+// When tick t is heard, in ms after Play: the rig's first clock, which plays
+// the song's first buffer, comes a clock after Play.
+constexpr double HeardMs(unsigned int tick) { return static_cast<double>(tick) - 1920.0 + 20.0; }
 
 struct Harness {
     explicit Harness(const CL::ChangeLog& log) : rig(log, timers) { rig.Engine().SetSfxCues(cues); }
@@ -57,6 +62,12 @@ struct Harness {
         rig.Player().Play();
         timers->FireDue();
     }
+    // The cues called so far, without the stops that loading songs makes.
+    std::vector<std::string> Called() {
+        std::vector<std::string> texts = cues->Texts();
+        texts.erase(std::remove(texts.begin(), texts.end(), "stop"), texts.end());
+        return texts;
+    }
     // When the call was made, in ms after Play.
     double MsOf(const std::string& text, int occurrence = 0) {
         for (const auto& call : cues->Calls()) {
@@ -90,7 +101,7 @@ std::vector<Row> Rows() {
          [](Harness& h) {
              h.Play();
              h.PlayTo(3000);
-             EXPECT_NEAR(h.MsOf("fire a1 0"), 0, 1);
+             EXPECT_NEAR(h.MsOf("fire a1 0"), HeardMs(1920), 1);
          },
          V{"fire a1 0"}},
         {"effect later is due three buffers after its step",
@@ -99,9 +110,9 @@ std::vector<Row> Rows() {
              h.Play();
              h.PlayTo(6000);
              // Rendered 60 ms ahead of where it is heard; called when heard.
-             EXPECT_NEAR(h.MsOf("fire a1 60"), 4800 - 1920, 20);
+             EXPECT_NEAR(h.MsOf("fire a1 0"), HeardMs(4800), 1);
          },
-         V{"fire a1 60"}},
+         V{"fire a1 0"}},
         // One tick a millisecond: 10 ticks into its clock is 10 ms after the
         // clock's start, where the notes of that tick play.
         {"an effect inside a clock is due at its own tick, not the clock's start",
@@ -109,23 +120,25 @@ std::vector<Row> Rows() {
          [](Harness& h) {
              h.Play();
              h.PlayTo(6000);
+             // Its timer comes due at the rig's next step, 20 ms on.
+             EXPECT_NEAR(h.MsOf("fire a1 10"), HeardMs(4810), 10);
          },
-         V{"fire a1 70"}},
+         V{"fire a1 10"}},
         {"an ambient region starting inside a clock starts at its tick",
          [] { return WithSongTwo(BeatLog().Ambient(4805, 5760, B(), "b1")); },
          [](Harness& h) {
              h.Play();
              h.PlayTo(7000);
          },
-         V{"start b1 65", "end b1 60"}},
+         V{"start b1 5", "end b1 0"}},
         {"each pass of a repeat fires again",
          [] { return WithSongTwo(BeatLog().Repeat(1920, 3840, 2).Sfx(1920, A(), "a1")); },
          [](Harness& h) {
              h.Play();
              h.PlayTo(4800);
-             EXPECT_NEAR(h.MsOf("fire a1 60"), 1920, 20);
+             EXPECT_NEAR(h.MsOf("fire a1 0", 1), HeardMs(1920) + 1920, 1);
          },
-         V{"fire a1 0", "fire a1 60"}},
+         V{"fire a1 0", "fire a1 0"}},
         {"a cut skips its effect",
          [] { return WithSongTwo(BeatLog().Cut(3840, 5760).Sfx(4800, A(), "a1")); },
          [](Harness& h) {
@@ -138,7 +151,7 @@ std::vector<Row> Rows() {
          [](Harness& h) {
              h.Play();
              h.PlayTo(4760);
-             EXPECT_EQ(h.timers->PendingCount(), 1U) << "4800 is rendered, not due";
+             EXPECT_TRUE(h.Called().empty()) << "4800 is rendered, not heard";
              h.rig.Player().Stop();
              h.rig.Time()->Advance(200 * kMs);
              h.timers->FireDue();
@@ -149,7 +162,7 @@ std::vector<Row> Rows() {
          [](Harness& h) {
              h.Play();
              h.PlayTo(4760);
-             ASSERT_EQ(h.timers->PendingCount(), 1U) << "4800 is rendered, not due";
+             ASSERT_TRUE(h.Called().empty()) << "4800 is rendered, not heard";
              // The music of 4800 is never heard: the playhead goes back.
              h.rig.Player().Seek(2400);
              h.rig.Time()->Advance(200 * kMs);
@@ -168,20 +181,20 @@ std::vector<Row> Rows() {
                  h.timers->FireDue();
              }
              ASSERT_TRUE(h.rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
-             EXPECT_NEAR(h.MsOf("fire end 60"), 15360 - 1920, 20);
+             EXPECT_NEAR(h.MsOf("fire end 20"), HeardMs(15360), 1);
          },
-         V{"fire a1 60", "fire end 60"}},
+         V{"fire a1 0", "fire end 20"}},
         {"stop before the song's end cancels its end effect",
          [] { return WithSongTwo(BeatLog().Sfx(14880, A(), "a1").Sfx(15360, A(), "end")); },
          [](Harness& h) {
              h.Play();
              h.PlayTo(15320);
-             EXPECT_EQ(h.timers->PendingCount(), 1U) << "15360 is rendered, not due";
+             EXPECT_EQ(h.Called(), (std::vector<std::string>{"fire a1 0"})) << "15360 is rendered, not heard";
              h.rig.Player().Stop();
              h.rig.Time()->Advance(200 * kMs);
              h.timers->FireDue();
          },
-         V{"fire a1 60", "stop"}},
+         V{"fire a1 0", "stop"}},
         // The end's own song change stops nothing: what the music started
         // plays out; the operator's Stop in the next song stops it.
         {"the song's end goes on to the next song without stopping its effects",
@@ -191,7 +204,7 @@ std::vector<Row> Rows() {
              h.PlayToTheHandOver();
              h.rig.Player().Stop();
          },
-         V{"fire a1 60", "fire end 60", "stop"}},
+         V{"fire a1 0", "fire end 20", "stop"}},
         {"an ambient region to the song's end ends with the music",
          [] { return WithSongTwo(BeatLog().Ambient(14400, 15360, B(), "b1")); },
          [](Harness& h) {
@@ -199,7 +212,7 @@ std::vector<Row> Rows() {
              h.PlayToTheHandOver();
              h.rig.Player().Stop();
          },
-         V{"start b1 60", "end b1 60", "stop"}},
+         V{"start b1 0", "end b1 20", "stop"}},
         {"pause stops the effects",
          [] { return WithSongTwo(BeatLog().Sfx(1920, A(), "a1")); },
          [](Harness& h) {
@@ -215,31 +228,31 @@ std::vector<Row> Rows() {
              h.Play();
              h.PlayTo(3000);
          },
-         V{"fire a1 0", "fire a2 60"}},
+         V{"fire a1 0", "fire a2 0"}},
         {"an effect the manifest does not know never fires",
          [] { return WithSongTwo(BeatLog().Sfx(1920, zarn::test::SfxProps("../../etc/passwd"), "x").Sfx(2400, A(), "a2")); },
          [](Harness& h) {
              h.Play();
              h.PlayTo(3000);
          },
-         V{"fire a2 60"}},
+         V{"fire a2 0"}},
         {"ambient region starts and ends with the playhead",
          [] { return WithSongTwo(BeatLog().Ambient(1920, 3840, B(), "b1")); },
          [](Harness& h) {
              h.Play();
              h.PlayTo(5000);
-             EXPECT_NEAR(h.MsOf("start b1 0"), 0, 1);
-             EXPECT_NEAR(h.MsOf("end b1 60"), 3840 - 1920, 20);
+             EXPECT_NEAR(h.MsOf("start b1 0"), HeardMs(1920), 1);
+             EXPECT_NEAR(h.MsOf("end b1 0"), HeardMs(3840), 1);
          },
-         V{"start b1 0", "end b1 60"}},
+         V{"start b1 0", "end b1 0"}},
         {"two regions of one effect start it twice",
          [] { return WithSongTwo(BeatLog().Ambient(1920, 3840, B(), "b1").Ambient(5760, 7680, B(), "b2")); },
          [](Harness& h) {
              h.Play();
              h.PlayTo(8000);
-             EXPECT_NEAR(h.MsOf("start b2 60"), 5760 - 1920, 20);
+             EXPECT_NEAR(h.MsOf("start b2 0"), HeardMs(5760), 1);
          },
-         V{"start b1 0", "end b1 60", "start b2 60", "end b2 60"}},
+         V{"start b1 0", "end b1 0", "start b2 0", "end b2 0"}},
         {"a region entered by a seek starts; the next song stops it",
          [] { return WithSongTwo(BeatLog().Ambient(1920, 7680, B(), "b1")); },
          [](Harness& h) {
@@ -262,7 +275,7 @@ std::vector<Row> Rows() {
              h.Play();
              h.PlayTo(4800);
          },
-         V{"start b1 0", "end b1 60", "start b1 60", "end b1 60"}},
+         V{"start b1 0", "end b1 0", "start b1 0", "end b1 0"}},
     };
 }
 
@@ -310,7 +323,7 @@ TEST(SfxCueRenderer, ReloadReplacesTheCopies) {
     h.rig.Engine().OnNewChangeLog();
     h.Play();
     h.PlayTo(6000);
-    EXPECT_EQ(h.cues->Texts(), std::vector<std::string>{"fire new 60"});
+    EXPECT_EQ(h.cues->Texts(), std::vector<std::string>{"fire new 0"});
 }
 
 }  // namespace
