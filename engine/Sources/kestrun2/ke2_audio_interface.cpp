@@ -103,6 +103,12 @@ void Ke2AudioInterface::LoadChangeLogEditor() {
     if (showCues_) showCues_->Reload();
 }
 
+void Ke2AudioInterface::ChangeLogEdited() { ReloadShowSfx(); }
+
+void Ke2AudioInterface::ReloadShowSfx() {
+    if (showCues_) showCues_->Reload();
+}
+
 std::vector<std::string> Ke2AudioInterface::ShowSfxProblems() {
     return showCues_ ? showCues_->Problems() : std::vector<std::string>{};
 }

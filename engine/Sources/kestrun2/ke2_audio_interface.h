@@ -49,11 +49,16 @@ public:
     std::vector<std::string> ShowSfxProblems();
     // The show's own effects now sounding or due.
     ke2::EffectMixer* ShowEffectMixer() { return mixer_.get(); }
+    // The show's own effect files were added or changed: those the change
+    // log names are read again, before a cue needs them.
+    void ReloadShowSfx();
 
 protected:
     Player& GetPlayer() override;
     // The sound-effect repository follows the new editor.
     void LoadChangeLogEditor() override;
+    // A new effect's file is read now, not when its cue comes.
+    void ChangeLogEdited() override;
 
 private:
     void RemoveMixIn_();

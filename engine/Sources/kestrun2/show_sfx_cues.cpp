@@ -1,6 +1,8 @@
 #include "engine/Sources/kestrun2/show_sfx_cues.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <iostream>
 #include <utility>
 
@@ -21,6 +23,23 @@ ShowSfxCues::ShowSfxCues(std::string showFolder, std::shared_ptr<SfxCues> stock,
 
 ShowSfxCues::~ShowSfxCues() = default;
 
+namespace {
+
+// What a show file is as its folder shows it: another one when the director
+// adds, replaces or removes it.
+ShowSfxCues::FileStamp StampOf(const std::string& path) {
+    std::error_code error;
+    ShowSfxCues::FileStamp stamp;
+    stamp.size = std::filesystem::file_size(path, error);
+    if (error) return {};
+    stamp.time = std::filesystem::last_write_time(path, error);
+    if (error) return {};
+    stamp.exists = true;
+    return stamp;
+}
+
+}  // namespace
+
 void ShowSfxCues::Reload() {
     std::set<std::string> ids;
     try {
@@ -34,34 +53,70 @@ void ShowSfxCues::Reload() {
     } catch (const std::exception&) {
         return;  // no change log: nothing to load
     }
-    std::lock_guard lock(mutex_);
-    for (const std::string& id : ids) ShowAudio_(id);
+    // New show files, and those changed since they were read (added, fixed,
+    // replaced, removed); decoding runs without the lock, so cues go on.
+    std::vector<std::pair<std::string, std::string>> toRead;  // id, file (empty: not located yet)
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::string& id : ids) {
+            const auto known = audio_.find(id);
+            if (known == audio_.end()) {
+                if (id.empty() || (stock_ && stock_->KnowsEffect(id))) {
+                    audio_.emplace(id, Loaded{});
+                } else {
+                    toRead.emplace_back(id, std::string());
+                }
+            } else if (!known->second.file.empty() && StampOf(known->second.file) != known->second.stamp) {
+                toRead.emplace_back(id, known->second.file);
+            }
+        }
+    }
+    for (const auto& [id, file] : toRead) {
+        Loaded loaded = Load_(id, file);
+        std::lock_guard lock(mutex_);
+        Keep_(id, std::move(loaded));
+    }
 }
 
 std::vector<std::string> ShowSfxCues::Problems() {
     std::lock_guard lock(mutex_);
-    return problems_;
+    std::vector<std::string> texts;
+    for (const auto& [id, text] : problems_) texts.push_back(text);
+    return texts;
+}
+
+ShowSfxCues::Loaded ShowSfxCues::Load_(const std::string& effectId, std::string file) {
+    Loaded loaded;
+    try {
+        if (file.empty()) file = CL::ShowSfxFilePath(showFolder_, effectId);
+        loaded.file = file;
+        loaded.stamp = StampOf(file);
+        loaded.audio = DecodeEffectAudio(file);
+    } catch (const std::exception& failure) {
+        loaded.audio.reset();
+        loaded.problem = (file.empty() ? effectId : file) + ": " + failure.what();
+    }
+    return loaded;
+}
+
+void ShowSfxCues::Keep_(const std::string& effectId, Loaded loaded) {
+    std::erase_if(problems_, [&](const auto& problem) { return problem.first == effectId; });
+    if (!loaded.problem.empty()) {
+        problems_.emplace_back(effectId, loaded.problem);
+        if (said_.insert(loaded.problem).second) std::cerr << "Sound effect not played: " << loaded.problem << std::endl;
+    }
+    audio_[effectId] = std::move(loaded);
 }
 
 std::shared_ptr<const EffectAudio> ShowSfxCues::ShowAudio_(const std::string& effectId) {
     const auto known = audio_.find(effectId);
-    if (known != audio_.end()) return known->second;
-    std::shared_ptr<const EffectAudio> audio;
-    if (!effectId.empty() && !(stock_ && stock_->KnowsEffect(effectId))) {
-        std::string file = effectId;
-        try {
-            file = CL::ShowSfxFilePath(showFolder_, effectId);
-            audio = DecodeEffectAudio(file);
-        } catch (const std::exception& failure) {
-            const std::string text = file + ": " + failure.what();
-            if (said_.insert(text).second) {
-                problems_.push_back(text);
-                std::cerr << "Sound effect not played: " << text << std::endl;
-            }
-        }
+    if (known != audio_.end()) return known->second.audio;
+    if (effectId.empty() || (stock_ && stock_->KnowsEffect(effectId))) {
+        audio_.emplace(effectId, Loaded{});
+        return nullptr;
     }
-    audio_.emplace(effectId, audio);
-    return audio;
+    Keep_(effectId, Load_(effectId, {}));
+    return audio_[effectId].audio;
 }
 
 EffectPlayback ShowSfxCues::Playback_(const CL::SfxProperties& properties, std::shared_ptr<const EffectAudio> audio) {

@@ -6,8 +6,12 @@
 //
 // A show file that is missing or does not decode is named once, with its
 // reason, when the show or a change log naming it loads (standard error and
-// Problems()); its cues are skipped and everything else plays.
+// Problems()); its cues are skipped and everything else plays. A file that
+// changed since it was read (added, fixed, replaced or removed) is read
+// again at the next Reload, so a sound the director adds to the show's
+// folder plays without reopening the show.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,9 +35,11 @@ public:
     ~ShowSfxCues() override;
 
     // Decodes the show files the active change log names that are not
-    // decoded yet; names each that fails (once per file and reason).
+    // decoded yet or changed since; names each that fails (once per file and
+    // reason).
     void Reload();
-    // "<file>: <reason>" of every show file that did not load, in the order met.
+    // "<file>: <reason>" of every show file that does not load now, in the
+    // order met.
     std::vector<std::string> Problems();
 
     bool KnowsEffect(const std::string& effectId) override;
@@ -43,7 +49,25 @@ public:
     void StopAll() override;
     void Shutdown() override;
 
+    struct FileStamp {
+        bool exists = false;
+        std::filesystem::file_time_type time{};
+        std::uintmax_t size = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
 private:
+    struct Loaded {
+        std::shared_ptr<const EffectAudio> audio;  // null: failed, or a stock or empty id
+        std::string file;                          // empty for a stock or empty id
+        FileStamp stamp;                           // the file's when it was read
+        std::string problem;                       // "<file>: <reason>" when it failed
+    };
+    // Reads a show file (its path found from the id when `file` is empty);
+    // no lock needed.
+    Loaded Load_(const std::string& effectId, std::string file);
+    // Under mutex_: keeps what was read and names a failure.
+    void Keep_(const std::string& effectId, Loaded loaded);
     // Under mutex_: the decoded audio of a show effect id, loading it on
     // first use; null when it is a stock id or did not load.
     std::shared_ptr<const EffectAudio> ShowAudio_(const std::string& effectId);
@@ -54,8 +78,8 @@ private:
     std::shared_ptr<EffectMixer> mixer_;
     Clock clock_;
     std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<const EffectAudio>> audio_;  // by effect id; null: failed or stock
-    std::vector<std::string> problems_;
+    std::map<std::string, Loaded> audio_;  // by effect id
+    std::vector<std::pair<std::string, std::string>> problems_;  // effect id, text
     std::set<std::string> said_;
     std::map<std::string, EffectMixer::VoiceId> ambient_;  // region event id -> its playback
     bool shutDown_ = false;

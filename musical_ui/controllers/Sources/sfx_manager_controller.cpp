@@ -270,6 +270,8 @@ void SfxManagerController::onChangeRequest_(QString name, QString outputPath, in
 std::optional<QString> SfxManagerController::AddFile(const QString& path) {
     try {
         const std::string id = CopyAudioIntoShow(path.toStdString(), showFolder);
+        // An instance or cue that names this file plays it from now on.
+        if (auto* engine2 = dynamic_cast<Ke2AudioInterface*>(player.get())) engine2->ReloadShowSfx();
         Refresh();
         return QString::fromStdString(id);
     } catch (const std::exception& failure) {

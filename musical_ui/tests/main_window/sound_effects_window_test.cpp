@@ -155,7 +155,7 @@ protected:
         Emit(window, "continueFlow");
         for (int i = 0; i < 2000 && mixer->VoiceCount() == 0; ++i) engine.Step(Player(), 1);
         EXPECT_EQ(mixer->VoiceCount(), 1u);
-        const unsigned int tick = Player().GetTickIndex();
+        const unsigned int tick = Player().Engine().GetHeardTick();
         Emit(window, "stop");
         return tick;
     }
@@ -193,12 +193,11 @@ TEST_F(CueAtBarFiveTest, IsHeardThereAndAgainFromACopyOfTheShowFolder) {
     steps.ClickBar("redoButtonControl");
     ASSERT_EQ(Player().GetSongLog()->GetSfxs().size(), 1u);
 
-    // The cue is handed over with the buffer that holds its tick, which may
-    // start while the last bar of the vamp is heard: never later than a beat
-    // into bar 5.
+    // The cue is handed over when the buffer that holds its tick is heard:
+    // not while the vamp plays, and within a clock or two of bar 5.
     const unsigned int heard = TickWhereTheEffectStarts();
-    EXPECT_LE(heard, barFive + 480);
-    EXPECT_GE(heard, 5760u);
+    EXPECT_GE(heard, barFive);
+    EXPECT_LE(heard, barFive + 40);
 
     steps.ClickBar("saveControl");
     ASSERT_EQ(steps.DialogTitle(), "Save Complete");
@@ -219,11 +218,51 @@ TEST_F(CueAtBarFiveTest, IsHeardThereAndAgainFromACopyOfTheShowFolder) {
     EXPECT_EQ(steps.DialogTitle(), QString()) << "the copied show's effect loads";
     ASSERT_EQ(Player().GetSongLog()->GetSfxs().size(), 1u);
     const unsigned int again = TickWhereTheEffectStarts();
-    EXPECT_LE(again, barFive + 480);
-    EXPECT_GE(again, 5760u);
+    EXPECT_GE(again, barFive);
+    EXPECT_LE(again, barFive + 40);
     // Gone while its data folder still is.
     controller.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The cue's file went from the show's folder (the engine says it does not
+// play); the director adds it again with the window's Add, and the cue plays
+// at bar 5 without the show being opened again.
+TEST_F(CueAtBarFiveTest, AFileAddedAgainPlaysWithoutReopeningTheShow) {
+    const std::string wav = home.file("door.wav");
+    WriteToneWav(wav, 0.5);
+    ASSERT_NO_FATAL_FAILURE(OpenShown());
+    ASSERT_NO_FATAL_FAILURE(sfx.OpenFromMenu());
+    QObject* manager = sfx.Manager();
+    sfx.AddFile(wav);
+    ASSERT_TRUE(WaitUntil([&] { return manager->property("selectedSfxEffectId").toString() == "door.wav"; }));
+    ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "createButton"));
+    ASSERT_NO_FATAL_FAILURE(sfx.Click(controller->GetSfxManager()->GetInstanceTool(), "okButton"));
+    ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "closeButton"));
+    ASSERT_TRUE(WaitUntil([&] { return controller->GetSfxManager() == nullptr; }));
+    steps.MakeWithTool('Q', "sfxButtonPressed", static_cast<int>(kBarFive));
+    ASSERT_EQ(steps.DialogTitle(), QString());
+    EXPECT_TRUE(Player().ShowSfxProblems().empty());
+
+    // Gone from the folder; the next edit (an undo and its redo) finds it so.
+    ASSERT_TRUE(fs::remove(fs::path(ShowFolder()) / "sfx" / "door.wav"));
+    steps.ClickBar("undoButtonControl");
+    steps.ClickBar("redoButtonControl");
+    ASSERT_EQ(Player().GetSongLog()->GetSfxs().size(), 1u);
+    const std::vector<std::string> problems = Player().ShowSfxProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems.front().find("door.wav"), std::string::npos) << problems.front();
+
+    ASSERT_NO_FATAL_FAILURE(sfx.OpenFromMenu());
+    sfx.AddFile(wav);
+    ASSERT_TRUE(WaitUntil([&] { return sfx.Manager()->property("selectedSfxEffectId").toString() == "door.wav"; }))
+        << "the free name is the cue's own again";
+    EXPECT_TRUE(Player().ShowSfxProblems().empty());
+    ASSERT_NO_FATAL_FAILURE(sfx.Click(sfx.Manager(), "closeButton"));
+    ASSERT_TRUE(WaitUntil([&] { return controller->GetSfxManager() == nullptr; }));
+    const unsigned int heard = TickWhereTheEffectStarts();
+    EXPECT_GE(heard, kBarFive);
+    EXPECT_LE(heard, kBarFive + 40);
 }
 
 // An instance auditioned from its row's play button, as the operator does:

@@ -299,6 +299,9 @@ protected:
     virtual bool GetHasConductBeat();
     // Replaces the editor; the old one is deleted once the new one stands.
     virtual void LoadChangeLogEditor();
+    // After an edit, once the player follows the new change log: what the
+    // engine prepares for the change log's events (its sound files) follows.
+    virtual void ChangeLogEdited() {}
     // Replaces the show data from the show-data file; the old object is
     // deleted once the new one stands.
     virtual void LoadShowData();

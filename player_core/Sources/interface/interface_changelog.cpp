@@ -22,6 +22,7 @@ void RequirePlainFileName(const std::string& fileName) {
 void Interface::LoadNewChangeLog() {
     GetPlayer().LoadNewChangeLog(
         [this](unsigned int tick) { return editor_->GetTickIndexNotBoundedByExistingCut(tick); });
+    ChangeLogEdited();
 }
 
 std::string Interface::GetChangelogFilename() const { return kit::path::Join(GetShowDirectory(), changelogFilename_); }
