@@ -3,7 +3,9 @@
 // controller, an ambient manager); the engine steps on the manual clock and
 // the Qt event loop runs the queued calls. The controller lives until the
 // process ends, so each test runs in a process of its own (as ctest runs
-// them). Song "1": 20 ms a MIDI clock, MIDI start 1920.
+// them). Song "1": 20 ms a MIDI clock, MIDI start 1920; the rig's first
+// clock, which plays the first buffer, comes a clock after Play, so tick t is
+// heard (t - 1900) ms after Play, and its cues go then.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -71,6 +73,7 @@ protected:
     }
 
     // `seekTo`: where the playhead is put before Play (0: the song's start).
+    // Plays the first clock, where the first buffer is heard.
     void Start(const CL::ChangeLog& log, unsigned int seekTo = 0) {
         rig_ = std::make_unique<EngineRig>(log, timers_);
         if (seekTo != 0) rig_->Engine().Seek(seekTo);
@@ -81,6 +84,8 @@ protected:
                          });
         startNs_ = midi_platform::NowNs();
         rig_->Player().Play();
+        Settle();
+        rig_->Step();
         Settle();
     }
     // Ms after Play on the layer's clock.
@@ -154,13 +159,13 @@ TEST_F(SfxEngineCuesTest, AmbientRegionStartsAndStopsItsEffect) {
 TEST_F(SfxEngineCuesTest, LaterEffectStartsWhenItsTickIsHeard) {
     Start(WithSongTwo(BeatLog().Sfx(4800, A(), "a1")));
     // Rendered three buffers (60 ms) before it is heard; it starts when heard
-    // (2880 ms after Play), not a clock earlier. The player loads its file on
+    // (2900 ms after Play), not a clock earlier. The player loads its file on
     // a thread of its own, so each check waits in real time with the clock held.
-    for (int i = 0; i < 400 && Ms() < 2860 && rig_->Engine().IsRunning(); ++i) {
+    for (int i = 0; i < 400 && Ms() < 2880 && rig_->Engine().IsRunning(); ++i) {
         rig_->Step();
         Settle();
     }
-    ASSERT_NEAR(Ms(), 2860, 1);
+    ASSERT_NEAR(Ms(), 2880, 1);
     EXPECT_FALSE(SomeSinkStartsSoon()) << "A started before its tick was heard";
     rig_->Step();
     Settle();
@@ -187,7 +192,7 @@ TEST_F(SfxEngineCuesTest, CutEffectNeverStarts) {
 TEST_F(SfxEngineCuesTest, StopBeforeTheEffectIsDueCancelsIt) {
     Start(WithSongTwo(BeatLog().Sfx(4800, A(), "a1")));
     PlayTo(4760);
-    ASSERT_EQ(timers_->PendingCount(), 1U) << "4800 should be rendered, not yet due";
+    ASSERT_EQ(Output().SinksStarted(), 0) << "4800 should be rendered, not yet heard";
     rig_->Player().Stop();
     Settle();
     // Well past when it would have been due.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QColor>
+#include <QImage>
 #include <QUdpSocket>
 #include <fstream>
 
@@ -339,6 +341,71 @@ TEST_F(NewShowWindow, MakesAShowFromFilesAfterARefusalAndPlaysIt) {
     EXPECT_EQ(Property("measure").toInt(), 1);
     EXPECT_EQ(Player().GetCurrentSongNumber(), Player().GetSongNamesBySongNumber().begin()->first);
     EXPECT_GT(NotesPlayed(), notesBefore) << "the first song sounds";
+}
+
+// A score of three page images and where each page begins: page 2 at bar 3
+// of the first song, page 3 with the second. Made in the window, the Score
+// tab's Next takes the music to where each page begins, and the music turns
+// the page as it reaches it.
+TEST_F(NewShowWindow, AScoreWithPageTurnsTurnsWithTheMusic) {
+    Open();
+    window->setProperty("visible", true);
+    const std::vector<std::string> files = WriteSongs("paged", {"Overture", "Finale"});
+    const fs::path pages = fs::path(home.path()) / "pages";
+    fs::create_directories(pages);
+    for (int page = 1; page <= 3; ++page) {
+        QImage image(60, 80, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(page * 100, 200, 200));
+        ASSERT_TRUE(image.save(QString::fromStdString((pages / ("page" + std::to_string(page) + ".png")).string())));
+    }
+
+    Trigger("newShowAction");
+    QQuickWindow* newShow = Window();
+    ASSERT_NE(newShow, nullptr);
+    Click(Item(newShow, "addFilesButton"));
+    ChooseInFileDialog(QString::fromStdString(fs::path(files.front()).parent_path().string()),
+                       {"1 Overture.mid", "2 Finale.mid"});
+    auto* songs = qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
+    ASSERT_TRUE(WaitUntil([&] { return songs && songs->rowCount() == 2; }));
+    Item(newShow, "nameField")->setProperty("text", QStringLiteral("Paged"));
+    Click(Item(newShow, "scorePagesButton"));
+    ChooseInFileDialog(QString::fromStdString(home.path()), {"pages"});
+    ASSERT_TRUE(WaitUntil([&] { return newShow->property("scorePath").toString().endsWith("pages"); }));
+    Click(Item(newShow, "pageTurnsField"));
+    for (const char key : std::string("1:1, 1:3, 2:1")) QTest::keyClick(newShow, key);
+    ASSERT_EQ(newShow->property("pageTurns").toString(), "1:1, 1:3, 2:1");
+    Make(newShow);
+    ASSERT_EQ(newShow->property("refusals").toString(), "");
+    ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == "Paged"; }));
+    ASSERT_TRUE(DrainBus());
+
+    Child("modeTabBar")->setProperty("currentIndex", 1);
+    auto* score = qvariant_cast<QObject*>(window->property("scoreControl"));
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->property("imageListModel").toStringList().size(), 3);
+    // The files' bar 3 is three bars on, after the lead-in bar.
+    constexpr unsigned int kBar = 1920;
+    const struct {
+        int page;
+        const char* song;
+        unsigned int tick;
+    } turns[] = {{2, "1", 3 * kBar}, {3, "2", kBar}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE("page " + std::to_string(turn.page));
+        Click(Find(qobject_cast<QQuickItem*>(score), QStringLiteral("nextPageButton")));
+        ASSERT_TRUE(WaitUntil([&] { return Player().GetCurrentSongNumber() == turn.song; }));
+        EXPECT_EQ(Player().Engine().GetHeardTick(), turn.tick);
+        EXPECT_TRUE(WaitUntil([&] { return score->property("currentIndex").toInt() == turn.page - 1; }));
+    }
+
+    // From the first song's start, the music turns to page 2 at bar 3.
+    Emit(window, "prevSong");
+    ASSERT_TRUE(WaitUntil([&] { return Player().GetCurrentSongNumber() == "1"; }));
+    ASSERT_TRUE(WaitUntil([&] { return score->property("currentIndex").toInt() == 0; }));
+    Emit(window, "play");
+    for (int clock = 0; clock < 400 && Player().Engine().GetHeardTick() < 3 * kBar; ++clock) engine.Step(Player(), 1);
+    ASSERT_GE(Player().Engine().GetHeardTick(), 3 * kBar);
+    EXPECT_TRUE(WaitUntil([&] { return score->property("currentIndex").toInt() == 1; }));
 }
 
 class ImportShowWindow : public ShowWindowsFixture {
