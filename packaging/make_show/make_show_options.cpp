@@ -90,7 +90,7 @@ void PrintHelp(std::ostream& out) {
            "Every file is read and checked first; any problem is said, one line each, and nothing is written.\n\n"
         << "  --name NAME       the show's name (also its folder's name)\n"
            "  --customer TEXT   the company or theatre, shown in the title\n"
-           "  --score FILE      a score archive (.score), or a folder of PNG pages named by page number\n"
+           "  --score FILE      a PDF score, a score archive (.score), or a folder of PNG pages named by page number\n"
            "  --sfx FOLDER      the definitions of the files' \"@sfx\", \"@ambs\" and \"@ambe\" markers\n"
            "  --data FOLDER     the data folder to put the show into (default: the program's own,\n"
            "                    ~/.local/share/zarn/kestrun)\n"
