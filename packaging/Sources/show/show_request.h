@@ -57,6 +57,8 @@ struct SongSummary {
     double tempoBpm = 0;
     std::string meter;
     std::vector<TrackSummary> tracks;
+    // The score pages that begin in the song, in the order it turns to them.
+    std::vector<uint32_t> pages;
     std::vector<std::string> warnings;
 };
 
@@ -64,7 +66,7 @@ struct ShowResult {
     std::vector<SongSummary> songs;
     // One line per problem, naming the file: nothing was written when any.
     std::vector<std::string> refusals;
-    // Warnings of the whole show (score, folders).
+    // Warnings of the whole show (score, page turns, folders).
     std::vector<std::string> warnings;
     // The show folder written (empty on a check or a refusal).
     std::string showFolder;
