@@ -11,7 +11,7 @@
 
 #include "packaging/Sources/show/page_turn_plan.h"
 
-namespace {
+namespace page_turn_plan_test {
 
 using testing::HasSubstr;
 using zarn::packaging::PageAtBar;
@@ -133,4 +133,4 @@ TEST(PageTurnPlan, MorePagesThanAPageTrackTurnsToAreRefused) {
     EXPECT_THAT(plan.refusals, testing::ElementsAre(HasSubstr("page track turns to page 508 at most")));
 }
 
-}  // namespace
+}  // namespace page_turn_plan_test

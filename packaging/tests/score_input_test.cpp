@@ -14,7 +14,7 @@
 #include "packaging/tests/pdf_fixture.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
+namespace pdf_score_test {
 
 using packaging_test::PdfOfColouredPages;
 using packaging_test::Rgb;
@@ -105,4 +105,4 @@ TEST(PdfScore, APdfThatCannotBeShownIsRefusedInWords) {
     }
 }
 
-}  // namespace
+}  // namespace pdf_score_test
