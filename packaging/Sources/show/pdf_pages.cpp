@@ -1,24 +1,19 @@
 #include "packaging/Sources/show/pdf_pages.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
+
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
+
+#include "packaging/Sources/show/png_encoding.h"
 
 namespace zarn::packaging {
-namespace fs = std::filesystem;
 namespace {
 
 // The score view's page width for a portrait page; a page of another shape
@@ -53,35 +48,6 @@ private:
     std::string first_;
 };
 
-// A file only this process writes, removed however the page ends.
-class TemporaryPng {
-public:
-    TemporaryPng() {
-        std::string pattern = (fs::temp_directory_path() / "zarn-score-page-XXXXXX.png").string();
-        const int fd = mkstemps(pattern.data(), 4);
-        if (fd < 0) throw std::runtime_error("no temporary file can be made for the score's pages");
-        close(fd);
-        path_ = pattern;
-    }
-    ~TemporaryPng() {
-        std::error_code ignored;
-        fs::remove(path_, ignored);
-    }
-    TemporaryPng(const TemporaryPng&) = delete;
-    TemporaryPng& operator=(const TemporaryPng&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::vector<uint8_t> Read() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.eof() && in.fail()) throw std::runtime_error("a rendered page cannot be read back");
-        return bytes;
-    }
-
-private:
-    std::string path_;
-};
-
 // Dots per inch that make the page kPageWidth pixels wide, as it is shown.
 double Resolution(const poppler::page& page) {
     const poppler::rectf box = page.page_rect(poppler::crop_box);
@@ -94,8 +60,7 @@ double Resolution(const poppler::page& page) {
     return pixelsPerPoint * kPointsPerInch;
 }
 
-std::vector<uint8_t> RenderPage(const poppler::document& document, int index, const TemporaryPng& file,
-                                const PopplerMessages& messages) {
+std::vector<uint8_t> RenderPage(const poppler::document& document, int index, const PopplerMessages& messages) {
     const std::string which = "page " + std::to_string(index + 1);
     const std::unique_ptr<poppler::page> page(document.create_page(index));
     if (!page) throw std::runtime_error("the PDF cannot be read: " + which + " is missing" + messages.FirstInParentheses());
@@ -108,8 +73,8 @@ std::vector<uint8_t> RenderPage(const poppler::document& document, int index, co
     if (!image.is_valid()) {
         throw std::runtime_error("the PDF cannot be read: " + which + " cannot be drawn" + messages.FirstInParentheses());
     }
-    if (!image.save(file.path(), "png")) throw std::runtime_error(which + " of the PDF cannot be made a PNG image");
-    return file.Read();
+    return EncodeRgbPng(reinterpret_cast<const uint8_t*>(image.const_data()), static_cast<uint32_t>(image.width()),
+                        static_cast<uint32_t>(image.height()), static_cast<size_t>(image.bytes_per_row()));
 }
 
 }  // namespace
@@ -127,8 +92,7 @@ void RenderPdfPages(const std::string& path, int maxPages, const PdfPageSink& on
         throw std::runtime_error("the PDF has " + std::to_string(count) + " pages; a score holds at most " +
                                  std::to_string(maxPages));
     }
-    const TemporaryPng file;
-    for (int index = 0; index < count; ++index) onPage(index + 1, RenderPage(*document, index, file, messages));
+    for (int index = 0; index < count; ++index) onPage(index + 1, RenderPage(*document, index, messages));
 }
 
 }  // namespace zarn::packaging
