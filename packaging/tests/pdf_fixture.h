@@ -2,6 +2,8 @@
 // A small valid PDF written in the test: one page per colour, each page a
 // rectangle of its colour filling it, 400 by 600 points. The cross-reference
 // table's offsets are counted as the file is written, as a PDF needs them.
+// Locked, it is encrypted with a user password no reader knows: no empty
+// password opens it.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,7 +20,7 @@ struct Rgb {
 inline constexpr int kPdfPageWidth = 400;
 inline constexpr int kPdfPageHeight = 600;
 
-inline std::string PdfOfColouredPages(const std::vector<Rgb>& colours) {
+inline std::string PdfOfColouredPages(const std::vector<Rgb>& colours, bool locked = false) {
     const size_t pages = colours.size();
     std::vector<std::string> objects;  // object k + 1
     std::string kids;
@@ -47,7 +49,14 @@ inline std::string PdfOfColouredPages(const std::vector<Rgb>& colours) {
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         pdf += line;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+    // The standard handler's check value of some other password, so the
+    // empty one does not open the file.
+    const std::string someKey(64, 'A');
+    const std::string encrypt = locked ? " /Encrypt << /Filter /Standard /V 1 /R 2 /P -4 /O <" + someKey + "> /U <" +
+                                             someKey + "> >> /ID [<" + someKey.substr(0, 32) + "> <" +
+                                             someKey.substr(0, 32) + ">]"
+                                       : "";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + encrypt + " >>\nstartxref\n" +
            std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }

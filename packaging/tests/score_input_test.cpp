@@ -91,6 +91,7 @@ TEST(PdfScore, APdfThatCannotBeShownIsRefusedInWords) {
         {"a letter named .pdf", "Dear director, the score follows.\n", "the PDF cannot be read"},
         {"empty", "", "the PDF cannot be read"},
         {"no page", PdfOfColouredPages({}), "the PDF has no page"},
+        {"locked", PdfOfColouredPages({{255, 0, 0}}, true), "the PDF is locked with a password"},
         {"more pages than a score holds", PdfOfColouredPages(std::vector<Rgb>(2001, {0, 0, 0})),
          "the PDF has 2001 pages; a score holds at most 2000"},
     };
