@@ -109,8 +109,8 @@ TEST(PageTurnPlan, EachProblemIsRefusedNamingItsEntry) {
         {"a bar before the page before", "1:17, 1:1", Show(), "\"1:1\" (page 2) begins before page 1 (\"1:17\")"},
         {"a song before the page before", "2:1, 1:30", Show(), "\"1:30\" (page 2) begins before page 1 (\"2:1\")"},
         {"two pages on one bar", "1:1, 1:9, 1:9", Show(), "\"1:9\" (page 3) begins on the same bar as page 2"},
-        {"no score", "1:1", noScore, "page turns were given, but no score"},
-        {"more turns than pages", "1:1, 1:2, 1:3, 1:4", Show(), "the page turns name 4 pages, but the score has 3 pages"},
+        {"no score", "1:1", noScore, "Page turns were given, but no score"},
+        {"more turns than pages", "1:1, 1:2, 1:3, 1:4", Show(), "The page turns name 4 pages, but the score has 3 pages"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -54,7 +54,7 @@ bool ParseEntry(Entry& entry) {
 }
 
 std::string Named(const Entry& entry) {
-    return "the page turn \"" + entry.text + "\" (page " + std::to_string(entry.page) + ")";
+    return "The page turn \"" + entry.text + "\" (page " + std::to_string(entry.page) + ")";
 }
 
 std::string Plural(size_t count, const std::string& one, const std::string& many) {
@@ -94,23 +94,23 @@ void CheckOrder(const Entry& before, const Entry& entry, std::vector<std::string
 
 void CheckAgainstScore(size_t pages, const ShowPages& show, PageTurnPlan& plan) {
     if (!show.scoreGiven) {
-        plan.refusals.push_back("page turns were given, but no score to turn the pages of");
+        plan.refusals.push_back("Page turns were given, but no score to turn the pages of");
         return;
     }
     if (pages > kMaxTurnablePage) {
-        plan.refusals.push_back("the page turns name " + std::to_string(pages) + " pages; a song's page track turns to page " +
+        plan.refusals.push_back("The page turns name " + std::to_string(pages) + " pages; a song's page track turns to page " +
                                 std::to_string(kMaxTurnablePage) + " at most");
     }
     if (!show.scorePages) return;
     const auto scorePages = static_cast<size_t>(*show.scorePages);
     if (pages > scorePages) {
-        plan.refusals.push_back("the page turns name " + std::to_string(pages) + " pages, but the score has " +
+        plan.refusals.push_back("The page turns name " + std::to_string(pages) + " pages, but the score has " +
                                 Plural(scorePages, "page", "pages"));
     } else if (pages < scorePages) {
         const std::string rest = pages + 1 == scorePages ? "page " + std::to_string(scorePages) + " is"
                                                          : "pages " + std::to_string(pages + 1) + "-" +
                                                                std::to_string(scorePages) + " are";
-        plan.warnings.push_back("the page turns name " + std::to_string(pages) + " of the score's " +
+        plan.warnings.push_back("The page turns name " + std::to_string(pages) + " of the score's " +
                                 std::to_string(scorePages) + " pages: " + rest +
                                 " reached only by reading on from page " + std::to_string(pages));
     }

@@ -183,7 +183,7 @@ void ApplyPageTurns(const ShowRequest& request, const ShowPages& showPages, std:
     result.warnings.insert(result.warnings.end(), plan.warnings.begin(), plan.warnings.end());
     if (!plan.songs) {
         if (plan.refusals.empty() && showPages.scoreGiven && IsPdf(request.score)) {
-            result.warnings.push_back("no page turns were given: the PDF's pages turn only by the files' own page "
+            result.warnings.push_back("No page turns were given: the PDF's pages turn only by the files' own page "
                                       "tracks, if any, and otherwise by hand");
         }
         return;

@@ -30,6 +30,9 @@ struct ShowRequest {
     // types it: "SONG:BAR" entries (the song's place in the show from 1, the
     // bar number as the song counts it) separated by commas or spaces, such
     // as "1:1, 1:17, 2:1". Empty: the files' own page tracks turn the pages.
+    // Given, they are every song's whole page track: a file's own turns give
+    // way (with a warning), and a song no entry names turns no page. Each
+    // song's pages show in SongSummary::pages.
     std::string pageTurns;
     // Sound-effect definitions for "@sfx", "@ambs" and "@ambe"; empty for none.
     std::string sfxFolder;

@@ -280,7 +280,7 @@ TEST_F(MakeShow, APdfScoreTurnsItsPagesWhereThePageTurnsSay) {
     // Without page turns the PDF's pages turn only as the files' own tracks say.
     const auto unturned = Run({"--name", "My Show", "--out", Out().string(), "--check", "--score", pdf, first});
     EXPECT_EQ(unturned.exit, 0) << unturned.err;
-    EXPECT_THAT(unturned.out, HasSubstr("warning: no page turns were given: the PDF's pages turn only by the files' own"));
+    EXPECT_THAT(unturned.out, HasSubstr("warning: No page turns were given: the PDF's pages turn only by the files' own"));
 }
 
 TEST_F(MakeShow, PageTurnsThatCannotBeFollowedAreRefusedAndNothingIsWritten) {
@@ -291,7 +291,7 @@ TEST_F(MakeShow, PageTurnsThatCannotBeFollowedAreRefusedAndNothingIsWritten) {
         std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {{"--page-turns", "1:1"}, "page turns were given, but no score"},
+        {{"--page-turns", "1:1"}, "Page turns were given, but no score"},
         {{"--score", pdf, "--page-turns", "1:1, 1:5"}, "\"1:5\" (page 2) names bar 5 of song 1, which has 4 bars"},
         {{"--score", pdf, "--page-turns", "1:1; 1:3"}, "\"1:1;\" (page 1) is not SONG:BAR"},
         {{"--score", pdf, "--page-turns", "1:3, 1:2"}, "\"1:2\" (page 2) begins before page 1"},
