@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
 
@@ -25,7 +26,7 @@ constexpr double kPointsPerInch = 72;
 // Poppler says what it finds wrong through one process-wide function. While
 // a PDF is read its words are kept for the refusal instead of going to the
 // terminal; afterwards they are dropped, so a show being made prints only
-// what the packager says.
+// what the packager says. One PDF is read at a time, so the words are its own.
 class PopplerMessages {
 public:
     PopplerMessages() { poppler::set_debug_error_function(&PopplerMessages::Keep, this); }
@@ -80,6 +81,8 @@ std::vector<uint8_t> RenderPage(const poppler::document& document, int index, co
 }  // namespace
 
 void RenderPdfPages(const std::string& path, int maxPages, const PdfPageSink& onPage) {
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> reading(oneAtATime);
     PopplerMessages messages;
     const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
     if (!document) {
