@@ -35,6 +35,20 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
+// "page 3", "pages 1-2", "pages 1-2, 5": the pages that begin in a song.
+std::string PageList(const std::vector<uint32_t>& pages) {
+    std::ostringstream list;
+    list << (pages.size() == 1 ? "page " : "pages ");
+    for (size_t i = 0; i < pages.size();) {
+        size_t end = i + 1;
+        while (end < pages.size() && pages[end] == pages[end - 1] + 1) ++end;
+        list << (i == 0 ? "" : ", ") << pages[i];
+        if (end - i > 1) list << "-" << pages[end - 1];
+        i = end;
+    }
+    return list.str();
+}
+
 void PrintSong(const SongSummary& song) {
     // One decimal where the tempo has one: 106 bpm, 92.5 bpm.
     std::ostringstream tempo;
@@ -42,7 +56,8 @@ void PrintSong(const SongSummary& song) {
     tempo << std::fixed << std::setprecision(tenths == std::round(tenths) ? 0 : 1) << tenths;
     std::cout << "Song " << song.number << ": " << Quoted(song.title) << " (" << song.file << ")\n"
               << "  " << song.barCount << (song.barCount == 1 ? " bar, " : " bars, ") << tempo.str() << " bpm, "
-              << song.meter << (song.attacca == 1 ? ", attacca" : "") << "\n";
+              << song.meter << (song.attacca == 1 ? ", attacca" : "")
+              << (song.pages.empty() ? "" : ", " + PageList(song.pages)) << "\n";
     for (const auto& track : song.tracks) {
         std::cout << "  track " << Quoted(track.name) << ": " << track.instrument << ", channel "
                   << unsigned{track.channel} + 1 << ", " << track.noteCount << " notes\n";
@@ -75,6 +90,7 @@ int Run(const Options& options) {
     request.showName = options.name;
     request.customerName = options.customer;
     request.score = options.score;
+    request.pageTurns = options.pageTurns;
     request.sfxFolder = options.sfx;
     request.replace = options.replace;
     request.checkOnly = options.check;

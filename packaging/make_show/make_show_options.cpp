@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsageLine =
-    "usage: kestrun_make_show --name \"Show Name\" [--customer TEXT] [--score FILE] [--sfx FOLDER]"
+    "usage: kestrun_make_show --name \"Show Name\" [--customer TEXT] [--score FILE [--page-turns LIST]] [--sfx FOLDER]"
     " [--out FOLDER | --data FOLDER] [--make-current] [--replace] [--check] [--attacca N[,N...]]"
     " FILE.mid... | FOLDER";
 
@@ -42,7 +42,8 @@ Parsed ParseOptions(int argc, char** argv) {
             options.help = true;
             return {options, ""};
         }
-        const bool takesValue = arg == "--name" || arg == "--customer" || arg == "--score" || arg == "--sfx" ||
+        const bool takesValue = arg == "--name" || arg == "--customer" || arg == "--score" || arg == "--page-turns" ||
+                                arg == "--sfx" ||
                                 arg == "--out" || arg == "--data" || arg == "--attacca";
         if (takesValue && i + 1 >= argc) return {std::nullopt, arg + " needs a value"};
         if (arg == "--name") {
@@ -51,6 +52,8 @@ Parsed ParseOptions(int argc, char** argv) {
             options.customer = argv[++i];
         } else if (arg == "--score") {
             options.score = argv[++i];
+        } else if (arg == "--page-turns") {
+            options.pageTurns = argv[++i];
         } else if (arg == "--sfx") {
             options.sfx = argv[++i];
         } else if (arg == "--out") {
@@ -90,7 +93,9 @@ void PrintHelp(std::ostream& out) {
            "Every file is read and checked first; any problem is said, one line each, and nothing is written.\n\n"
         << "  --name NAME       the show's name (also its folder's name)\n"
            "  --customer TEXT   the company or theatre, shown in the title\n"
-           "  --score FILE      a score archive (.score), or a folder of PNG pages named by page number\n"
+           "  --score FILE      a PDF score, a score archive (.score), or a folder of PNG pages named by\n"
+           "                    page number\n"
+           "  --page-turns LIST where each score page begins, as SONG:BAR (song place from 1): \"1:1, 1:17, 2:1\"\n"
            "  --sfx FOLDER      the definitions of the files' \"@sfx\", \"@ambs\" and \"@ambe\" markers\n"
            "  --data FOLDER     the data folder to put the show into (default: the program's own,\n"
            "                    ~/.local/share/zarn/kestrun)\n"

@@ -16,6 +16,7 @@ struct Options {
     std::string name;
     std::string customer;
     std::string score;
+    std::string pageTurns;  // as typed: "1:1, 1:17, 2:1"
     std::string sfx;
     std::string out;   // the show folder itself
     std::string data;  // a data folder to put the show into

@@ -63,4 +63,12 @@ uint64_t BarLayout::BarAt(uint64_t tick) const {
     return span.firstBar + (tick - span.start) / span.barTicks;
 }
 
+uint64_t BarLayout::BarStart(uint64_t bar) const {
+    auto after = std::upper_bound(spans_.begin(), spans_.end(), bar,
+                                  [](uint64_t value, const Span& span) { return value < span.firstBar; });
+    if (after == spans_.begin()) return 0;
+    const Span& span = *(after - 1);
+    return span.start + (bar - span.firstBar) * span.barTicks;
+}
+
 }  // namespace zarn::packaging

@@ -24,6 +24,9 @@ public:
     uint64_t BeatCount() const { return beats_; }
     // The number of the bar holding the tick (0 is the first bar).
     uint64_t BarAt(uint64_t tick) const;
+    // The tick the bar begins at (0 is the first bar); past the last bar laid
+    // out, as the last meter would go on.
+    uint64_t BarStart(uint64_t bar) const;
 
 private:
     struct Span {

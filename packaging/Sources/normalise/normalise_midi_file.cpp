@@ -219,18 +219,26 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
         song.noteCount += voice.noteCount;
     }
 
+    const BarLayout music(meters, file.division, songEnd);
     SmfTrack& pages = writer.AddTrack();
     pages.TrackName(pageTrack >= 0 ? infos[static_cast<size_t>(pageTrack)].name : "PDF");
     uint32_t pagesEnd = 0;
-    if (pageTrack >= 0 && options.keepPageTrack) {
+    if (options.pageTurns) {
+        pagesEnd = WritePageTurns(pages, *options.pageTurns, music);
+        if (pageTrack >= 0 && HoldsPageEvents(file.tracks[static_cast<size_t>(pageTrack)])) {
+            warnings.Add("The file's own score page track was replaced by the page turns given for the show");
+        }
+    } else if (pageTrack >= 0 && options.keepPageTrack) {
         const auto& info = infos[static_cast<size_t>(pageTrack)];
         const auto turns = PageTurns(file.tracks[static_cast<size_t>(pageTrack)], info.label, warnings);
         if (!turns.empty()) pagesEnd = WriteChannelEvents(pages, turns, leadIn);
     }
     pages.EndOfTrack(pagesEnd);
-    if (pageTrack < 0) {
+    // Page turns given for the show are the song's pages, whatever the file had.
+    const bool filesOwnPages = !options.pageTurns;
+    if (filesOwnPages && pageTrack < 0) {
         warnings.Add("The file has no score page track: an empty one was made, so pages are turned by hand");
-    } else if (!options.keepPageTrack) {
+    } else if (filesOwnPages && !options.keepPageTrack) {
         warnings.Add("The file's score page track was left out: pages are turned by hand");
     }
     song.smf = writer.GetBytes();
@@ -240,7 +248,6 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     if (grid.BeatCount() > budget) {
         throw SongRefused("it is too long for its notes: " + std::to_string(grid.BeatCount()) + " beats");
     }
-    const BarLayout music(meters, file.division, songEnd);
     song.leadInTicks = leadIn;
     song.barCount = static_cast<uint32_t>(std::max<uint64_t>(1, music.BarCount() - 1));
     song.tempoBpm = 60000000.0 / conductor.firstTempo;

@@ -6,6 +6,7 @@
 // before the file's first bar, which a show needs before its song start.
 // The import's rules stay strict; every leniency lives here.
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +50,16 @@ struct NormalisedSong {
     std::vector<std::string> warnings;
 };
 
+// A score page that begins with a bar of the song.
+struct PageAtBar {
+    uint32_t bar = 0;   // 1 is the first bar of the file's music, after the lead-in
+    uint32_t page = 0;  // from 1
+};
+
+// The highest page a song's page track can turn to: four page controllers
+// of 127 pages each, as the import reads them.
+inline constexpr uint32_t kMaxTurnablePage = 4 * 127;
+
 struct NormaliseOptions {
     // Keep a page track the file has; otherwise (or without one) an empty
     // page track is made, so the pages are turned by hand.
@@ -56,6 +67,10 @@ struct NormaliseOptions {
     // A marker whose first word is a directive stays one; off, every marker
     // becomes a plain named marker, so no directive of the file acts.
     bool keepDirectiveMarkers = true;
+    // Set: the song's page track holds exactly these page turns, each at the
+    // start of its bar (in bar order, one a bar), in place of the file's own
+    // (keepPageTrack is then of no account). Empty: the song turns no page.
+    std::optional<std::vector<PageAtBar>> pageTurns;
 };
 
 // Reads and normalises one file's bytes; throws SongRefused.

@@ -1,6 +1,7 @@
 #include "packaging/Sources/normalise/page_track.h"
 
 #include <map>
+#include <string>
 
 namespace zarn::packaging {
 namespace {
@@ -10,7 +11,43 @@ bool IsPageController(const SmfEvent& event) {
 }
 bool IsAudioMark(const SmfEvent& event) { return event.Kind() == 0xB0 && event.data1 == 25; }
 
+// The import numbers pages 1-127 by controller 20, 128-254 by 21, and so on.
+constexpr uint8_t kFirstPageController = 20;
+constexpr uint32_t kPagesPerController = 127;
+
 }  // namespace
+
+bool HoldsPageEvents(const SmfTrackData& track) {
+    for (const SmfEvent& event : track.events) {
+        if (IsPageController(event) || IsAudioMark(event)) return true;
+    }
+    return false;
+}
+
+uint32_t WritePageTurns(SmfTrack& track, const std::vector<PageAtBar>& turns, const BarLayout& bars) {
+    // Bar 0 of the layout is the lead-in, which holds no music of the file.
+    const uint64_t lastBar = bars.BarCount() > 1 ? bars.BarCount() - 1 : 1;
+    uint32_t previousBar = 0;
+    uint32_t last = 0;
+    for (const PageAtBar& turn : turns) {
+        const std::string page = "page " + std::to_string(turn.page);
+        if (turn.bar == 0 || turn.bar > lastBar) {
+            throw SongRefused(page + " begins at bar " + std::to_string(turn.bar) + ", which the song does not have (it has " +
+                              std::to_string(lastBar) + " bars)");
+        }
+        if (turn.bar <= previousBar) throw SongRefused(page + " begins at bar " + std::to_string(turn.bar) + ", not after the page before it");
+        if (turn.page == 0 || turn.page > kMaxTurnablePage) {
+            throw SongRefused(page + " cannot be turned to: a song turns to page " + std::to_string(kMaxTurnablePage) +
+                              " at most");
+        }
+        const uint32_t index = (turn.page - 1) / kPagesPerController;
+        last = static_cast<uint32_t>(bars.BarStart(turn.bar));
+        track.Channel(last, 0xB0, static_cast<uint8_t>(kFirstPageController + index),
+                      static_cast<uint8_t>(turn.page - index * kPagesPerController));
+        previousBar = turn.bar;
+    }
+    return last;
+}
 
 std::vector<const SmfEvent*> PageTurns(const SmfTrackData& track, const std::string& label, SongWarnings& warnings) {
     std::vector<const SmfEvent*> kept;

@@ -1,20 +1,18 @@
 #include "packaging/Sources/show/score_input.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <regex>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 
 #include "musical_ui/score_archive/Sources/score_archive.h"
+#include "packaging/Sources/show/pdf_pages.h"
+#include "packaging/Sources/show/score_archive_writer.h"
 
 namespace zarn::packaging {
 namespace fs = std::filesystem;
@@ -51,43 +49,22 @@ bool HasPageNumber(const std::string& name) {
     return std::regex_search(name, pattern);
 }
 
-struct ArchiveWriter {
-    struct Free {
-        void operator()(archive* a) const { archive_write_free(a); }
-    };
-    std::unique_ptr<archive, Free> handle{archive_write_new()};
-    std::vector<uint8_t> bytes;
-
-    static la_ssize_t Append(archive*, void* self, const void* data, size_t size) {
-        auto& out = static_cast<ArchiveWriter*>(self)->bytes;
-        const auto* begin = static_cast<const uint8_t*>(data);
-        out.insert(out.end(), begin, begin + size);
-        return static_cast<la_ssize_t>(size);
-    }
-};
-
 std::vector<uint8_t> PackPages(const std::vector<fs::path>& pages) {
-    ArchiveWriter writer;
-    archive* a = writer.handle.get();
-    if (a == nullptr || archive_write_set_format_pax_restricted(a) != ARCHIVE_OK ||
-        archive_write_open(a, &writer, nullptr, &ArchiveWriter::Append, nullptr) != ARCHIVE_OK) {
-        throw std::runtime_error("the score archive cannot be made");
-    }
-    for (const fs::path& page : pages) {
-        const std::vector<uint8_t> image = ReadWhole(page);
-        std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(), archive_entry_free);
-        archive_entry_set_pathname(entry.get(), page.filename().string().c_str());
-        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(image.size()));
-        archive_entry_set_filetype(entry.get(), AE_IFREG);
-        archive_entry_set_perm(entry.get(), 0644);
-        if (archive_write_header(a, entry.get()) != ARCHIVE_OK ||
-            archive_write_data(a, image.data(), image.size()) != static_cast<la_ssize_t>(image.size())) {
-            throw std::runtime_error("the page \"" + page.filename().string() + "\" cannot be packed (" +
-                                     archive_error_string(a) + ")");
+    ScoreArchiveWriter writer;
+    for (const fs::path& page : pages) writer.AddPage(page.filename().string(), ReadWhole(page));
+    return writer.Finish();
+}
+
+// Each page is packed as soon as it is drawn, named as the score view numbers it.
+std::vector<uint8_t> PackPdfPages(const std::string& path) {
+    ScoreArchiveWriter writer;
+    RenderPdfPages(path, kLimits.pages, [&writer](int number, std::vector<uint8_t>&& png) {
+        writer.AddPage("page" + std::to_string(number) + ".png", png);
+        if (writer.Size() > static_cast<size_t>(kLimits.archiveBytes)) {
+            throw std::runtime_error("the PDF's pages, drawn, are larger than a score may be");
         }
-    }
-    if (archive_write_close(a) != ARCHIVE_OK) throw std::runtime_error("the score archive cannot be made");
-    return std::move(writer.bytes);
+    });
+    return writer.Finish();
 }
 
 std::vector<fs::path> PageFiles(const fs::path& folder) {
@@ -118,7 +95,9 @@ ScoreArchive ReadScoreInput(const std::string& path) {
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) throw std::runtime_error("there is no such file or folder");
     ScoreArchive score;
-    score.bytes = fs::is_directory(status) ? PackPages(PageFiles(path)) : ReadWhole(path);
+    if (fs::is_directory(status)) score.bytes = PackPages(PageFiles(path));
+    else if (Lower(fs::path(path).extension().string()) == ".pdf") score.bytes = PackPdfPages(path);
+    else score.bytes = ReadWhole(path);
     // Read back as the score view will, so what is stored is what shows.
     const std::string_view view(reinterpret_cast<const char*>(score.bytes.data()), score.bytes.size());
     const std::vector<std::string> problems =

@@ -1,7 +1,8 @@
 #pragma once
 // The score a director brings: a score archive as the score view reads it
-// (a TAR of PNG pages), or a folder of PNG page images named by page number,
-// which is packed into such an archive.
+// (a TAR of PNG pages), a folder of PNG page images named by page number, or
+// a PDF whose pages are drawn as such images; the last two are packed into
+// such an archive.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ struct ScoreArchive {
 
 // Throws std::runtime_error in words (without the path) when the file or
 // folder gives no readable page, when a page is not PNG or has no page
-// number in its name, or when the archive is damaged.
+// number in its name, when the archive is damaged, or when the PDF cannot
+// be read or drawn.
 ScoreArchive ReadScoreInput(const std::string& path);
 
 }  // namespace zarn::packaging

@@ -1,5 +1,6 @@
 #include "packaging/Sources/show/show_packager.h"
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "kit/strings.h"
 #include "kit/uuid.h"
 #include "packaging/Sources/normalise/gm_program_names.h"
+#include "packaging/Sources/show/page_turn_plan.h"
 #include "packaging/Sources/show/score_input.h"
 #include "packaging/Sources/show/sfx_audio_copy.h"
 #include "packaging/Sources/show/song_source.h"
@@ -33,6 +35,7 @@ namespace {
 // One song through the whole import, as the show will hold it.
 struct ImportedSong {
     PreparedSong prepared;
+    size_t place = 0;  // in the songs asked for, from 0
     std::string number;
     std::shared_ptr<zarn_midi::SongData> data;
     std::shared_ptr<CL::SongLog> log;
@@ -96,6 +99,7 @@ SongSummary Summarise(const ImportedSong& song, std::vector<std::string> importW
                                                            : GeneralMidiProgramName(static_cast<uint8_t>(track.program));
         summary.tracks.push_back({track.name, track.channel, instrument, track.noteCount});
     }
+    for (const TL::PageNum& page : song.data->GetTimeline().GetPageNums()) summary.pages.push_back(page.page_number());
     summary.warnings = n.warnings;
     summary.warnings.insert(summary.warnings.end(), importWarnings.begin(), importWarnings.end());
     return summary;
@@ -164,6 +168,35 @@ void WriteShow(const ShowRequest& request, const std::vector<ImportedSong>& song
     result.showFolder = fs::absolute(request.target).string();
 }
 
+bool IsPdf(const std::string& path) {
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".pdf";
+}
+
+// The director's page turns become the songs' page tracks, each song
+// normalised again with its share; without any, the files' own turn the pages.
+void ApplyPageTurns(const ShowRequest& request, const ShowPages& showPages, std::vector<ImportedSong>& songs,
+                   ShowResult& result) {
+    const PageTurnPlan plan = PlanPageTurns(request.pageTurns, showPages);
+    result.refusals.insert(result.refusals.end(), plan.refusals.begin(), plan.refusals.end());
+    result.warnings.insert(result.warnings.end(), plan.warnings.begin(), plan.warnings.end());
+    if (!plan.songs) {
+        if (plan.refusals.empty() && showPages.scoreGiven && IsPdf(request.score)) {
+            result.warnings.push_back("No page turns were given: the PDF's pages turn only by the files' own page "
+                                      "tracks, if any, and otherwise by hand");
+        }
+        return;
+    }
+    for (ImportedSong& song : songs) {
+        try {
+            GivePageTurns(song.prepared, (*plan.songs)[song.place]);
+        } catch (const std::exception& refused) {
+            result.refusals.push_back(song.prepared.file + ": " + refused.what());
+        }
+    }
+}
+
 }  // namespace
 
 std::string ShowFolderName(const std::string& showName) {
@@ -191,16 +224,31 @@ ShowResult PackageShow(const ShowRequest& request, const SongProgress& progress)
     }
 
     std::vector<ImportedSong> songs;
+    ShowPages showPages;
+    showPages.songBars.resize(request.songs.size());
     for (size_t i = 0; i < request.songs.size(); ++i) {
         const SongChoice& choice = request.songs[i];
         try {
-            songs.push_back({PrepareSong(choice), "", nullptr, nullptr});
+            songs.push_back({PrepareSong(choice), i, "", nullptr, nullptr});
+            showPages.songBars[i] = songs.back().prepared.normalised.barCount;
         } catch (const std::exception& refused) {
             result.refusals.push_back(choice.path + ": " + refused.what());
         }
         if (progress) progress(i, request.songs.size(), choice.path);
     }
     NumberSongs(songs, result.refusals);
+
+    std::optional<ScoreArchive> score;
+    if (!request.score.empty()) {
+        showPages.scoreGiven = true;
+        try {
+            score = ReadScoreInput(request.score);
+            showPages.scorePages = score->pageCount;
+        } catch (const std::exception& refused) {
+            result.refusals.push_back(request.score + ": the score cannot be used: " + refused.what());
+        }
+    }
+    ApplyPageTurns(request, showPages, songs, result);
 
     const CL::CLGenerationProperties properties = ImportProperties(request);
     TakeImportWarnings();
@@ -220,14 +268,6 @@ ShowResult PackageShow(const ShowRequest& request, const SongProgress& progress)
         }
     }
 
-    std::optional<ScoreArchive> score;
-    if (!request.score.empty()) {
-        try {
-            score = ReadScoreInput(request.score);
-        } catch (const std::exception& refused) {
-            result.refusals.push_back(request.score + ": the score cannot be used: " + refused.what());
-        }
-    }
     if (!result.ok() || request.checkOnly) return result;
     try {
         WriteShow(request, songs, score ? &*score : nullptr, result);

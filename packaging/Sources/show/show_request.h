@@ -30,6 +30,9 @@ struct ShowRequest {
     // types it: "SONG:BAR" entries (the song's place in the show from 1, the
     // bar number as the song counts it) separated by commas or spaces, such
     // as "1:1, 1:17, 2:1". Empty: the files' own page tracks turn the pages.
+    // Given, they are every song's whole page track: a file's own turns give
+    // way (with a warning), and a song no entry names turns no page. Each
+    // song's pages show in SongSummary::pages.
     std::string pageTurns;
     // Sound-effect definitions for "@sfx", "@ambs" and "@ambe"; empty for none.
     std::string sfxFolder;
@@ -57,6 +60,8 @@ struct SongSummary {
     double tempoBpm = 0;
     std::string meter;
     std::vector<TrackSummary> tracks;
+    // The score pages that begin in the song, in the order it turns to them.
+    std::vector<uint32_t> pages;
     std::vector<std::string> warnings;
 };
 
@@ -64,7 +69,7 @@ struct ShowResult {
     std::vector<SongSummary> songs;
     // One line per problem, naming the file: nothing was written when any.
     std::vector<std::string> refusals;
-    // Warnings of the whole show (score, folders).
+    // Warnings of the whole show (score, page turns, folders).
     std::vector<std::string> warnings;
     // The show folder written (empty on a check or a refusal).
     std::string showFolder;

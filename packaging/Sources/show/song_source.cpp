@@ -55,7 +55,8 @@ std::string SongFileName(const std::string& number, const std::string& title, ui
 PreparedSong PrepareSong(const SongChoice& choice) {
     PreparedSong song;
     song.file = choice.path;
-    song.normalised = NormaliseMidiFile(ReadMidiBytes(choice.path));
+    song.fileBytes = ReadMidiBytes(choice.path);
+    song.normalised = NormaliseMidiFile(song.fileBytes);
 
     std::string namedTitle;
     try {
@@ -75,6 +76,12 @@ PreparedSong PrepareSong(const SongChoice& choice) {
     }
     if (song.title.empty()) song.title = "Untitled";
     return song;
+}
+
+void GivePageTurns(PreparedSong& song, const std::vector<PageAtBar>& turns) {
+    NormaliseOptions options;
+    options.pageTurns = turns;
+    song.normalised = NormaliseMidiFile(song.fileBytes, options);
 }
 
 }  // namespace zarn::packaging

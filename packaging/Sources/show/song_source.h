@@ -3,6 +3,7 @@
 // the number, title and attacca it will have in the show.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "packaging/Sources/normalise/normalised_song.h"
 #include "packaging/Sources/show/show_request.h"
@@ -16,11 +17,18 @@ struct PreparedSong {
     std::string ownNumber;
     std::string title;
     uint8_t attacca = 0;  // 0 none, 1 "@a", 2 "@x"
+    // The file as read, kept so it is normalised again from the same bytes
+    // once the show's page turns are known.
+    std::vector<uint8_t> fileBytes;
     NormalisedSong normalised;
 };
 
 // Reads and normalises the file; SongRefused says why it cannot be a song.
 PreparedSong PrepareSong(const SongChoice& choice);
+
+// Normalises the song again with these page turns as its whole page track
+// (none: it turns no page); SongRefused as NormaliseMidiFile.
+void GivePageTurns(PreparedSong& song, const std::vector<PageAtBar>& turns);
 
 // A title as the show keeps it: one line, no "@" (the import's token
 // mark), no path separator, at most 100 bytes cut at a character boundary.

@@ -13,7 +13,9 @@
 
 #include "core/Sources/changelog/change_log.h"
 #include "core/Sources/showdata/show_data.h"
+#include "musical_ui/score_archive/Sources/score_archive.h"
 #include "packaging/Sources/smf/smf_writer.h"
+#include "packaging/tests/pdf_fixture.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 
@@ -51,6 +53,15 @@ SmfWriter NotationFile(const std::string& title = "Finale") {
     midi.AddTrack().TrackName(title).Tempo(0, 500000).TimeSignature(0, 4, 2, 24, 8).EndOfTrack(1920);
     midi.AddTrack().TrackName("Flute").ProgramChange(0, 0, 73).NoteOn(0, 0, 72, 80).NoteOff(1920, 0, 72).EndOfTrack(
         1920);
+    return midi;
+}
+
+// A 4/4 song of `bars` bars, one long note through them.
+SmfWriter SongOfBars(const std::string& title, uint32_t bars) {
+    const uint32_t end = bars * 1920;
+    SmfWriter midi(480);
+    midi.AddTrack().TrackName(title).Tempo(0, 500000).TimeSignature(0, 4, 2, 24, 8).KeySignature(0, 0, 0).EndOfTrack(end);
+    midi.AddTrack().TrackName("Oboe").NoteOn(0, 0, 69, 80).NoteOff(end, 0, 69).EndOfTrack(end);
     return midi;
 }
 
@@ -227,6 +238,77 @@ TEST_F(MakeShow, AScoreFolderBecomesTheShowsScore) {
     }
 }
 
+// The director's PDF becomes the show's score, and its pages turn where the
+// page turns say: page k at the k-th entry's bar, after the song's lead-in.
+TEST_F(MakeShow, APdfScoreTurnsItsPagesWhereThePageTurnsSay) {
+    const std::string first = Write("first.mid", SongOfBars("First", 4));
+    const std::string second = Write("second.mid", SongOfBars("Second", 2));
+    const std::string pdf = dir.write("score.pdf", packaging_test::PdfOfColouredPages({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+    fs::create_directories(dir.path() / "shows");
+    const auto run = Run({"--name", "My Show", "--out", Out().string(), "--score", pdf, "--page-turns", "1:1, 1:3, 2:1",
+                          first, second});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("4 bars, 120 bpm, 4/4, pages 1-2\n"));
+    EXPECT_THAT(run.out, HasSubstr("2 bars, 120 bpm, 4/4, page 3\n"));
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("warning")));
+
+    std::string showData;
+    for (const auto& entry : fs::directory_iterator(Out())) {
+        if (entry.path().extension() == ".showdata") showData = entry.path().string();
+    }
+    ASSERT_FALSE(showData.empty());
+    const zarn_midi::ShowData show{fs::path(showData)};
+    const auto pages = [&show](const std::string& song) {
+        std::vector<std::pair<uint32_t, uint32_t>> turns;
+        for (const auto& page : show.GetSongData(song).GetTimeline().GetPageNums()) {
+            turns.emplace_back(page.abs_time(), page.page_number());
+        }
+        return turns;
+    };
+    constexpr uint32_t kBar = 1920;  // the lead-in is one bar of 4/4
+    EXPECT_THAT(pages("1"), testing::ElementsAre(std::pair{kBar, 1u}, std::pair{kBar + 2 * kBar, 2u}));
+    EXPECT_THAT(pages("2"), testing::ElementsAre(std::pair{kBar, 3u}));
+
+    std::ifstream file(Out() / "my_show.score", std::ios::binary);
+    const std::string archive((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto score = zarn::qt::ReadScoreArchive(archive, {});
+    EXPECT_THAT(score.warnings, testing::IsEmpty());
+    std::vector<std::string> names;
+    for (const auto& page : score.pages) names.push_back(page.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"page1.png", "page2.png", "page3.png"}));
+
+    // Without page turns the PDF's pages turn only as the files' own tracks say.
+    const auto unturned = Run({"--name", "My Show", "--out", Out().string(), "--check", "--score", pdf, first});
+    EXPECT_EQ(unturned.exit, 0) << unturned.err;
+    EXPECT_THAT(unturned.out, HasSubstr("warning: No page turns were given: the PDF's pages turn only by the files' own"));
+}
+
+TEST_F(MakeShow, PageTurnsThatCannotBeFollowedAreRefusedAndNothingIsWritten) {
+    const std::string first = Write("first.mid", SongOfBars("First", 4));
+    const std::string pdf = dir.write("score.pdf", packaging_test::PdfOfColouredPages({{0, 0, 0}, {0, 0, 0}}));
+    fs::create_directories(dir.path() / "shows");
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--page-turns", "1:1"}, "Page turns were given, but no score"},
+        {{"--score", pdf, "--page-turns", "1:1, 1:5"}, "\"1:5\" (page 2) names bar 5 of song 1, which has 4 bars"},
+        {{"--score", pdf, "--page-turns", "1:1; 1:3"}, "\"1:1;\" (page 1) is not SONG:BAR"},
+        {{"--score", pdf, "--page-turns", "1:3, 1:2"}, "\"1:2\" (page 2) begins before page 1"},
+        {{"--score", dir.write("letter.pdf", "Dear all"), "--page-turns", "1:1"}, "the PDF cannot be read"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--name", "My Show", "--out", Out().string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(first);
+        const auto run = Run(args);
+        EXPECT_EQ(run.exit, 1) << c.says;
+        EXPECT_THAT(run.err, HasSubstr(c.says));
+        EXPECT_THAT(run.err, HasSubstr("nothing was written"));
+        EXPECT_EQ(ShowsFolder(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(MakeShow, ACommandLineThatIsNotUnderstoodIsRefused) {
     const struct {
         std::vector<std::string> args;
@@ -237,6 +319,7 @@ TEST_F(MakeShow, ACommandLineThatIsNotUnderstoodIsRefused) {
         {{"--name", "X", "--out", "a", "--data", "b", "song.mid"}, "give --out or --data, not both"},
         {{"--name", "X", "--attacca", "0", "song.mid"}, "--attacca needs"},
         {{"--name", "X", "--sideways", "song.mid"}, "unknown option --sideways"},
+        {{"--name", "X", "song.mid", "--page-turns"}, "--page-turns needs a value"},
     };
     for (const auto& c : cases) {
         const auto run = Run(c.args);
@@ -246,6 +329,7 @@ TEST_F(MakeShow, ACommandLineThatIsNotUnderstoodIsRefused) {
     const auto help = Run({"--help"});
     EXPECT_EQ(help.exit, 0);
     EXPECT_THAT(help.out, HasSubstr("--make-current"));
+    EXPECT_THAT(help.out, HasSubstr("--page-turns LIST"));
 }
 
 }  // namespace
