@@ -53,12 +53,12 @@ TEST(PageTurnPlan, GoodListsAreSharedOutToTheirSongs) {
         {"each song's last bar", "1:32, 2:20", Show(2), {{{32, 1}}, {{20, 2}}}, ""},
         {"the first page later in the show", "2:5", Show(1), {{}, {{5, 1}}}, ""},
         {"fewer turns than pages", "1:1, 1:9", Show(5), {{{1, 1}, {9, 2}}, {}},
-         "pages 3-5 are reached only by reading on from page 2"},
-        {"one page left over", "1:1, 1:9", Show(), {{{1, 1}, {9, 2}}, {}}, "page 3 is reached only by reading on"},
+         "pages 3-5 are never shown, as no page turn begins there"},
+        {"one page left over", "1:1, 1:9", Show(), {{{1, 1}, {9, 2}}, {}}, "page 3 is never shown"},
         {"a score that could not be read is not counted", "1:1, 1:9, 2:1, 2:2", Show(std::nullopt),
          {{{1, 1}, {9, 2}}, {{1, 3}, {2, 4}}}, ""},
         {"a song that could not be read has its bars unchecked", "2:999", unreadSong, {{}, {{999, 1}}},
-         "pages 2-3 are reached"},
+         "pages 2-3 are never shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -112,7 +112,7 @@ void CheckAgainstScore(size_t pages, const ShowPages& show, PageTurnPlan& plan) 
                                                                std::to_string(scorePages) + " are";
         plan.warnings.push_back("The page turns name " + std::to_string(pages) + " of the score's " +
                                 std::to_string(scorePages) + " pages: " + rest +
-                                " reached only by reading on from page " + std::to_string(pages));
+                                " never shown, as no page turn begins there");
     }
 }
 
