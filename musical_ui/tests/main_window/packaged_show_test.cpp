@@ -59,6 +59,17 @@ protected:
         return notes;
     }
 
+    // Plays from the song's start until two notes are heard: the drum, then
+    // the horn, two beats of bar 1 (24 clocks a beat).
+    std::vector<std::pair<int, int>> PlayTheFirstTwoNotes() {
+        Emit(window, "play");
+        EXPECT_TRUE(Is(PlayerState::Playing));
+        for (int i = 0; i < 200 && NotesHeard().size() < 2; ++i) engine.Step(Player(), 4);
+        std::vector<std::pair<int, int>> notes = NotesHeard();
+        notes.resize(2, {-1, -1});
+        return notes;
+    }
+
     // Rows of the event list of one type.
     int Rows(const QString& type) {
         auto* model = qvariant_cast<QAbstractItemModel*>(Property("eventListModel"));
@@ -79,14 +90,7 @@ TEST_F(PackagedShow, OpensAndPlaysItsFirstSongFromBarOne) {
     EXPECT_TRUE(Property("songTitle").toString().contains("Opening")) << Property("songTitle").toString().toStdString();
     EXPECT_EQ(Property("measure").toString(), "0001");
 
-    Emit(window, "play");
-    ASSERT_TRUE(Is(PlayerState::Playing));
-    // Two beats of bar 1 (24 clocks a beat): the drum, then the horn.
-    for (int i = 0; i < 200 && NotesHeard().size() < 2; ++i) engine.Step(Player(), 4);
-    const auto notes = NotesHeard();
-    ASSERT_GE(notes.size(), 2u);
-    EXPECT_EQ(notes[0], (std::pair{9, 36}));
-    EXPECT_EQ(notes[1], (std::pair{2, 67}));
+    EXPECT_EQ(PlayTheFirstTwoNotes(), (std::vector<std::pair<int, int>>{{9, 36}, {2, 67}}));
     ASSERT_TRUE(DrainBus());
     EXPECT_EQ(Property("measure").toString(), "0001");
 }
@@ -109,13 +113,7 @@ TEST_F(PackagedShow, TheTransposeToolMovesTheHornAndNotTheDrums) {
     Click(Item(tool, "okButton"));
     ASSERT_TRUE(WaitUntil([&] { return Rows(QStringLiteral("Transpose")) == 1; })) << "no transposition was made";
 
-    Emit(window, "play");
-    ASSERT_TRUE(Is(PlayerState::Playing));
-    for (int i = 0; i < 200 && NotesHeard().size() < 2; ++i) engine.Step(Player(), 4);
-    const auto notes = NotesHeard();
-    ASSERT_GE(notes.size(), 2u);
-    EXPECT_EQ(notes[0], (std::pair{9, 36}));
-    EXPECT_EQ(notes[1], (std::pair{2, 69}));
+    EXPECT_EQ(PlayTheFirstTwoNotes(), (std::vector<std::pair<int, int>>{{9, 36}, {2, 69}}));
     ASSERT_TRUE(DrainBus());
     EXPECT_EQ(Property("transpose").toString(), "+2");
 }

@@ -159,23 +159,28 @@ protected:
         Emit(window, "stop");
         return tick;
     }
+    // The show opened, "door.wav" added with the Sound Effects window and an
+    // instance made of it; the window closed again.
+    void OpenWithADoorInstance() {
+        const std::string wav = home.file("door.wav");
+        WriteToneWav(wav, 0.5);
+        ASSERT_NO_FATAL_FAILURE(OpenShown());
+        ASSERT_NO_FATAL_FAILURE(sfx.OpenFromMenu());
+        QObject* manager = sfx.Manager();
+        sfx.AddFile(wav);
+        ASSERT_TRUE(WaitUntil([&] { return manager->property("selectedSfxEffectId").toString() == "door.wav"; }));
+        ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "createButton"));
+        ASSERT_NO_FATAL_FAILURE(sfx.Click(controller->GetSfxManager()->GetInstanceTool(), "okButton"));
+        ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "closeButton"));
+        ASSERT_TRUE(WaitUntil([&] { return controller->GetSfxManager() == nullptr; }));
+    }
     // The demo's first song: bars of 1920 ticks, its vamp on bars 3 and 4
     // (ticks 5760 to 9600).
     static constexpr unsigned int kBarFive = 9600;
 };
 
 TEST_F(CueAtBarFiveTest, IsHeardThereAndAgainFromACopyOfTheShowFolder) {
-    const std::string wav = home.file("door.wav");
-    WriteToneWav(wav, 0.5);
-    ASSERT_NO_FATAL_FAILURE(OpenShown());
-    ASSERT_NO_FATAL_FAILURE(sfx.OpenFromMenu());
-    QObject* manager = sfx.Manager();
-    sfx.AddFile(wav);
-    ASSERT_TRUE(WaitUntil([&] { return manager->property("selectedSfxEffectId").toString() == "door.wav"; }));
-    ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "createButton"));
-    ASSERT_NO_FATAL_FAILURE(sfx.Click(controller->GetSfxManager()->GetInstanceTool(), "okButton"));
-    ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "closeButton"));
-    ASSERT_TRUE(WaitUntil([&] { return controller->GetSfxManager() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(OpenWithADoorInstance());
 
     const unsigned int barFive = kBarFive;
     steps.MakeWithTool('Q', "sfxButtonPressed", static_cast<int>(barFive));
@@ -229,17 +234,7 @@ TEST_F(CueAtBarFiveTest, IsHeardThereAndAgainFromACopyOfTheShowFolder) {
 // play); the director adds it again with the window's Add, and the cue plays
 // at bar 5 without the show being opened again.
 TEST_F(CueAtBarFiveTest, AFileAddedAgainPlaysWithoutReopeningTheShow) {
-    const std::string wav = home.file("door.wav");
-    WriteToneWav(wav, 0.5);
-    ASSERT_NO_FATAL_FAILURE(OpenShown());
-    ASSERT_NO_FATAL_FAILURE(sfx.OpenFromMenu());
-    QObject* manager = sfx.Manager();
-    sfx.AddFile(wav);
-    ASSERT_TRUE(WaitUntil([&] { return manager->property("selectedSfxEffectId").toString() == "door.wav"; }));
-    ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "createButton"));
-    ASSERT_NO_FATAL_FAILURE(sfx.Click(controller->GetSfxManager()->GetInstanceTool(), "okButton"));
-    ASSERT_NO_FATAL_FAILURE(sfx.Click(manager, "closeButton"));
-    ASSERT_TRUE(WaitUntil([&] { return controller->GetSfxManager() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(OpenWithADoorInstance());
     steps.MakeWithTool('Q', "sfxButtonPressed", static_cast<int>(kBarFive));
     ASSERT_EQ(steps.DialogTitle(), QString());
     EXPECT_TRUE(Player().ShowSfxProblems().empty());
@@ -254,7 +249,7 @@ TEST_F(CueAtBarFiveTest, AFileAddedAgainPlaysWithoutReopeningTheShow) {
     EXPECT_NE(problems.front().find("door.wav"), std::string::npos) << problems.front();
 
     ASSERT_NO_FATAL_FAILURE(sfx.OpenFromMenu());
-    sfx.AddFile(wav);
+    sfx.AddFile(home.file("door.wav"));
     ASSERT_TRUE(WaitUntil([&] { return sfx.Manager()->property("selectedSfxEffectId").toString() == "door.wav"; }))
         << "the free name is the cue's own again";
     EXPECT_TRUE(Player().ShowSfxProblems().empty());

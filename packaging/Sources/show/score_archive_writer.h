@@ -15,6 +15,9 @@ class ScoreArchiveWriter {
 public:
     // Throws std::runtime_error when the archive cannot be begun.
     ScoreArchiveWriter();
+    // The archive writes into this object: it stays where it was made.
+    ScoreArchiveWriter(const ScoreArchiveWriter&) = delete;
+    ScoreArchiveWriter& operator=(const ScoreArchiveWriter&) = delete;
 
     // Throws std::runtime_error naming the page when it cannot be packed.
     void AddPage(const std::string& name, const std::vector<uint8_t>& image);
@@ -29,8 +32,10 @@ private:
     };
     static la_ssize_t Append(archive*, void* self, const void* data, size_t size);
 
-    std::unique_ptr<archive, Free> handle_;
+    // Before the handle: an archive freed unfinished (a page refused) still
+    // flushes into the bytes as it closes, so they must outlive it.
     std::vector<uint8_t> bytes_;
+    std::unique_ptr<archive, Free> handle_;
 };
 
 }  // namespace zarn::packaging
