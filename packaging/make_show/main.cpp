@@ -78,6 +78,17 @@ void ShowProgress(size_t index, size_t count, const std::string& file) {
     }
 }
 
+// A PDF score's pages as they are drawn: on a terminal a progress line, and
+// one line when the last is done.
+void ShowScoreProgress(int page, int count) {
+    static const bool terminal = isatty(STDERR_FILENO) != 0;
+    if (terminal) {
+        std::cerr << "\r\033[K";
+        if (page < count) std::cerr << "drawing the score's pages: " << page << "/" << count << std::flush;
+    }
+    if (page == count) std::cout << "drew the score's " << count << (count == 1 ? " page" : " pages") << std::endl;
+}
+
 int Run(const Options& options) {
     const Inputs inputs = ExpandInputs(options.inputs);
     for (const std::string& problem : inputs.problems) std::cerr << "kestrun_make_show: " << problem << "\n";
@@ -111,7 +122,7 @@ int Run(const Options& options) {
         }
     }
 
-    const ShowResult result = zarn::packaging::PackageShow(request, ShowProgress);
+    const ShowResult result = zarn::packaging::PackageShow(request, ShowProgress, ShowScoreProgress);
     if (!result.ok()) {
         for (const std::string& refusal : result.refusals) std::cerr << "kestrun_make_show: " << refusal << "\n";
         std::cerr << "kestrun_make_show: nothing was written." << std::endl;

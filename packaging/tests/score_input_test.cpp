@@ -53,8 +53,11 @@ DecodedPng Decode(const std::string& bytes) {
 TEST(PdfScore, EachPageBecomesAPngOfItsOwnColourNumberedFromOne) {
     const zarn::test::TempDir dir;
     const std::vector<Rgb> colours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    const auto score = ReadScoreInput(dir.write("score.pdf", PdfOfColouredPages(colours)));
+    std::vector<std::pair<int, int>> drawn;  // page, count, as each is said
+    const auto score = ReadScoreInput(dir.write("score.pdf", PdfOfColouredPages(colours)),
+                                      [&drawn](int page, int count) { drawn.emplace_back(page, count); });
     EXPECT_EQ(score.pageCount, 3);
+    EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 
     const std::string_view archive(reinterpret_cast<const char*>(score.bytes.data()), score.bytes.size());
     const auto contents = zarn::qt::ReadScoreArchive(archive, {});

@@ -177,9 +177,21 @@ void NewShowController::Run_(packaging::ShowRequest request) {
                 },
                 Qt::QueuedConnection);
         };
+        // A long PDF score takes a while to draw, after the songs.
+        const auto scorePages = [this](int page, int count) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, page, count] {
+                    if (!qmlObject) return;
+                    qmlObject->setProperty("progress", static_cast<double>(page) / static_cast<double>(count));
+                    qmlObject->setProperty("statusText",
+                                           QStringLiteral("Drew page %1 of the score's %2").arg(page).arg(count));
+                },
+                Qt::QueuedConnection);
+        };
         packaging::ShowResult result;
         try {
-            result = packaging::PackageShow(request, progress);
+            result = packaging::PackageShow(request, progress, scorePages);
         } catch (const std::exception& error) {
             result.refusals.push_back(error.what());
         }

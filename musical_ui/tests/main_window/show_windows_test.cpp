@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QUdpSocket>
 #include <fstream>
+#include <ostream>
 
 #include "musical_ui/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/edit_tool_controller.h"
@@ -20,6 +21,7 @@
 #include "core/Sources/notifications/names.h"
 #include "musical_ui/controllers/Sources/midi_commands_during_switch.h"
 #include "musical_ui/tests/main_window/show_windows_fixture.h"
+#include "packaging/tests/pdf_fixture.h"
 #include "tests/support/output_capture.h"
 #include "zarn_osc/Sources/osc_server.h"
 #include "zarn_osc/Sources/osc_udp_client.h"
@@ -343,11 +345,23 @@ TEST_F(NewShowWindow, MakesAShowFromFilesAfterARefusalAndPlaysIt) {
     EXPECT_GT(NotesPlayed(), notesBefore) << "the first song sounds";
 }
 
-// A score of three page images and where each page begins: page 2 at bar 3
-// of the first song, page 3 with the second. Made in the window, the Score
-// tab's Next takes the music to where each page begins, and the music turns
-// the page as it reaches it.
-TEST_F(NewShowWindow, AScoreWithPageTurnsTurnsWithTheMusic) {
+struct ScoreCase {
+    const char* name;
+    const char* button;  // that chooses the score
+    bool pdf;            // a PDF, else a folder of page images
+};
+
+void PrintTo(const ScoreCase& c, std::ostream* out) { *out << c.name; }
+
+class NewShowScore : public NewShowWindow, public ::testing::WithParamInterface<ScoreCase> {};
+
+// A score of three pages, a PDF or a folder of page images, and where each
+// page begins: page 2 at bar 3 of the first song, page 3 with the second.
+// Made in the window, the Score tab's
+// Next takes the music to where each page begins, and the music turns the
+// page as it reaches it.
+TEST_P(NewShowScore, TurnsWithTheMusic) {
+    const ScoreCase& c = GetParam();
     Open();
     window->setProperty("visible", true);
     const std::vector<std::string> files = WriteSongs("paged", {"Overture", "Finale"});
@@ -358,6 +372,8 @@ TEST_F(NewShowWindow, AScoreWithPageTurnsTurnsWithTheMusic) {
         image.fill(QColor::fromHsv(page * 100, 200, 200));
         ASSERT_TRUE(image.save(QString::fromStdString((pages / ("page" + std::to_string(page) + ".png")).string())));
     }
+    std::ofstream(fs::path(home.path()) / "score.pdf", std::ios::binary)
+        << packaging_test::PdfOfColouredPages({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}});
 
     Trigger("newShowAction");
     QQuickWindow* newShow = Window();
@@ -368,9 +384,10 @@ TEST_F(NewShowWindow, AScoreWithPageTurnsTurnsWithTheMusic) {
     auto* songs = qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
     ASSERT_TRUE(WaitUntil([&] { return songs && songs->rowCount() == 2; }));
     Item(newShow, "nameField")->setProperty("text", QStringLiteral("Paged"));
-    Click(Item(newShow, "scorePagesButton"));
-    ChooseInFileDialog(QString::fromStdString(home.path()), {"pages"});
-    ASSERT_TRUE(WaitUntil([&] { return newShow->property("scorePath").toString().endsWith("pages"); }));
+    Click(Item(newShow, c.button));
+    const QString chosen = c.pdf ? QStringLiteral("score.pdf") : QStringLiteral("pages");
+    ChooseInFileDialog(QString::fromStdString(home.path()), {chosen});
+    ASSERT_TRUE(WaitUntil([&] { return newShow->property("scorePath").toString().endsWith(chosen); }));
     Click(Item(newShow, "pageTurnsField"));
     for (const char key : std::string("1:1, 1:3, 2:1")) QTest::keyClick(newShow, key);
     ASSERT_EQ(newShow->property("pageTurns").toString(), "1:1, 1:3, 2:1");
@@ -378,7 +395,6 @@ TEST_F(NewShowWindow, AScoreWithPageTurnsTurnsWithTheMusic) {
     ASSERT_EQ(newShow->property("refusals").toString(), "");
     ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == "Paged"; }));
     ASSERT_TRUE(DrainBus());
-
     Child("modeTabBar")->setProperty("currentIndex", 1);
     auto* score = qvariant_cast<QObject*>(window->property("scoreControl"));
     ASSERT_NE(score, nullptr);
@@ -407,6 +423,11 @@ TEST_F(NewShowWindow, AScoreWithPageTurnsTurnsWithTheMusic) {
     ASSERT_GE(Player().Engine().GetHeardTick(), 3 * kBar);
     EXPECT_TRUE(WaitUntil([&] { return score->property("currentIndex").toInt() == 1; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scores, NewShowScore,
+                         ::testing::Values(ScoreCase{"Pdf", "scoreFileButton", true},
+                                           ScoreCase{"PageFolder", "scorePagesButton", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ImportShowWindow : public ShowWindowsFixture {
 protected:

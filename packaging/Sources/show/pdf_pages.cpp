@@ -95,7 +95,7 @@ void RenderPdfPages(const std::string& path, int maxPages, const PdfPageSink& on
         throw std::runtime_error("the PDF has " + std::to_string(count) + " pages; a score holds at most " +
                                  std::to_string(maxPages));
     }
-    for (int index = 0; index < count; ++index) onPage(index + 1, RenderPage(*document, index, messages));
+    for (int index = 0; index < count; ++index) onPage(index + 1, count, RenderPage(*document, index, messages));
 }
 
 }  // namespace zarn::packaging

@@ -9,8 +9,9 @@
 
 namespace zarn::packaging {
 
-// Takes each page's PNG image in page order; `number` counts from 1.
-using PdfPageSink = std::function<void(int number, std::vector<uint8_t>&& png)>;
+// Takes each page's PNG image in page order; `number` counts from 1 to
+// `count`, the PDF's pages.
+using PdfPageSink = std::function<void(int number, int count, std::vector<uint8_t>&& png)>;
 
 // Throws std::runtime_error in words (without the path): the PDF cannot be
 // read, is locked with a password, has no page or more than `maxPages`, or a

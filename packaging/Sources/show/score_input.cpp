@@ -56,13 +56,14 @@ std::vector<uint8_t> PackPages(const std::vector<fs::path>& pages) {
 }
 
 // Each page is packed as soon as it is drawn, named as the score view numbers it.
-std::vector<uint8_t> PackPdfPages(const std::string& path) {
+std::vector<uint8_t> PackPdfPages(const std::string& path, const PageProgress& drawn) {
     ScoreArchiveWriter writer;
-    RenderPdfPages(path, kLimits.pages, [&writer](int number, std::vector<uint8_t>&& png) {
+    RenderPdfPages(path, kLimits.pages, [&writer, &drawn](int number, int count, std::vector<uint8_t>&& png) {
         writer.AddPage("page" + std::to_string(number) + ".png", png);
         if (writer.Size() > static_cast<size_t>(kLimits.archiveBytes)) {
             throw std::runtime_error("the PDF's pages, drawn, are larger than a score may be");
         }
+        if (drawn) drawn(number, count);
     });
     return writer.Finish();
 }
@@ -90,13 +91,13 @@ std::vector<fs::path> PageFiles(const fs::path& folder) {
 
 }  // namespace
 
-ScoreArchive ReadScoreInput(const std::string& path) {
+ScoreArchive ReadScoreInput(const std::string& path, const PageProgress& drawn) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) throw std::runtime_error("there is no such file or folder");
     ScoreArchive score;
     if (fs::is_directory(status)) score.bytes = PackPages(PageFiles(path));
-    else if (Lower(fs::path(path).extension().string()) == ".pdf") score.bytes = PackPdfPages(path);
+    else if (Lower(fs::path(path).extension().string()) == ".pdf") score.bytes = PackPdfPages(path, drawn);
     else score.bytes = ReadWhole(path);
     // Read back as the score view will, so what is stored is what shows.
     const std::string_view view(reinterpret_cast<const char*>(score.bytes.data()), score.bytes.size());

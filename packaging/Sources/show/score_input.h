@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "packaging/Sources/show/show_request.h"
+
 namespace zarn::packaging {
 
 struct ScoreArchive {
@@ -17,7 +19,8 @@ struct ScoreArchive {
 // Throws std::runtime_error in words (without the path) when the file or
 // folder gives no readable page, when a page is not PNG or has no page
 // number in its name, when the archive is damaged, or when the PDF cannot
-// be read or drawn.
-ScoreArchive ReadScoreInput(const std::string& path);
+// be read or drawn. A PDF says each page as it is drawn (`drawn`, may be
+// empty): drawing a long score takes a while.
+ScoreArchive ReadScoreInput(const std::string& path, const PageProgress& drawn = {});
 
 }  // namespace zarn::packaging

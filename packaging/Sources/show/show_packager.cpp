@@ -211,7 +211,7 @@ std::string ShowFolderName(const std::string& showName) {
     return name.empty() ? "Show" : name;
 }
 
-ShowResult PackageShow(const ShowRequest& request, const SongProgress& progress) {
+ShowResult PackageShow(const ShowRequest& request, const SongProgress& progress, const PageProgress& scorePages) {
     ShowResult result;
     if (cmn::trim_spaces(request.showName).empty()) result.refusals.push_back("The show has no name.");
     else if (cmn::filter_filename(request.showName).empty()) {
@@ -242,7 +242,7 @@ ShowResult PackageShow(const ShowRequest& request, const SongProgress& progress)
     if (!request.score.empty()) {
         showPages.scoreGiven = true;
         try {
-            score = ReadScoreInput(request.score);
+            score = ReadScoreInput(request.score, scorePages);
             showPages.scorePages = score->pageCount;
         } catch (const std::exception& refused) {
             result.refusals.push_back(request.score + ": the score cannot be used: " + refused.what());

@@ -78,5 +78,7 @@ struct ShowResult {
 
 // Called as each song has been read: its index from 0, the count, the file.
 using SongProgress = std::function<void(size_t index, size_t count, const std::string& file)>;
+// Called as each page of a PDF score has been drawn: its number from 1, the count.
+using PageProgress = std::function<void(int page, int count)>;
 
 }  // namespace zarn::packaging

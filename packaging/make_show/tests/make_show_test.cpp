@@ -248,6 +248,7 @@ TEST_F(MakeShow, APdfScoreTurnsItsPagesWhereThePageTurnsSay) {
     const auto run = Run({"--name", "My Show", "--out", Out().string(), "--score", pdf, "--page-turns", "1:1, 1:3, 2:1",
                           first, second});
     ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("drew the score's 3 pages\n"));
     EXPECT_THAT(run.out, HasSubstr("4 bars, 120 bpm, 4/4, pages 1-2\n"));
     EXPECT_THAT(run.out, HasSubstr("2 bars, 120 bpm, 4/4, page 3\n"));
     EXPECT_THAT(run.out, testing::Not(HasSubstr("warning")));
