@@ -99,8 +99,10 @@ TEST(PageTurnTicks, EachPageTurnsWhereTheImportStartsItsBar) {
         options.pageTurns = c.turns;
         const auto song = NormaliseMidiFile(c.file.GetBytes(), options);
         EXPECT_THAT(PagesAsImported(song.smf), ElementsAreArray(c.pages));
-        // The page track is the show's, so no warning says pages are turned by hand.
-        for (const std::string& warning : song.warnings) EXPECT_THAT(warning, testing::Not(HasSubstr("by hand")));
+        // The page track is the show's, so no warning says the song turns no page.
+        for (const std::string& warning : song.warnings) {
+            EXPECT_THAT(warning, testing::Not(HasSubstr("no score page turns")));
+        }
     }
 }
 

@@ -237,9 +237,10 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     // Page turns given for the show are the song's pages, whatever the file had.
     const bool filesOwnPages = !options.pageTurns;
     if (filesOwnPages && pageTrack < 0) {
-        warnings.Add("The file has no score page track: an empty one was made, so pages are turned by hand");
+        warnings.Add("The file has no score page track: an empty one was made, so no score page turns with this "
+                     "song unless page turns are given");
     } else if (filesOwnPages && !options.keepPageTrack) {
-        warnings.Add("The file's score page track was left out: pages are turned by hand");
+        warnings.Add("The file's score page track was left out: no score page turns with this song");
     }
     song.smf = writer.GetBytes();
 

@@ -62,7 +62,7 @@ inline constexpr uint32_t kMaxTurnablePage = 4 * 127;
 
 struct NormaliseOptions {
     // Keep a page track the file has; otherwise (or without one) an empty
-    // page track is made, so the pages are turned by hand.
+    // page track is made, and no score page turns with the song.
     bool keepPageTrack = true;
     // A marker whose first word is a directive stays one; off, every marker
     // becomes a plain named marker, so no directive of the file acts.

@@ -184,7 +184,7 @@ void ApplyPageTurns(const ShowRequest& request, const ShowPages& showPages, std:
     if (!plan.songs) {
         if (plan.refusals.empty() && showPages.scoreGiven && IsPdf(request.score)) {
             result.warnings.push_back("No page turns were given: the PDF's pages turn only by the files' own page "
-                                      "tracks, if any, and otherwise by hand");
+                                      "tracks, if any; without them the Score tab stays on its first page");
         }
         return;
     }
