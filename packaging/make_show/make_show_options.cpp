@@ -43,8 +43,7 @@ Parsed ParseOptions(int argc, char** argv) {
             return {options, ""};
         }
         const bool takesValue = arg == "--name" || arg == "--customer" || arg == "--score" || arg == "--page-turns" ||
-                                arg == "--sfx" ||
-                                arg == "--out" || arg == "--data" || arg == "--attacca";
+                                arg == "--sfx" || arg == "--out" || arg == "--data" || arg == "--attacca";
         if (takesValue && i + 1 >= argc) return {std::nullopt, arg + " needs a value"};
         if (arg == "--name") {
             options.name = argv[++i];
