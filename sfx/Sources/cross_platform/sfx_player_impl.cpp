@@ -54,6 +54,16 @@ struct SfxPlayerImpl::Playback {
         return number == fadeNumber;
     }
 
+    // One step of fade `number`, written only while it is still the fade
+    // that runs: checked and written under the lock that starts a newer
+    // fade or an urgent stop, so a step can never land after either began.
+    bool WriteStep(unsigned int number, const QPromise<void>& promise, SfxAudioSink& sink, float volume) {
+        std::lock_guard lock(mutex);
+        if (promise.isCanceled() || number != fadeNumber) return false;
+        sink.setVolume(volume);
+        return true;
+    }
+
     void Add(const QFuture<void>& task) {
         std::lock_guard lock(mutex);
         KeepLocked(task);
@@ -336,14 +346,13 @@ void SfxPlayerImpl::StartFadeLocked_(const std::shared_ptr<Playback>& playback, 
     const unsigned int number = ++playback->fadeNumber;
     const std::weak_ptr<SfxAudioSink> sink = playback->sink;
     playback->fade = QtConcurrent::run(&fadePool_, [this, playback, sink, request, number](QPromise<void>& promise) {
-        FadeTo_(promise, sink, request.volume, request.durationMs, request.stopAfterFade,
-                [playback, number] { return !playback->IsNewestFade(number); });
+        FadeTo_(promise, sink, request.volume, request.durationMs, request.stopAfterFade, *playback, number);
     });
     playback->KeepLocked(playback->fade);
 }
 
 void SfxPlayerImpl::FadeTo_(QPromise<void>& promise, std::weak_ptr<SfxAudioSink> weakSink, float target,
-                            unsigned int durationMs, bool stopAfterFade, const std::function<bool()>& superseded) {
+                            unsigned int durationMs, bool stopAfterFade, Playback& playback, unsigned int number) {
     if (auto sink = weakSink.lock()) {
         promise.setProgressRange(0, 100);
         promise.setProgressValueAndText(0, Volume6(sink->volume()));
@@ -353,17 +362,16 @@ void SfxPlayerImpl::FadeTo_(QPromise<void>& promise, std::weak_ptr<SfxAudioSink>
         const float factor = steps ? std::exp(std::log(std::max(target, kFloorVolume) / current) / static_cast<float>(steps)) : 1.0f;
         for (unsigned int i = 0; i < steps; ++i) {
             promise.suspendIfRequested();
-            if (promise.isCanceled()) {
+            float next = factor * current;
+            next = target < sink->volume() ? std::max(next, kFloorVolume) : std::min(next, target);
+            if (!playback.WriteStep(number, promise, *sink, next)) {
                 // A newer fade goes on from the volume reached; any other
                 // cancellation (an urgent stop) ends the playback.
-                if (superseded()) return;
+                if (!playback.IsNewestFade(number)) return;
                 sink->setVolume(0.0f);
                 emit sink->stateChanged(QAudio::StoppedState);
                 return;
             }
-            float next = factor * current;
-            next = target < sink->volume() ? std::max(next, kFloorVolume) : std::min(next, target);
-            sink->setVolume(next);
             current = next;
             promise.setProgressValueAndText(static_cast<int>(100 * (i + 1) / steps), Volume6(sink->volume()));
             qDebug() << "Progress: " << 100 * (i + 1) / steps << "%" << "with text: " << Volume6(sink->volume());

@@ -101,9 +101,9 @@ private:
     // The sink is running from its start level: carries out what was asked
     // for before, or else the record's fade-in. False: the playback was cut.
     bool BeginPlayback_(const std::shared_ptr<Playback>& playback, const std::shared_ptr<SfxAudioSink>& sink);
-    // superseded: whether a newer fade of the same playback replaced this one.
+    // number: the fade's own, by which a newer fade of the playback is told.
     void FadeTo_(QPromise<void>& promise, std::weak_ptr<SfxAudioSink> sink, float target, unsigned int durationMs,
-                 bool stopAfterFade, const std::function<bool()>& superseded);
+                 bool stopAfterFade, Playback& playback, unsigned int number);
     void StopTask_(bool isUrgent, const std::shared_ptr<Playback>& playback);
     void LogStop_(bool isUrgent) const;
     void PlaybackEnded_();

@@ -33,8 +33,10 @@ public:
         state_ = QAudio::StoppedState;
     }
     void setVolume(float volume) override {
-        volume_ = volume;
+        // Stored and recorded in one step, so that the record's order is
+        // the order the volumes took effect in.
         std::unique_lock lock(output_.mutex_);
+        volume_ = volume;
         output_.volumes_.push_back(volume);
         output_.sinkVolumes_[index_].push_back(volume);
         if (firstVolume_) {
