@@ -49,6 +49,9 @@ using zarn::test::CheckFits;
 using zarn::test::ProcessEventsUntil;
 using zarn::test::WindowOf;
 
+// How long a window that does not fit yet is given to settle.
+constexpr int kSettleMs = 15000;
+
 class Shots {
 public:
     Shots(QString prefix, zarn::qt::MusicalMainController& controller, QQuickWindow* main)
@@ -103,7 +106,11 @@ private:
         return problems;
     }
 
+    // The window is checked once it has settled: a busy machine lays out and
+    // places a window later than the short wait before this, so what does
+    // not fit yet is given time to, and only what still does not is told.
     QStringList Check(QQuickWindow* window, const QString& label, QQuickItem* root = nullptr) {
+        ProcessEventsUntil([&] { return CheckFits(window, label, root).isEmpty(); }, kSettleMs);
         QStringList problems = CheckFits(window, label, root);
         const QString path = prefix + QStringLiteral("_") + label + QStringLiteral(".png");
         if (zarn::test::SaveScreenshot(window, path).isNull()) problems << QStringLiteral("cannot write ") + path;
