@@ -16,7 +16,9 @@ using namespace std::chrono_literals;
 constinit kit::shared_mutex processWideLock;
 
 bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    // Only a failing test waits this long; a busy machine may start the
+    // other thread late.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(1ms);

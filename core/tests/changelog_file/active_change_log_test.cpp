@@ -49,9 +49,10 @@ TEST(ActiveChangeLogDeathTest, GetBeforeAnyLogThrows) {
     EXPECT_EXIT(std::_Exit(BothSidesRefuseGetWithoutLog() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
-// Polls a condition for up to five seconds.
+// Polls a condition for up to thirty seconds: only a failing test waits that
+// long, and a busy machine may take seconds to start the other thread.
 bool Eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -33,7 +33,7 @@ int ClocksToTheHold() {
         rig.Step();
         ++clocks;
     }
-    EXPECT_TRUE(rig.WaitState(PlayerState::Paused, std::chrono::seconds(5)));
+    EXPECT_TRUE(rig.WaitState(PlayerState::Paused, kPatience));
     return clocks;
 }
 

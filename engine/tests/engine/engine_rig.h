@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -37,6 +38,21 @@ namespace engine_test {
 
 constexpr std::int64_t kClockNs = 20'000'000;  // 125 bpm, 24 clocks a beat
 constexpr std::uint32_t kTempo = 480'000;      // microseconds per quarter
+
+// How long a test waits for another thread (the fader, the queue thread) to
+// reach a state. Only a failing test waits this long; a loaded machine may
+// take seconds for what an idle one does at once.
+constexpr std::chrono::seconds kPatience{30};
+
+// Polls until `done` holds or the limit passes; whether it holds.
+inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kPatience) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 class ManualMidiClock : public StandardMidiClock {
 public:
@@ -236,7 +252,7 @@ public:
             if (WaitState(state, std::chrono::milliseconds(0))) return true;
             Step();
         }
-        return WaitState(state, std::chrono::seconds(5));
+        return WaitState(state, kPatience);
     }
     bool WaitState(PlayerState state, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -55,14 +55,12 @@ TEST(EngineFade, FadeRampsToSilenceAndReportsOnce) {
     rig.Step(25);  // half a second
     // The fader's thread follows the clock when it next runs: on a loaded
     // machine a moment later.
-    for (int i = 0; i < 1000 && rig.Engine().GetFadeGain() >= 0.7; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    WaitFor([&] { return rig.Engine().GetFadeGain() < 0.7; });
     const auto halfway = rig.Engine().GetFadeGain();
     EXPECT_GT(halfway, 0.3);
     EXPECT_LT(halfway, 0.7);
     rig.Step(30);
-    for (int i = 0; i < 500 && done.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitFor([&] { return done.load() != 0; });
     rig.Step(5);
     EXPECT_EQ(done.load(), 1);
     EXPECT_EQ(rig.Engine().GetFadeGain(), 0.0);
@@ -76,7 +74,7 @@ TEST(EngineFade, FadeToThenCancelKeepsTheTarget) {
     std::atomic<int> done{0};
     rig.Player().FadeTo([&] { ++done; }, 0.5f, 0.3f);
     rig.Step(30);
-    for (int i = 0; i < 500 && done.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitFor([&] { return done.load() != 0; });
     rig.Player().CancelFade();
     EXPECT_EQ(done.load(), 1);
     EXPECT_NEAR(rig.Engine().GetFadeGain(), 0.3, 1e-6);
@@ -84,7 +82,7 @@ TEST(EngineFade, FadeToThenCancelKeepsTheTarget) {
     EXPECT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Playing));
     // A fade's done may stop the player from the fader's thread.
     rig.Player().FadeTo([&] { rig.Player().Stop(); }, 0.0f, 0.0f);
-    EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
+    EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, kPatience));
     EXPECT_EQ(rig.Engine().GetFadeGain(), 1.0);  // Stop sets gain 1
 }
 
@@ -98,7 +96,7 @@ TEST(EngineFade, ContinueAfterAFinishedFadeOutIsHeardAtTheVolumeInForce) {
     std::atomic<int> done{0};
     rig.Player().Fade([&] { ++done; }, 0.5f);
     rig.Step(30);
-    for (int i = 0; i < 500 && done.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitFor([&] { return done.load() != 0; });
     ASSERT_EQ(done.load(), 1);
     ASSERT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Faded));
     ASSERT_EQ(rig.Engine().GetSinkGain(), 0.0f);
@@ -142,7 +140,7 @@ TEST_P(FadeCompletion, ActsOnlyWhileItsFadeIsCurrent) {
     std::atomic<int> done{0};
     const std::uint64_t fade = rig.Player().Fade([&] { ++done; }, 0.2f);
     rig.Step(15);
-    for (int i = 0; i < 500 && done.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitFor([&] { return done.load() != 0; });
     ASSERT_EQ(done.load(), 1);
     ASSERT_EQ(rig.Player().GetState(), static_cast<unsigned char>(PlayerState::Faded));
 

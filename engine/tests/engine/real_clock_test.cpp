@@ -45,7 +45,7 @@ TEST(EngineRealClock, OneBarAt250BpmPlaysToItsEndInOrderAndReportsTheClock) {
 
     std::vector<int> keys;
     std::vector<std::int64_t> times;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
         keys.clear();
         times.clear();
@@ -65,7 +65,7 @@ TEST(EngineRealClock, OneBarAt250BpmPlaysToItsEndInOrderAndReportsTheClock) {
     EXPECT_EQ(player.GetState(), static_cast<unsigned char>(PlayerState::Stopped));
     {
         std::unique_lock lock(reportMutex);
-        EXPECT_TRUE(reported.wait_for(lock, std::chrono::seconds(10), [&] { return !reports.empty(); }))
+        EXPECT_TRUE(reported.wait_for(lock, kPatience, [&] { return !reports.empty(); }))
             << "no clock report at the song's end";
         if (!reports.empty()) {
             EXPECT_NE(reports.front().find("gridLatenessMeanNanoSeconds = "), std::string::npos) << reports.front();

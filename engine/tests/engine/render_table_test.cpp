@@ -68,14 +68,12 @@ std::vector<Case> Cases() {
          [](EngineRig& rig) {
              rig.Player().Play();
              RunOut(rig);
-             EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
+             EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, kPatience));
              const auto notes = rig.Notes();
              EXPECT_EQ(Keys(notes), Range(40, 67));
              for (std::size_t i = 1; i < notes.size(); ++i) EXPECT_EQ(notes[i].clock - notes[i - 1].clock, 24);
-             // The next song loads on the engine's own thread: allow a loaded machine 10 s.
-             for (int i = 0; i < 1000 && rig.Player().GetCurrentSongNumber() != "2"; ++i) {
-                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-             }
+             // The next song loads on the engine's own thread: on a loaded machine a while later.
+             WaitFor([&] { return rig.Player().GetCurrentSongNumber() == "2"; });
              EXPECT_EQ(rig.Player().GetCurrentSongNumber(), "2");
              return notes;
          }},
@@ -136,7 +134,7 @@ std::vector<Case> Cases() {
          [](EngineRig& rig) {
              rig.Player().Play();
              RunOut(rig, 200);
-             EXPECT_TRUE(rig.WaitState(PlayerState::Paused, std::chrono::seconds(5)));
+             EXPECT_TRUE(rig.WaitState(PlayerState::Paused, kPatience));
              EXPECT_EQ(Keys(rig.Notes()), Range(40, 45));
              rig.Step(10);  // held: nothing more sounds
              EXPECT_EQ(Keys(rig.Notes()), Range(40, 45));
@@ -155,7 +153,7 @@ std::vector<Case> Cases() {
          [](EngineRig& rig) {
              rig.Player().Play();
              RunOut(rig, 400);
-             EXPECT_TRUE(rig.WaitState(PlayerState::Paused, std::chrono::seconds(5)));
+             EXPECT_TRUE(rig.WaitState(PlayerState::Paused, kPatience));
              EXPECT_EQ(Keys(rig.Notes()), Join({Range(40, 45), Range(42, 45)}));
              EXPECT_EQ(rig.Flow().Statuses(), (std::vector<std::string>{"", "Repeat 1", "Caesura 4", "Caesura 3",
                                                                         "Caesura 2", "Caesura 1", "Caesura 0"}));
@@ -177,7 +175,7 @@ std::vector<Case> Cases() {
              EXPECT_EQ(rig.Flow().Statuses(), (std::vector<std::string>{"", "Vamp 1", "Vamp 2"}));
              rig.Player().FlowControlExit();
              RunOut(rig, 400);
-             EXPECT_TRUE(rig.WaitState(PlayerState::Paused, std::chrono::seconds(5)));
+             EXPECT_TRUE(rig.WaitState(PlayerState::Paused, kPatience));
              const auto statuses = rig.Flow().Statuses();
              const std::vector<std::string> countdown{"Caesura 4", "Caesura 3", "Caesura 2", "Caesura 1", "Caesura 0"};
              const auto tail = statuses.size() >= countdown.size()
@@ -226,10 +224,10 @@ std::vector<Case> Cases() {
              for (int i = 0; i < 900 && rig.Engine().GetHeardTick() < 15340; ++i) rig.Step();
              EXPECT_EQ(rig.Osc().Cues().size(), 1U) << "the end cue went before the music ended";
              RunOut(rig);
-             EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
+             EXPECT_TRUE(rig.WaitState(PlayerState::Stopped, kPatience));
              // The end hands its cues over after the song change that
              // follows the stop, on the engine's thread.
-             EXPECT_TRUE(rig.Osc().WaitCues(2, std::chrono::seconds(5)));
+             EXPECT_TRUE(rig.Osc().WaitCues(2, kPatience));
              std::vector<unsigned int> ticks;
              for (const auto& cue : rig.Osc().Cues()) ticks.push_back(cue.tick);
              EXPECT_EQ(ticks, (std::vector<unsigned int>{14880, 15360}));

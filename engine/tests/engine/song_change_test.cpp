@@ -143,10 +143,7 @@ TEST(SongEnd, AReportOfAnEndedRunLeavesTheRunAfterItPlaying) {
     // The new run plays to the song's end, and the show takes the next song
     // once the output's thread has reported that end.
     for (int i = 0; i < 60 && rig.Engine().IsRunning(); ++i) rig.Step();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (rig.Player().GetCurrentSongNumber() == "1" && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitFor([&] { return rig.Player().GetCurrentSongNumber() != "1"; });
     EXPECT_EQ(rig.Player().GetCurrentSongNumber(), "2") << "the song's end took no next song";
 }
 

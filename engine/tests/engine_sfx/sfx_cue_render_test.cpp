@@ -180,7 +180,7 @@ std::vector<Row> Rows() {
                  h.rig.Step();
                  h.timers->FireDue();
              }
-             ASSERT_TRUE(h.rig.WaitState(PlayerState::Stopped, std::chrono::seconds(5)));
+             ASSERT_TRUE(h.rig.WaitState(PlayerState::Stopped, kPatience));
              EXPECT_NEAR(h.MsOf("fire end 20"), HeardMs(15360), 1);
          },
          V{"fire a1 0", "fire end 20"}},

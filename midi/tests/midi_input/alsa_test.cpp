@@ -157,8 +157,10 @@ struct Received {
     }
 };
 
+// Up to thirty seconds: only a failing test waits that long, and a busy
+// machine may run the sequencer's reader thread late.
 bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

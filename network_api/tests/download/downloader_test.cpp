@@ -104,7 +104,9 @@ TEST_F(DownloaderTest, StalledDownloadSaysTimedOutOnlyToAFollowedTransfer) {
 }
 
 TEST_F(DownloaderTest, SingleFileReplacesAGoodFileOnlyWithAWholeBody) {
-    zarn::test::ScopedIdleTimeout idle(300ms);
+    // "/silent" times out; the other downloads are answered and must not
+    // time out under the same limit when a busy machine serves them late.
+    zarn::test::ScopedIdleTimeout idle(3000ms);
     server.Route("GET", "/log", HttpReply::Bytes(200, "NEW LOG"));
     server.Route("GET", "/empty", HttpReply::Bytes(200, ""));
     server.Route("GET", "/other", HttpReply::Bytes(203, "not the log"));

@@ -2,8 +2,12 @@
 // is unsafe or repeats a destination; sizes beyond 32 bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "network_api/Sources/download_thread.h"
@@ -43,6 +47,33 @@ protected:
             return e.what();
         }
         return {};
+    }
+
+    struct CancelledRun {
+        bool completed = false;
+        std::string thrown;  // what the download threw; empty when nothing
+        std::chrono::steady_clock::time_point cancelledAt;
+    };
+    // Runs `download` while another thread sets its cancel flag as the
+    // server's request number `requests` arrives. A cancel test must see the
+    // flag set while a reply is still held back; on a busy machine the
+    // canceller may run only after that, and the run shows nothing, so the
+    // tests compare `cancelledAt` with the hold and repeat with a longer one.
+    CancelledRun CancelAfterRequests(size_t requests, const std::function<bool(std::atomic<bool>*)>& download) {
+        std::atomic<bool> cancel{false};
+        CancelledRun run;
+        std::thread canceller([&] {
+            server.WaitForRequests(requests, 30s);
+            run.cancelledAt = std::chrono::steady_clock::now();
+            cancel = true;
+        });
+        try {
+            run.completed = download(&cancel);
+        } catch (const std::exception& e) {
+            run.thrown = e.what();
+        }
+        canceller.join();
+        return run;
     }
 
     zarn::test::ScopedIdleTimeout idle{5s};
@@ -111,39 +142,57 @@ TEST_F(ShowDownloadFailureTest, NoShowFolderAndUnsafeDestinations) {
 }
 
 TEST_F(ShowDownloadFailureTest, CancelDuringTheShowInformationWritesNothing) {
-    server.Route("POST", "/getshowinfo",
-                 HttpReply::Bytes(200, R"({"show_info":{"customer_name":"A","show_name":"S","license_id":"L"}})")
-                     .Delay(300ms));
-    std::atomic<bool> cancel{false};
-    std::thread canceller([&] {
-        server.WaitForRequests(1, 5s);
-        cancel = true;
-    });
-    EXPECT_FALSE(First(nullptr, &cancel));
-    canceller.join();
-    EXPECT_FALSE(fs::exists(Folder()));
-    EXPECT_EQ(server.RequestCount(), 1u);
-    EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Getting Show Info..."});
+    for (const std::chrono::milliseconds hold : {300ms, 3000ms, 20000ms}) {
+        SCOPED_TRACE("the show information held back " + std::to_string(hold.count()) + " ms");
+        fs::remove_all(Folder());
+        server.Route(
+            "POST", "/getshowinfo",
+            HttpReply::Bytes(200, R"({"show_info":{"customer_name":"A","show_name":"S","license_id":"L"}})").Delay(hold));
+        const size_t before = server.RequestCount();
+        CallbackLog statuses;
+        const CancelledRun run = CancelAfterRequests(before + 1, [&](std::atomic<bool>* cancel) {
+            return zarn_download::PerformShowDownload(kHash, statuses.Callbacks(), cancel, Folder(), nullptr);
+        });
+        const auto requests = server.Requests();
+        ASSERT_GT(requests.size(), before);
+        if (run.cancelledAt >= requests[before].received + hold) continue;  // the reply went out first
+        EXPECT_EQ(run.thrown, "");
+        EXPECT_FALSE(run.completed);
+        EXPECT_FALSE(fs::exists(Folder()));
+        EXPECT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(statuses.Statuses(), std::vector<std::string>{"Getting Show Info..."});
+        return;
+    }
+    FAIL() << "the cancel never came while the show information was held back";
 }
 
 TEST_F(ShowDownloadFailureTest, CancelDuringTransfersStillFetchesEveryFile) {
     ServeShowInfo();
-    DownloadPlan plan;
-    for (int i = 0; i < 20; ++i) {
-        server.Route("GET", std::string("/c").append(std::to_string(i)), HttpReply::Generated(200, 50, i).Delay(20ms));
-        plan.entries.push_back(Entry(std::string("/c").append(std::to_string(i)), std::string("c").append(std::to_string(i)), 50));
+    for (const std::chrono::milliseconds hold : {20ms, 300ms, 3000ms}) {
+        SCOPED_TRACE("each file held back " + std::to_string(hold.count()) + " ms");
+        fs::remove_all(Folder());
+        DownloadPlan plan;
+        for (int i = 0; i < 20; ++i) {
+            server.Route("GET", std::string("/c").append(std::to_string(i)), HttpReply::Generated(200, 50, i).Delay(hold));
+            plan.entries.push_back(Entry(std::string("/c").append(std::to_string(i)), std::string("c").append(std::to_string(i)), 50));
+        }
+        const size_t before = server.RequestCount();
+        zarn::test::OutputCapture output;
+        // The show information and the first file.
+        const CancelledRun run = CancelAfterRequests(before + 2, [&](std::atomic<bool>* cancel) { return First(&plan, cancel); });
+        output.Stop();
+        const auto requests = server.Requests();
+        ASSERT_GT(requests.size(), before);
+        const auto lastArrival = std::max_element(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
+                                                  [](const auto& a, const auto& b) { return a.received < b.received; });
+        if (run.cancelledAt >= lastArrival->received + hold) continue;  // every file went out first
+        EXPECT_EQ(run.thrown, "");
+        EXPECT_FALSE(run.completed);
+        for (int i = 0; i < 20; ++i) EXPECT_TRUE(fs::exists(fs::path(Folder()) / (std::string("c").append(std::to_string(i)))));
+        EXPECT_EQ(output.Out().find("is now ready"), std::string::npos);
+        return;
     }
-    std::atomic<bool> cancel{false};
-    std::thread canceller([&] {
-        server.WaitForRequests(2, 5s);
-        cancel = true;
-    });
-    zarn::test::OutputCapture output;
-    EXPECT_FALSE(First(&plan, &cancel));
-    output.Stop();
-    canceller.join();
-    for (int i = 0; i < 20; ++i) EXPECT_TRUE(fs::exists(fs::path(Folder()) / (std::string("c").append(std::to_string(i)))));
-    EXPECT_EQ(output.Out().find("is now ready"), std::string::npos);
+    FAIL() << "the cancel never came while a file was held back";
 }
 
 TEST_F(ShowDownloadFailureTest, SizesBeyond32BitsAndRepeatedDestinations) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
@@ -23,6 +24,11 @@ using zarn_download::ShareLogfiles;
 
 constexpr char kShows[] = "/api/shows/";
 constexpr char kChangelogs[] = "/api/changelogs/";
+// The idle time-out of tests where one request goes unanswered and the others
+// must succeed under the same limit: short enough to keep the test quick,
+// long enough that a busy machine serving an answered request late does not
+// time it out.
+constexpr std::chrono::milliseconds kIdleBesideAnsweredRequests{3000};
 
 const std::string kShowList = R"({"count":1,"results":[
     {"show_name":"Les Mis","show_uuid":"S-1","show_types":[{"license_type":"LT-1"}]}]})";
@@ -144,7 +150,7 @@ TEST_F(Share, RefusedUploadDoesNotPassForShared) {
 }
 
 TEST_F(Share, UnansweredUploadEndsAfterTheIdleTimeoutAsAFailure) {
-    const ScopedIdleTimeout idle(std::chrono::milliseconds(300));
+    const ScopedIdleTimeout idle(kIdleBesideAnsweredRequests);
     folder.write("a.logdata", kLogA);
     folder.write("b.logdata", kLogB);
     server.RouteOnce("POST", kChangelogs, HttpReply::Bytes(201, "{}").StallBeforeReply());
@@ -201,7 +207,7 @@ TEST_F(Share, MissingIdentifiersStopBeforeAnyRequest) {
 }
 
 TEST_F(Share, ShowListOutcomes) {
-    const ScopedIdleTimeout idle(std::chrono::milliseconds(300));
+    const ScopedIdleTimeout idle(kIdleBesideAnsweredRequests);
     folder.write("a.logdata", kLogA);
     const std::vector<std::pair<const char*, HttpReply>> cases = {
         {"unknown show", HttpReply::Bytes(200, R"({"results":[{"show_name":"Other","show_uuid":"S-9",

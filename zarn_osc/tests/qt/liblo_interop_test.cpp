@@ -60,7 +60,8 @@ TEST(LibloInterop, OscsendWritesTheBytesOfOurEncoder) {
     for (const Case& c : cases) {
         ToolProcess oscsend;
         oscsend.start(QStringLiteral("oscsend"), QStringList{QStringLiteral("-")} + c.oscsend);
-        ASSERT_TRUE(oscsend.waitForFinished(5000)) << c.text.toStdString();
+        // A busy machine may take seconds to start a process.
+        ASSERT_TRUE(oscsend.waitForFinished(30000)) << c.text.toStdString();
         const QByteArray theirs = oscsend.readAllStandardOutput();
         const QByteArray ours = OscUdpClient::TextToPacket(c.text);
         EXPECT_EQ(theirs.toHex(' '), ours.toHex(' ')) << c.text.toStdString();
@@ -90,17 +91,18 @@ TEST(LibloInterop, OscsendReachesTheServer) {
 
 // What oscdump prints for the text we send: the first line, without its
 // timestamp. oscdump may bind after it has started, so the text goes again
-// every 100 ms until a line comes (at most 5 s).
+// every 100 ms until a line comes (at most 30 s: a busy machine may take
+// seconds to start it).
 std::string OscdumpLineFor(const QString& text) {
     const quint16 port = test::FreeUdpPort();
     ToolProcess oscdump;
     oscdump.start(QStringLiteral("oscdump"), {QStringLiteral("-L"), QString::number(port)});
-    if (!oscdump.waitForStarted(5000)) return "(oscdump did not start)";
+    if (!oscdump.waitForStarted(30000)) return "(oscdump did not start)";
     OscUdpClient client;
     QByteArray output;
     QElapsedTimer timer;
     timer.start();
-    while (!output.contains('\n') && timer.elapsed() < 5000) {
+    while (!output.contains('\n') && timer.elapsed() < 30000) {
         client.Send(text, QHostAddress::LocalHost, port);
         test::WaitUntil([&] { return oscdump.canReadLine(); }, std::chrono::milliseconds(100));
         output += oscdump.readAll();
