@@ -183,6 +183,7 @@ TEST(CastTransport, APeerThatGoesQuietTimesOut) {
         FakeCastServer server(c.script);
         TestClient client("127.0.0.1", server.Port(), kShortTimeoutMs);
         client.Connect();
+        ASSERT_TRUE(server.WaitUntilStalled());
         WriteRecorder sink;
         ExpectThrowWithText<std::runtime_error>([&] { c.run(client, sink); }, "Read timed out");
         EXPECT_EQ(sink.bytes, c.streamed);

@@ -200,6 +200,11 @@ bool FakeCastServer::RunStep(size_t index, const CastStep& step) {
         case CastStep::Kind::SendGenerated: return SendAll(index, GeneratedBytes(step.count));
         case CastStep::Kind::Stall: {
             const bool untilStopped = step.duration.count() == 0;
+            if (untilStopped) {
+                std::lock_guard lock(mutex_);
+                stalled_ = true;
+                stalledChanged_.notify_all();
+            }
             const auto wake = WaitReady(-1, 0, Clock::now() + (untilStopped ? limit_ : step.duration));
             if (wake == Wake::Stopped) return false;
             if (untilStopped) Mismatch(kit::format("step %zu: stall was never stopped", index));
@@ -285,6 +290,11 @@ void FakeCastServer::DrainUntilClosed(bool wait) {
         peerClosed_ = true;  // an orderly close or a reset
         return;
     }
+}
+
+bool FakeCastServer::WaitUntilStalled(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return stalledChanged_.wait_for(lock, limit, [this] { return stalled_; });
 }
 
 }  // namespace zarn::test

@@ -5,6 +5,7 @@
 // every way the client departs from the script; every wait is bounded.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -62,6 +63,10 @@ public:
     // Waits until the script has run and, unless it closed first, the client
     // has closed the connection.
     void Wait();
+    // Waits, at most `limit`, until the script has reached a stall until
+    // stopped, so that everything it sends before is on its way: a test of
+    // the client's time-out then times only the client's own wait.
+    bool WaitUntilStalled(std::chrono::milliseconds limit = std::chrono::seconds(30));
     // Ends a stall or any other wait at once, then waits for the thread.
     void Stop();
 
@@ -97,6 +102,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<uint8_t> received_;
     std::vector<std::string> mismatches_;
+    bool stalled_ = false;  // under mutex_
+    std::condition_variable stalledChanged_;
     std::thread thread_;
 };
 
