@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QPointer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <cmath>
 #include <iostream>
 
@@ -167,15 +168,22 @@ TEST_F(TimelinePlayheadTest, PlayheadSitsEightTicksEarlyAndRoundsInTheView) {
 }
 
 TEST_F(TimelinePlayheadTest, APauseStopsScrollingButNotThePlayheadAndASecondPauseChangesNothing) {
+    // The first pause is long enough to still run after the wait below on a
+    // busy machine; the second would hold the view for a minute if it
+    // extended the first.
+    constexpr int kFirstPauseMs = 1000;
     QSignalSpy scrolls(view, SIGNAL(setViewStart(int)));
-    timeline->PauseViewFollowing(100);
+    QElapsedTimer sinceFirstPause;
+    sinceFirstPause.start();
+    timeline->PauseViewFollowing(kFirstPauseMs);
     QTest::qWait(50);
-    timeline->PauseViewFollowing(1000);  // neither extends nor shortens the first
+    timeline->PauseViewFollowing(60000);  // neither extends nor shortens the first
     timeline->SetPlayhead(10008);
     EXPECT_EQ(Playhead()->property("basePos").toInt(), 400);
     EXPECT_EQ(scrolls.count(), 0);
     EXPECT_FALSE(timeline->IsFollowingView());
-    EXPECT_TRUE(WaitUntil([&] { return timeline->IsFollowingView(); }, std::chrono::milliseconds(400)));
+    EXPECT_TRUE(WaitUntil([&] { return timeline->IsFollowingView(); }, std::chrono::seconds(30)));
+    EXPECT_GE(sinceFirstPause.elapsed(), kFirstPauseMs);
     timeline->SetPlayhead(20008);
     ASSERT_EQ(scrolls.count(), 1);
     EXPECT_EQ(scrolls[0][0].toInt(), 800);
