@@ -115,7 +115,7 @@ TEST_F(TimelineBuildTest, AClickSeeksToTheNearestBarsAndBeatsPosition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos);
         ASSERT_TRUE(QMetaObject::invokeMethod(view, "timelineClicked", Q_ARG(int, c.pos)));
-        EXPECT_TRUE(WaitUntil([&] { return player->GetTickIndex() == c.expected; }, std::chrono::seconds(2)))
+        EXPECT_TRUE(WaitUntil([&] { return player->GetTickIndex() == c.expected; }))
             << player->GetTickIndex();
     }
     EXPECT_EQ(clicked.count(), 5);
@@ -183,7 +183,9 @@ TEST_F(TimelinePlayheadTest, APauseStopsScrollingButNotThePlayheadAndASecondPaus
     EXPECT_EQ(scrolls.count(), 0);
     EXPECT_FALSE(timeline->IsFollowingView());
     EXPECT_TRUE(WaitUntil([&] { return timeline->IsFollowingView(); }, std::chrono::seconds(30)));
-    EXPECT_GE(sinceFirstPause.elapsed(), kFirstPauseMs);
+    // Not at once: Qt's coarse timers may fire some 5 % early, so a tenth
+    // is given.
+    EXPECT_GE(sinceFirstPause.elapsed(), kFirstPauseMs * 9 / 10);
     timeline->SetPlayhead(20008);
     ASSERT_EQ(scrolls.count(), 1);
     EXPECT_EQ(scrolls[0][0].toInt(), 800);
