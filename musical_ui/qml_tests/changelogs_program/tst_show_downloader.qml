@@ -67,11 +67,11 @@ TestCase {
         const heightBefore = window.height
         window.statusChanged("Checking the service for updates of the show. Cancel skips the check.")
         // The layout settles at the next polish.
-        tryVerify(() => status.lineCount > 1, 2000, "lines: " + status.lineCount)
+        tryVerify(() => status.lineCount > 1, 10000, "lines: " + status.lineCount)
         compare(window.width, 480)
         verify(!status.truncated)
         verify(status.contentWidth <= status.width, status.contentWidth + " > " + status.width)
-        tryVerify(() => window.height > heightBefore, 2000, window.height + " <= " + heightBefore)
+        tryVerify(() => window.height > heightBefore, 10000, window.height + " <= " + heightBefore)
         verify(status.mapToItem(panel, 0, status.height).y <= panel.height)
         window.statusChanged("Done")
         tryCompare(status, "lineCount", 1)

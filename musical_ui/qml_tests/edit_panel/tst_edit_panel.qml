@@ -89,7 +89,7 @@ TestCase {
         const tips = [osc.toolTip, findChild(panel.editBarControl, "oscUnavailableTip")]
         const shown = () => tips.filter(tip => tip.visible).length
         mouseMove(osc, osc.width / 2, osc.height / 2)
-        tryVerify(() => shown() === 1, 2000, "one tip shows")
+        tryVerify(() => shown() === 1, 10000, "one tip shows")
         wait(700)
         compare(shown(), 1)
         compare(tips[0].visible, data.oscEnable)

@@ -51,7 +51,7 @@ TestCase {
 
     function row(view, index) {
         const list = findChild(view, "eventList")
-        tryVerify(() => list.itemAtIndex(index) !== null, 1000, "row " + index)
+        tryVerify(() => list.itemAtIndex(index) !== null, 10000, "row " + index)
         return list.itemAtIndex(index)
     }
 
@@ -69,11 +69,11 @@ TestCase {
         const typeWidth = Math.max(70, Math.ceil(longestType.width + figure.advanceWidth))
         const expected = [25, 81, 81, typeWidth, 111 - (typeWidth - 70)]
         for (let i = 0; i < 5; ++i)
-            tryCompare(findChild(view, "header" + i), "width", expected[i], 1000, "header " + i)
+            tryCompare(findChild(view, "header" + i), "width", expected[i], 10000, "header " + i)
         const first = row(view, 0)
         const cells = ["iconCell", "inText", "outText", "typeText", "valueText"]
         for (let i = 0; i < 5; ++i)
-            tryVerify(() => Math.round(findChild(first, cells[i]).width) === expected[i], 1000, cells[i])
+            tryVerify(() => Math.round(findChild(first, cells[i]).width) === expected[i], 10000, cells[i])
         const header = findChild(view, "header1")
         const cell = findChild(first, "inText")
         compare(cell.mapToItem(view, 0, 0).x - header.mapToItem(view, 0, 0).x, 10)
@@ -108,7 +108,7 @@ TestCase {
             // The row's cells take their headings' widths once laid out.
             for (let c = 0; c < cellsOfRow.length; ++c) {
                 const heading = findChild(view, "header" + (c + 1))
-                tryVerify(() => Math.round(cellsOfRow[c].width) === heading.width, 1000, "row " + r + " " + cells[c])
+                tryVerify(() => Math.round(cellsOfRow[c].width) === heading.width, 10000, "row " + r + " " + cells[c])
             }
             for (let c = 0; c + 1 < cellsOfRow.length; ++c) {
                 const text = cellsOfRow[c]

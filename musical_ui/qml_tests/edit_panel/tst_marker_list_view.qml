@@ -49,7 +49,7 @@ TestCase {
 
     function row(view, index) {
         const list = findChild(view, "markerList")
-        tryVerify(() => list.itemAtIndex(index) !== null, 1000, "row " + index)
+        tryVerify(() => list.itemAtIndex(index) !== null, 10000, "row " + index)
         return list.itemAtIndex(index)
     }
 

@@ -34,7 +34,7 @@ TestCase {
 
     function row(view, index) {
         const list = findChild(view, "songList")
-        tryVerify(() => list.itemAtIndex(index) !== null, 1000, "row " + index)
+        tryVerify(() => list.itemAtIndex(index) !== null, 10000, "row " + index)
         return list.itemAtIndex(index)
     }
 
@@ -105,7 +105,7 @@ TestCase {
         const item = row(view, 1)
         const number = findChild(item, "numberField")
         const image = findChild(item, "statusImage")
-        tryVerify(() => number.contentWidth <= number.width, 1000,
+        tryVerify(() => number.contentWidth <= number.width, 10000,
                   number.contentWidth + " px of text in a " + number.width + " px column")
         verify(number.mapToItem(item, 0, 0).x >= 0)
         verify(image.mapToItem(item, 0, 0).x >= number.mapToItem(item, number.width, 0).x)

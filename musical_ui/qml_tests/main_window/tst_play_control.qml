@@ -91,10 +91,12 @@ TestCase {
     function test_quick_fade_press_does_not_open_the_menu() {
         const control = createControl({ fadeEnabled: true })
         const fade = findChild(control, "fadeButton")
+        // Let go at once: a press held for a while may outlast the hold delay
+        // on a busy machine. The wait after it outlasts the delay, so a hold
+        // timer that the release left running would open the menu.
         mousePress(fade)
-        wait(200)
         mouseRelease(fade)
-        wait(500)
+        wait(700)
         compare(control.emitted, ["fade 3000"])
         verify(!findChild(control, "fadeMenu").visible)
     }
@@ -113,7 +115,7 @@ TestCase {
         const fade = findChild(control, "fadeButton")
         const menu = findChild(control, "fadeMenu")
         mousePress(fade, 30, 40)
-        tryCompare(menu, "opened", true, 2000)
+        tryCompare(menu, "opened", true, 10000)
         mouseRelease(fade, 30, 40)
         const at = menu.contentItem.mapToItem(fade, 0, 0)
         verify(Math.abs(at.x - 30) <= menu.leftPadding + 1 && Math.abs(at.y - 40) <= menu.topPadding + 1,
@@ -132,7 +134,7 @@ TestCase {
         const fade = findChild(control, "fadeButton")
         const menu = findChild(control, "fadeMenu")
         mousePress(fade)
-        tryCompare(menu, "opened", true, 2000)
+        tryCompare(menu, "opened", true, 10000)
         mouseRelease(fade)
         compare(control.emitted, [], "the release that ends the hold fades nothing")
         mouseClick(menu.itemAt(3))
@@ -148,7 +150,7 @@ TestCase {
         const fade = findChild(control, "fadeButton")
         const menu = findChild(control, "fadeMenu")
         mousePress(fade)
-        tryCompare(menu, "opened", true, 2000)
+        tryCompare(menu, "opened", true, 10000)
         mouseRelease(fade)
         const before = control.emitted.length
         keyClick(Qt.Key_Escape)

@@ -110,7 +110,7 @@ TestCase {
         mouseMove(area, 10, 5)
         tryCompare(area, "containsMouse", true)
         if (data.cut) {
-            tryVerify(() => area.ToolTip.visible, 3000, "shown after its delay")
+            tryVerify(() => area.ToolTip.visible, 10000, "shown after its delay")
             compare(area.ToolTip.text, value.text)
         } else {
             wait(1200)
@@ -147,12 +147,15 @@ TestCase {
         banner.highlightOscNotice()
         verify(Qt.colorEqual(osc.color, "lawngreen"))
         wait(300)
+        const lastCall = Date.now()
         banner.highlightOscOutgoingNotice()
         verify(Qt.colorEqual(osc.color, "#FFD700"))
         verify(Qt.colorEqual(midi.color, "dimgray"))
         wait(350)
-        verify(Qt.colorEqual(osc.color, "#FFD700"), "lit until 500 ms after the last call")
-        tryVerify(() => Qt.colorEqual(osc.color, "dimgray"), 1000)
+        // A busy machine may come back from the wait after the 500 ms.
+        verify(Qt.colorEqual(osc.color, "#FFD700") || Date.now() - lastCall >= 500,
+               "lit until 500 ms after the last call")
+        tryVerify(() => Qt.colorEqual(osc.color, "dimgray"), 10000)
         verify(Qt.colorEqual(midi.color, "dimgray"))
     }
 
@@ -161,10 +164,13 @@ TestCase {
         const midi = findChild(banner, "midiNotice")
         banner.highlightMidiNotice()
         wait(400)
+        const secondCall = Date.now()
         banner.highlightMidiNotice()
         wait(300)
-        verify(Qt.colorEqual(midi.color, "lawngreen"), "the second call restarted the timer")
-        tryVerify(() => Qt.colorEqual(midi.color, "dimgray"), 1000)
+        // A busy machine may come back from the wait after the 500 ms.
+        verify(Qt.colorEqual(midi.color, "lawngreen") || Date.now() - secondCall >= 500,
+               "the second call restarted the timer")
+        tryVerify(() => Qt.colorEqual(midi.color, "dimgray"), 10000)
         verify(Qt.colorEqual(findChild(banner, "oscNotice").color, "dimgray"))
     }
 

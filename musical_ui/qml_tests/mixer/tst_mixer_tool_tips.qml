@@ -32,7 +32,7 @@ TestCase {
     function hoverShows(item, tip, shown) {
         mouseMove(item, 2, item.height / 2)
         if (shown) {
-            tryCompare(tip, "opened", true, 2000)
+            tryCompare(tip, "opened", true, 10000)
         } else {
             wait(700)
             compare(tip.opened, false)

@@ -116,7 +116,7 @@ TestCase {
         compare(tip.delay, 500)
         mouseMove(button, button.width / 2, button.height / 2)
         if (data.shown) {
-            tryCompare(tip, "opened", true, 2000)
+            tryCompare(tip, "opened", true, 10000)
         } else {
             wait(700)
             compare(tip.opened, false)

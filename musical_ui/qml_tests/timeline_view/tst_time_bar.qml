@@ -60,9 +60,9 @@ TestCase {
         let hidden = false
         tick.visibleChanged.connect(() => { if (!tick.visible) hidden = true })
         tick.fadeOutMethod()
-        tryVerify(() => line.opacity < 0.8, 1000)
+        tryVerify(() => line.opacity < 0.8, 10000)
         tick.fadeInMethod()
-        tryCompare(line, "opacity", 1, 1500)
+        tryCompare(line, "opacity", 1, 10000)
         wait(100)
         verify(!hidden)
         verify(tick.visible)
@@ -71,10 +71,10 @@ TestCase {
     function test_fade_out_then_in() {
         const tick = createTick({ isBar: false })
         tick.fadeOutMethod()
-        tryCompare(tick, "visible", false, 1500)
+        tryCompare(tick, "visible", false, 10000)
         tick.fadeInMethod()
         verify(tick.visible)
-        tryCompare(findChild(tick, "line"), "opacity", 1, 1500)
+        tryCompare(findChild(tick, "line"), "opacity", 1, 10000)
     }
 
     function test_end_bar_block() {

@@ -69,7 +69,7 @@ TestCase {
         for (let i = 0; i < data.steps.length; ++i) {
             mouseClick(button)
             // Animated: the scale passes through intermediate values.
-            tryVerify(() => Math.abs(timeline.viewScale - data.steps[i]) < 1e-9, 1000,
+            tryVerify(() => Math.abs(timeline.viewScale - data.steps[i]) < 1e-9, 10000,
                       "step " + i + ": " + timeline.viewScale)
             wait(50)
         }

@@ -335,7 +335,7 @@ TEST_F(MainWindowContract, AJumpByTicksWhilePlayingPausesSeeksAndPlays) {
     controller->JumpPlayheadByTicks_(-480);
     // Playing again runs the first MIDI clock (20 ticks) at once.
     const auto target = before - 480;
-    EXPECT_TRUE(WaitUntil([&] { return Player().GetTickIndex() < before; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(WaitUntil([&] { return Player().GetTickIndex() < before; }));
     EXPECT_GE(Player().GetTickIndex(), target);
     EXPECT_LE(Player().GetTickIndex(), target + 20);
     EXPECT_TRUE(Is(PlayerState::Playing));

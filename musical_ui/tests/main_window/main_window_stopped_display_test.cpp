@@ -177,8 +177,8 @@ TEST_F(StoppedDisplayTest, TheLastSongPlayedToItsEndShowsItsLastBarLine) {
     for (int i = 0; i < 400 && !Is(PlayerState::Stopped); ++i) engine.Step(Player(), 4);
     ASSERT_TRUE(WaitUntil([&] { return Is(PlayerState::Stopped); }));
     ASSERT_EQ(Player().GetCurrentSongNumber(), "3");
-    EXPECT_TRUE(WaitUntil([&] { return Property("measure").toString() == "0010" && Property("beat").toString() == "01"; },
-                          std::chrono::seconds(3)))
+    EXPECT_TRUE(
+        WaitUntil([&] { return Property("measure").toString() == "0010" && Property("beat").toString() == "01"; }))
         << Shown();
 }
 

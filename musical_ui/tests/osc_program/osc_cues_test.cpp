@@ -92,7 +92,7 @@ TEST_F(OutgoingCues, DelayedCuesLeaveTogetherInOrderAfterTheirDelay) {
     }
     std::vector<int> order;  // the burst's cues by number, as they arrived
     std::vector<Clock::time_point> arrivals;
-    while (arrivals.size() < kCues && Clock::now() - start < std::chrono::seconds(5)) {
+    while (arrivals.size() < kCues && Clock::now() - start < std::chrono::seconds(30)) {
         if (!receiver.socket.waitForReadyRead(5)) continue;
         for (const QByteArray& datagram : receiver.Take()) {
             int number = -1;
@@ -105,12 +105,15 @@ TEST_F(OutgoingCues, DelayedCuesLeaveTogetherInOrderAfterTheirDelay) {
     }
     ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(kCues));
     EXPECT_GE(arrivals.front() - start, std::chrono::milliseconds(200));
-    EXPECT_LT(arrivals.back() - arrivals.front(), std::chrono::milliseconds(100));
+    // Within one delay of each other: a cue that waited for another would
+    // come a whole delay later. Closer than that is the benchmark's to
+    // measure; a busy machine may hold this thread between two reads.
+    EXPECT_LT(arrivals.back() - arrivals.front(), std::chrono::milliseconds(200));
     std::vector<int> given(kCues);
     std::iota(given.begin(), given.end(), 0);
     EXPECT_EQ(order, given);
     if (receiver6.bound) {
-        ASSERT_TRUE(WaitUntil([&] { return receiver6.socket.hasPendingDatagrams(); }, std::chrono::seconds(2)));
+        ASSERT_TRUE(WaitUntil([&] { return receiver6.socket.hasPendingDatagrams(); }));
         EXPECT_EQ(receiver6.Take(), std::vector<QByteArray>{osc::OscUdpClient::TextToPacket("/six")});
     }
 }

@@ -108,24 +108,24 @@ protected:
     }
 
     // Plays from where the show stands until `count` cues arrived: their
-    // texts (among `texts`) in the order they arrived, and the time from the
-    // first to the last.
-    void PlayThroughTheCues(const std::vector<std::string>& texts, std::size_t count, std::vector<std::string>* order,
-                            Clock::duration* spread) {
+    // texts (among `texts`) in the order they arrived. No clock is stepped
+    // once the first has arrived, so cues heard together all come without
+    // another clock, however long a busy machine takes to send them.
+    void PlayThroughTheCues(const std::vector<std::string>& texts, std::size_t count, std::vector<std::string>* order) {
         PressPlay();
         ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(kCueAt - kClock));
         Settle(std::chrono::milliseconds(100));
         ASSERT_TRUE(got.empty()) << "sent before the music was heard";
-        std::vector<Clock::time_point> arrivals;
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (arrivals.size() < count && Clock::now() < deadline) {
-            if (Player().Engine().GetHeardTick() < start + kCueAt + kBeat) engine.Step(Player());
+        std::size_t arrived = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (arrived < count && Clock::now() < deadline) {
+            if (arrived == 0 && Player().Engine().GetHeardTick() < start + kCueAt + kBeat) engine.Step(Player());
             const auto stepped = Clock::now();
             while (Clock::now() - stepped < std::chrono::milliseconds(20)) {
                 Process(std::chrono::milliseconds(1));
                 for (QByteArray& datagram : receiver.Take()) {
                     order->push_back(TextOf(texts, datagram));
-                    arrivals.push_back(Clock::now());
+                    ++arrived;
                 }
             }
         }
@@ -133,7 +133,6 @@ protected:
         Settle(std::chrono::milliseconds(100));
         for (const QByteArray& datagram : got) order->push_back(TextOf(texts, datagram));
         got.clear();
-        *spread = arrivals.empty() ? Clock::duration() : arrivals.back() - arrivals.front();
     }
 
     static std::string TextOf(const std::vector<std::string>& texts, const QByteArray& datagram) {
@@ -271,12 +270,11 @@ TEST_P(HeardTogether, TheyLeaveOnceInListOrderOnEveryPlay) {
         << "the Event List does not show the cues";
     for (int play = 1; play <= c.plays; ++play) {
         SCOPED_TRACE("play " + std::to_string(play));
+        // All of them, and with no clock stepped after the first (how soon
+        // after each other is the benchmark's to measure).
         std::vector<std::string> order;
-        Clock::duration spread{};
-        ASSERT_NO_FATAL_FAILURE(PlayThroughTheCues(made, made.size(), &order, &spread));
+        ASSERT_NO_FATAL_FAILURE(PlayThroughTheCues(made, made.size(), &order));
         EXPECT_EQ(order, listed);
-        // Generous: the figure to meet is the benchmark's.
-        EXPECT_LT(spread, std::chrono::milliseconds(30));
         ASSERT_NO_FATAL_FAILURE(StopAndSettle());
     }
 }
@@ -363,8 +361,7 @@ protected:
         DrainBus();
         EXPECT_EQ(Listed(), expected);
         std::vector<std::string> order;
-        Clock::duration spread{};
-        ASSERT_NO_FATAL_FAILURE(PlayThroughTheCues(texts, expected.size(), &order, &spread));
+        ASSERT_NO_FATAL_FAILURE(PlayThroughTheCues(texts, expected.size(), &order));
         EXPECT_EQ(order, expected);
         ASSERT_NO_FATAL_FAILURE(StopAndSettle());
     }

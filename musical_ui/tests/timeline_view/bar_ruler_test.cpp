@@ -76,12 +76,12 @@ TEST_F(BarRulerTest, BeatLinesFadeOutBelowFullZoomAndBackIn) {
     ASSERT_FALSE(Lines()[1]->IsBar());
     ASSERT_TRUE(beat->property("visible").toBool());
     view->setProperty("viewScale", 0.8);
-    EXPECT_TRUE(WaitUntil([&] { return !beat->property("visible").toBool(); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(WaitUntil([&] { return !beat->property("visible").toBool(); }));
     EXPECT_TRUE(LineView(0)->property("visible").toBool());
     view->setProperty("viewScale", 1.0);
     EXPECT_TRUE(beat->property("visible").toBool());  // the fade in shows it at once
     QObject* line = beat->findChild<QObject*>("line");
-    EXPECT_TRUE(WaitUntil([&] { return line->property("opacity").toDouble() == 1.0; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(WaitUntil([&] { return line->property("opacity").toDouble() == 1.0; }));
 }
 
 // An edit while zoomed out keeps the ruler's lines: the beat lines whose
@@ -91,7 +91,7 @@ TEST_F(BarRulerTest, ARebuildAtZoomOutDrawsTheBeatLinesWhoseLabelsFit) {
     Load(TimelineSong(7680), ChangeLogBuilder("S").Song("1", "One", 480, 7680));
     view->setProperty("viewScale", 0.8);
     QObject* beat = LineView(1);
-    ASSERT_TRUE(WaitUntil([&] { return !beat->property("visible").toBool(); }, std::chrono::seconds(2)));
+    ASSERT_TRUE(WaitUntil([&] { return !beat->property("visible").toBool(); }));
     QPointer<QObject> kept = beat;
     timeline->ClearItems();
     timeline->Rebuild();
@@ -162,8 +162,7 @@ TEST_F(BarRulerTest, BarLabelsNeedTwentyOnePixelsOfRoom) {
         SCOPED_TRACE(gap);
         view->setProperty("viewScale", static_cast<double>(width + gap) / step);
         ASSERT_EQ(LineView(1)->property("x").toInt() - (LineView(0)->property("x").toInt() + width), gap);
-        EXPECT_TRUE(WaitUntil([&, shown = shown] { return LineView(1)->property("visible").toBool() == shown; },
-                              std::chrono::seconds(2)));
+        EXPECT_TRUE(WaitUntil([&, shown = shown] { return LineView(1)->property("visible").toBool() == shown; }));
         EXPECT_TRUE(LineView(0)->property("visible").toBool());
     }
 }

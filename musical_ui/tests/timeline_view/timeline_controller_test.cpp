@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QPointer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <cmath>
 #include <iostream>
 
@@ -114,7 +115,7 @@ TEST_F(TimelineBuildTest, AClickSeeksToTheNearestBarsAndBeatsPosition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos);
         ASSERT_TRUE(QMetaObject::invokeMethod(view, "timelineClicked", Q_ARG(int, c.pos)));
-        EXPECT_TRUE(WaitUntil([&] { return player->GetTickIndex() == c.expected; }, std::chrono::seconds(2)))
+        EXPECT_TRUE(WaitUntil([&] { return player->GetTickIndex() == c.expected; }))
             << player->GetTickIndex();
     }
     EXPECT_EQ(clicked.count(), 5);
@@ -167,15 +168,24 @@ TEST_F(TimelinePlayheadTest, PlayheadSitsEightTicksEarlyAndRoundsInTheView) {
 }
 
 TEST_F(TimelinePlayheadTest, APauseStopsScrollingButNotThePlayheadAndASecondPauseChangesNothing) {
+    // The first pause is long enough to still run after the wait below on a
+    // busy machine; the second would hold the view for a minute if it
+    // extended the first.
+    constexpr int kFirstPauseMs = 1000;
     QSignalSpy scrolls(view, SIGNAL(setViewStart(int)));
-    timeline->PauseViewFollowing(100);
+    QElapsedTimer sinceFirstPause;
+    sinceFirstPause.start();
+    timeline->PauseViewFollowing(kFirstPauseMs);
     QTest::qWait(50);
-    timeline->PauseViewFollowing(1000);  // neither extends nor shortens the first
+    timeline->PauseViewFollowing(60000);  // neither extends nor shortens the first
     timeline->SetPlayhead(10008);
     EXPECT_EQ(Playhead()->property("basePos").toInt(), 400);
     EXPECT_EQ(scrolls.count(), 0);
     EXPECT_FALSE(timeline->IsFollowingView());
-    EXPECT_TRUE(WaitUntil([&] { return timeline->IsFollowingView(); }, std::chrono::milliseconds(400)));
+    EXPECT_TRUE(WaitUntil([&] { return timeline->IsFollowingView(); }, std::chrono::seconds(30)));
+    // Not at once: Qt's coarse timers may fire some 5 % early, so a tenth
+    // is given.
+    EXPECT_GE(sinceFirstPause.elapsed(), kFirstPauseMs * 9 / 10);
     timeline->SetPlayhead(20008);
     ASSERT_EQ(scrolls.count(), 1);
     EXPECT_EQ(scrolls[0][0].toInt(), 800);

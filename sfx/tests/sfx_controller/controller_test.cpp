@@ -116,15 +116,15 @@ TEST_F(ControllerTest, PlayingARowThatPlaysRestartsIt) {
     const auto progress = RecordProgress(id);
     ASSERT_TRUE(controller_->play(id));
     // The cut-off playback ends while its row is held; 10 ms later the row shows playing.
-    ASSERT_TRUE(WaitFor([] { return Output().SinksAtEnd() == 2; }, std::chrono::milliseconds(2000)));
-    ASSERT_TRUE(WaitFor([&] { return list_->contains(id) && list_->isPlaying(id); }, std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(WaitFor([] { return Output().SinksAtEnd() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return list_->contains(id) && list_->isPlaying(id); }));
     EXPECT_EQ(list_->rowCount(), 1);
     ASSERT_FALSE(progress->empty());
     EXPECT_LT(progress->front(), 0.5) << "the new playback started from the beginning";
 
     // The hold is gone: the end of the new playback removes the row.
     Output().HoldAtEnd(false);
-    EXPECT_TRUE(WaitFor([&] { return !list_->contains(id); }, std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(WaitFor([&] { return !list_->contains(id); }));
 }
 
 // The row is held for a moment while a restart begins; a Stop in that moment
@@ -145,7 +145,7 @@ TEST_F(ControllerTest, AStopJustAfterARestartLeavesNoPlayingRow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(controller_->Done(id));
-    EXPECT_TRUE(WaitFor([&] { return !list_->contains(id); }, std::chrono::milliseconds(2000)))
+    EXPECT_TRUE(WaitFor([&] { return !list_->contains(id); }))
         << "the stopped effect's row stays, playing: " << list_->isPlaying(id);
 }
 

@@ -163,16 +163,14 @@ TestCase {
         compare(glow.lightness, restingLightness, "hidden glow does not animate")
         button.enabled = true
         verify(glow.visible)
-        wait(400)
-        const pausedAt = glow.lightness
-        verify(pausedAt !== restingLightness, "shown glow animates")
+        tryVerify(() => glow.lightness !== restingLightness, 10000, "shown glow animates")
         button.enabled = false
         const frozen = glow.lightness
         wait(300)
         compare(glow.lightness, frozen, "paused while disabled")
         button.enabled = true
         compare(glow.lightness, frozen, "resumes from where it paused")
-        tryVerify(() => glow.lightness !== frozen, 2000)
+        tryVerify(() => glow.lightness !== frozen, 10000)
         button.radiant = false
     }
 }

@@ -63,8 +63,8 @@ TestCase {
         verify(stop.position > 0.3, "the highlight moves: " + stop.position)
         bar.value = 0.6
         verify(stop.position < 0.1, "restarted: " + stop.position)
-        wait(1300)
         const tipWidth = parts(bar).tip.width
-        fuzzyCompare(stop.position, (tipWidth - 1) / tipWidth, 0.001)
+        tryVerify(() => Math.abs(stop.position - (tipWidth - 1) / tipWidth) <= 0.001, 10000,
+                  "the highlight ends at the tip: " + stop.position)
     }
 }

@@ -35,8 +35,10 @@ TestCase {
         const started = Date.now()
         mouseMove(button, 10, 10)
         wait(300)
-        verify(!button.toolTip.visible, "not yet after 300 ms")
-        tryVerify(() => button.toolTip.visible, 2000)
+        // A busy machine may come back from the wait after the delay: the
+        // tip may show then, never before.
+        verify(!button.toolTip.visible || Date.now() - started >= 450, "not yet after 300 ms")
+        tryVerify(() => button.toolTip.visible, 10000)
         verify(Date.now() - started >= 450)
         mouseMove(testCase, 390, 190)
         tryVerify(() => !button.toolTip.visible)

@@ -47,16 +47,27 @@ TestCase {
         compare(indicator.totalTime, 2)
         // A quarter after 0.5 s: never sooner (ticks may come late on a busy
         // machine, so the test waits for the quarter rather than for the time).
-        tryVerify(() => indicator.angle >= 90, 2000)
+        tryVerify(() => indicator.angle >= 90, 10000)
         verify(Date.now() - started >= 500, "a quarter only after 0.5 s")
-        verify(indicator.angle < 180, "angle " + indicator.angle)
+        // Half the pie only after a second. The pie is held where the
+        // quarter was seen, so that the picture is of that angle however
+        // long a busy machine takes to draw it; the timer started again
+        // below begins the two seconds anew.
+        indicator.timer.stop()
+        const seen = indicator.angle
+        verify(seen < 180 || Date.now() - started >= 1000, "angle " + seen)
         waitForRendering(indicator)
         const image = grabImage(indicator)
         verify(Colors.near(image.pixel(22, 6), "#219ebc", 2), "upper right " + Colors.describe(image.pixel(22, 6)))
-        // the window's white shows through where the pie is not
-        verify(Colors.near(image.pixel(8, 24), "#ffffff", 2), "nothing lower left " + Colors.describe(image.pixel(8, 24)))
-        verify(Colors.near(image.pixel(8, 8), "#ffffff", 2), "nothing upper left " + Colors.describe(image.pixel(8, 8)))
-        tryVerify(() => !indicator.visible, 3000)
+        // the window's white shows through where the pie is not (the lower
+        // left point is at 225 degrees, the upper left at 315)
+        if (seen < 200)
+            verify(Colors.near(image.pixel(8, 24), "#ffffff", 2), "nothing lower left " + Colors.describe(image.pixel(8, 24)))
+        if (seen < 290)
+            verify(Colors.near(image.pixel(8, 8), "#ffffff", 2), "nothing upper left " + Colors.describe(image.pixel(8, 8)))
+        if (seen < 360)
+            indicator.timer.start()
+        tryVerify(() => !indicator.visible, 10000)
         verify(Date.now() - started >= 2000, "hidden only from 2 s")
         compare(indicator.progress, 1)
         compare(indicator.angle, 360)

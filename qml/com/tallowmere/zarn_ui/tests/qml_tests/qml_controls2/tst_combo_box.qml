@@ -250,7 +250,7 @@ TestCase {
         if (data.state === "disabled")
             box.enabled = false
         const background = box.comboControl.background
-        tryVerify(() => Colors.near(background.color, data.colour), 1000, Colors.describe(background.color))
+        tryVerify(() => Colors.near(background.color, data.colour), 10000, Colors.describe(background.color))
         if (data.state === "pressed")
             mouseRelease(box, 30, 10)
         compare(box.height, 30)

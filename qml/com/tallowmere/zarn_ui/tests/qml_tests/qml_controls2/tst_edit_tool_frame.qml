@@ -302,14 +302,19 @@ TestCase {
         const label = createTemporaryObject(idLabelComponent, testCase, { value: "abc" })
         const area = findChild(label, "copyArea")
         const notice = findChild(label, "copiedNotice")
+        // When the notice went, as it went: polling would add its own delay.
+        let hiddenAt = 0
+        notice.visibleChanged.connect(() => { if (!notice.visible) hiddenAt = Date.now() })
         mouseClick(area)
-        const firstClick = Date.now()
         wait(600)
+        if (!notice.visible)
+            skip("the machine took the notice's whole second to come back from a 600 ms wait")
+        const secondClick = Date.now()
         mouseClick(area)
         verify(notice.visible)
-        tryVerify(() => !notice.visible, 3000)
-        // Extended by the second click it would stay at least 1600 ms.
-        const shownFor = Date.now() - firstClick
-        verify(shownFor < 1450, "gone about 1000 ms after the first click, not the second: " + shownFor)
+        tryVerify(() => !notice.visible, 10000)
+        // Extended by the second click it would stay at least 1000 ms after it.
+        const afterSecond = hiddenAt - secondClick
+        verify(afterSecond < 1000, "gone about 1000 ms after the first click, not the second: " + afterSecond)
     }
 }

@@ -104,7 +104,7 @@ TestCase {
         const slider = make(volumeComponent, { value: 0.5 })
         const popup = openValuePopup(slider)
         const input = findChild(popup.contentItem, "valueInput")
-        tryVerify(() => input.field.activeFocus, 1000, "the field takes the focus")
+        tryVerify(() => input.field.activeFocus, 10000, "the field takes the focus")
         input.text = data.text
         keyClick(Qt.Key_Return)
         tryVerify(() => !popup.visible)

@@ -98,7 +98,7 @@ TestCase {
             input.focus = true
             break
         }
-        tryVerify(() => input.field.activeFocus, 1000, "the editor has the focus")
+        tryVerify(() => input.field.activeFocus, 10000, "the editor has the focus")
         verifyAllSelected(input)
         keyClick(Qt.Key_X)
         compare(input.text, "x", "typing replaces the whole text")

@@ -167,7 +167,7 @@ TestCase {
         manager.addToPlaying("ev-1")
         const list = item(manager, "instanceList")
         list.positionViewAtEnd()
-        tryVerify(() => list.itemAtIndex(0) === null, 2000, "the first row is out of view")
+        tryVerify(() => list.itemAtIndex(0) === null, 10000, "the first row is out of view")
         takeEvents()
         manager.sfxFinished("ev-1")
         compare(manager.playing, [])

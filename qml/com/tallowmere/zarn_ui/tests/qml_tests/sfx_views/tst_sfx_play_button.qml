@@ -22,7 +22,7 @@ TestCase {
 
     // The face is painted asynchronously: wait until the probe shows it.
     function waitForFace(button, x, y, colour) {
-        tryVerify(() => Qt.colorEqual(faceColour(button, x, y), colour), 2000,
+        tryVerify(() => Qt.colorEqual(faceColour(button, x, y), colour), 10000,
                   "pixel (" + x + ", " + y + ") is " + colour)
     }
 
