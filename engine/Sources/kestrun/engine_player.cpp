@@ -154,6 +154,12 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
     bool started = false;
     unsigned int startTick = 0;
     std::vector<CL::Osc> cues;
+    // Where the ticks from `from` play inside this buffer's clock, `from`
+    // itself `offset` microseconds after the clock's start, at the clock's
+    // length in force.
+    const auto timingFrom = [&](unsigned int from, double offset) {
+        return EventTiming{from, offset, lastClockTime_ * 1e6 / static_cast<double>(ticksPerClock)};
+    };
     for (int steps = 0; played < ticksPerClock && steps < kMaxStepsPerBuffer; ++steps) {
         const FlowStepper::Step step = stepper_->StepOnce();
         if (step.outcome == FlowStepper::Outcome::Held) {
@@ -180,16 +186,15 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
                 // The cues on the end tick itself: heard where the music
                 // ends, after those of the last span and before any of an
                 // attacca song.
-                const double microsecondsPerTick = lastClockTime_ * 1e6 / static_cast<double>(ticksPerClock);
                 const bool bufferPlays = played > 0 || (CurrentSongIsAttacca() && !Neighbour_(+1).empty());
                 if (bufferPlays || fillSeq_ < 2) {
                     // At the end's place in this buffer's clock.
-                    sfxTrack_->OnMusicEnd(step.from, fillSeq_, {step.from, playedMicroseconds, microsecondsPerTick});
+                    sfxTrack_->OnMusicEnd(step.from, fillSeq_, timingFrom(step.from, playedMicroseconds));
                 } else {
                     // This buffer plays nothing and is never heard: the end
                     // is where the buffer before it ends, a clock after its
                     // start.
-                    sfxTrack_->OnMusicEnd(step.from, fillSeq_ - 1, {step.from, lastClockTime_ * 1e6, microsecondsPerTick});
+                    sfxTrack_->OnMusicEnd(step.from, fillSeq_ - 1, timingFrom(step.from, lastClockTime_ * 1e6));
                 }
                 const unsigned int end = flow_.GetEndTickIndex();
                 const std::vector<CL::Osc> endCues = flow_.OscCuesBetween(end, end + 1);
@@ -241,11 +246,11 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
         }
         // Each event plays at its tick's place in the clock, at the clock's
         // length this buffer plays with.
-        const double microsecondsPerTick = lastClockTime_ * 1e6 / static_cast<double>(ticksPerClock);
-        buffer.SetEventTiming({step.from, playedMicroseconds, microsecondsPerTick});
+        const EventTiming timing = timingFrom(step.from, playedMicroseconds);
+        buffer.SetEventTiming(timing);
         // The span's effects start where its notes play, each at its tick.
-        sfxTrack_->OnSpan(step.from, step.to, fillSeq_, {step.from, playedMicroseconds, microsecondsPerTick});
-        playedMicroseconds += static_cast<double>(step.to - step.from) * microsecondsPerTick;
+        sfxTrack_->OnSpan(step.from, step.to, fillSeq_, timing);
+        playedMicroseconds += static_cast<double>(step.to - step.from) * timing.microsecondsPerTick;
         const signed char semitones = ClampTransposition(transposition);
         const signed char previous = ClampTransposition(lastTransposition_);
         MidiStream& stream = Stream_();

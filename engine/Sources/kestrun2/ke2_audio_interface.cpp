@@ -100,7 +100,7 @@ void Ke2AudioInterface::RemoveMixIn_() {
 void Ke2AudioInterface::LoadChangeLogEditor() {
     AudioInterface::LoadChangeLogEditor();
     if (sfxCues_) sfxCues_->SetEditor(GetChangeLogEditor());
-    if (showCues_) showCues_->Reload();
+    ReloadShowSfx();
 }
 
 void Ke2AudioInterface::ChangeLogEdited() { ReloadShowSfx(); }

@@ -61,7 +61,7 @@ void ShowSfxCues::Reload() {
         for (const std::string& id : ids) {
             const auto known = audio_.find(id);
             if (known == audio_.end()) {
-                if (id.empty() || (stock_ && stock_->KnowsEffect(id))) {
+                if (!IsShowFile_(id)) {
                     audio_.emplace(id, Loaded{});
                 } else {
                     toRead.emplace_back(id, std::string());
@@ -83,6 +83,10 @@ std::vector<std::string> ShowSfxCues::Problems() {
     std::vector<std::string> texts;
     for (const auto& [id, text] : problems_) texts.push_back(text);
     return texts;
+}
+
+bool ShowSfxCues::IsShowFile_(const std::string& effectId) const {
+    return !effectId.empty() && !(stock_ && stock_->KnowsEffect(effectId));
 }
 
 ShowSfxCues::Loaded ShowSfxCues::Load_(const std::string& effectId, std::string file) {
@@ -111,7 +115,7 @@ void ShowSfxCues::Keep_(const std::string& effectId, Loaded loaded) {
 std::shared_ptr<const EffectAudio> ShowSfxCues::ShowAudio_(const std::string& effectId) {
     const auto known = audio_.find(effectId);
     if (known != audio_.end()) return known->second.audio;
-    if (effectId.empty() || (stock_ && stock_->KnowsEffect(effectId))) {
+    if (!IsShowFile_(effectId)) {
         audio_.emplace(effectId, Loaded{});
         return nullptr;
     }

@@ -63,6 +63,9 @@ private:
         FileStamp stamp;                           // the file's when it was read
         std::string problem;                       // "<file>: <reason>" when it failed
     };
+    // Whether the id names a file in the show's folder: not empty, and no
+    // stock effect's.
+    bool IsShowFile_(const std::string& effectId) const;
     // Reads a show file (its path found from the id when `file` is empty);
     // no lock needed.
     Loaded Load_(const std::string& effectId, std::string file);

@@ -114,10 +114,9 @@ uint32_t WriteChannelEvents(SmfTrack& track, const std::vector<const SmfEvent*>&
 // which name drums, not pitches. Written at tick 0, where the import takes
 // the range from; the file's own music starts after the lead-in.
 void WriteTranspositionRange(SmfTrack& track, uint8_t channel) {
-    constexpr uint8_t kPercussion = 9;
     constexpr uint8_t kRangeLow = 28;
     constexpr uint8_t kRangeHigh = 29;
-    if (channel == kPercussion) return;
+    if (channel == kPercussionChannel) return;
     const auto status = static_cast<uint8_t>(0xB0 | channel);
     track.Channel(0, status, kRangeLow, 0).Channel(0, status, kRangeHigh, 127);
 }

@@ -6,14 +6,16 @@
 namespace zarn::packaging {
 namespace {
 
-bool IsPageController(const SmfEvent& event) {
-    return event.Kind() == 0xB0 && event.data1 >= 20 && event.data1 <= 23;
-}
-bool IsAudioMark(const SmfEvent& event) { return event.Kind() == 0xB0 && event.data1 == 25; }
-
 // The import numbers pages 1-127 by controller 20, 128-254 by 21, and so on.
 constexpr uint8_t kFirstPageController = 20;
 constexpr uint32_t kPagesPerController = 127;
+constexpr uint8_t kPageControllers = kMaxTurnablePage / kPagesPerController;
+
+bool IsPageController(const SmfEvent& event) {
+    return event.Kind() == 0xB0 && event.data1 >= kFirstPageController &&
+           event.data1 < kFirstPageController + kPageControllers;
+}
+bool IsAudioMark(const SmfEvent& event) { return event.Kind() == 0xB0 && event.data1 == 25; }
 
 }  // namespace
 

@@ -9,10 +9,9 @@ namespace zarn::packaging {
 namespace {
 
 constexpr size_t kMaxNameBytes = 60;
-constexpr uint8_t kPercussion = 9;
 
 std::string FallbackName(const VoiceChannel& voice) {
-    if (voice.channel == kPercussion) return "Percussion";
+    if (voice.channel == kPercussionChannel) return "Percussion";
     if (voice.program >= 0) return GeneralMidiProgramName(static_cast<uint8_t>(voice.program));
     return "Channel " + std::to_string(voice.channel + 1);
 }

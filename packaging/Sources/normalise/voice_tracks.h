@@ -11,6 +11,9 @@
 
 namespace zarn::packaging {
 
+// General MIDI's drum kit channel (10, counted from 0): its keys name drums.
+inline constexpr uint8_t kPercussionChannel = 9;
+
 struct VoiceChannel {
     uint8_t channel = 0;
     std::string name;  // without "@", at most 60 bytes, never empty

@@ -91,13 +91,15 @@ std::vector<fs::path> PageFiles(const fs::path& folder) {
 
 }  // namespace
 
+bool IsPdfScore(const std::string& path) { return Lower(fs::path(path).extension().string()) == ".pdf"; }
+
 ScoreArchive ReadScoreInput(const std::string& path, const PageProgress& drawn) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) throw std::runtime_error("there is no such file or folder");
     ScoreArchive score;
     if (fs::is_directory(status)) score.bytes = PackPages(PageFiles(path));
-    else if (Lower(fs::path(path).extension().string()) == ".pdf") score.bytes = PackPdfPages(path, drawn);
+    else if (IsPdfScore(path)) score.bytes = PackPdfPages(path, drawn);
     else score.bytes = ReadWhole(path);
     // Read back as the score view will, so what is stored is what shows.
     const std::string_view view(reinterpret_cast<const char*>(score.bytes.data()), score.bytes.size());

@@ -16,6 +16,9 @@ struct ScoreArchive {
     int pageCount = 0;
 };
 
+// Whether the score is a PDF, whose pages are drawn (by its name's ending).
+bool IsPdfScore(const std::string& path);
+
 // Throws std::runtime_error in words (without the path) when the file or
 // folder gives no readable page, when a page is not PNG or has no page
 // number in its name, when the archive is damaged, or when the PDF cannot

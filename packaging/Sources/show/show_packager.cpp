@@ -1,6 +1,5 @@
 #include "packaging/Sources/show/show_packager.h"
 
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -168,12 +167,6 @@ void WriteShow(const ShowRequest& request, const std::vector<ImportedSong>& song
     result.showFolder = fs::absolute(request.target).string();
 }
 
-bool IsPdf(const std::string& path) {
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".pdf";
-}
-
 // The director's page turns become the songs' page tracks, each song
 // normalised again with its share; without any, the files' own turn the pages.
 void ApplyPageTurns(const ShowRequest& request, const ShowPages& showPages, std::vector<ImportedSong>& songs,
@@ -182,7 +175,7 @@ void ApplyPageTurns(const ShowRequest& request, const ShowPages& showPages, std:
     result.refusals.insert(result.refusals.end(), plan.refusals.begin(), plan.refusals.end());
     result.warnings.insert(result.warnings.end(), plan.warnings.begin(), plan.warnings.end());
     if (!plan.songs) {
-        if (plan.refusals.empty() && showPages.scoreGiven && IsPdf(request.score)) {
+        if (plan.refusals.empty() && showPages.scoreGiven && IsPdfScore(request.score)) {
             result.warnings.push_back("No page turns were given: the PDF's pages turn only by the files' own page "
                                       "tracks, if any; without them the Score tab stays on its first page");
         }
