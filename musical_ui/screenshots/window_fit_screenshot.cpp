@@ -5,6 +5,7 @@
 // geometry: every control and text lies inside its window, no text is cut
 // short or runs into the next column, a window sized by its content got that
 // size. The sound-effect windows follow, on an audio file of the show's. Writes <prefix>_<window>_<scale>.png.
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -51,6 +52,8 @@ using zarn::test::WindowOf;
 
 // How long a window that does not fit yet is given to settle.
 constexpr int kSettleMs = 15000;
+// How long a settled window's size has held.
+constexpr int kSizeHeldMs = 300;
 
 class Shots {
 public:
@@ -109,8 +112,21 @@ private:
     // The window is checked once it has settled: a busy machine lays out and
     // places a window later than the short wait before this, so what does
     // not fit yet is given time to, and only what still does not is told.
+    // Its size must also have held a while, so that a window still growing
+    // to its content (a list's widest entry) is pictured whole.
     QStringList Check(QQuickWindow* window, const QString& label, QQuickItem* root = nullptr) {
-        ProcessEventsUntil([&] { return CheckFits(window, label, root).isEmpty(); }, kSettleMs);
+        QSize size = window->size();
+        QElapsedTimer held;
+        held.start();
+        ProcessEventsUntil(
+            [&] {
+                if (window->size() != size) {
+                    size = window->size();
+                    held.restart();
+                }
+                return held.elapsed() >= kSizeHeldMs && CheckFits(window, label, root).isEmpty();
+            },
+            kSettleMs);
         QStringList problems = CheckFits(window, label, root);
         const QString path = prefix + QStringLiteral("_") + label + QStringLiteral(".png");
         if (zarn::test::SaveScreenshot(window, path).isNull()) problems << QStringLiteral("cannot write ") + path;
