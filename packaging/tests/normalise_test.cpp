@@ -347,29 +347,62 @@ TEST(Normalise, APageTrackLeftOutBecomesAnEmptyOne) {
     EXPECT_TRUE(packaging_test::ImportSong(song.smf).GetTimeline().GetPageNums().size() == 0);
 }
 
-// The strict reader puts one tick's control and program changes in front,
-// in reverse reading order: what it reads must be the file's own order, as
-// the pitch-bend range (RPN 0) and the bank before the program depend on it.
-TEST(Normalise, ControlChangesKeepTheirOrderThroughTheStrictReader) {
-    SmfWriter midi(kPpqn);
-    Conductor(midi);
-    SmfTrack& track = midi.AddTrack();
-    track.TrackName("Synth").NoteOn(0, 0, 60, 100);
-    track.ControlChange(0, 0, 101, 0).ControlChange(0, 0, 100, 0).ControlChange(0, 0, 6, 12).ControlChange(0, 0, 38, 0);
-    track.ControlChange(0, 0, 0, 1).ControlChange(0, 0, 32, 0).ProgramChange(0, 0, 5);
-    track.Channel(0, 0xE0, 0, 64).NoteOff(480, 0, 60).EndOfTrack(480);
-    const NormalisedSong song = NormaliseMidiFile(midi.GetBytes());
-    const auto tracks = StrictTracks(packaging_test::ReadStrictly(song.smf));
-    ASSERT_GE(tracks.size(), 2u);
-    std::vector<std::pair<uint8_t, uint8_t>> atStart;
-    for (const auto& event : tracks[1].events) {
-        if (event.tick == kBar) atStart.emplace_back(event.kind, event.data1);
+// One tick's messages on a channel reach the show as the file gives them: a
+// player sends them so, and the pitch-bend range (RPN 0), the bank before the
+// program and a note released before the pedal goes down depend on it.
+// Tracks merged onto one channel keep the file's track order in a tick.
+TEST(Normalise, OneTicksMessagesKeepTheFilesOrder) {
+    using Kinds = std::vector<std::pair<uint8_t, uint8_t>>;
+    const auto atStart = [](const std::vector<uint8_t>& smf) {
+        const zarn_midi::SongData song = packaging_test::ImportSong(smf);
+        Kinds kinds;
+        for (const auto& event : song.GetVoiceData().GetTrack(0).GetEvents()) {
+            if (event.GetAbsTime() == kBar) kinds.emplace_back(event.GetStatusType(), event.GetData1());
+        }
+        return kinds;
+    };
+    {
+        SmfWriter midi(kPpqn);
+        Conductor(midi);
+        SmfTrack& track = midi.AddTrack();
+        track.TrackName("Synth").NoteOn(0, 0, 60, 100);
+        track.ControlChange(0, 0, 101, 0).ControlChange(0, 0, 100, 0).ControlChange(0, 0, 6, 12).ControlChange(0, 0, 38, 0);
+        track.ControlChange(0, 0, 0, 1).ControlChange(0, 0, 32, 0).ProgramChange(0, 0, 5);
+        track.Channel(0, 0xE0, 0, 64).NoteOff(0, 0, 60).ControlChange(0, 0, 64, 127).NoteOff(480, 0, 60).EndOfTrack(480);
+        EXPECT_THAT(atStart(NormaliseMidiFile(midi.GetBytes()).smf),
+                    ElementsAre(std::pair<uint8_t, uint8_t>{0x90, 60}, std::pair<uint8_t, uint8_t>{0xB0, 101},
+                                std::pair<uint8_t, uint8_t>{0xB0, 100}, std::pair<uint8_t, uint8_t>{0xB0, 6},
+                                std::pair<uint8_t, uint8_t>{0xB0, 38}, std::pair<uint8_t, uint8_t>{0xB0, 0},
+                                std::pair<uint8_t, uint8_t>{0xB0, 32}, std::pair<uint8_t, uint8_t>{0xC0, 5},
+                                std::pair<uint8_t, uint8_t>{0xE0, 0}, std::pair<uint8_t, uint8_t>{0x80, 60},
+                                std::pair<uint8_t, uint8_t>{0xB0, 64}));
     }
-    EXPECT_THAT(atStart, ElementsAre(std::pair<uint8_t, uint8_t>{0xB0, 101}, std::pair<uint8_t, uint8_t>{0xB0, 100},
-                                     std::pair<uint8_t, uint8_t>{0xB0, 6}, std::pair<uint8_t, uint8_t>{0xB0, 38},
-                                     std::pair<uint8_t, uint8_t>{0xB0, 0}, std::pair<uint8_t, uint8_t>{0xB0, 32},
-                                     std::pair<uint8_t, uint8_t>{0xC0, 5}, std::pair<uint8_t, uint8_t>{0x90, 60},
-                                     std::pair<uint8_t, uint8_t>{0xE0, 0}));
+    const struct {
+        bool releaseTrackFirst;
+        Kinds order;
+    } merged[] = {
+        {true, {{0x90, 60}, {0x80, 60}, {0xB0, 64}}},
+        {false, {{0x90, 60}, {0xB0, 64}, {0x80, 60}}},
+    };
+    for (const auto& c : merged) {
+        SmfWriter midi(kPpqn);
+        Conductor(midi);
+        const auto release = [](SmfTrack& track) { track.TrackName("Right hand").NoteOn(0, 0, 60, 100).NoteOff(480, 0, 60); };
+        const auto pedal = [](SmfTrack& track) { track.TrackName("Pedal").ControlChange(480, 0, 64, 127); };
+        if (c.releaseTrackFirst) {
+            release(midi.AddTrack());
+            pedal(midi.AddTrack());
+        } else {
+            pedal(midi.AddTrack());
+            release(midi.AddTrack());
+        }
+        Kinds events;
+        const zarn_midi::SongData song = packaging_test::ImportSong(NormaliseMidiFile(midi.GetBytes()).smf);
+        for (const auto& event : song.GetVoiceData().GetTrack(0).GetEvents()) {
+            events.emplace_back(event.GetStatusType(), event.GetData1());
+        }
+        EXPECT_EQ(events, c.order) << "release track first: " << c.releaseTrackFirst;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/Sources/import/cl_generation_properties.h"
 #include "core/Sources/showdata/song_data.h"
 #include "core/Sources/std_midi/midi_file.h"
+#include "packaging/Sources/normalise/import_properties.h"
 #include "packaging/Sources/normalise/normalised_song.h"
 
 namespace packaging_test {
@@ -27,7 +28,7 @@ inline std_midi::MIDIFile ReadStrictly(const std::vector<uint8_t>& bytes) {
 inline void ExpectImports(const std::vector<uint8_t>& bytes, const std::string& what) {
     try {
         const std_midi::MIDIFile file = ReadStrictly(bytes);
-        const CL::CLGenerationProperties properties;
+        const CL::CLGenerationProperties properties = zarn::packaging::ImportPropertiesForNormalisedFiles();
         const zarn_midi::SongData song(file, properties);
         const CL::SongLog log(file, properties);
     } catch (const std::exception& e) {
@@ -37,7 +38,7 @@ inline void ExpectImports(const std::vector<uint8_t>& bytes, const std::string& 
 
 // The song data the import makes of the bytes (throws what it throws).
 inline zarn_midi::SongData ImportSong(const std::vector<uint8_t>& bytes) {
-    return zarn_midi::SongData(ReadStrictly(bytes), CL::CLGenerationProperties{});
+    return zarn_midi::SongData(ReadStrictly(bytes), zarn::packaging::ImportPropertiesForNormalisedFiles());
 }
 
 struct StrictEvent {

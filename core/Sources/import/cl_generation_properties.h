@@ -21,6 +21,11 @@ struct CLGenerationProperties {
     // Every controller after tick 0 is kept with its value, not only the
     // allowed list (pitch-bend range, bank select, expression, ...).
     bool keepAllControllers = false;
+    // One tick's channel messages of a track stay in the file's order, as a
+    // player sends them (a note released, then the pedal pressed, stops),
+    // instead of the reader's packet order with controllers and programs
+    // first.
+    bool keepTickOrder = false;
 };
 
 }  // namespace CL

@@ -22,6 +22,16 @@ constexpr uint8_t kAudioMark = 25;
 constexpr uint8_t kSustain = 64;
 constexpr uint8_t kNoRange = 255;
 
+// The packet's messages in the reader's order, or as the file gives them.
+template <typename Visit>
+void ForEachMessage(const std_midi::MIDIPacket& packet, bool asRead, Visit&& visit) {
+    if (asRead) {
+        for (const std_midi::VoiceMessage& message : packet.voice_messages_as_read()) visit(message);
+    } else {
+        for (const std_midi::VoiceMessage& message : packet.voice_messages()) visit(message);
+    }
+}
+
 bool IsController(const std_midi::VoiceMessage& message, uint8_t controller) {
     return message.GetCode() == kControlChange && message.GetData1() == controller;
 }
@@ -64,7 +74,8 @@ VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track, const CL::CLGenerationP
     }
     name_ = nameMessage->message();
 
-    for (const std_midi::VoiceMessage& message : first.voice_messages()) {
+    const bool asRead = properties.keepTickOrder;
+    ForEachMessage(first, asRead, [&](const std_midi::VoiceMessage& message) {
         if (IsController(message, kRangeLow)) {
             TakeRange(rangeLow_, message.GetData2(), name_, "range_low");
         } else if (IsController(message, kRangeHigh)) {
@@ -72,7 +83,7 @@ VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track, const CL::CLGenerationP
         } else {
             events_.emplace_back(0, message);
         }
-    }
+    });
     if (rangeLow_ == 0 && rangeHigh_ == 0) {
         warnings << "Track "
                  << "\"" << name_ << "\""
@@ -85,15 +96,15 @@ VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track, const CL::CLGenerationP
     uint32_t tick = 0;
     for (size_t i = 1; i < packets.size(); ++i) {
         tick += packets[i].delta_time();
-        for (const std_midi::VoiceMessage& message : packets[i].voice_messages()) {
+        ForEachMessage(packets[i], asRead, [&](const std_midi::VoiceMessage& message) {
             if (message.GetCode() != kControlChange) {
                 events_.emplace_back(tick, message);
-                continue;
+                return;
             }
             const uint8_t controller = message.GetData1();
             if (properties.keepAllControllers) {
                 events_.emplace_back(tick, message);
-                continue;
+                return;
             }
             if (!allowed_ccs.contains(controller)) {
                 if (controller == kAudioMark) {
@@ -104,16 +115,16 @@ VoiceTrack::VoiceTrack(const std_midi::MIDITrack& track, const CL::CLGenerationP
                     if (!listedAllowed) WriteAllowedControllers();
                     listedAllowed = true;
                 }
-                continue;
+                return;
             }
             if (controller == kSustain && message.GetData2() != 0 && message.GetData2() != 127) {
                 warnings << "disallowed value for CC64: " << unsigned{message.GetData2()} << " found at " << tick
                          << " in " << name_ << ". Replacing with 0." << std::endl;
                 events_.emplace_back(tick, std_midi::VoiceMessage(message.GetStatus(), controller, 0));
-                continue;
+                return;
             }
             events_.emplace_back(tick, message);
-        }
+        });
     }
 }
 

@@ -39,9 +39,11 @@ public:
     // VoiceData. At tick 0 CC 28 and 29 give the range and are not stored;
     // after tick 0 only the controllers of zarn_midi::allowed_ccs pass and CC
     // 64 only with 0 or 127 (others become 0). What is dropped or changed is
-    // reported in `warnings`. Errors: std::out_of_range for a track without
-    // packets, MissingEvents when its first packet is not at delta 0,
-    // NoTrackName when that packet has no track name.
+    // reported in `warnings`. One tick's messages come in the reader's
+    // packet order, or as the file gives them with keepTickOrder. Errors:
+    // std::out_of_range for a track without packets, MissingEvents when its
+    // first packet is not at delta 0, NoTrackName when that packet has no
+    // track name.
     explicit VoiceTrack(const std_midi::MIDITrack& track);
     VoiceTrack(const std_midi::MIDITrack& track, const CL::CLGenerationProperties& properties);
 

@@ -11,6 +11,7 @@ void Tabs(std::ostream& out, int count) {
 }  // namespace
 
 void MIDIPacket::add_message(const VoiceMessage& message) {
+    voiceMessagesAsRead_.push_back(message);
     const uint8_t kind = message.GetCode();
     if (kind == 0xB0 || kind == 0xC0) {
         voiceMessages_.push_front(message);

@@ -1,6 +1,7 @@
 #pragma once
 // All events of one track at one delta time: its meta events in file order
-// and its channel voice messages, control and program changes first.
+// and its channel voice messages, control and program changes first; the
+// voice messages are also kept as the file gives them.
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -25,6 +26,9 @@ public:
     uint32_t delta_time() const { return deltaTime_; }
     const MetaMessages& meta_messages() const { return metaMessages_; }
     const VoiceMessages& voice_messages() const { return voiceMessages_; }
+    // The same messages in the order they were read: a player sends one
+    // tick's messages so (a note released before the pedal goes down).
+    const std::vector<VoiceMessage>& voice_messages_as_read() const { return voiceMessagesAsRead_; }
 
     // A ControlChange or ProgramChange goes to the front, anything else to
     // the back: controllers and programs come first, in reverse reading order.
@@ -48,6 +52,7 @@ private:
     uint32_t deltaTime_ = 0;
     MetaMessages metaMessages_;
     VoiceMessages voiceMessages_;
+    std::vector<VoiceMessage> voiceMessagesAsRead_;
 };
 
 }  // namespace std_midi

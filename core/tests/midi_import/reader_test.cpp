@@ -176,6 +176,21 @@ TEST(TrackReader, PacketsByDeltaTime) {
     }
 }
 
+// Beside the packet's own order, its messages as the file gives them: a
+// note released before the pedal goes down, a program after its note.
+TEST(TrackReader, PacketsAlsoKeepTheReadingOrder) {
+    const Bytes body{0x00, 0x80, 0x3C, 0x00, 0x00, 0xB0, 0x40, 0x7F, 0x00, 0x90, 0x3E, 0x64,
+                     0x00, 0xC0, 0x05,       0x00, 0xB0, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00};
+    Files files;
+    const MIDIFile file = files.Read("as-read.mid", OneRawTrack(body));
+    const auto& packet = file.GetTracks().at(0)->GetPackets().front();
+    EXPECT_EQ(packet.voice_messages_as_read(),
+              (std::vector<VoiceMessage>{{0x80, 0x3C, 0x00}, {0xB0, 0x40, 0x7F}, {0x90, 0x3E, 0x64}, {0xC0, 0x05, 0x00},
+                                         {0xB0, 0x07, 0x64}}));
+    EXPECT_EQ(Voices(packet), (std::vector<VoiceMessage>{{0xB0, 0x07, 0x64}, {0xC0, 0x05, 0x00}, {0xB0, 0x40, 0x7F},
+                                                         {0x80, 0x3C, 0x00}, {0x90, 0x3E, 0x64}}));
+}
+
 TEST(TrackReader, TrackNamesAndEndOfTrack) {
     Files files;
     SmfWriter midi(480);

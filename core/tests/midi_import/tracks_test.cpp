@@ -308,6 +308,38 @@ TEST(VoiceDataFromMidi, PackagedFilesKeepTheirChannelsAndControllers) {
     }
 }
 
+// A player sends one tick's messages as the file gives them: a note
+// released and then the pedal pressed stops, the other way round it rings.
+// With the property the track keeps that order; without it, the reader's
+// packet order (controllers and programs first) as shows always had.
+TEST(VoiceDataFromMidi, OneTickKeepsTheFilesOrderWhenAsked) {
+    SmfWriter midi(480);
+    midi.AddTrack().TrackName("Conductor").Tempo(0, 500000).KeySignature(0, 0, 0).TimeSignature(0, 4, 2, 24, 8).EndOfTrack(1920);
+    midi.AddTrack()
+        .TrackName("Piano")
+        .NoteOn(0, 0, 48, 100)
+        .NoteOff(480, 0, 48)
+        .ControlChange(480, 0, 64, 127)
+        .ProgramChange(480, 0, 5)
+        .NoteOn(480, 0, 60, 90)
+        .EndOfTrack(1920);
+    Files files;
+    const auto file = files.Read("pedal.mid", midi);
+    const struct {
+        bool keepTickOrder;
+        std::vector<VoiceEvent> events;
+    } cases[] = {
+        {true, {{0, 0x90, 48, 100}, {480, 0x80, 48, 0}, {480, 0xB0, 64, 127}, {480, 0xC0, 5, 0}, {480, 0x90, 60, 90}}},
+        {false, {{0, 0x90, 48, 100}, {480, 0xC0, 5, 0}, {480, 0xB0, 64, 127}, {480, 0x80, 48, 0}, {480, 0x90, 60, 90}}},
+    };
+    for (const auto& c : cases) {
+        CL::CLGenerationProperties properties;
+        properties.keepTickOrder = c.keepTickOrder;
+        const zarn_midi::VoiceData data(file, properties);
+        EXPECT_EQ(data.GetTrack(0).GetEvents(), c.events) << "keepTickOrder " << c.keepTickOrder;
+    }
+}
+
 TEST(SongDataFromMidi, IdentityWarningsAndGroupErrors) {
     Files files;
     ClearWarnings();

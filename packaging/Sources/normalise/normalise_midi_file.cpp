@@ -87,10 +87,22 @@ bool IsPageTrackName(const std::string& name) { return name == "PDF" || name == 
 
 uint32_t Shifted(uint64_t fileTick, uint32_t leadIn) { return static_cast<uint32_t>(fileTick + leadIn); }
 
-// One tick's control and program changes go first in reverse file order: the
-// import's reader puts each in front of the ones before, so it reads them in
-// the file's own order again. The tick's other messages follow in file order.
-uint32_t WriteChannelEvents(SmfTrack& track, const std::vector<const SmfEvent*>& events, uint32_t leadIn) {
+// A voice track's messages as the file gives them: the import takes one
+// tick's messages in that order (ImportPropertiesForNormalisedFiles).
+uint32_t WriteVoiceEvents(SmfTrack& track, const std::vector<const SmfEvent*>& events, uint32_t leadIn) {
+    uint32_t last = 0;
+    for (const SmfEvent* event : events) {
+        last = Shifted(event->tick, leadIn);
+        track.Channel(last, event->status, event->data1, event->data2);
+    }
+    return last;
+}
+
+// The page track is read in the import's packet order, which puts one
+// tick's control and program changes in front of the ones before: they are
+// written in reverse so that it reads them in the file's order again. The
+// tick's other messages follow in file order.
+uint32_t WritePageEvents(SmfTrack& track, const std::vector<const SmfEvent*>& events, uint32_t leadIn) {
     uint32_t last = 0;
     for (size_t i = 0; i < events.size();) {
         size_t end = i;
@@ -213,7 +225,7 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
         SmfTrack& track = writer.AddTrack();
         track.TrackName(voice.name + " @p 1 @ch " + std::to_string(voice.channel + 1));
         WriteTranspositionRange(track, voice.channel);
-        track.EndOfTrack(WriteChannelEvents(track, voice.events, leadIn));
+        track.EndOfTrack(WriteVoiceEvents(track, voice.events, leadIn));
         song.tracks.push_back({voice.name, voice.channel, voice.program, voice.noteCount});
         song.noteCount += voice.noteCount;
     }
@@ -230,7 +242,7 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     } else if (pageTrack >= 0 && options.keepPageTrack) {
         const auto& info = infos[static_cast<size_t>(pageTrack)];
         const auto turns = PageTurns(file.tracks[static_cast<size_t>(pageTrack)], info.label, warnings);
-        if (!turns.empty()) pagesEnd = WriteChannelEvents(pages, turns, leadIn);
+        if (!turns.empty()) pagesEnd = WritePageEvents(pages, turns, leadIn);
     }
     pages.EndOfTrack(pagesEnd);
     // Page turns given for the show are the song's pages, whatever the file had.

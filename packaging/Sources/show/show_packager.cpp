@@ -21,6 +21,7 @@
 #include "kit/strings.h"
 #include "kit/uuid.h"
 #include "packaging/Sources/normalise/gm_program_names.h"
+#include "packaging/Sources/normalise/import_properties.h"
 #include "packaging/Sources/show/page_turn_plan.h"
 #include "packaging/Sources/show/score_input.h"
 #include "packaging/Sources/show/sfx_audio_copy.h"
@@ -41,9 +42,7 @@ struct ImportedSong {
 };
 
 CL::CLGenerationProperties ImportProperties(const ShowRequest& request) {
-    CL::CLGenerationProperties properties;
-    properties.channelsFromTrackNames = true;
-    properties.keepAllControllers = true;
+    CL::CLGenerationProperties properties = ImportPropertiesForNormalisedFiles();
     properties.sfxDefinitionFolder = request.sfxFolder;
     properties.advancedFeatures = !request.sfxFolder.empty();
     return properties;
