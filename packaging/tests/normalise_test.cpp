@@ -146,11 +146,23 @@ const std::vector<Case> kCases = {
          return midi;
      },
      [](const NormalisedSong& song) {
-         EXPECT_THAT(VoiceNames(song), ElementsAre("Violin I / Violin II @p 1 @ch 1", "Piano @p 1 @ch 2",
-                                                   "Piano @p 1 @ch 3", "PDF"));
+         EXPECT_THAT(VoiceNames(song), ElementsAre("Violin I / Violin II @p 1 @ch 1", "Piano (ch 2) @p 1 @ch 2",
+                                                   "Piano (ch 3) @p 1 @ch 3", "PDF"));
          EXPECT_EQ(song.tracks[0].noteCount, 2u);
          EXPECT_TRUE(Warned(song, "merged"));
          EXPECT_TRUE(Warned(song, "Track 4 \"Piano\" plays on channels 2 and 3"));
+     }},
+    {"a split track's long name keeps its channel",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, std::string(70, 'b'), 0).NoteOn(0, 1, 48, 80).NoteOff(480, 1, 48);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         ASSERT_EQ(song.tracks.size(), 2u);
+         EXPECT_EQ(song.tracks[0].name, std::string(53, 'b') + " (ch 1)");
+         EXPECT_EQ(song.tracks[1].name, std::string(53, 'b') + " (ch 2)");
      }},
     {"a long name is cut at a character boundary",
      [] {
@@ -332,6 +344,29 @@ TEST(Normalise, EachCaseImportsAndIsNormalised) {
         }
         packaging_test::ExpectImports(song.smf, c.name);
         c.check(song);
+    }
+}
+
+// Names programs give every file say nothing of the song: the title is
+// then left to the file's name.
+TEST(Normalise, ASequenceNameThatNamesNoSongIsNoTitle) {
+    const struct {
+        const char* sequenceName;
+        const char* title;  // empty: none, and a warning says why when there was a name
+    } cases[] = {
+        {"control track", ""}, {"Control Track", ""}, {"Track 1", ""}, {"track12", ""}, {"Untitled", ""},
+        {"Tempo Track", ""},   {"CONDUCTOR", ""},    {"", ""},        {"  \t ", ""},  {"Track Two", "Track Two"},
+        {"Maple Leaf Rag", "Maple Leaf Rag"}, {" Untitled Love Song ", "Untitled Love Song"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.sequenceName + "\"");
+        SmfWriter midi(kPpqn);
+        Conductor(midi, c.sequenceName);
+        Voice(midi, "Piano", 0);
+        const NormalisedSong song = NormaliseMidiFile(midi.GetBytes());
+        EXPECT_EQ(song.title, c.title);
+        const bool blank = std::string(c.sequenceName).find_first_not_of(" \t") == std::string::npos;
+        EXPECT_EQ(Warned(song, "names no song"), *c.title == '\0' && !blank);
     }
 }
 

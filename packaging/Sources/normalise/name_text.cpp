@@ -1,5 +1,8 @@
 #include "packaging/Sources/normalise/name_text.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace zarn::packaging {
 namespace {
 
@@ -68,6 +71,12 @@ std::string CutUtf8(const std::string& text, size_t maxBytes) {
 
 std::string CleanName(const std::string& text, size_t maxBytes) {
     return TrimBlanks(CutUtf8(TrimBlanks(WithoutAt(AsUtf8(text))), maxBytes));
+}
+
+std::string AsciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
+    return text;
 }
 
 }  // namespace zarn::packaging

@@ -16,6 +16,8 @@ std::string WithoutAt(const std::string& text);
 std::string TrimBlanks(const std::string& text);
 // At most `maxBytes` bytes, never ending inside a UTF-8 character.
 std::string CutUtf8(const std::string& text, size_t maxBytes);
+// ASCII letters in lower case; other bytes as they are.
+std::string AsciiLower(std::string text);
 // As UTF-8, trimmed, without "@", cut and trimmed again.
 std::string CleanName(const std::string& text, size_t maxBytes);
 

@@ -8,6 +8,7 @@
 #include "packaging/Sources/normalise/name_text.h"
 #include "packaging/Sources/normalise/normalised_song.h"
 #include "packaging/Sources/normalise/page_track.h"
+#include "packaging/Sources/normalise/song_title.h"
 #include "packaging/Sources/normalise/song_warnings.h"
 #include "packaging/Sources/normalise/voice_tracks.h"
 #include "packaging/Sources/smf/lenient_smf_reader.h"
@@ -183,7 +184,11 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
 
     NormalisedSong song;
     song.ppqn = file.division;
-    song.title = CleanName(infos[0].name, kMaxTitleBytes);
+    song.title = SongTitleOf(infos[0].name, kMaxTitleBytes);
+    if (song.title.empty() && !TrimBlanks(infos[0].name).empty()) {
+        warnings.Add("The sequence name \"" + CleanName(infos[0].name, kMaxTitleBytes) +
+                     "\" names no song: it is not taken as the title");
+    }
 
     int pageTrack = -1;
     for (size_t t = 0; t < infos.size() && pageTrack < 0; ++t) {

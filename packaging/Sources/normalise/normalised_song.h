@@ -33,7 +33,7 @@ struct NormalisedSong {
     // The whole normalised file (format 1), ready for the import's reader.
     std::vector<uint8_t> smf;
     // The file's own title: its sequence or first track name, trimmed and
-    // without "@"; empty when it has none.
+    // without "@"; empty when it has none or that names no song (NamesNoSong).
     std::string title;
     uint16_t ppqn = 0;
     // The length of the added lead-in bar; every event of the file sits this

@@ -16,6 +16,12 @@ std::string FallbackName(const VoiceChannel& voice) {
     return "Channel " + std::to_string(voice.channel + 1);
 }
 
+// "Honky-tonk Piano (ch 2)", within the name's byte budget.
+std::string WithChannel(const std::string& name, uint8_t channel) {
+    const std::string suffix = " (ch " + std::to_string(channel + 1) + ")";
+    return TrimBlanks(CutUtf8(name, kMaxNameBytes - suffix.size())) + suffix;
+}
+
 }  // namespace
 
 std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<std::string>& names,
@@ -35,6 +41,11 @@ std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<s
             }
         }
     }
+    // A track playing on several channels is split: each part names its channel.
+    std::vector<size_t> channelsOfTrack(file.tracks.size(), 0);
+    for (const auto& list : players) {
+        for (size_t t : list) ++channelsOfTrack[t];
+    }
     std::vector<VoiceChannel> voices;
     for (uint8_t c = 0; c < 16; ++c) {
         VoiceChannel& voice = channels[c];
@@ -51,7 +62,8 @@ std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<s
         }
         std::vector<std::string> parts;
         for (size_t t : players[c]) {
-            const std::string name = CleanName(names[t], kMaxNameBytes);
+            std::string name = CleanName(names[t], kMaxNameBytes);
+            if (!name.empty() && channelsOfTrack[t] > 1) name = WithChannel(name, c);
             if (!name.empty() && std::find(parts.begin(), parts.end(), name) == parts.end()) parts.push_back(name);
         }
         std::string joined;

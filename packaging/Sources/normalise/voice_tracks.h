@@ -2,7 +2,8 @@
 // The voice tracks of a file: one per MIDI channel that plays a note, holding
 // every channel message of that channel from every track (format 0 is so
 // split per channel, tracks sharing a channel are merged, a track playing on
-// several channels is split), named after the tracks that play on it.
+// several channels is split), named after the tracks that play on it (a
+// split track's name with its channel: "Strings (ch 2)").
 #include <cstdint>
 #include <string>
 #include <vector>

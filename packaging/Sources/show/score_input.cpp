@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "musical_ui/score_archive/Sources/score_archive.h"
+#include "packaging/Sources/normalise/name_text.h"
 #include "packaging/Sources/show/pdf_pages.h"
 #include "packaging/Sources/show/score_archive_writer.h"
 
@@ -31,11 +32,6 @@ std::vector<uint8_t> ReadWhole(const fs::path& path) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.eof() && in.fail()) throw std::runtime_error("\"" + path.filename().string() + "\" cannot be read");
     return bytes;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 bool IsImageName(const std::string& extension) {
@@ -74,7 +70,7 @@ std::vector<fs::path> PageFiles(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.front() == '.' || !entry.is_regular_file(error)) continue;
-        const std::string extension = Lower(entry.path().extension().string());
+        const std::string extension = AsciiLower(entry.path().extension().string());
         if (!IsImageName(extension)) continue;
         if (extension != ".png") {
             throw std::runtime_error("the page \"" + name + "\" is not a PNG image; the score view shows PNG pages");
@@ -91,7 +87,7 @@ std::vector<fs::path> PageFiles(const fs::path& folder) {
 
 }  // namespace
 
-bool IsPdfScore(const std::string& path) { return Lower(fs::path(path).extension().string()) == ".pdf"; }
+bool IsPdfScore(const std::string& path) { return AsciiLower(fs::path(path).extension().string()) == ".pdf"; }
 
 ScoreArchive ReadScoreInput(const std::string& path, const PageProgress& drawn) {
     std::error_code error;

@@ -105,12 +105,16 @@ protected:
 TEST_F(MakeShow, FilesAsTheyAreBecomeAShowThatReads) {
     const std::string first = Write("verse.mid", SequencerFile());
     const std::string second = Write("02 end.MID", NotationFile());
+    // A sequence name that names no song: the file's name is the title.
+    const std::string third = Write("maple-leaf-rag.mid", NotationFile("control track"));
     fs::create_directories(dir.path() / "shows");
-    const auto run = Run({"--name", "My Show", "--customer", "Playhouse", "--out", Out().string(), first, second});
+    const auto run =
+        Run({"--name", "My Show", "--customer", "Playhouse", "--out", Out().string(), first, second, third});
     ASSERT_EQ(run.exit, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr("read 1/2: " + first));
+    EXPECT_THAT(run.out, HasSubstr("read 1/3: " + first));
     EXPECT_THAT(run.out, HasSubstr("Song 1: \"verse\""));
     EXPECT_THAT(run.out, HasSubstr("Song 2: \"Finale\""));
+    EXPECT_THAT(run.out, HasSubstr("Song 3: \"maple-leaf-rag\""));
     EXPECT_THAT(run.out, HasSubstr("track \"Percussion\": Percussion, channel 10"));
     EXPECT_THAT(run.out, HasSubstr("Flute, channel 1"));
     EXPECT_THAT(run.out, HasSubstr("kestrun_play '" + fs::absolute(Out()).string() + "'"));
@@ -125,14 +129,14 @@ TEST_F(MakeShow, FilesAsTheyAreBecomeAShowThatReads) {
     ASSERT_FALSE(showData.empty());
     const zarn_midi::ShowData show{fs::path(showData)};
     EXPECT_EQ(show.GetShowName(), "My Show");
-    EXPECT_EQ(show.GetSongNumbers(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(show.GetSongNumbers(), (std::vector<std::string>{"1", "2", "3"}));
     const auto& tracks = show.GetSongData("1").GetVoiceData().GetTracks();
     // The drums keep channel 10 and the piano channel 1.
     EXPECT_TRUE(tracks.contains(9));
     EXPECT_TRUE(tracks.contains(0));
     const CL::ChangeLog log(changeLog);
     EXPECT_EQ(log.GetCustomerName(), "Playhouse");
-    EXPECT_EQ(log.GetSongLogs().size(), 2u);
+    EXPECT_EQ(log.GetSongLogs().size(), 3u);
 }
 
 TEST_F(MakeShow, EveryProblemIsSaidAndNothingIsWritten) {
