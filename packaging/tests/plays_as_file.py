@@ -8,6 +8,14 @@ them (levels at a time after the moment that matters).
 Cases:
   tick-order     a note released and the sustain pedal pressed on one tick,
                  in both orders: released first it stops, pedal first it rings.
+  master-volume  a held chord faded by General MIDI master volume messages:
+                 the render's level follows each step as the channel volume
+                 does (40 log10 of the factor, in dB). FluidSynth's player
+                 leaves the master volume alone, so its level is only shown.
+  reset          a GM and a GS reset, each addressed to every device, in the
+                 middle of a song that set its own volume and program: the
+                 sound stops and the next notes play as after FluidSynth's
+                 reset.
 Exit 0 when the renders sound as expected, 1 otherwise (with the levels).
 """
 import os
@@ -111,7 +119,64 @@ def tick_order(show, work):
     return ok
 
 
-CASES = {"tick-order": tick_order}
+def sysex(*data):
+    return mido.Message("sysex", data=list(data))
+
+
+def master_volume(value):
+    return sysex(0x7F, 0x7F, 0x04, 0x01, value & 0x7F, value >> 7)
+
+
+def held_organ(steps):
+    """An organ chord held for four seconds, with (tick, message) steps."""
+    chord = [mido.Message("note_on", note=n, velocity=100) for n in (60, 64, 67)]
+    offs = [(8 * PPQN, mido.Message("note_off", note=n, velocity=0)) for n in (60, 64, 67)]
+    return [(0, mido.Message("program_change", program=19)), *[(0, m) for m in chord], *steps, *offs]
+
+
+def master_volume_fade(show, work):
+    """Full, then half, then an eighth of the master volume, a second each step."""
+    path = os.path.join(work, "fade.mid")
+    factors = [1.0, 0.5, 0.125]
+    write_song(path, held_organ([(2 * PPQN * i, master_volume(round(16383 * f))) for i, f in enumerate(factors)]))
+    show.package([path])
+    windows = [(i + 0.5, 0.4) for i in range(len(factors))]
+    heard = levels(show.render(1, 5), windows)
+    reference = levels(fluidsynth(path), windows)
+    ok = True
+    for i, factor in enumerate(factors[1:], start=1):
+        volume = int(100 * round(16383 * factor) / 16383 + 0.5)  # the channel volume it plays as
+        expected = 40 * np.log10(volume / 100)
+        step = heard[i] - heard[0]
+        print(f"master volume x{factor}: {step:+.1f} dB (expected {expected:+.1f} dB; "
+              f"FluidSynth's player {reference[i] - reference[0]:+.1f} dB)")
+        ok &= abs(step - expected) < 2.0
+    return ok
+
+
+def resets(show, work):
+    """Volume and program of the file's own, then a reset: as FluidSynth's player resets."""
+    files = []
+    for name, reset in (("gm", sysex(0x7E, 0x7F, 0x09, 0x01)),
+                        ("gs", sysex(0x41, 0x7F, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41))):
+        path = os.path.join(work, f"{name}-reset.mid")
+        steps = [(0, mido.Message("control_change", control=7, value=40)), (2 * PPQN, reset),
+                 (2 * PPQN, mido.Message("note_on", note=72, velocity=100))]
+        write_song(path, held_organ(steps))
+        files.append(path)
+    show.package(files)
+    # Before the reset, just after it (the chord stopped, a piano note struck), and later.
+    windows = [(0.5, 0.4), (1.1, 0.3), (2.0, 0.4)]
+    ok = True
+    for song, path in enumerate(files, start=1):
+        heard, reference = levels(show.render(song, 5), windows), levels(fluidsynth(path), windows)
+        print(f"{os.path.basename(path)}: " + ", ".join(f"{h:.1f} dB (FluidSynth {r:.1f} dB)"
+                                                       for h, r in zip(heard, reference)))
+        ok &= all(abs(h - r) < 2.0 for h, r in zip(heard, reference))
+    return ok
+
+
+CASES = {"tick-order": tick_order, "master-volume": master_volume_fade, "reset": resets}
 
 
 def main():

@@ -73,6 +73,11 @@ std::string CleanName(const std::string& text, size_t maxBytes) {
     return TrimBlanks(CutUtf8(TrimBlanks(WithoutAt(AsUtf8(text))), maxBytes));
 }
 
+std::string HexByte(uint8_t value) {
+    const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[value >> 4] + digits[value & 0x0F];
+}
+
 std::string AsciiLower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });

@@ -3,6 +3,7 @@
 // as a token or directive), blanks trimmed, cut to a byte budget at a UTF-8
 // character boundary.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace zarn::packaging {
@@ -16,6 +17,8 @@ std::string WithoutAt(const std::string& text);
 std::string TrimBlanks(const std::string& text);
 // At most `maxBytes` bytes, never ending inside a UTF-8 character.
 std::string CutUtf8(const std::string& text, size_t maxBytes);
+// "0x4C".
+std::string HexByte(uint8_t value);
 // ASCII letters in lower case; other bytes as they are.
 std::string AsciiLower(std::string text);
 // As UTF-8, trimmed, without "@", cut and trimmed again.

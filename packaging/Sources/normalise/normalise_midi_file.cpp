@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "packaging/Sources/normalise/bar_layout.h"
 #include "packaging/Sources/normalise/clock_division.h"
@@ -10,6 +13,7 @@
 #include "packaging/Sources/normalise/page_track.h"
 #include "packaging/Sources/normalise/song_title.h"
 #include "packaging/Sources/normalise/song_warnings.h"
+#include "packaging/Sources/normalise/system_exclusive.h"
 #include "packaging/Sources/normalise/voice_tracks.h"
 #include "packaging/Sources/smf/lenient_smf_reader.h"
 #include "packaging/Sources/smf/smf_writer.h"
@@ -20,6 +24,7 @@ namespace {
 constexpr uint8_t kTrackName = 0x03;
 constexpr uint8_t kInstrumentName = 0x04;
 constexpr size_t kMaxTitleBytes = 120;
+constexpr uint8_t kVolume = 7;
 // The longest time step a MIDI file holds: no gap of the written file may exceed it.
 constexpr uint64_t kMaxTicks = (uint64_t{1} << 28) - 1;
 // As the import bounds a song's bar grid by the bytes of its file.
@@ -33,27 +38,56 @@ bool ImportKnowsMeta(uint8_t type) {
            type == 0x59 || type == 0x7F;
 }
 
-std::string Hex(uint8_t value) {
-    const char* digits = "0123456789ABCDEF";
-    return std::string("0x") + digits[value >> 4] + digits[value & 0x0F];
-}
-
 struct TrackInfo {
     std::string name;        // the first track name, as the file has it
     std::string instrument;  // the first instrument name
     std::string label;       // "Track 3 \"Strings\"" for warnings
 };
 
+std::string Counted(size_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Which system exclusive messages play, as what, and which were dropped, by kind.
+void TellSystemExclusive(size_t masterVolumes, size_t resets, const std::map<std::string, size_t>& dropped,
+                         SongWarnings& warnings) {
+    if (masterVolumes > 0) {
+        warnings.Add(Counted(masterVolumes, "General MIDI master volume message plays",
+                             "General MIDI master volume messages play") +
+                     " as every channel's volume scaled by it");
+    }
+    if (resets > 0) {
+        warnings.Add(Counted(resets, "GM, GS or XG reset plays", "GM, GS or XG resets play") +
+                     " as every channel's reset (sound off, controllers, program)");
+    }
+    if (dropped.empty()) return;
+    size_t total = 0;
+    std::string kinds;
+    for (const auto& [kind, count] : dropped) {
+        total += count;
+        kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + kind;
+    }
+    warnings.Add(Counted(total, "system exclusive message was", "system exclusive messages were") +
+                 " dropped: " + kinds);
+}
+
 std::vector<TrackInfo> ReadTrackInfo(const SmfData& file, SongWarnings& warnings) {
     std::vector<TrackInfo> infos(file.tracks.size());
-    size_t sysex = 0;
+    std::map<std::string, size_t> droppedSysex;
+    size_t masterVolumes = 0;
+    size_t resets = 0;
     for (size_t t = 0; t < file.tracks.size(); ++t) {
         TrackInfo& info = infos[t];
         bool named = false;
         std::vector<std::string> secondNames;
         std::map<uint8_t, size_t> unknown;
         for (const SmfEvent& event : file.tracks[t].events) {
-            if (event.IsSysex()) ++sysex;
+            if (event.IsSysex()) {
+                const SysexMeaning meaning = ReadSystemExclusive(event);
+                if (meaning.effect == SysexEffect::MasterVolume) ++masterVolumes;
+                if (meaning.effect == SysexEffect::Reset) ++resets;
+                if (meaning.effect == SysexEffect::None) ++droppedSysex[meaning.kind];
+            }
             if (!event.IsMeta()) continue;
             if (event.data1 == kTrackName) {
                 if (!named) info.name = event.text;
@@ -74,13 +108,10 @@ std::vector<TrackInfo> ReadTrackInfo(const SmfData& file, SongWarnings& warnings
         for (const auto& [type, count] : unknown) {
             const std::string what = type == 0x21 ? "MIDI port event" : "meta event";
             warnings.Add(info.label + ": " + (count == 1 ? "a " + what : std::to_string(count) + " " + what + "s") +
-                         " of type " + Hex(type) + (count == 1 ? " was" : " were") + " dropped");
+                         " of type " + HexByte(type) + (count == 1 ? " was" : " were") + " dropped");
         }
     }
-    if (sysex > 0) {
-        warnings.Add(std::to_string(sysex) + (sysex == 1 ? " system exclusive message was" : " system exclusive messages were") +
-                     " dropped");
-    }
+    TellSystemExclusive(masterVolumes, resets, droppedSysex, warnings);
     return infos;
 }
 
@@ -88,13 +119,55 @@ bool IsPageTrackName(const std::string& name) { return name == "PDF" || name == 
 
 uint32_t Shifted(uint64_t fileTick, uint32_t leadIn) { return static_cast<uint32_t>(fileTick + leadIn); }
 
+// What FluidSynth's system reset does to a channel, as its messages: sound
+// off, controllers, volume, pan, balance, effect sends, pitch-bend range
+// (RPN 0, then no RPN), then (written after these) the first program of the
+// bank, which on the drum channel is the standard kit, no channel pressure
+// and the pitch wheel centred.
+constexpr std::array<std::pair<uint8_t, uint8_t>, 22> kResetControllers{{
+    {120, 0}, {1, 0},   {2, 0},   {4, 0},  {5, 0},  {11, 127}, {64, 0},  {65, 0},  {66, 0},   {67, 0},   {68, 0},
+    {7, 100}, {10, 64}, {8, 64},  {91, 0}, {93, 0}, {0, 0},    {32, 0},  {101, 0}, {100, 0},  {6, 2},    {38, 0},
+}};
+
 // A voice track's messages as the file gives them: the import takes one
-// tick's messages in that order (ImportPropertiesForNormalisedFiles).
-uint32_t WriteVoiceEvents(SmfTrack& track, const std::vector<const SmfEvent*>& events, uint32_t leadIn) {
+// tick's messages in that order (ImportPropertiesForNormalisedFiles). A
+// master volume plays as the channel's volume scaled by it, a reset as the
+// channel's own reset; the file's later volumes are scaled alike.
+uint32_t WriteVoiceEvents(SmfTrack& track, uint8_t channel, const std::vector<const SmfEvent*>& events,
+                          uint32_t leadIn) {
+    const auto control = static_cast<uint8_t>(0xB0 | channel);
+    uint8_t ownVolume = kDefaultChannelVolume;
+    uint16_t masterVolume = kFullMasterVolume;
+    std::set<uint8_t> sounding;
     uint32_t last = 0;
     for (const SmfEvent* event : events) {
         last = Shifted(event->tick, leadIn);
-        track.Channel(last, event->status, event->data1, event->data2);
+        if (event->IsSysex()) {
+            const SysexMeaning meaning = ReadSystemExclusive(*event);
+            if (meaning.effect == SysexEffect::MasterVolume) {
+                masterVolume = meaning.masterVolume;
+                track.Channel(last, control, kVolume, ScaledVolume(ownVolume, masterVolume));
+            } else if (meaning.effect == SysexEffect::Reset) {
+                for (uint8_t key : sounding) track.Channel(last, static_cast<uint8_t>(0x80 | channel), key, 0);
+                sounding.clear();
+                for (const auto& [controller, value] : kResetControllers) track.Channel(last, control, controller, value);
+                track.Channel(last, control, 101, 127).Channel(last, control, 100, 127);
+                track.Channel(last, static_cast<uint8_t>(0xC0 | channel), 0, 0);
+                track.Channel(last, static_cast<uint8_t>(0xD0 | channel), 0, 0);
+                track.Channel(last, static_cast<uint8_t>(0xE0 | channel), 0, 64);
+                ownVolume = kDefaultChannelVolume;
+                masterVolume = kFullMasterVolume;
+            }
+            continue;
+        }
+        uint8_t data2 = event->data2;
+        if (event->IsNoteOn()) sounding.insert(event->data1);
+        if (event->Kind() == 0x80 || (event->Kind() == 0x90 && event->data2 == 0)) sounding.erase(event->data1);
+        if (event->Kind() == 0xB0 && event->data1 == kVolume) {
+            ownVolume = event->data2;
+            data2 = ScaledVolume(ownVolume, masterVolume);
+        }
+        track.Channel(last, event->status, event->data1, data2);
     }
     return last;
 }
@@ -230,7 +303,7 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
         SmfTrack& track = writer.AddTrack();
         track.TrackName(voice.name + " @p 1 @ch " + std::to_string(voice.channel + 1));
         WriteTranspositionRange(track, voice.channel);
-        track.EndOfTrack(WriteVoiceEvents(track, voice.events, leadIn));
+        track.EndOfTrack(WriteVoiceEvents(track, voice.channel, voice.events, leadIn));
         song.tracks.push_back({voice.name, voice.channel, voice.program, voice.noteCount});
         song.noteCount += voice.noteCount;
     }

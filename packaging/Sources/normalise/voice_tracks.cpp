@@ -4,6 +4,7 @@
 
 #include "packaging/Sources/normalise/gm_program_names.h"
 #include "packaging/Sources/normalise/name_text.h"
+#include "packaging/Sources/normalise/system_exclusive.h"
 
 namespace zarn::packaging {
 namespace {
@@ -31,6 +32,11 @@ std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<s
     for (size_t t = 0; t < file.tracks.size(); ++t) {
         if (skip[t]) continue;
         for (const SmfEvent& event : file.tracks[t].events) {
+            // A message that changes the synthesizer's sound changes every channel's.
+            if (event.IsSysex() && ReadSystemExclusive(event).effect != SysexEffect::None) {
+                for (VoiceChannel& voice : channels) voice.events.push_back(&event);
+                continue;
+            }
             if (!event.IsChannel()) continue;
             VoiceChannel& voice = channels[event.Channel()];
             voice.events.push_back(&event);

@@ -23,7 +23,9 @@ struct VoiceChannel {
     std::vector<size_t> sources;
     int program = -1;
     uint32_t noteCount = 0;
-    // In tick order, per tick in file order (track by track).
+    // In tick order, per tick in file order (track by track): the channel's
+    // messages and the system exclusive messages that change the sound
+    // (ReadSystemExclusive), which every channel holds.
     std::vector<const SmfEvent*> events;
 };
 

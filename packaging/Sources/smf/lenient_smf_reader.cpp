@@ -81,7 +81,10 @@ private:
         }
         if (first == 0xF0 || first == 0xF7) {
             event.status = 0xF0;
-            p_ += Length();
+            event.data1 = first;
+            const size_t length = Length();
+            event.text.assign(reinterpret_cast<const char*>(p_), length);
+            p_ += length;
             return false;
         }
         uint8_t status = first;

@@ -16,9 +16,12 @@ struct SmfEvent {
     // 0xFF meta, 0xF0 system exclusive (also an 0xF7 escape), else the
     // channel message's status byte with its channel.
     uint8_t status = 0;
-    uint8_t data1 = 0;  // the meta type for a meta event
+    // The meta type for a meta event; 0xF0 or 0xF7 (an escape or a
+    // continuation) for a system exclusive one.
+    uint8_t data1 = 0;
     uint8_t data2 = 0;
-    // A meta event's data bytes.
+    // A meta event's data bytes; a system exclusive event's bytes after its
+    // first (with the closing 0xF7 where the file has it).
     std::string text;
 
     bool IsMeta() const { return status == 0xFF; }
