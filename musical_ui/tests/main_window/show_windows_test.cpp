@@ -147,6 +147,30 @@ TEST_F(ShowSwitch, SwitchesBetweenPackagedShowsAndTheDemo) {
     EXPECT_EQ(controller->GetDataDirectory(), settingsBefore);
 }
 
+// A show keeps its customer, named by its change log or, for the demo, by
+// current_show.zarn alone, however often it is opened; a show without one
+// has a title without a dash after its name.
+TEST_F(ShowSwitch, EachShowKeepsItsCustomerInTheTitle) {
+    const std::string gamma = Package("Gamma", "", {"Gamma Song"});
+    Open();
+    const auto expectTitle = [&](const char* title, const char* customer) {
+        ASSERT_TRUE(DrainBus());
+        EXPECT_EQ(Property("title").toString(), title);
+        EXPECT_EQ(ReadCurrentShow(dataFolder)->customerName, customer);
+    };
+    ASSERT_NO_FATAL_FAILURE(expectTitle("Kestrun - Demo Show - Demo", "Demo"));
+    OpenFromWindow("Demo Show");
+    ASSERT_NO_FATAL_FAILURE(expectTitle("Kestrun - Demo Show - Demo", "Demo"));
+    OpenFromWindow(beta);
+    ASSERT_NO_FATAL_FAILURE(expectTitle("Kestrun - Beta - Riverside", "Riverside"));
+    OpenFromWindow(gamma);
+    ASSERT_NO_FATAL_FAILURE(expectTitle("Kestrun - Gamma", ""));
+    EXPECT_EQ(Menu()->property("baseExportName").toString().endsWith(" - Gamma"), true)
+        << Menu()->property("baseExportName").toString().toStdString();
+    OpenFromWindow("Demo Show");
+    ASSERT_NO_FATAL_FAILURE(expectTitle("Kestrun - Demo Show - Demo", "Demo"));
+}
+
 // MIDI commands belong to the player that is current: while the show gives
 // way they are said and not carried out (so a Play cannot start the old show
 // again), and after the switch the new show takes them.
