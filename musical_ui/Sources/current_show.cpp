@@ -5,6 +5,8 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <vector>
 
 #include "kit/path.h"
 
@@ -73,9 +75,13 @@ bool MakeCurrentShow(const std::string& dataFolder, const std::string& folderNam
     QSettings settings(SettingsPath(dataFolder), QSettings::IniFormat);
     const QString previous = settings.value(QStringLiteral("CurrentShow/folderName")).toString();
     const QString next = QString::fromStdString(folderName);
+    // The customer is kept aside with the identity: a show whose change log
+    // names none (the demo) has it only here.
+    std::vector<const char*> keptKeys(std::begin(kShowIdentityKeys), std::end(kShowIdentityKeys));
+    keptKeys.push_back("customerName");
     if (previous != next) {
         const auto keptGroup = [](const QString& folder) { return QStringLiteral("ShowIdentity/") + folder + '/'; };
-        for (const char* name : kShowIdentityKeys) {
+        for (const char* name : keptKeys) {
             const QString key = QString::fromLatin1(name);
             const QString current = QStringLiteral("CurrentShow/") + key;
             if (!previous.isEmpty() && settings.contains(current)) {
@@ -92,7 +98,8 @@ bool MakeCurrentShow(const std::string& dataFolder, const std::string& folderNam
     // One write: the file never holds the identities moved but the old show.
     settings.setValue(QStringLiteral("CurrentShow/folderName"), next);
     settings.setValue(QStringLiteral("CurrentShow/showName"), showName);
-    settings.setValue(QStringLiteral("CurrentShow/customerName"), customerName);
+    // No customer given: the show keeps the one it has here.
+    if (!customerName.isEmpty()) settings.setValue(QStringLiteral("CurrentShow/customerName"), customerName);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

@@ -44,7 +44,8 @@ std::optional<CurrentShow> ReadCurrentShow(const std::string& dataFolder);
 // new show's own identity, kept so earlier, comes back; so a show is never
 // shared under another show's identity, and none is lost. The rest of the
 // file ([Service] and the dialog answers) stays. False when it could not be
-// written.
+// written. An empty customerName keeps the customer the file has for that
+// show (current, or kept aside with its identity).
 bool MakeCurrentShow(const std::string& dataFolder, const std::string& folderName, const QString& showName,
                      const QString& customerName);
 

@@ -5,6 +5,8 @@
 // geometry: every control and text lies inside its window, no text is cut
 // short or runs into the next column, a window sized by its content got that
 // size. The sound-effect windows follow, on an audio file of the show's. Writes <prefix>_<window>_<scale>.png.
+#include <QVariantList>
+#include <QVariantMap>
 #include <QElapsedTimer>
 #include <QApplication>
 #include <QDir>
@@ -464,10 +466,14 @@ private:
                                       Q_ARG(QVariant, QStringLiteral("the file does not start with \"MThd\", so it "
                                                                      "is not a MIDI file")));
             window->setProperty("showName", QStringLiteral("Director's Cut"));
-            window->setProperty("refusals", QStringLiteral("\"/home/director/Encore.mid\": the file does not start "
-                                                           "with \"MThd\", so it is not a MIDI file."));
-            window->setProperty("statusText", QStringLiteral("Nothing was written. Correct what is listed below, then "
-                                                             "press Make again."));
+            const QVariantMap refusal{{QStringLiteral("text"), QStringLiteral("\"/home/director/Encore.mid\": the file "
+                                                                               "does not start with \"MThd\", so it "
+                                                                               "is not a MIDI file.")},
+                                      {QStringLiteral("file"), QStringLiteral("/home/director/Encore.mid")},
+                                      {QStringLiteral("field"), QString()}};
+            QMetaObject::invokeMethod(window, "showRefusals", Q_ARG(QVariant, QVariantList{refusal}),
+                                      Q_ARG(QVariant, QStringLiteral("Nothing was written. Correct what is listed "
+                                                                     "below, then press Make again.")));
             return window;
         });
         problems << Window("import_show", [&] {

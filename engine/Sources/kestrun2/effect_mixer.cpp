@@ -40,26 +40,40 @@ std::size_t EffectMixer::VoiceCount() {
     return voices_.size();
 }
 
-bool EffectMixer::Sounding(VoiceId voice) {
+bool EffectMixer::Sounding(VoiceId voice, std::int64_t nowNs) {
     std::lock_guard lock(mutex_);
-    return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& held) { return held.id == voice; });
+    return std::any_of(voices_.begin(), voices_.end(), [voice, nowNs](const Voice& held) {
+        if (held.id != voice) return false;
+        const double endNs = EndNs_(held);
+        return endNs < 0 || endNs > static_cast<double>(nowNs);
+    });
+}
+
+void EffectMixer::DropUnheard(VoiceId voice) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [voice](const Voice& held) { return held.id == voice && !held.started; });
 }
 
 bool EffectMixer::Ending(std::int64_t nowNs) {
     std::lock_guard lock(mutex_);
     return std::any_of(voices_.begin(), voices_.end(), [nowNs](const Voice& voice) {
-        const EffectPlayback& p = voice.playback;
-        double endNs = -1;
-        if (p.repeats >= 0) {
-            endNs = static_cast<double>(voice.startNs) +
-                    static_cast<double>(p.audio->frames) * (p.repeats + 1.0) * kNsPerSecond / p.audio->sampleRate;
-        }
-        if (voice.stopNs >= 0) {
-            const double stopEndNs = static_cast<double>(voice.stopNs) + p.fadeOutMs * 1e6;
-            endNs = endNs < 0 ? stopEndNs : std::min(endNs, stopEndNs);
-        }
+        const double endNs = EndNs_(voice);
         return endNs >= 0 && endNs > static_cast<double>(nowNs);
     });
+}
+
+double EffectMixer::EndNs_(const Voice& voice) {
+    const EffectPlayback& p = voice.playback;
+    double endNs = -1;
+    if (p.repeats >= 0) {
+        endNs = static_cast<double>(voice.startNs) +
+                static_cast<double>(p.audio->frames) * (p.repeats + 1.0) * kNsPerSecond / p.audio->sampleRate;
+    }
+    if (voice.stopNs >= 0) {
+        const double stopEndNs = static_cast<double>(voice.stopNs) + p.fadeOutMs * 1e6;
+        endNs = endNs < 0 ? stopEndNs : std::min(endNs, stopEndNs);
+    }
+    return endNs;
 }
 
 bool EffectMixer::Active() {

@@ -38,8 +38,15 @@ public:
     void StopAll(std::int64_t atNs);
     // Playbacks not yet over.
     std::size_t VoiceCount();
-    // Whether that playback is not over yet (an audition's play button).
-    bool Sounding(VoiceId voice);
+    // Whether that playback is not over yet at clock time nowNs (an
+    // audition's play button): held, and not past its end by its length,
+    // whether or not an output has mixed it (one that takes no effect audio
+    // never does).
+    bool Sounding(VoiceId voice, std::int64_t nowNs);
+    // Takes the playback out if no output has mixed any of it: one over by
+    // its length must not sound when an output begins to mix. One an output
+    // mixes ends there, its last frames unhurried.
+    void DropUnheard(VoiceId voice);
     // Whether a playback that ends by itself (a finite one, or one stopped
     // and fading) is still heard at clock time nowNs; endless ones do not count.
     bool Ending(std::int64_t nowNs);
@@ -56,6 +63,8 @@ private:
         std::int64_t stopNs = -1;  // -1: not stopped
         bool started = false;      // mixed at least once
     };
+    // Clock time at which the voice is over; -1 for an endless one.
+    static double EndNs_(const Voice& voice);
     // Whether the voice still sounds after this block.
     static bool MixVoice_(Voice& voice, float* left, float* right, std::uint32_t frames, std::uint32_t sampleRate,
                           std::int64_t firstNs);

@@ -25,6 +25,14 @@
 #include "player_core/Sources/interface/interface.h"
 
 namespace zarn::qt {
+namespace {
+
+// "<text> - <customer>", or the text alone for a show without a customer.
+QString WithCustomer(const QString& text, const QString& customer) {
+    return customer.isEmpty() ? text : text + QStringLiteral(" - ") + customer;
+}
+
+}  // namespace
 
 void MusicalMainController::LoadShow_() {
     // The manager window belongs to the old show. The server keeps its port
@@ -53,7 +61,7 @@ void MusicalMainController::LoadShow_() {
         return;
     }
     currentShow = show;
-    exportBaseName = baseName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") + show->customerName;
+    exportBaseName = WithCustomer(baseName + QStringLiteral(" - ") + show->showName, show->customerName);
     showName = show->showName;
     customerName = show->customerName;
     SetRootProperty("exportBaseName", exportBaseName);
@@ -104,8 +112,8 @@ void MusicalMainController::LoadShow_() {
     MakeTimeline_(editModel);
     MakeEdit_(editModel);
 
-    SetRootProperty("title", product->productName + QStringLiteral(" - ") + show->showName + QStringLiteral(" - ") +
-                                 show->customerName);
+    SetRootProperty("title", WithCustomer(product->productName + QStringLiteral(" - ") + show->showName,
+                                          show->customerName));
     MakeOutputPathsManager();
     MakeScoreView_();
     UpdateEditingEnabled();

@@ -30,6 +30,26 @@ std::string LocalPath(const QVariant& value) {
     return (url.isLocalFile() ? url.toLocalFile() : value.toString()).toStdString();
 }
 
+bool StartsWith(const std::string& text, const std::string& start) {
+    return !start.empty() && text.rfind(start, 0) == 0;
+}
+
+// What a packager's refusal names, by how it begins: a song's file, the
+// score, the show folder (so the name), the page turns or the name itself.
+NewShowController::Refusal Named(const std::string& text, const packaging::ShowRequest& request) {
+    for (const packaging::SongChoice& song : request.songs) {
+        if (StartsWith(text, song.path + ": ")) return {text, song.path, ""};
+    }
+    if (StartsWith(text, request.score + ": ")) return {text, "", "scorePath"};
+    if (StartsWith(text, request.target + ": ") || StartsWith(text, "The show name") ||
+        StartsWith(text, "The show has no name")) {
+        return {text, "", "showName"};
+    }
+    if (StartsWith(text, "The page turn") || StartsWith(text, "Page turns")) return {text, "", "pageTurns"};
+    if (StartsWith(text, "No MIDI file")) return {text, "", "list"};
+    return {text, "", ""};
+}
+
 
 }  // namespace
 
@@ -65,11 +85,13 @@ void NewShowController::AddFolder_(const QUrl& folder) {
     try {
         files = packaging::MidiFilesInFolder(path.toStdString());
     } catch (const std::exception& unreadable) {
-        ShowRefusals_({std::string("The songs were not added: ") + unreadable.what() + "."});
+        ShowRefusals_({{std::string("The songs were not added: ") + unreadable.what() + ".", "", "list"}});
         return;
     }
     if (files.empty()) {
-        ShowRefusals_({"The folder \"" + path.toStdString() + "\" holds no MIDI files (\".mid\", \".midi\", \".smf\", \".kar\")."});
+        ShowRefusals_({{"The folder \"" + path.toStdString() +
+                            "\" holds no MIDI files (\".mid\", \".midi\", \".smf\", \".kar\").",
+                        "", "list"}});
         return;
     }
     for (const std::string& file : files) AddFile_(file);
@@ -91,7 +113,7 @@ void NewShowController::AddFile_(const std::string& path) {
     InvokeQmlFunction(qmlObject, "addSong", {NewShowText(path), title, attacca, problem});
 }
 
-packaging::ShowRequest NewShowController::Request_(std::vector<std::string>& refusals) const {
+packaging::ShowRequest NewShowController::Request_(std::vector<Refusal>& refusals) const {
     packaging::ShowRequest request;
     request.showName = qmlObject->property("showName").toString().trimmed().toStdString();
     request.customerName = qmlObject->property("customerName").toString().trimmed().toStdString();
@@ -109,21 +131,22 @@ packaging::ShowRequest NewShowController::Request_(std::vector<std::string>& ref
         choice.attacca = song.value(QStringLiteral("attacca")).toBool();
         request.songs.push_back(std::move(choice));
     }
-    if (request.showName.empty()) refusals.push_back("Give the show a name.");
-    if (request.songs.empty()) refusals.push_back("Choose at least one MIDI file that is not skipped.");
+    if (request.showName.empty()) refusals.push_back({"Give the show a name.", "", "showName"});
+    if (request.songs.empty()) refusals.push_back({"Choose at least one MIDI file that is not skipped.", "", "list"});
     const std::string folderName = packaging::ShowFolderName(request.showName);
     request.target = (fs::path(dataFolder) / folderName).string();
     if (!request.showName.empty() && folderName == currentFolderName) {
-        refusals.push_back("\"" + request.showName +
-                           "\" is the show open in the window, so it cannot be replaced now. Give the new show "
-                           "another name, or open another show first.");
+        refusals.push_back({"\"" + request.showName +
+                                "\" is the show open in the window, so it cannot be replaced now. Give the new show "
+                                "another name, or open another show first.",
+                            "", "showName"});
     }
     return request;
 }
 
 void NewShowController::Make_() {
     if (!qmlObject || IsMaking()) return;
-    std::vector<std::string> refusals;
+    std::vector<Refusal> refusals;
     packaging::ShowRequest request = Request_(refusals);
     if (!refusals.empty()) {
         ShowRefusals_(refusals);
@@ -145,7 +168,7 @@ void NewShowController::Make_() {
 
 void NewShowController::ReplaceAnswered_() {
     if (!qmlObject || IsMaking()) return;
-    std::vector<std::string> refusals;
+    std::vector<Refusal> refusals;
     packaging::ShowRequest request = Request_(refusals);
     if (!refusals.empty()) {
         ShowRefusals_(refusals);
@@ -156,10 +179,10 @@ void NewShowController::ReplaceAnswered_() {
 }
 
 void NewShowController::Run_(packaging::ShowRequest request) {
-    qmlObject->setProperty("refusals", QString());
+    InvokeQmlFunction(qmlObject, "showRefusals", {QVariantList(), QStringLiteral("Reading the songs...")});
     qmlObject->setProperty("busy", true);
     qmlObject->setProperty("progress", 0.0);
-    qmlObject->setProperty("statusText", QStringLiteral("Reading the songs..."));
+    made = request;
     const std::string folderName = packaging::ShowFolderName(request.showName);
     worker = std::thread([this, request = std::move(request), folderName] {
         const auto progress = [this](size_t index, size_t count, const std::string& file) {
@@ -205,7 +228,9 @@ void NewShowController::Finished_(const packaging::ShowResult& result, const std
     if (!qmlObject) return;
     qmlObject->setProperty("busy", false);
     if (!result.ok()) {
-        ShowRefusals_(result.refusals);
+        std::vector<Refusal> refusals;
+        for (const std::string& text : result.refusals) refusals.push_back(Named(text, made));
+        ShowRefusals_(refusals);
         emit MakeFinished(false);
         return;
     }
@@ -215,12 +240,16 @@ void NewShowController::Finished_(const packaging::ShowResult& result, const std
     emit ShowMade(NewShowText(folderName));
 }
 
-void NewShowController::ShowRefusals_(const std::vector<std::string>& refusals) {
-    QStringList lines;
-    for (const std::string& refusal : refusals) lines << NewShowText(refusal);
-    qmlObject->setProperty("refusals", lines.join(QLatin1Char('\n')));
-    qmlObject->setProperty("statusText", QStringLiteral("Nothing was written. Correct what is listed below, then "
-                                                        "press Make again."));
+void NewShowController::ShowRefusals_(const std::vector<Refusal>& refusals) {
+    QVariantList lines;
+    for (const Refusal& refusal : refusals) {
+        lines << QVariantMap{{QStringLiteral("text"), NewShowText(refusal.text)},
+                             {QStringLiteral("file"), NewShowText(refusal.file)},
+                             {QStringLiteral("field"), NewShowText(refusal.field)}};
+    }
+    InvokeQmlFunction(qmlObject, "showRefusals",
+                      {lines, QStringLiteral("Nothing was written. Correct what is listed below, then press Make "
+                                             "again.")});
     qmlObject->setProperty("progress", 0.0);
     qmlObject->setProperty("songsRead", 0);
 }

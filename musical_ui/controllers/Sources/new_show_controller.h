@@ -28,6 +28,15 @@ public:
 
     bool IsMaking() const { return worker.joinable(); }
 
+    // A refusal line and what it names: a song's file, or a field of the
+    // window ("showName", "scorePath", ..., "list" for the song list); the
+    // window drops the line once that changes.
+    struct Refusal {
+        std::string text;
+        std::string file;
+        std::string field;
+    };
+
 signals:
     // The show is made; its folder name in the data folder.
     void ShowMade(QString folderName);
@@ -43,13 +52,15 @@ public slots:
 private:
     void AddFile_(const std::string& path);
     // The request from the window's fields; refusals of the choices themselves.
-    packaging::ShowRequest Request_(std::vector<std::string>& refusals) const;
+    packaging::ShowRequest Request_(std::vector<Refusal>& refusals) const;
     void Run_(packaging::ShowRequest request);
     void Finished_(const packaging::ShowResult& result, const std::string& folderName);
-    void ShowRefusals_(const std::vector<std::string>& refusals);
+    void ShowRefusals_(const std::vector<Refusal>& refusals);
 
     std::string dataFolder;
     std::string currentFolderName;
+    // The request of the make that runs or ran last: what its refusals name.
+    packaging::ShowRequest made;
     std::thread worker;
 };
 

@@ -13,6 +13,7 @@
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/sfx.h"
 #include "core/Sources/changelog/show_sfx_files.h"
+#include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/Sources/kestrun2/effect_audio.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "midi/Sources/platform/clock.h"
@@ -104,6 +105,7 @@ SfxManagerController::SfxManagerController(QQmlApplicationEngine* engine_, std::
     ConnectByName(qmlObject, SIGNAL(playSfx(QString)), this, SLOT(onPlay_(QString)));
     ConnectByName(qmlObject, SIGNAL(stopSfx(QString)), this, SLOT(onStop_(QString)));
     ConnectByName(qmlObject, SIGNAL(requestClose()), this, SLOT(onRequestClose_()));
+    ShowOutputSilence_();
 }
 
 SfxManagerController::~SfxManagerController() {
@@ -289,7 +291,9 @@ void SfxManagerController::onAddFileChosen_(QUrl file) {
 void SfxManagerController::onPlay_(QString eventId) {
     auto* engine2 = dynamic_cast<Ke2AudioInterface*>(player.get());
     const std::optional<CL::Sfx> stored = StoredInstance_(eventId);
-    if (!engine2 || !engine2->ShowEffectMixer() || !stored) {
+    // With no output nothing can be heard: the window says so, and the
+    // button is play again at once.
+    if (!engine2 || !engine2->ShowEffectMixer() || !stored || ShowOutputSilence_()) {
         AnnounceFinished_(eventId);
         return;
     }
@@ -324,16 +328,24 @@ void SfxManagerController::onStop_(QString eventId) {
 void SfxManagerController::PollAuditions_() {
     auto* engine2 = dynamic_cast<Ke2AudioInterface*>(player.get());
     ke2::EffectMixer* mixer = engine2 ? engine2->ShowEffectMixer() : nullptr;
+    const std::int64_t now = midi_platform::NowNs();
     for (auto it = auditions.begin(); it != auditions.end();) {
-        if (mixer && mixer->Sounding(it->second)) {
+        if (mixer && mixer->Sounding(it->second, now)) {
             ++it;
             continue;
         }
+        if (mixer) mixer->DropUnheard(it->second);
         const QString id = it->first;
         it = auditions.erase(it);
         AnnounceFinished_(id);
     }
     if (auditions.empty()) auditionPoll->stop();
+}
+
+bool SfxManagerController::ShowOutputSilence_() {
+    const std::string reason = ke2::OutputSilenceReason();
+    if (qmlObject) qmlObject->setProperty("silentOutputReason", QString::fromStdString(reason));
+    return !reason.empty();
 }
 
 void SfxManagerController::AnnounceFinished_(const QString& eventId) {

@@ -80,6 +80,9 @@ private:
     void ApplyRequest_(const SfxToolRequest& request, bool change);
     // Tells the window that the audition of `eventId` is over or never began.
     void AnnounceFinished_(const QString& eventId);
+    // Shows in the window why the output plays nothing, as the banner does;
+    // true while it does.
+    bool ShowOutputSilence_();
 
     std::shared_ptr<Interface> player;
     EditController* editController = nullptr;

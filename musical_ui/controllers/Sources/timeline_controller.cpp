@@ -105,7 +105,8 @@ void TimelineController::LoadSong(const std::string& songNumber) {
     // A selection is a stretch of the song it was made on: on another song
     // (or show) it would mark unrelated bars, even bars that song lacks, and
     // the edit tools would open on them. A reload of the same song keeps it.
-    if (shownSong != songNumber) qmlObject->setProperty("selectionActive", false);
+    const bool newSong = shownSong != songNumber;
+    if (newSong) qmlObject->setProperty("selectionActive", false);
     shownSong = songNumber;
     ApplyViewScale(1.0);
     editModel->currentSongNumber = songNumber;
@@ -113,6 +114,18 @@ void TimelineController::LoadSong(const std::string& songNumber) {
     editModel->RefreshBarsBeats();
     SetBaseWidth(std::max(player->GetSongLength(songNumber), player->GetSongAudioEndTick(songNumber)));
     Rebuild(true);
+    if (newSong) ShowSongStart_();
+}
+
+void TimelineController::ShowSongStart_() {
+    // The old song's scroll would cut the new song's first labels (its key
+    // and meter at bar 0), and the playhead at bar 1 would not scroll them
+    // back: a new song shows from its start, unless its playhead is already
+    // past the first view. Set directly: a paused following must not keep
+    // the old song's place.
+    QMetaObject::invokeMethod(qmlObject, "setViewStart", Q_ARG(int, 0));
+    const int playhead = static_cast<int>(player->GetTickIndex());
+    if (playhead > GetViewEndTick()) QMetaObject::invokeMethod(qmlObject, "setViewStart", Q_ARG(int, ToPixels(playhead)));
 }
 
 void TimelineController::ClearItems() {

@@ -85,6 +85,8 @@ private:
     // Scrolls so that the unscaled x lies at the view's left edge while the
     // following is paused; the scroll by SetViewStart_ stands otherwise.
     void ShowPicked(int unscaledX);
+    // A new song's view: from its bar 0, or at its playhead past that view.
+    void ShowSongStart_();
 
     void Connect_(bool showAudioFadeRegion);
     QQuickItem* ReadItem(const char* name) const;

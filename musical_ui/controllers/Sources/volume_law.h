@@ -25,6 +25,14 @@ inline double PositionToDb(double position) {
 // Position of a typed level.
 inline double DbToPosition(double db) { return std::exp(db / kDbPerLogPosition); }
 
+// The gain of the lowest position, -80 dB: the quietest level the program
+// plays. A lower one that a command asks for plays at it, so what the header
+// reads is what is heard.
+inline constexpr double kMinimumGain = 1e-4;
+
+// The gain a command's level plays at: raised to -80 dB when below it.
+inline double FlooredGain(double gain) { return gain < kMinimumGain ? kMinimumGain : gain; }
+
 // Linear gain of a position (1 at 0 dB); 0 for a position of 0 or less.
 inline double PositionToGain(double position) {
     if (position <= 0.0) return 0.0;

@@ -9,6 +9,7 @@
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/zarn_event.h"
+#include "musical_ui/controllers/Sources/volume_law.h"
 #include "musical_ui/controllers/Sources/volume_refusal.h"
 #include "player_core/Sources/interface/interface.h"
 #include "zarn_osc/Sources/codec/osc_address.h"
@@ -129,7 +130,7 @@ void ZarnOscCallbacks::PlayheadBack(const std::string& show, const std::string& 
 
 void ZarnOscCallbacks::SetVolume(float volume) {
     if (!ShowMatches({})) return;
-    if (!player->SetVolume(static_cast<double>(volume))) {
+    if (!player->SetVolume(qt::volume_law::FlooredGain(static_cast<double>(volume)))) {
         // The sender spoke decibels: the refusal names its level, not the gain.
         const double sentDb = 20.0 * std::log10(static_cast<double>(volume));
         std::cerr << "OSC volume refused. " << qt::VolumeRefusalDb(sentDb, player->GetVolume()) << std::endl;
@@ -141,7 +142,9 @@ void ZarnOscCallbacks::ChangeVolume(const std::string& show, const std::string& 
     const double current = player->GetVolume();
     const float level = static_cast<float>(20.0 * std::log10(current)) + stepDb;
     // A step up at full volume stays at full: the player plays nothing louder.
-    const double next = std::min(1.0, static_cast<double>(static_cast<float>(std::pow(10.0, level / 20.0))));
+    // A step down stops at -80 dB; silence stays silence.
+    const double stepped = std::min(1.0, static_cast<double>(static_cast<float>(std::pow(10.0, level / 20.0))));
+    const double next = current > 0.0 ? qt::volume_law::FlooredGain(stepped) : stepped;
     if (!player->SetVolume(next)) {
         std::cerr << "OSC volume refused. " << qt::VolumeStepRefusalDb(stepDb, player->GetVolume()) << std::endl;
     }

@@ -61,6 +61,24 @@ TEST(CurrentShow, MakingAnotherShowCurrentSetsTheOldShowsIdentityAside) {
     EXPECT_EQ(valueOf("CurrentShow/showCopyId"), "copy-1");
 }
 
+// A show whose change log names no customer (the demo) keeps the one the
+// file has for it, also after another show was current; one named wins.
+TEST(CurrentShow, AShowWithoutACustomerOfItsOwnKeepsTheOneTheFileHas) {
+    test::TempDir data;
+    const std::string folder = data.path().string();
+    ASSERT_TRUE(WriteCurrentShow(folder, "Demo Show", "Demo Show", "Demo"));
+    const struct {
+        const char* show;
+        const char* given;
+        const char* kept;
+    } steps[] = {{"Demo Show", "", "Demo"}, {"Beta", "", ""}, {"Demo Show", "", "Demo"}, {"Demo Show", "Theatre", "Theatre"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.show) + " given \"" + step.given + "\"");
+        ASSERT_TRUE(MakeCurrentShow(folder, step.show, step.show, step.given));
+        EXPECT_EQ(ReadCurrentShow(folder)->customerName.toStdString(), step.kept);
+    }
+}
+
 TEST(CurrentShow, NamesDefaultToTheFolderAndEmpty) {
     test::TempDir data;
     data.write("current_show.zarn", "[CurrentShow]\nfolderName=Les Pirates\n");

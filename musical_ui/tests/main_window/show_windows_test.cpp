@@ -147,6 +147,30 @@ TEST_F(ShowSwitch, SwitchesBetweenPackagedShowsAndTheDemo) {
     EXPECT_EQ(controller->GetDataDirectory(), settingsBefore);
 }
 
+// A show keeps its customer, named by its change log or, for the demo, by
+// current_show.zarn alone, however often it is opened; a show without one
+// has a title without a dash after its name.
+TEST_F(ShowSwitch, EachShowKeepsItsCustomerInTheTitle) {
+    const std::string gamma = Package("Gamma", "", {"Gamma Song"});
+    Open();
+    const auto expectTitle = [&](const char* title, const char* customer) {
+        ASSERT_TRUE(DrainBus());
+        EXPECT_EQ(Property("title").toString(), title);
+        EXPECT_EQ(ReadCurrentShow(dataFolder)->customerName, customer);
+    };
+    ASSERT_NO_FATAL_FAILURE(expectTitle("Kestrun - Demo Show - Demo", "Demo"));
+    OpenFromWindow("Demo Show");
+    ASSERT_NO_FATAL_FAILURE(expectTitle("Kestrun - Demo Show - Demo", "Demo"));
+    OpenFromWindow(beta);
+    ASSERT_NO_FATAL_FAILURE(expectTitle("Kestrun - Beta - Riverside", "Riverside"));
+    OpenFromWindow(gamma);
+    ASSERT_NO_FATAL_FAILURE(expectTitle("Kestrun - Gamma", ""));
+    EXPECT_EQ(Menu()->property("baseExportName").toString().endsWith(" - Gamma"), true)
+        << Menu()->property("baseExportName").toString().toStdString();
+    OpenFromWindow("Demo Show");
+    ASSERT_NO_FATAL_FAILURE(expectTitle("Kestrun - Demo Show - Demo", "Demo"));
+}
+
 // MIDI commands belong to the player that is current: while the show gives
 // way they are said and not carried out (so a Play cannot start the old show
 // again), and after the switch the new show takes them.
@@ -343,6 +367,64 @@ TEST_F(NewShowWindow, MakesAShowFromFilesAfterARefusalAndPlaysIt) {
     EXPECT_EQ(Property("measure").toInt(), 1);
     EXPECT_EQ(Player().GetCurrentSongNumber(), Player().GetSongNamesBySongNumber().begin()->first);
     EXPECT_GT(NotesPlayed(), notesBefore) << "the first song sounds";
+}
+
+// A refusal line names what it is about, and goes when that changes: the
+// file taken off the list, the name typed over. A line whose cause may or
+// may not be gone after another change is marked as out of date until Make.
+TEST_F(NewShowWindow, ARefusalLineGoesWithItsCauseOrIsMarkedOutOfDate) {
+    Open();
+    window->setProperty("visible", true);
+    const std::vector<std::string> files = WriteSongs("draft", {"Opening Number"});
+    const fs::path folder = fs::path(files.front()).parent_path();
+    std::ofstream(folder / "2 Encore.mid") << "this is a letter, not a song";
+    std::ofstream(folder / "3 Bows.mid") << "neither is this";
+
+    Trigger("newShowAction");
+    QQuickWindow* newShow = Window();
+    ASSERT_NE(newShow, nullptr);
+    Click(Item(newShow, "addFilesButton"));
+    ChooseInFileDialog(QString::fromStdString(folder.string()), {"1 Opening Number.mid", "2 Encore.mid", "3 Bows.mid"});
+    auto* songs = qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
+    ASSERT_TRUE(WaitUntil([&] { return songs && songs->rowCount() == 3; }));
+    const auto refusals = [&] { return newShow->property("refusals").toString().toStdString(); };
+
+    // The show open in the window cannot be replaced: the name is refused.
+    Click(Item(newShow, "nameField"));
+    for (const char key : std::string("Demo Show")) QTest::keyClick(newShow, key);
+    Click(Item(newShow, "makeButton"));
+    EXPECT_THAT(refusals(), HasSubstr("is the show open in the window"));
+    // The click selects the whole name; typing replaces it.
+    Click(Item(newShow, "nameField"));
+    for (const char key : std::string("Draft")) QTest::keyClick(newShow, key);
+    ASSERT_EQ(newShow->property("showName").toString(), "Draft");
+    EXPECT_EQ(refusals(), "") << "the name it named was changed";
+
+    Make(newShow);
+    ASSERT_THAT(refusals(), HasSubstr("2 Encore.mid"));
+    ASSERT_THAT(refusals(), HasSubstr("3 Bows.mid"));
+    EXPECT_FALSE(newShow->property("refusalsOutOfDate").toBool());
+    QQuickItem* refusalsText = Item(newShow, "refusalsText");
+    ASSERT_NE(refusalsText, nullptr);
+    const QColor current = refusalsText->property("color").value<QColor>();
+
+    // Encore off the list: its line goes, Bows' stays, marked out of date.
+    Click(Item(Item(newShow, "songRow1"), "removeButton"));
+    ASSERT_EQ(songs->rowCount(), 2);
+    EXPECT_THAT(refusals(), Not(HasSubstr("2 Encore.mid")));
+    EXPECT_THAT(refusals(), HasSubstr("3 Bows.mid"));
+    EXPECT_TRUE(newShow->property("refusalsOutOfDate").toBool());
+    EXPECT_NE(refusalsText->property("color").value<QColor>(), current);
+    EXPECT_THAT(newShow->property("statusText").toString().toStdString(), HasSubstr("press Make"));
+
+    // Make again finds Bows' problem once more, as it stands now.
+    Make(newShow);
+    EXPECT_THAT(refusals(), HasSubstr("3 Bows.mid"));
+    EXPECT_FALSE(newShow->property("refusalsOutOfDate").toBool());
+    EXPECT_EQ(refusalsText->property("color").value<QColor>(), current);
+    // Skipped, Bows is no longer made: its line goes.
+    Click(Item(Item(newShow, "songRow1"), "skipBox"));
+    EXPECT_EQ(refusals(), "");
 }
 
 struct ScoreCase {

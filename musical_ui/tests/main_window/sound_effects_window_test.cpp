@@ -24,6 +24,7 @@
 #include "core/Sources/changelog/change_log.h"
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/song_log.h"
+#include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/Sources/kestrun2/effect_mixer.h"
 #include "midi/Sources/platform/clock.h"
 #include "musical_ui/controllers/Sources/sfx_manager_controller.h"
@@ -349,6 +350,45 @@ TEST_F(AuditionTest, IsHeardAndTheButtonTurnsBackToPlayWhenTheSoundEnds) {
     EXPECT_FALSE(ShowsPlaying());
     PullAudioUntilSilent(*mixer);
     EXPECT_EQ(mixer->VoiceCount(), 0u);
+}
+
+// An output that takes no effect audio never ends the sound by playing it:
+// the button is play again once the sound's length has gone by.
+TEST_F(AuditionTest, TheButtonTurnsBackToPlayWhenTheSoundsTimeIsOverUnheard) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithOneInstance());
+    ASSERT_NO_FATAL_FAILURE(PressPlay());
+    ASSERT_TRUE(WaitUntil([&] { return ShowsPlaying(); }));
+    engine.Advance(std::chrono::milliseconds(100));
+    Process(std::chrono::milliseconds(300));
+    EXPECT_TRUE(ShowsPlaying()) << "half of a 0.2 s sound";
+    engine.Advance(std::chrono::milliseconds(150));
+    ASSERT_TRUE(WaitUntil([&] { return !ShowsPlaying(); })) << "the button turns back to play";
+    EXPECT_TRUE(EditAllowed());
+    EXPECT_EQ(Player().ShowEffectMixer()->VoiceCount(), 0u);
+}
+
+// With no output nothing can play: the button stays play, and the window
+// says why in the banner's words.
+TEST_F(AuditionTest, WithNoOutputTheButtonStaysPlayAndTheWindowSaysSo) {
+    // The engine's own choice of "loopback" plays nothing, as the automatic
+    // choice does on a machine without a sound card. The state is the
+    // process's: it is cleared again for the tests after this one.
+    ke2::OutputDeviceFactory("loopback")();
+    struct SoundAgain {
+        ~SoundAgain() { ke2::OpenSilence({}); }
+    } soundAgain;
+    const std::string reason = ke2::OutputSilenceReason();
+    ASSERT_FALSE(reason.empty());
+    ASSERT_NO_FATAL_FAILURE(OpenWithOneInstance());
+    auto* line = manager->findChild<QQuickItem*>(QStringLiteral("silentOutputText"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->property("text").toString().toStdString(),
+              "NO SOUND: " + reason + " Choose an output in the Audio Manager.");
+    ASSERT_NO_FATAL_FAILURE(PressPlay());
+    ASSERT_TRUE(WaitUntil([&] { return !ShowsPlaying(); })) << "the button is play again";
+    EXPECT_TRUE(EditAllowed());
+    EXPECT_EQ(Player().ShowEffectMixer()->VoiceCount(), 0u);
 }
 
 // The file went from the show's folder after the instance was made: the

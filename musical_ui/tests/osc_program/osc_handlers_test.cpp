@@ -78,6 +78,27 @@ TEST_F(OscHandlers, AVolumeStepIsOneDecibelOfTheCurrentGain) {
     EXPECT_EQ(Player().GetVolume(), 0.0);
 }
 
+// The header reads the level that plays: one below -80 dB reads "-80 dB" as
+// soon as it is set, and its text stays clear of the level meter's segments.
+TEST_F(OscHandlers, TheHeaderReadsTheFloorForALevelBelowIt) {
+    QObject* meter = Child("volumeIndicator");
+    ASSERT_NE(meter, nullptr);
+    auto* readout = meter->findChild<QQuickItem*>(QStringLiteral("readout"));
+    auto* bar = meter->findChild<QQuickItem*>(QStringLiteral("segmentBar"));
+    ASSERT_NE(readout, nullptr);
+    ASSERT_NE(bar, nullptr);
+    for (const char* command : {"/zarn/volume -95.0", "/zarn/volume -200", "/zarn/volume -60", "/zarn/volumedown 30"}) {
+        SCOPED_TRACE(command);
+        Send(command);
+        ASSERT_TRUE(DrainBus());
+        const bool belowFloor = std::string(command) != "/zarn/volume -60";
+        EXPECT_EQ(readout->property("text").toString().toStdString(), belowFloor ? "-80 dB" : "-60 dB");
+        // The text, as drawn from its right edge, begins right of the segments.
+        const qreal textLeft = readout->x() + readout->width() - readout->property("contentWidth").toReal();
+        EXPECT_GE(textLeft, bar->x() + bar->width()) << readout->property("text").toString().toStdString();
+    }
+}
+
 TEST_F(OscHandlers, NoCommandTakesTheVolumeAboveFull) {
     Player().SetVolume(0.95);
     // A step past full stops at full.
@@ -168,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VolumeCommandCase{"BelowFull", "/zarn/volume -6", "", 0.501187},
                       VolumeCommandCase{"Full", "/zarn/volume 0", "", 1.0},
                       VolumeCommandCase{"StepUp", "/zarn/volumeup 3", "", 0.706268},
-                      VolumeCommandCase{"StepDown", "/zarn/volumedown 3", "", 0.353973}),
+                      VolumeCommandCase{"StepDown", "/zarn/volumedown 3", "", 0.353973},
+                      // Below -80 dB plays at -80 dB (gain 1e-4).
+                      VolumeCommandCase{"BelowTheFloor", "/zarn/volume -95.0", "", 1e-4},
+                      VolumeCommandCase{"FarBelowTheFloor", "/zarn/volume -200", "", 1e-4},
+                      VolumeCommandCase{"StepBelowTheFloor", "/zarn/volumedown 90", "", 1e-4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,8 +27,15 @@ FittedWindow {
     property real progress: 0
     property int songsRead: 0
     property string statusText: ""
-    // One refusal a line, each naming its file; "" when there is none.
-    property string refusals: ""
+    // The refusals of the last Make (or Add Folder), one a line, each with
+    // what it names: {text, file (a song's path or ""), field ("showName",
+    // "customerName", "scorePath", "pageTurns", "sfxFolder", "list" for the
+    // song list as a whole, or "")}. A line goes once what it names changes:
+    // its file off the list (removed or skipped), or its field edited. Any
+    // other change leaves the rest marked out of date until Make.
+    property var refusalLines: []
+    property bool refusalsOutOfDate: false
+    readonly property string refusals: refusalLines.map(line => line.text).join("\n")
     readonly property alias replaceQuestion: replaceQuestion
     readonly property alias filesDialog: filesDialog
     readonly property alias folderDialog: folderDialog
@@ -58,6 +65,27 @@ FittedWindow {
             return
         songs.move(row, to, 1)
     }
+    function showRefusals(lines, status) {
+        refusalLines = lines
+        refusalsOutOfDate = false
+        statusText = status
+    }
+    // The list or a field changed: lines about it go, the rest are out of date.
+    function choicesChanged(field) {
+        if (refusalLines.length === 0)
+            return
+        const made = {}
+        for (let i = 0; i < songs.count; ++i) {
+            if (!songs.get(i).skip)
+                made[songs.get(i).path] = true
+        }
+        refusalLines = refusalLines.filter(line => line.field !== field && (line.file === "" || made[line.file] === true))
+        refusalsOutOfDate = refusalLines.length > 0
+        statusText = refusalsOutOfDate
+                ? "Nothing was written. The choices changed after what is listed below was found: press Make to "
+                  + "check them again."
+                : ""
+    }
     function requestMake() {
         if (canMake)
             window.make()
@@ -72,7 +100,13 @@ FittedWindow {
     visible: false
 
     ZarnTheme { id: theme }
-    ListModel { id: songs }
+    ListModel {
+        id: songs
+        onRowsInserted: window.choicesChanged("list")
+        onRowsRemoved: window.choicesChanged("list")
+        onRowsMoved: window.choicesChanged("list")
+        onDataChanged: window.choicesChanged("list")
+    }
     Shortcut {
         sequences: ["Return", "Enter"]
         enabled: !replaceQuestion.visible
@@ -273,6 +307,7 @@ FittedWindow {
             RecessedTextInput {
                 id: nameField
                 objectName: "nameField"
+                onTextChanged: window.choicesChanged("showName")
                 Layout.fillWidth: true
                 Layout.columnSpan: 2
                 font: theme.default_font
@@ -281,6 +316,7 @@ FittedWindow {
             RecessedTextInput {
                 id: customerField
                 objectName: "customerField"
+                onTextChanged: window.choicesChanged("customerName")
                 Layout.fillWidth: true
                 Layout.columnSpan: 2
                 font: theme.default_font
@@ -289,6 +325,7 @@ FittedWindow {
             RecessedTextInput {
                 id: scoreField
                 objectName: "scoreField"
+                onTextChanged: window.choicesChanged("scorePath")
                 Layout.fillWidth: true
                 Layout.preferredWidth: Math.round(200 * theme.font_scale)
                 font: theme.default_font
@@ -310,6 +347,7 @@ FittedWindow {
             RecessedTextInput {
                 id: pageTurnsField
                 objectName: "pageTurnsField"
+                onTextChanged: window.choicesChanged("pageTurns")
                 Layout.fillWidth: true
                 Layout.columnSpan: 2
                 font: theme.default_font
@@ -330,6 +368,7 @@ FittedWindow {
             RecessedTextInput {
                 id: sfxField
                 objectName: "sfxField"
+                onTextChanged: window.choicesChanged("sfxFolder")
                 Layout.fillWidth: true
                 font: theme.default_font
             }
@@ -366,7 +405,7 @@ FittedWindow {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: theme.default_font
-            color: "#ff6b6b"
+            color: window.refusalsOutOfDate ? theme.dim_text_color : "#ff6b6b"
         }
 
         RowLayout {

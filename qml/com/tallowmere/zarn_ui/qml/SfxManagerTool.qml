@@ -19,6 +19,9 @@ Window {
     // Event ids the window asked to play and has not seen stop. Every change
     // assigns a new list, so everything bound to it follows.
     property var playing: []
+    // Why the output plays nothing, as the main window's banner says it;
+    // empty while it sounds. Nothing is auditioned meanwhile.
+    property string silentOutputReason: ""
 
     signal playSfx(string eventId)
     signal stopSfx(string eventId)
@@ -252,6 +255,30 @@ Window {
             anchors.fill: parent
             anchors.margins: 15
             spacing: 10
+
+            Rectangle {
+                objectName: "silentOutputLine"
+                visible: window.silentOutputReason !== ""
+                Layout.fillWidth: true
+                Layout.preferredHeight: silentOutputText.implicitHeight + 8
+                color: "#8b1a1a"
+                radius: 3
+
+                Text {
+                    id: silentOutputText
+                    objectName: "silentOutputText"
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    verticalAlignment: Text.AlignVCenter
+                    text: window.silentOutputReason === ""
+                          ? "" : "NO SOUND: " + window.silentOutputReason + " Choose an output in the Audio Manager."
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.bold: true
+                    wrapMode: Text.WordWrap
+                }
+            }
 
             RowLayout {
                 Layout.fillWidth: true

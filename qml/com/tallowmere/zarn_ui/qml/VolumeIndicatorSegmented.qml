@@ -105,12 +105,22 @@ Item {
         }
 
         Text {
+            id: readoutText
             objectName: "readout"
-            Layout.preferredWidth: 35
+            // Room for the widest level the program plays ("-80 dB", its
+            // floor), so the meter keeps one width; a wider text still gets
+            // its own width rather than running into the segments.
+            Layout.preferredWidth: Math.ceil(Math.max(widestReadout.advanceWidth, implicitWidth))
             horizontalAlignment: Text.AlignRight
             font.pixelSize: 10
             color: "silver"
             text: control.readout
+
+            TextMetrics {
+                id: widestReadout
+                font: readoutText.font
+                text: "-88 dB"
+            }
         }
     }
 }
