@@ -25,6 +25,8 @@ using zarn::packaging::NormalisedSong;
 using zarn::packaging::SongRefused;
 
 constexpr const char* kFileName = "@s 1 @n Fuzz.mid";
+// The import lays out this many beats for any file, however few its bytes.
+constexpr size_t kBeatsOfAnyFile = 4096;
 
 std_midi::MIDIFile ReadStrictly(const NormalisedSong& song) {
     try {
@@ -67,9 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(song.noteCount > 0, "a normalised file without notes");
     CL::CLGenerationProperties properties;
     properties.sfxDefinitionFolder = zarn::fuzz::ScratchFolder();
+    size_t beats = 0;
     try {
         const zarn_midi::SongData imported(file, properties);
         Check(imported.GetSongStartTickIndex() == song.leadInTicks, "the lead-in is not the song start");
+        beats = imported.GetTimeline().GetBarsBeats().size();
         const CL::SongLog log(file, properties);
     } catch (const std::exception& e) {
         Fail(std::string("the import refuses a normalised file: ") + e.what());
@@ -77,9 +81,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     options.keepDirectiveMarkers = true;
     try {
-        ReadStrictly(NormaliseMidiFile(bytes, options));
+        const std_midi::MIDIFile kept = ReadStrictly(NormaliseMidiFile(bytes, options));
+        // Of the directives, the song data reads only the custom bars, which
+        // the packager checks: a directive's other faults are the song log's.
+        try {
+            const zarn_midi::SongData imported(kept, properties);
+        } catch (const std::exception& e) {
+            Fail(std::string("the import refuses the directives kept: ") + e.what());
+        }
     } catch (const SongRefused& e) {
-        Fail(std::string("refused only with directives kept: ") + e.what());
+        // A kept directive may be faulty: the refusal names its marker.
+        // Else the beats a song may have grow with its file's bytes, and a
+        // directive is a few bytes shorter than the named marker it becomes
+        // without directives ("@vs 4", "@m vs 4"): a song at the edge of that
+        // allowance is refused with its directives kept, for its length. No
+        // directive may change that length, and no song within the beats any
+        // file may have is too long.
+        const std::string why = e.what();
+        const bool namesItsMarker = why.starts_with("the marker \"@");
+        const bool tooLong =
+            why == "it is too long for its notes: " + std::to_string(beats) + " beats" && beats > kBeatsOfAnyFile;
+        if (!namesItsMarker && !tooLong) Fail("refused only with directives kept: " + why);
     }
     return 0;
 }

@@ -140,6 +140,8 @@ std::vector<std::string> SymbolPieces(const std::string& text) {
     return pieces;
 }
 
+}  // namespace
+
 std::optional<CL::CustomBar> ReadCustomBar(uint32_t tick, const std::string& text,
                                            const CL::CLGenerationProperties& properties) {
     const std::set<std::string>& barTokens = CL::tokensByEventCode.at(CL::CustomBar::evt_code);
@@ -162,6 +164,8 @@ std::optional<CL::CustomBar> ReadCustomBar(uint32_t tick, const std::string& tex
     }
     return std::nullopt;
 }
+
+namespace {
 
 std::vector<CL::CustomBar> CollectCustomBars(const std_midi::MIDIFile& file,
                                              const CL::CLGenerationProperties& properties) {

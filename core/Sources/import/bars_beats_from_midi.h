@@ -2,7 +2,10 @@
 // The bars and beats of a song and its score pages, from its MIDI file.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "core/Sources/changelog/custom_bar.h"
 #include "core/Sources/import/cl_generation_properties.h"
 #include "core/Sources/sequences/timeline_sequence.h"
 #include "core/Sources/std_midi/midi_file.h"
@@ -34,6 +37,14 @@ namespace TL {
 ZARN_CORE_API void create_bars_beats(const std_midi::MIDIFile& file, std::shared_ptr<TimelineSequence<Meter>> meters,
                                      std::shared_ptr<TimelineSequence<BarsBeats>> bars_beats,
                                      const CL::CLGenerationProperties& properties);
+
+// The custom bar one marker of the first track sets at `tick`, read as the
+// bars are renamed: the text is split at every directive symbol, also inside
+// a word, and the first "@b" names the bar. None without "@b"; CL::ArgError
+// "Marker must start with symbol: <text>", or the "@b" directive's own with
+// " at <tick>" added.
+ZARN_CORE_API std::optional<CL::CustomBar> ReadCustomBar(uint32_t tick, const std::string& text,
+                                                         const CL::CLGenerationProperties& properties);
 
 // Reads the score-page track, the first track named "PDF" or "pdf": CC 20,
 // 21, 22 and 23 give the page (value plus 0, 127, 254 or 381) at their tick;

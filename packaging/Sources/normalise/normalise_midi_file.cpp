@@ -7,6 +7,7 @@
 #include "packaging/Sources/normalise/bar_layout.h"
 #include "packaging/Sources/normalise/clock_division.h"
 #include "packaging/Sources/normalise/conductor_map.h"
+#include "packaging/Sources/normalise/custom_bars.h"
 #include "packaging/Sources/normalise/marker_texts.h"
 #include "packaging/Sources/normalise/name_text.h"
 #include "packaging/Sources/normalise/normalised_song.h"
@@ -338,6 +339,7 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     if (grid.BeatCount() > budget) {
         throw SongRefused("it is too long for its notes: " + std::to_string(grid.BeatCount()) + " beats");
     }
+    if (options.keepDirectiveMarkers) CheckCustomBars(markers, grid, leadIn);
     song.leadInTicks = leadIn;
     song.barCount = static_cast<uint32_t>(std::max<uint64_t>(1, music.BarCount() - 1));
     song.tempoBpm = 60000000.0 / conductor.firstTempo;
