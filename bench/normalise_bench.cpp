@@ -1,6 +1,8 @@
 // The packager over Debian's openmsx set (31 real files): its first step
 // must normalise the whole set well under a second, and making the whole show
 // (read, normalise, import, write, read back, rename) must take under 10 s.
+// A 40-staff orchestral score of 200 bars on 4 MIDI ports must become a show
+// in under 1 s.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "packaging/Sources/normalise/normalised_song.h"
+#include "bench/support/orchestral_score.h"
 #include "packaging/Sources/show/show_packager.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,6 +71,32 @@ void BM_PackageOpenMsxShow(benchmark::State& state) {
     state.counters["songs"] = static_cast<double>(request.songs.size());
 }
 BENCHMARK(BM_PackageOpenMsxShow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NormaliseOrchestralScore(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = bench_support::OrchestralScore().GetBytes();
+    for (auto _ : state) benchmark::DoNotOptimize(zarn::packaging::NormaliseMidiFile(bytes));
+    state.counters["staves"] = bench_support::kOrchestralStaves;
+}
+BENCHMARK(BM_NormaliseOrchestralScore)->Unit(benchmark::kMillisecond);
+
+// The goal: the whole show of the score, under 1 s.
+void BM_PackageOrchestralScore(benchmark::State& state) {
+    zarn::test::TempDir folder;
+    zarn::packaging::ShowRequest request;
+    request.showName = "Orchestra";
+    request.songs.push_back({bench_support::WriteOrchestralScore(folder.path()), "", std::nullopt});
+    request.target = (folder.path() / "Orchestra").string();
+    request.replace = true;
+    for (auto _ : state) {
+        const zarn::packaging::ShowResult result = zarn::packaging::PackageShow(request);
+        if (!result.ok()) {
+            state.SkipWithError(result.refusals.front().c_str());
+            return;
+        }
+        state.counters["voice_tracks"] = static_cast<double>(result.songs.front().tracks.size());
+    }
+}
+BENCHMARK(BM_PackageOrchestralScore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 // core; "music_per_cpu_second" counts every thread's processor time, so it is
 // the figure for one core.
 //
-// Cases: the bundled demo show, always; a song of Debian's openttd-openmsx
+// Cases: the bundled demo show, always; a 40-staff orchestral score on 4 MIDI
+// ports (64 synthesizer channels), packaged here, whose goal is 40 or more;
+// a song of Debian's openttd-openmsx
 // game music, packaged here as kestrun_make_show does, or a show folder given
 // by
 //   ./build/bench/render_bench --game-show=FOLDER   or   ZARN_RENDER_GAME_SHOW=FOLDER
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/orchestral_score.h"
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "demo/Sources/demo_show.h"
 #include "engine/Sources/kestrun/render_clock.h"
@@ -99,6 +102,36 @@ void BM_OfflineRenderDemo(benchmark::State& state) {
     RenderCase(state, (folder.path() / "demo").string());
 }
 BENCHMARK(BM_OfflineRenderDemo)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The orchestral score packaged into a folder of its own; empty when it did
+// not package.
+std::string PackagedOrchestralScore(const fs::path& folder, bool withPorts) {
+    zarn::packaging::ShowRequest request;
+    request.showName = "Orchestra";
+    request.songs.push_back({bench_support::WriteOrchestralScore(folder, withPorts), "", std::nullopt});
+    request.target = (folder / "Orchestra").string();
+    const zarn::packaging::ShowResult result = zarn::packaging::PackageShow(request);
+    return result.ok() ? result.showFolder : std::string();
+}
+
+// 4 ports: 64 synthesizer channels; without its ports the same notes on 16.
+void BM_OfflineRenderOrchestralScore(benchmark::State& state) {
+    const zarn::test::TempDir folder;
+    const std::string show = PackagedOrchestralScore(folder.path(), state.range(0) != 0);
+    if (show.empty()) {
+        state.SkipWithError("the orchestral score did not package");
+        return;
+    }
+    RenderCase(state, show);
+    state.counters["synth_channels"] = state.range(0) != 0 ? 16 * bench_support::kOrchestralPorts : 16;
+}
+BENCHMARK(BM_OfflineRenderOrchestralScore)
+    ->ArgName("ports")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The game song's show folder: --game-show=FOLDER (taken off the arguments)
 // or the environment; empty when neither.

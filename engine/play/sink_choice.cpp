@@ -23,7 +23,8 @@ namespace kestrun_play {
 const char kSinkList[] =
     "                         loopback    nowhere: the notes are counted, nothing sounds\n"
     "                         fluidsynth  FluidSynth through the audio device\n"
-    "                         alsa        the ALSA sequencer port \"ZARN Out\", for other MIDI programs\n"
+    "                         alsa        the ALSA sequencer ports \"ZARN Out 1\", \"ZARN Out 2\", ... (one\n"
+    "                                     per port of the show), for other MIDI programs\n"
     "                         wav:<path>  FluidSynth rendered to a WAV file; a file there is\n"
     "                                     replaced whole, a character device (/dev/null)\n"
     "                                     is written to, anything else there is refused\n";
@@ -77,7 +78,8 @@ std::string Unavailable(const std::string& id, const std::exception& error) {
     return what + "; sinks that work here: " + SinksThatWorkHere(id);
 }
 
-// Gives `first` at the first open, then what `factory` opens.
+// Gives `first`, opened for one output port, at the first open for as many;
+// else, and at later opens, what `factory` opens (`first` closed before).
 midi_platform::SynthSinkFactory FirstThen(std::unique_ptr<midi_platform::SynthSink> first,
                                           midi_platform::SynthSinkFactory factory) {
     struct Held {
@@ -89,7 +91,9 @@ midi_platform::SynthSinkFactory FirstThen(std::unique_ptr<midi_platform::SynthSi
     return [held, factory = std::move(factory)]() -> std::unique_ptr<midi_platform::SynthSink> {
         {
             std::lock_guard lock(held->mutex);
-            if (held->sink) return std::move(held->sink);
+            auto sink = std::move(held->sink);
+            // A show of more ports needs a sink made for them.
+            if (sink && midi_platform::OpeningSinkPorts() == 1) return sink;
         }
         return factory();
     };

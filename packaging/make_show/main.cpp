@@ -59,7 +59,8 @@ void PrintSong(const SongSummary& song) {
               << song.meter << (song.attacca == 1 ? ", attacca" : "")
               << (song.pages.empty() ? "" : ", " + PageList(song.pages)) << "\n";
     for (const auto& track : song.tracks) {
-        std::cout << "  track " << Quoted(track.name) << ": " << track.instrument << ", channel "
+        std::cout << "  track " << Quoted(track.name) << ": " << track.instrument << ", "
+                  << (song.namesPorts ? "port " + std::to_string(track.port + 1) + ", " : "") << "channel "
                   << unsigned{track.channel} + 1 << ", " << track.noteCount << " notes\n";
     }
     for (const std::string& warning : song.warnings) std::cout << "  warning: " << warning << "\n";

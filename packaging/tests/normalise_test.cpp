@@ -164,6 +164,65 @@ const std::vector<Case> kCases = {
          EXPECT_EQ(song.tracks[0].name, std::string(53, 'b') + " (ch 1)");
          EXPECT_EQ(song.tracks[1].name, std::string(53, 'b') + " (ch 2)");
      }},
+    {"tracks on a second port keep their channels: nothing is merged across ports",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "Piano", 0).Meta(0, 0x21, zarn::packaging::Bytes{0});
+         Voice(midi, "Violin", 1);
+         Voice(midi, "Flute", 0).Meta(0, 0x21, zarn::packaging::Bytes{1});
+         Voice(midi, "Oboe", 1).Meta(0, 0x21, zarn::packaging::Bytes{1});
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_THAT(VoiceNames(song), ElementsAre("Piano @p 1 @ch 1", "Violin @p 1 @ch 2", "Flute @p 2 @ch 1",
+                                                   "Oboe @p 2 @ch 2", "PDF"));
+         std::vector<uint16_t> ids;
+         const auto imported = packaging_test::ImportSongOnItsChannels(song.smf);
+         for (const auto& [id, track] : imported.GetVoiceData().GetTracks()) ids.push_back(id);
+         EXPECT_THAT(ids, ElementsAre(0x00, 0x01, 0x10, 0x11));
+         ASSERT_EQ(song.tracks.size(), 4u);
+         EXPECT_EQ(song.tracks[2].port, 1);
+         EXPECT_EQ(song.tracks[2].channel, 0);
+         EXPECT_FALSE(Warned(song, "merged"));
+         EXPECT_FALSE(Warned(song, "dropped"));
+     }},
+    {"on more than one port the warnings name the port, and percussion is channel 10 of each",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "Piano", 0);
+         Voice(midi, "Clarinet", 2).Meta(0, 0x21, zarn::packaging::Bytes{1});
+         Voice(midi, "Bass Clarinet", 2, 960).Meta(0, 0x21, zarn::packaging::Bytes{1});
+         Voice(midi, "", 4).Meta(0, 0x21, zarn::packaging::Bytes{1});
+         Voice(midi, "", 9).Meta(0, 0x21, zarn::packaging::Bytes{1});
+         Voice(midi, "Harp", 5).Meta(0, 0x21, zarn::packaging::Bytes{1}).NoteOn(0, 6, 48, 80).NoteOff(480, 6, 48);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_THAT(VoiceNames(song),
+                     ElementsAre("Piano @p 1 @ch 1", "Clarinet / Bass Clarinet @p 2 @ch 3", "Port 2 Channel 5 @p 2 @ch 5",
+                                 "Harp (ch 6) @p 2 @ch 6", "Harp (ch 7) @p 2 @ch 7", "Percussion @p 2 @ch 10", "PDF"));
+         EXPECT_TRUE(Warned(song, "Track 3 \"Clarinet\" and Track 4 \"Bass Clarinet\" play on port 2, channel 3: "
+                                  "they were merged into one track"));
+         EXPECT_TRUE(Warned(song, "The notes on port 2, channel 5 come from a track without a name: it is called "
+                                  "\"Port 2 Channel 5\""));
+         EXPECT_TRUE(Warned(song, "Track 7 \"Harp\" plays on port 2, channels 6 and 7: it was split"));
+         const zarn_midi::SongData imported = packaging_test::ImportSongOnItsChannels(song.smf);
+         // The drum kit of port 2 keeps its keys: no transposition range.
+         EXPECT_EQ(imported.GetVoiceData().GetTracks().at(0x19)->GetRange(), (std::pair<uint8_t, uint8_t>{255, 255}));
+     }},
+    {"a port event without its one port byte is dropped",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "Cello", 3).Meta(0, 0x21, zarn::packaging::Bytes{}).Meta(0, 0x21, zarn::packaging::Bytes{1, 2});
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         EXPECT_THAT(VoiceNames(song), ElementsAre("Cello @p 1 @ch 4", "PDF"));
+         EXPECT_TRUE(Warned(song, "Track 2 \"Cello\": 2 MIDI port events without a single port byte were dropped"));
+     }},
     {"a long name is cut at a character boundary",
      [] {
          SmfWriter midi(kPpqn);
@@ -229,7 +288,8 @@ const std::vector<Case> kCases = {
          return midi;
      },
      [](const NormalisedSong& song) {
-         EXPECT_TRUE(Warned(song, "Track 2 \"Strings\": 2 MIDI port events of type 0x21 were dropped"));
+         EXPECT_TRUE(Warned(song, "Track 2 \"Strings\": a later MIDI port event names port 2; the whole track "
+                                  "plays on port 1"));
          EXPECT_TRUE(Warned(song, "Track 2 \"Strings\": a meta event of type 0x60 was dropped"));
          EXPECT_TRUE(Warned(song, "Track 2 \"Strings\": a second track name \"Violins\" was dropped"));
          EXPECT_TRUE(Warned(song, "1 system exclusive message was dropped"));

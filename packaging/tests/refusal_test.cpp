@@ -38,6 +38,9 @@ TEST(Refusal, FilesThatCannotBeASongAreRefusedInWords) {
     const Bytes good = GoodSong().GetBytes();
     SmfWriter onlyControls(480);
     onlyControls.AddTrack().TrackName("Song").ControlChange(0, 0, 7, 100).NoteOn(10, 0, 60, 0).EndOfTrack(10);
+    // Port 17: past the 16 ports a show plays on.
+    SmfWriter port17 = GoodSong();
+    port17.AddTrack().TrackName("Horn").Meta(0, 0x21, Bytes{16}).NoteOn(0, 3, 60, 100).EndOfTrack(10);
     SmfWriter pageNotesOnly(480);
     pageNotesOnly.AddTrack().TrackName("Song").EndOfTrack(0);
     pageNotesOnly.AddTrack().TrackName("PDF").NoteOn(0, 0, 60, 100).EndOfTrack(10);
@@ -62,6 +65,8 @@ TEST(Refusal, FilesThatCannotBeASongAreRefusedInWords) {
         {"zero ticks a quarter", GoodSong(0).GetBytes(), "damaged"},
         {"format 2", GoodSong(480, 2).GetBytes(), "format 2"},
         {"no note", onlyControls.GetBytes(), "no notes"},
+        {"a track on a port past the show's", port17.GetBytes(),
+         "Track 3 \"Horn\" plays on MIDI port 17, and a show plays on ports 1 to 16 only"},
         {"notes only on the page track", pageNotesOnly.GetBytes(), "no notes"},
         {"no track chunk", SmfWriter(480).GetBytes(), "no track"},
     };

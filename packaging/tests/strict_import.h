@@ -41,6 +41,14 @@ inline zarn_midi::SongData ImportSong(const std::vector<uint8_t>& bytes) {
     return zarn_midi::SongData(ReadStrictly(bytes), zarn::packaging::ImportPropertiesForNormalisedFiles());
 }
 
+// The same with the track ids the packager has the import give: port << 4 |
+// channel, as each track's name assigns them.
+inline zarn_midi::SongData ImportSongOnItsChannels(const std::vector<uint8_t>& bytes) {
+    CL::CLGenerationProperties properties;
+    properties.channelsFromTrackNames = true;
+    return zarn_midi::SongData(ReadStrictly(bytes), properties);
+}
+
 struct StrictEvent {
     uint32_t tick;
     uint8_t kind;

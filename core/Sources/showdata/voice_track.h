@@ -22,6 +22,10 @@ struct CLGenerationProperties;
 
 namespace zarn_midi {
 
+// The output ports a show plays on, each with 16 channels: a track whose id
+// names a port (id >> 4) from this one on has no output to sound on.
+inline constexpr unsigned kShowOutputPorts = 16;
+
 class ZARN_CORE_API VoiceTrack {
 public:
     // Empty name, range (0, 0).

@@ -13,6 +13,7 @@
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "core/Sources/notifications/names.h"
 #include "core/Sources/showdata/dovetone_show_data.h"
+#include "core/Sources/showdata/voice_track.h"
 #include "kit/cout_buffer.h"
 #include "midi/Sources/clocks/standard_midi_clock_impl.h"
 #include "midi/Sources/streams/dovetone_midi_stream_collection.h"
@@ -48,8 +49,9 @@ unsigned char PortCount(const zarn_midi::ShowData& show) {
     unsigned ports = 1;
     for (const auto& [number, song] : show.GetSongs()) {
         for (const auto& entry : song->GetVoiceData().GetTracks()) {
+            // A track on a port past them is dropped by the buffers, said once.
             const unsigned port = MidiStream::PortOfTrack(entry.first);
-            if (port < 16) ports = std::max(ports, port + 1);
+            if (port < zarn_midi::kShowOutputPorts) ports = std::max(ports, port + 1);
         }
     }
     return static_cast<unsigned char>(ports);
@@ -94,7 +96,6 @@ EnginePlayer::EnginePlayer(const zarn_midi::ShowData& show, EngineEnvironment en
         clock_ = std::make_unique<StandardMidiClockImpl>();
     }
     const unsigned char ports = PortCount(show);
-    portCount_ = ports;
     output_ = std::make_unique<MidiOutputWin32>(
         ports, [this](MidiBuffer& buffer) { Fill(buffer); }, [](unsigned int) {}, [this] { OnStopped(); },
         [this] { OnClockIsActive(); }, [](unsigned int) { return false; }, *clock_, &engineLock_);
@@ -490,12 +491,8 @@ void EnginePlayer::Disarm_() {
 }
 
 void EnginePlayer::SilenceAllPorts_() {
-    // The output's burst covers the first port only; every further port gets
-    // all notes off on channel 16, the one its voice messages go out on.
+    // The output's burst covers every channel of every port.
     output_->AllNotesOff();
-    for (unsigned int port = 1; port < portCount_; ++port) {
-        output_->SendAllNotesOff(static_cast<unsigned short>(port << 4 | 0x0F));
-    }
 }
 
 void EnginePlayer::PublishClockReport_() {

@@ -196,7 +196,6 @@ private:
     std::recursive_mutex transportLock_;
     std::recursive_mutex renderLock_;
     std::unique_ptr<MidiOutputWin32> output_;
-    unsigned char portCount_ = 1;
     std::exception_ptr startupError_;
     // On the environment's timers; made before any engine thread.
     std::unique_ptr<SfxCueTrack> sfxTrack_;

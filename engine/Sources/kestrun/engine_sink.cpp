@@ -121,10 +121,10 @@ bool HasAlsaSequencer() {
 std::unique_ptr<midi_platform::SynthSink> OpenAlsaOut() {
     auto alsa = std::dynamic_pointer_cast<midi_platform::AlsaSeqBackend>(midi_platform::GetBackend());
     if (!alsa) throw std::runtime_error("the ALSA sequencer is not the MIDI backend");
-    return std::make_unique<midi_platform::AlsaOutSink>(alsa);
+    return std::make_unique<midi_platform::AlsaOutSink>(alsa, midi_platform::OpeningSinkPorts());
 }
 
-// FluidSynth live, else ALSA "ZARN Out", else silence; says once why.
+// FluidSynth live, else the ALSA ports "ZARN Out 1", ..., else silence; says once why.
 std::unique_ptr<midi_platform::SynthSink> OpenAutomatic() {
     std::string why;
     try {
@@ -136,7 +136,7 @@ std::unique_ptr<midi_platform::SynthSink> OpenAutomatic() {
     if (HasAlsaSequencer()) {
         try {
             auto sink = Sounding(&OpenAlsaOut);
-            kit::CoutBuffer() << "WARNING: playing to the ALSA sequencer port \"ZARN Out\"" << kit::endl;
+            kit::CoutBuffer() << "WARNING: playing to the ALSA sequencer ports \"ZARN Out 1\", \"ZARN Out 2\", ..." << kit::endl;
             return sink;
         } catch (const std::exception& error) {
             kit::CoutBuffer() << "WARNING: the ALSA sequencer cannot play (" << error.what() << ")" << kit::endl;
@@ -176,7 +176,7 @@ std::vector<zarn_audio::OutputDevice> ListOutputDevices() {
         if (pcm.name.rfind("plughw:", 0) != 0 || !IsPlainDeviceName(kFluidSynthOnAlsa + pcm.name)) continue;
         devices.push_back({kFluidSynthOnAlsa + pcm.name, pcm.description});
     }
-    if (HasAlsaSequencer()) devices.push_back({"alsa", "MIDI to the ALSA sequencer port \"ZARN Out\""});
+    if (HasAlsaSequencer()) devices.push_back({"alsa", "MIDI to the ALSA sequencer ports \"ZARN Out 1\", \"ZARN Out 2\", ..."});
     return devices;
 }
 

@@ -55,7 +55,8 @@ ZARN_KESTRUN_API midi_platform::SynthSinkFactory TapSinkFactory(midi_platform::S
 //   "fluidsynth"  FluidSynth live with Debian's General MIDI SoundFont;
 //   "fluidsynth:alsa:<pcm>"  the same, its ALSA driver opened on that PCM
 //                 device (an audio device this machine lists);
-//   "alsa"        the ALSA sequencer port "ZARN Out";
+//   "alsa"        the ALSA sequencer ports "ZARN Out 1", "ZARN Out 2", ...,
+//                 one per output port of the show;
 //   ""            FluidSynth live when it opens, else "alsa" when the ALSA
 //                 sequencer is there, else "loopback" (one warning each).
 // Ids are names only: anything else (a path above all) is refused with
@@ -69,7 +70,7 @@ ZARN_KESTRUN_API bool IsListedOutputDevice(const std::vector<zarn_audio::OutputD
 ZARN_KESTRUN_API bool IsKnownOutputDevice(const std::string& deviceId);
 // What this machine offers the operator: FluidSynth on the system's default
 // output, FluidSynth on each sound card output ("fluidsynth:alsa:plughw:..."),
-// and the ALSA sequencer port when the sequencer is there.
+// and the ALSA sequencer ports when the sequencer is there.
 ZARN_KESTRUN_API std::vector<zarn_audio::OutputDevice> ListOutputDevices();
 // A name an audio device could have: 1-256 bytes, no control character,
 // no path separator, not "." or "..". Such an id may name a device this machine

@@ -208,14 +208,20 @@ public:
             return clock;
         };
         auto loopback = &*loopback_;
-        environment.sink = [loopback] { return loopback->OpenSynth(); };
+        environment.sink = [this, loopback] {
+            RecordSinkPorts();
+            return loopback->OpenSynth();
+        };
         // Output device ids set later: any id the engine would open plays
         // into the same recording sink; the ids asked for are kept.
         environment.devices = [this, loopback](const std::string& id) -> midi_platform::SynthSinkFactory {
             ke2::OutputDeviceFactory(id);  // refuses as the real choice does
             std::lock_guard lock(devicesMutex_);
             devicesOpened_.push_back(id);
-            return [loopback] { return loopback->OpenSynth(); };
+            return [this, loopback] {
+                RecordSinkPorts();
+                return loopback->OpenSynth();
+            };
         };
         player_ = std::make_unique<zarn::Ke2AudioInterface>(folders_.Show(), folders_.Data(), osc_,
                                                             std::move(environment));
@@ -321,12 +327,22 @@ public:
         std::lock_guard lock(devicesMutex_);
         return devicesOpened_;
     }
+    // The output ports each synthesizer was opened for, in order.
+    std::vector<unsigned> SinkPortsOpened() {
+        std::lock_guard lock(devicesMutex_);
+        return sinkPorts_;
+    }
     midi_platform::LoopbackBackend& Loopback() { return *loopback_; }
     clock_test::InstalledClock& Time() { return clock_; }
     FlowRecorder& Flow() { return flow_; }
     OscRecorder& Osc() { return *osc_; }
 
 private:
+    void RecordSinkPorts() {
+        std::lock_guard lock(devicesMutex_);
+        sinkPorts_.push_back(midi_platform::OpeningSinkPorts());
+    }
+
     midi_buffers::ScopedBufferWaits waits_{std::chrono::seconds(10), std::chrono::milliseconds(50)};
     midi_test::InstalledLoopback loopback_;
     clock_test::InstalledClock clock_;
@@ -336,6 +352,7 @@ private:
     std::shared_ptr<OscRecorder> osc_ = std::make_shared<OscRecorder>();
     std::mutex devicesMutex_;
     std::vector<std::string> devicesOpened_;
+    std::vector<unsigned> sinkPorts_;
     std::unique_ptr<zarn::Ke2AudioInterface> player_;
 };
 

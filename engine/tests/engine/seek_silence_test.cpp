@@ -16,7 +16,7 @@ namespace engine_test {
 namespace {
 
 constexpr int kHeldKey = 90;      // port 0, channel 0
-constexpr int kOtherPortKey = 91;  // port 1 (its voice messages go on channel 15)
+constexpr int kOtherPortKey = 91;  // port 1, channel 3: each port keeps its channels
 
 // Song "1": the beat song plus a long note on each of two ports from tick
 // 2400 (a beat and a quarter in) to 3600. Song "2": the plain beat song.
@@ -27,7 +27,7 @@ std::vector<zarn::test::SongDef> TwoPortSongs() {
     std::stable_sort(song.tracks[0].events.begin(), song.tracks[0].events.end(),
                      [](const auto& a, const auto& b) { return a.GetAbsTime() < b.GetAbsTime(); });
     zarn::test::TrackDef pad;
-    pad.id = 0x10;
+    pad.id = 0x13;
     pad.name = "Pad";
     pad.events = {zarn::test::NoteOn(2400, kOtherPortKey), zarn::test::NoteOff(3600, kOtherPortKey)};
     song.tracks.push_back(pad);
@@ -90,7 +90,7 @@ TEST_P(SeekSilence, NothingSoundingBeforeTheSeekSoundsAfterItUnlessStruckAgain) 
     c.before(rig);
     const std::set<Voice> before = rig.Sounding();
     if (c.playing) {
-        ASSERT_TRUE(before.contains(Voice{1, 15, kOtherPortKey}));
+        ASSERT_TRUE(before.contains(Voice{1, 3, kOtherPortKey}));
         ASSERT_TRUE(before.contains(Voice{0, 0, kHeldKey}));
     } else {
         EXPECT_TRUE(before.empty()) << "the hold silenced every port";
@@ -124,7 +124,7 @@ TEST(EngineSilence, StopAndPauseSilenceEveryPort) {
     for (const bool pause : {false, true}) {
         EngineRig rig(MarkedLog(), nullptr, TwoPortSongs());
         PlayIntoTheLongNotes(rig);
-        ASSERT_TRUE(rig.Sounding().contains(Voice{1, 15, kOtherPortKey}));
+        ASSERT_TRUE(rig.Sounding().contains(Voice{1, 3, kOtherPortKey}));
         if (pause) {
             rig.Player().Pause(false);
         } else {

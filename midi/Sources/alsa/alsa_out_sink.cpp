@@ -1,5 +1,6 @@
 #include "midi/Sources/alsa/alsa_out_sink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 #include <vector>
@@ -27,10 +28,24 @@ bool RecordToSeqEvent(const ShortEvent& record, snd_seq_event_t& event) {
     return true;
 }
 
-AlsaOutSink::AlsaOutSink(std::shared_ptr<AlsaSeqBackend> backend)
-    : backend_(std::move(backend)), port_(backend_->CreateOutputPort(kPortName)) {}
+std::string AlsaOutSink::PortName(unsigned port) { return std::string(kPortName) + " " + std::to_string(port + 1); }
 
-AlsaOutSink::~AlsaOutSink() { backend_->DeleteOutputPort(port_); }
+AlsaOutSink::AlsaOutSink(std::shared_ptr<AlsaSeqBackend> backend, unsigned ports) : backend_(std::move(backend)) {
+    try {
+        for (unsigned port = 0; port < std::max(1U, ports); ++port) {
+            ports_.push_back(backend_->CreateOutputPort(PortName(port).c_str()));
+        }
+    } catch (...) {
+        for (int made : ports_) backend_->DeleteOutputPort(made);
+        throw;
+    }
+}
+
+AlsaOutSink::~AlsaOutSink() {
+    for (int port : ports_) backend_->DeleteOutputPort(port);
+}
+
+int AlsaOutSink::PortId(unsigned port) const { return port < ports_.size() ? ports_[port] : -1; }
 
 int AlsaOutSink::Prepare(const Block& block) {
     std::lock_guard lock(mutex_);
@@ -54,7 +69,11 @@ int AlsaOutSink::Send(const Block& block, BlockDone onDone) {
         snd_seq_event_t event;
         if (RecordToSeqEvent(block.records[i], event)) events.push_back(event);
     }
-    if (const int code = backend_->SendDirect(port_, events.data(), events.size()); code != 0) return code;
+    if (block.port < ports_.size()) {
+        if (const int code = backend_->SendDirect(ports_[block.port], events.data(), events.size()); code != 0) {
+            return code;
+        }
+    }
     if (onDone) onDone(block);
     return 0;
 }
@@ -67,8 +86,8 @@ void AlsaOutSink::SetGain(float) {}
 SynthSinkFactory AlsaOutFactory() {
     return []() -> std::unique_ptr<SynthSink> {
         auto alsa = std::dynamic_pointer_cast<AlsaSeqBackend>(GetBackend());
-        if (!alsa) throw Error(ENODEV, "The ALSA sequencer is not in use, so there is no port \"ZARN Out\".");
-        return std::make_unique<AlsaOutSink>(std::move(alsa));
+        if (!alsa) throw Error(ENODEV, "The ALSA sequencer is not in use, so there is no port \"" + AlsaOutSink::PortName(0) + "\".");
+        return std::make_unique<AlsaOutSink>(std::move(alsa), OpeningSinkPorts());
     };
 }
 

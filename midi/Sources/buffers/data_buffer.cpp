@@ -42,7 +42,6 @@ DataBuffer::DataBuffer(DataBuffer&& other) noexcept
       capacity_(other.capacity_),
       records_(std::move(other.records_)),
       eventCount_(other.eventCount_),
-      useChannel15_(other.useChannel15_),
       header_(other.header_),
       headerIsPrepared_(other.headerIsPrepared_),
       preparedHandle_(other.preparedHandle_),
@@ -66,7 +65,6 @@ DataBuffer& DataBuffer::operator=(DataBuffer&& other) noexcept {
     capacity_ = std::exchange(other.capacity_, 0);
     records_ = std::move(other.records_);
     eventCount_ = std::exchange(other.eventCount_, 0);
-    useChannel15_ = other.useChannel15_;
     header_ = std::exchange(other.header_, {});
     header_.owner = this;
     headerIsPrepared_ = std::exchange(other.headerIsPrepared_, false);
@@ -94,8 +92,7 @@ bool DataBuffer::AddVoiceEvent(const zarn_midi::VoiceEvent& event, std::uint32_t
         return false;
     }
     if (GetBufferIsFull()) return false;
-    const std::uint32_t status = useChannel15_ ? (event.GetStatus() | 0x0Fu) : event.GetStatus();
-    WriteRecord(status | static_cast<std::uint32_t>(event.GetData1()) << 8 |
+    WriteRecord(std::uint32_t{event.GetStatus()} | static_cast<std::uint32_t>(event.GetData1()) << 8 |
                     static_cast<std::uint32_t>(event.GetData2()) << 16,
                 delayMicroseconds);
     return true;

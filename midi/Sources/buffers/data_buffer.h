@@ -32,8 +32,8 @@ public:
     DataBuffer(const DataBuffer&) = delete;
     DataBuffer& operator=(const DataBuffer&) = delete;
 
-    // Writes the next record: status | data1 << 8 | data2 << 16, the status on
-    // channel 15 when SetUseChannel15 was called. An invalid event (see
+    // Writes the next record: status | data1 << 8 | data2 << 16, on the
+    // event's own channel (every port keeps its 16 channels). An invalid event (see
     // zarn_midi::VoiceEvent::IsValidVoiceEvent) is logged and not written: its
     // data bytes would reach the receiver as status bytes. Callers check
     // GetBufferIsFull first; a full block writes nothing. True when written.
@@ -46,8 +46,6 @@ public:
     unsigned short GetEventCount() const { return eventCount_; }
     // The records stay; the next fill overwrites them.
     void ResetEventCount() { eventCount_ = 0; }
-    void SetUseChannel15() { useChannel15_ = true; }
-    bool GetUseChannel15() const { return useChannel15_; }
     unsigned short GetSizeBytes() const { return sizeBytes_; }
     unsigned short GetCapacity() const { return capacity_; }
     unsigned char GetPortIndex() const { return port_; }
@@ -97,7 +95,6 @@ private:
     unsigned short capacity_;
     std::unique_ptr<ShortEvent[]> records_;
     unsigned short eventCount_ = 0;
-    bool useChannel15_ = false;
     midi_platform::Block header_;
     bool headerIsPrepared_ = false;
     std::uintptr_t preparedHandle_ = 0;

@@ -15,9 +15,7 @@ MidiBufferWin32::MidiBufferWin32(unsigned char portCount, unsigned short bytesPe
 MidiBufferWin32::~MidiBufferWin32() = default;
 
 std::shared_ptr<DataBuffer> MidiBufferWin32::MakeDataBuffer(unsigned char port) const {
-    auto buffer = std::make_shared<DataBuffer>(dataBufferSize_, port, GetName());
-    if (port != 0) buffer->SetUseChannel15();
-    return buffer;
+    return std::make_shared<DataBuffer>(dataBufferSize_, port, GetName());
 }
 
 void MidiBufferWin32::CheckPort(unsigned char port, const char* operation) const {

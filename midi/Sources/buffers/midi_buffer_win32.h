@@ -1,8 +1,8 @@
 #pragma once
-// The MIDI buffer of the stream synthesizer: one DataBuffer per output port.
-// Port 0 keeps each message's channel; every other port plays on channel
-// index 15. A block the synthesizer does not give back in time is
-// quarantined: set aside, still prepared, while a fresh block takes its port.
+// The MIDI buffer of the stream synthesizer: one DataBuffer per output port,
+// each message on its own channel of its port. A block the synthesizer does
+// not give back in time is quarantined: set aside, still prepared, while a
+// fresh block takes its port.
 #include <memory>
 #include <set>
 #include <string>

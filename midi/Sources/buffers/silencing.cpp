@@ -9,16 +9,22 @@ constexpr std::uint8_t kAllNotesOff = 123;
 }  // namespace
 
 void AddAllNotesOff(MidiBuffer& buffer) {
-    for (std::uint16_t channel = 0; channel < 16; ++channel) {
-        buffer.AddEventToBuffer(0, zarn_midi::VoiceEvent(0, kControlChange, channel, kAllNotesOff, 0));
-        buffer.AddEventToBuffer(0, zarn_midi::VoiceEvent(0, kControlChange, channel, kResetAllControllers, 0));
+    for (unsigned port = 0; port < buffer.GetPortCount(); ++port) {
+        for (std::uint16_t channel = 0; channel < 16; ++channel) {
+            const auto p = static_cast<unsigned char>(port);
+            buffer.AddEventToBuffer(p, zarn_midi::VoiceEvent(0, kControlChange, channel, kAllNotesOff, 0));
+            buffer.AddEventToBuffer(p, zarn_midi::VoiceEvent(0, kControlChange, channel, kResetAllControllers, 0));
+        }
     }
     buffer.DoneAddingEventsToBuffer();
 }
 
 void AddAllCCsOff(MidiBuffer& buffer) {
-    for (std::uint16_t channel = 0; channel < 16; ++channel) {
-        buffer.AddEventToBuffer(0, zarn_midi::VoiceEvent(0, kControlChange, channel, kResetAllControllers, 0));
+    for (unsigned port = 0; port < buffer.GetPortCount(); ++port) {
+        for (std::uint16_t channel = 0; channel < 16; ++channel) {
+            buffer.AddEventToBuffer(static_cast<unsigned char>(port),
+                                    zarn_midi::VoiceEvent(0, kControlChange, channel, kResetAllControllers, 0));
+        }
     }
     buffer.DoneAddingEventsToBuffer();
 }

@@ -86,6 +86,7 @@ struct FluidSynthSink::Fluid {
     fluid_synth_t* synth = nullptr;
     fluid_audio_driver_t* driver = nullptr;
     double defaultGain = 0.2;
+    unsigned ports = 1;
     std::uint32_t sampleRate = kWavSampleRate;
     // What was sent and plays later. Live, the audio thread plays it.
     std::mutex eventsMutex;
@@ -105,28 +106,44 @@ struct FluidSynthSink::Fluid {
 
 namespace {
 
-void Play(fluid_synth_t* synth, const TimedEvent& event) {
+constexpr int kChannelsPerPort = 16;
+constexpr int kDrumChannel = 9;
+
+// FluidSynth makes its own channel 10 a drum kit; every further port's
+// channel 10 is made one here, before a SoundFont loads: loading chooses
+// each channel's program, a drum channel's from the drum bank. (A system
+// reset makes them melodic again.)
+void MakeDrumKits(fluid_synth_t* synth, unsigned ports) {
+    for (unsigned port = 1; port < ports; ++port) {
+        fluid_synth_set_channel_type(synth, static_cast<int>(port) * kChannelsPerPort + kDrumChannel, CHANNEL_TYPE_DRUM);
+    }
+}
+
+void Play(fluid_synth_t* synth, unsigned ports, const TimedEvent& event) {
     if (event.allNotesOff) {
         fluid_synth_all_notes_off(synth, -1);
         return;
     }
+    // A port the synthesizer has no channels for plays nothing.
+    if (event.port >= ports) return;
     const ChannelMessage& m = event.message;
+    const int channel = event.port * kChannelsPerPort + m.Channel();
     // FluidSynth answers a note-off of a silent note with FLUID_FAILED:
     // no failure of ours, so the results are not looked at.
     switch (m.Kind()) {
-        case 0x80: fluid_synth_noteoff(synth, m.Channel(), m.data1); break;
+        case 0x80: fluid_synth_noteoff(synth, channel, m.data1); break;
         case 0x90:
             if (m.data2 == 0) {
-                fluid_synth_noteoff(synth, m.Channel(), m.data1);
+                fluid_synth_noteoff(synth, channel, m.data1);
             } else {
-                fluid_synth_noteon(synth, m.Channel(), m.data1, m.data2);
+                fluid_synth_noteon(synth, channel, m.data1, m.data2);
             }
             break;
-        case 0xA0: fluid_synth_key_pressure(synth, m.Channel(), m.data1, m.data2); break;
-        case 0xB0: fluid_synth_cc(synth, m.Channel(), m.data1, m.data2); break;
-        case 0xC0: fluid_synth_program_change(synth, m.Channel(), m.data1); break;
-        case 0xD0: fluid_synth_channel_pressure(synth, m.Channel(), m.data1); break;
-        case 0xE0: fluid_synth_pitch_bend(synth, m.Channel(), m.data1 | m.data2 << 7); break;
+        case 0xA0: fluid_synth_key_pressure(synth, channel, m.data1, m.data2); break;
+        case 0xB0: fluid_synth_cc(synth, channel, m.data1, m.data2); break;
+        case 0xC0: fluid_synth_program_change(synth, channel, m.data1); break;
+        case 0xD0: fluid_synth_channel_pressure(synth, channel, m.data1); break;
+        case 0xE0: fluid_synth_pitch_bend(synth, channel, m.data1 | m.data2 << 7); break;
         default: break;
     }
 }
@@ -175,7 +192,7 @@ int ProcessLive(void* data, int len, int nfx, float* fx[], int nout, float* out[
     };
     for (const auto& [frame, event] : fluid.due) {
         if (split && frame > start) render(static_cast<int>(frame - start));
-        Play(fluid.synth, event);
+        Play(fluid.synth, fluid.ports, event);
     }
     render(len);
     fluid.liveFrame.store(end);
@@ -199,8 +216,11 @@ std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& option
     double rate = FluidSynthSink::kWavSampleRate;
     fluid_settings_getnum(fluid->settings, "synth.sample-rate", &rate);
     fluid->sampleRate = static_cast<std::uint32_t>(std::max(1.0, rate));
+    fluid->ports = std::max(1U, options.ports != 0 ? options.ports : OpeningSinkPorts());
+    fluid_settings_setint(fluid->settings, "synth.midi-channels", static_cast<int>(fluid->ports) * kChannelsPerPort);
     fluid->synth = new_fluid_synth(fluid->settings);
     if (fluid->synth == nullptr) throw Error(ENOMEM, errors.Text("The FluidSynth synthesizer cannot be made."));
+    MakeDrumKits(fluid->synth, fluid->ports);
 
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(options.soundFont, ignored)) {
@@ -323,7 +343,7 @@ void FluidSynthSink::RenderTo(std::uint64_t frame) {
             std::lock_guard events(fluid_->eventsMutex);
             for (next = fluid_->events.NextFrame(); next && *next <= fluid_->renderedFrames;
                  next = fluid_->events.NextFrame()) {
-                Play(fluid_->synth, fluid_->events.PopNext());
+                Play(fluid_->synth, fluid_->ports, fluid_->events.PopNext());
             }
         }
         if (fluid_->renderedFrames >= frame) return;

@@ -1,6 +1,8 @@
 #pragma once
 // The sequencer's software synthesizer: FluidSynth with a General MIDI
-// SoundFont. Live, it plays through one of FluidSynth's audio drivers; as a
+// SoundFont, 16 channels for each output port of the sequencer: port P's
+// channel C is the synthesizer's channel 16 P + C, and channel 10 of every
+// port is a drum kit. Live, it plays through one of FluidSynth's audio drivers; as a
 // render, it writes 44.1 kHz 16-bit stereo to a WAV file in step with the
 // MIDI library's clock (NowNs): before each block it renders the audio up to
 // now, so the file holds what a listener would have heard, exactly so under
@@ -32,6 +34,9 @@ struct FluidSynthOptions {
     // Live only: the device that driver opens (for "alsa" a PCM name such as
     // "hw:CARD=PCH,DEV=0", for "pulseaudio" a sink name); empty: its default.
     std::string audioDevice;
+    // The output ports it plays (16 channels each); 0: those of the sequencer
+    // opening it (OpeningSinkPorts).
+    unsigned ports = 0;
 };
 
 class ZARN_MIDI_API FluidSynthSink : public SynthSink {

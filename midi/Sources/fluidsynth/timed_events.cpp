@@ -24,6 +24,7 @@ void TimedEvents::AddBlock(const Block& block, std::uint64_t frame, std::uint32_
     for (std::uint32_t i = 0; i < block.count; ++i) {
         TimedEvent event;
         if (!DecodeChannelRecord(block.records[i], event.message)) continue;
+        event.port = block.port;
         event.sentNs = sentNs;
         events_.emplace(frame + FramesOfMicroseconds(block.records[i].deltaTime, sampleRate), event);
     }

@@ -14,6 +14,7 @@ namespace midi_platform {
 
 struct TimedEvent {
     ChannelMessage message;
+    std::uint8_t port = 0;     // the block's output port
     bool allNotesOff = false;  // every channel, instead of the message
     std::int64_t sentNs = 0;   // the library clock when it was sent
 };

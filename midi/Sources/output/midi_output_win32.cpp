@@ -39,7 +39,7 @@ void MidiOutputWin32::CloseSynth() {
 
 void MidiOutputWin32::CreateSynthOutput() {
     CloseSynth();
-    auto synth = std::make_unique<WinSynth>();
+    auto synth = std::make_unique<WinSynth>(ports_.GetPortCount());
     std::lock_guard lock(GetMutex());
     ports_.ConnectSynth(*synth);
     synth_ = std::move(synth);

@@ -1,5 +1,6 @@
 #include "midi/Sources/platform/synth_choice.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -19,18 +20,29 @@ SynthSinkFactory& Factory() {
     return factory;
 }
 
+// Set on this thread while OpenSynthSink opens a sink; a factory runs on the
+// caller's thread, so it reads the number without any signature of its own.
+thread_local unsigned openingPorts = 1;
+
 }  // namespace
 
-std::unique_ptr<SynthSink> OpenSynthSink() {
+std::unique_ptr<SynthSink> OpenSynthSink(unsigned ports) {
     SynthSinkFactory factory;
     {
         std::lock_guard lock(FactoryMutex());
         factory = Factory();
     }
+    struct Opening {
+        unsigned previous;
+        explicit Opening(unsigned ports) : previous(std::exchange(openingPorts, std::max(1U, ports))) {}
+        ~Opening() { openingPorts = previous; }
+    } opening(ports);
     // Opening may take a while (a SoundFont loads): not under the lock.
     if (factory) return factory();
     return GetBackend()->OpenSynth();
 }
+
+unsigned OpeningSinkPorts() { return openingPorts; }
 
 SynthSinkFactory InstallSynthSinkFactory(SynthSinkFactory factory) {
     std::lock_guard lock(FactoryMutex());

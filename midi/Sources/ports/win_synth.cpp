@@ -23,9 +23,9 @@ namespace {
     throw std::logic_error(what);
 }
 
-std::unique_ptr<midi_platform::SynthSink> OpenSink() {
+std::unique_ptr<midi_platform::SynthSink> OpenSink(unsigned char portCount) {
     try {
-        return midi_platform::OpenSynthSink();
+        return midi_platform::OpenSynthSink(portCount);
     } catch (const midi_platform::Error& e) {
         // The sink's own words name the device or file and what went wrong;
         // the operator reads them as they are, one line.
@@ -37,7 +37,7 @@ std::unique_ptr<midi_platform::SynthSink> OpenSink() {
 
 Synth::~Synth() = default;
 
-WinSynth::WinSynth() : sink_(OpenSink()) {}
+WinSynth::WinSynth(unsigned char portCount) : sink_(OpenSink(portCount)) {}
 
 WinSynth::~WinSynth() = default;
 

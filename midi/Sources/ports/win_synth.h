@@ -18,9 +18,9 @@ public:
 
 class ZARN_MIDI_API WinSynth : public Synth {
 public:
-    // Opens the sink. When it cannot, throws MidiDeviceUnavailable with the
-    // sink's one-line reason.
-    WinSynth();
+    // Opens the sink for that many output ports. When it cannot, throws
+    // MidiDeviceUnavailable with the sink's one-line reason.
+    explicit WinSynth(unsigned char portCount = 1);
     // Closes the sink (a render completes its file).
     ~WinSynth() override;
     WinSynth(const WinSynth&) = delete;

@@ -2,7 +2,8 @@
 
 namespace {
 
-constexpr unsigned short kDrumTrackId = 9;
+// Channel 10 of every port is a drum kit: its keys name drums, not pitches.
+constexpr unsigned short kDrumChannel = 9;
 
 }  // namespace
 
@@ -20,6 +21,6 @@ ParluneMidiStream& ParluneMidiStream::operator=(const ParluneMidiStream& other) 
 ParluneMidiStream::~ParluneMidiStream() = default;
 
 void ParluneMidiStream::SetPersistentTrackRange(PersistentMIDI& state, const zarn_midi::VoiceTrack& track) {
-    state.SetRange(track.GetTrackId() == kDrumTrackId ? PersistentMIDI::Range{255, 255}
-                                                      : PersistentMIDI::Range{0, 127});
+    state.SetRange((track.GetTrackId() & 0x0F) == kDrumChannel ? PersistentMIDI::Range{255, 255}
+                                                                : PersistentMIDI::Range{0, 127});
 }

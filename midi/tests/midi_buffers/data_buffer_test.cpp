@@ -96,8 +96,8 @@ TEST(DataBuffer, PlayedThroughTheSinkTheRecordsArriveAndTheBlockComesBack) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].port, 1);
     ASSERT_EQ(sent[0].records.size(), 2u);
-    EXPECT_EQ(sent[0].records[0].event, 0x0050409Fu);
-    EXPECT_EQ(sent[0].records[1].event, 0x005A07BFu);
+    EXPECT_EQ(sent[0].records[0].event, 0x00504093u);
+    EXPECT_EQ(sent[0].records[1].event, 0x005A07B3u);
 }
 
 TEST(DataBuffer, AFailedPrepareRaisesWithTheCodesTextAndLeavesTheBlockUnprepared) {
@@ -144,7 +144,6 @@ TEST(DataBuffer, AFailedUnprepareRaisesAndLeavesTheBlockPrepared) {
 
 struct QuarantineCase {
     unsigned char port;
-    bool channel15;
 };
 
 class Quarantine : public ::testing::TestWithParam<QuarantineCase> {};
@@ -164,13 +163,12 @@ TEST_P(Quarantine, SetsTheBlockAsideAndPutsAFreshPreparedOneInItsPlace) {
     EXPECT_NE(&fresh, old);
     EXPECT_TRUE(fresh.GetHeaderIsPrepared());
     EXPECT_EQ(fresh.GetPreparedOutputHandle(), s.sink->Handle());
-    EXPECT_EQ(fresh.GetUseChannel15(), c.channel15);
     EXPECT_EQ(fresh.GetSizeBytes(), 600);
     EXPECT_EQ(fresh.GetEventCount(), 0);
     EXPECT_EQ(fresh.GetBufferName(), old->GetBufferName());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, Quarantine, ::testing::Values(QuarantineCase{1, true}, QuarantineCase{0, false}));
+INSTANTIATE_TEST_SUITE_P(Ports, Quarantine, ::testing::Values(QuarantineCase{1}, QuarantineCase{0}));
 
 TEST(DataBuffer, QuarantineOfAMissingPortThrowsAndChangesNothing) {
     Sink s;
@@ -220,14 +218,13 @@ TEST(DataBuffer, CleanUpFreesOnlyQuarantinedBlocksTheSinkHasGivenBack) {
 
 TEST(DataBuffer, AMovedBlockKeepsItsRecordsAndTheSinkReachesTheNewObject) {
     DataBuffer first(120, 3, "oneShotBuffer");
-    first.SetUseChannel15();
     first.AddVoiceEvent(Event(0x90, 60, 100));
     const auto* records = first.GetRecords();
 
     DataBuffer moved(std::move(first));
     EXPECT_EQ(moved.GetRecords(), records);
     EXPECT_EQ(moved.GetMidiHeader().owner, &moved);
-    EXPECT_EQ(moved.GetMessages(), (std::vector<MIDIMessage>{{0x9F, 60, 100}}));
+    EXPECT_EQ(moved.GetMessages(), (std::vector<MIDIMessage>{{0x90, 60, 100}}));
     EXPECT_EQ(moved.GetBufferName(), "oneShotBuffer data buffer 3");
 
     DataBuffer assigned(12, 0, "other");

@@ -44,14 +44,15 @@ TEST_P(RecordWord, IsStatusData1Data2LittleEndianWithTheChannelRule) {
 INSTANTIATE_TEST_SUITE_P(
     Ports, RecordWord,
     ::testing::Values(WordCase{"Port0KeepsItsChannel", 0, 0xB3, 0x07, 0x64, 0x006407B3},
-                      WordCase{"Port2PlaysOnChannel15", 2, 0xB3, 0x07, 0x64, 0x006407BF},
-                      WordCase{"ProgramChangeOnPort1", 1, 0xC2, 0x05, 0x00, 0x000005CF},
+                      WordCase{"Port2KeepsItsChannel", 2, 0xB3, 0x07, 0x64, 0x006407B3},
+                      WordCase{"ProgramChangeOnPort1", 1, 0xC2, 0x05, 0x00, 0x000005C2},
                       WordCase{"NoteOnChannel15StaysOnPort3", 3, 0x9F, 0x3C, 0x40, 0x00403C9F},
                       WordCase{"PitchBendOnPort0", 0, 0xE5, 0x00, 0x40, 0x004000E5},
-                      WordCase{"NoteOffOnPort1", 1, 0x80, 0x3C, 0x00, 0x00003C8F}),
+                      WordCase{"NoteOffOnPort1", 1, 0x80, 0x3C, 0x00, 0x00003C80}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RecordWords, AddAllNotesOffLeaves32RecordsOnPort0) {
+// Every port has 16 channels of its own: the silencing covers each.
+TEST(RecordWords, AddAllNotesOffLeaves32RecordsOnEveryPort) {
     std::unique_ptr<MidiBuffer> buffer(CreateMidiBuffer(2, kPortBytes, "allNotesOffBuffer"));
     AddAllNotesOff(*buffer);
 
@@ -60,19 +61,18 @@ TEST(RecordWords, AddAllNotesOffLeaves32RecordsOnPort0) {
         expected.push_back(0x7BB0 | channel);
         expected.push_back(0x79B0 | channel);
     }
-    EXPECT_EQ(Words(*buffer, 0), expected);
     EXPECT_EQ(expected.front(), 0x7BB0u);
     EXPECT_EQ(expected.back(), 0x79BFu);
-    EXPECT_EQ(buffer->GetPortEventCount(1), 0);
+    for (unsigned char port : {0, 1}) EXPECT_EQ(Words(*buffer, port), expected) << "port " << int{port};
 }
 
-TEST(RecordWords, AddAllCCsOffLeaves16ResetsOnPort0) {
+TEST(RecordWords, AddAllCCsOffLeaves16ResetsOnEveryPort) {
     std::unique_ptr<MidiBuffer> buffer(CreateMidiBuffer(2, kPortBytes, "allCCsOffBuffer"));
     AddAllCCsOff(*buffer);
 
     std::vector<std::uint32_t> expected;
     for (std::uint32_t channel = 0; channel < 16; ++channel) expected.push_back(0x79B0 | channel);
-    EXPECT_EQ(Words(*buffer, 0), expected);
+    for (unsigned char port : {0, 1}) EXPECT_EQ(Words(*buffer, port), expected) << "port " << int{port};
 }
 
 TEST(RecordWords, ReadBackGivesTriplesPerPortInOrder) {
@@ -83,17 +83,17 @@ TEST(RecordWords, ReadBackGivesTriplesPerPortInOrder) {
     ASSERT_TRUE(dynamic_cast<MidiBufferWin32&>(*buffer).AddPositionCallback());
 
     EXPECT_EQ(ReadPortMessages(*buffer, 0), (std::vector<MIDIMessage>{{0x91, 60, 100}, {0x81, 60, 0}}));
-    EXPECT_EQ(ReadPortMessages(*buffer, 1), (std::vector<MIDIMessage>{{0x9F, 62, 90}}));
+    EXPECT_EQ(ReadPortMessages(*buffer, 1), (std::vector<MIDIMessage>{{0x92, 62, 90}}));
     EXPECT_TRUE(ReadPortMessages(*buffer, 2).empty());
     // The callback record is there in the raw data, after the voice messages.
     EXPECT_EQ(Words(*buffer, 0), (std::vector<std::uint32_t>{0x00643C91, 0x00003C81, 0x42000000}));
 }
 
-TEST(RecordWords, ProgramChangeOnPort1IsStoredOnChannel15AndRememberedOnItsOwn) {
+TEST(RecordWords, ProgramChangeOnPort1IsStoredAndRememberedOnItsOwnChannel) {
     MidiBufferWin32 buffer(2, kPortBytes, "Main Buffer 0");
     buffer.AddEventToBuffer(1, Event(0xC2, 0x05));
 
-    EXPECT_EQ(ReadPortMessages(buffer, 1), (std::vector<MIDIMessage>{{0xCF, 0x05, 0x00}}));
+    EXPECT_EQ(ReadPortMessages(buffer, 1), (std::vector<MIDIMessage>{{0xC2, 0x05, 0x00}}));
     EXPECT_EQ(buffer.GetCurrentProgramChanges(), (MidiBuffer::ProgramChangeMap{{0x0102, 0x05}}));
 }
 
@@ -116,7 +116,7 @@ TEST_P(PortCapacity, TakesBytesOver12RecordsThenRefusesWithoutStoring) {
     EXPECT_EQ(buffer.GetPortEventCount(1), c.records);
     // The last record is the last accepted event, not the refused one.
     if (c.records > 0) {
-        EXPECT_EQ(Words(buffer, 1).back(), 0x0001009Fu | ((c.records - 1u) % 128) << 8);
+        EXPECT_EQ(Words(buffer, 1).back(), 0x00010090u | ((c.records - 1u) % 128) << 8);
     }
     // The other port has its own room.
     EXPECT_EQ(buffer.GetBufferIsFull(0), c.records == 0);
@@ -141,7 +141,7 @@ TEST(RecordWords, ResetEmptiesEveryPortAndTheNextFillStartsAtRecord0) {
     for (unsigned char port = 0; port < 3; ++port) EXPECT_EQ(buffer.GetPortEventCount(port), 0);
 
     buffer.AddEventToBuffer(2, Event(0xB0, 7, 100));
-    EXPECT_EQ(Words(buffer, 2), (std::vector<std::uint32_t>{0x006407BF}));
+    EXPECT_EQ(Words(buffer, 2), (std::vector<std::uint32_t>{0x006407B0}));
 }
 
 TEST(RecordWords, SetTickIndexAlsoTicksPort0sBlock) {
@@ -174,7 +174,7 @@ TEST_P(InvalidEvent, IsLoggedAsNumbersAndNotWrittenWhileTheFillGoesOn) {
 
     // The next valid event is stored as the first record.
     EXPECT_TRUE(buffer.AddEventToBuffer(1, Event(0x90, 60, 1)));
-    EXPECT_EQ(Words(buffer, 1), (std::vector<std::uint32_t>{0x00013C9F}));
+    EXPECT_EQ(Words(buffer, 1), (std::vector<std::uint32_t>{0x00013C90}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,7 +214,8 @@ TEST(RecordWords, ABufferWithoutPortsTakesTheSilencingFillsWithoutHarm) {
     buffer.SetTickIndex(5);
     EXPECT_FALSE(buffer.AddPositionCallback());
     EXPECT_EQ(buffer.GetTickIndex(), 5u);
-    EXPECT_EQ(midi_test::CountOf(console.Out(), "WARNING: "), 1u);
+    // The silencing covers the ports it has: none, so nothing to drop.
+    EXPECT_EQ(midi_test::CountOf(console.Out(), "WARNING: "), 0u);
 }
 
 }  // namespace

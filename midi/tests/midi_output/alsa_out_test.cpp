@@ -120,4 +120,51 @@ TEST(AlsaOutPort, SubscribersReceiveEachRecordOfABlock) {
     snd_seq_close(reader);
 }
 
+// One sequencer port per output port of the show, named by its number: a
+// subscriber of "ZARN Out 2" hears port 2's blocks, with their own channels,
+// and nothing of port 1's.
+TEST(AlsaOutPort, EachOutputPortIsASequencerPortOfItsOwn) {
+    std::shared_ptr<midi_platform::AlsaSeqBackend> backend;
+    try {
+        backend = midi_platform::AlsaSeqBackend::Open();
+    } catch (const midi_platform::Error& e) {
+        GTEST_SKIP() << "no ALSA sequencer here (snd_seq_open: " << e.what() << ")";
+    }
+    midi_platform::AlsaOutSink sink(backend, 2);
+    ASSERT_EQ(sink.PortCount(), 2u);
+    snd_seq_t* reader = nullptr;
+    ASSERT_GE(snd_seq_open(&reader, "default", SND_SEQ_OPEN_INPUT, 0), 0);
+    snd_seq_port_info_t* info = nullptr;
+    snd_seq_port_info_alloca(&info);
+    ASSERT_EQ(snd_seq_get_any_port_info(reader, backend->ClientId(), sink.PortId(1), info), 0);
+    EXPECT_STREQ(snd_seq_port_info_get_name(info), "ZARN Out 2");
+    const int port = snd_seq_create_simple_port(reader, "reader", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                                SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    ASSERT_GE(port, 0);
+    ASSERT_GE(snd_seq_connect_from(reader, port, backend->ClientId(), sink.PortId(1)), 0);
+
+    std::vector<ShortEvent> first{{0, 0, 0x643C90}};
+    std::vector<ShortEvent> second{{0, 0, 0x643E93}};
+    midi_platform::Block onPort1{first.data(), 1, 0, nullptr};
+    midi_platform::Block onPort2{second.data(), 1, 1, nullptr};
+    ASSERT_EQ(sink.Prepare(onPort1), 0);
+    ASSERT_EQ(sink.Prepare(onPort2), 0);
+    EXPECT_EQ(sink.Send(onPort1, nullptr), 0);
+    EXPECT_EQ(sink.Send(onPort2, nullptr), 0);
+
+    pollfd fd;
+    snd_seq_poll_descriptors(reader, &fd, 1, POLLIN);
+    ASSERT_GT(::poll(&fd, 1, 5000), 0);
+    snd_seq_event_t* event = nullptr;
+    ASSERT_GE(snd_seq_event_input(reader, &event), 0);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->type, SND_SEQ_EVENT_NOTEON);
+    EXPECT_EQ(event->data.note.channel, 3);
+    EXPECT_EQ(event->data.note.note, 0x3E);
+    EXPECT_EQ(snd_seq_event_input_pending(reader, 1), 0) << "port 1's note reached port 2's subscriber";
+    sink.Unprepare(onPort1);
+    sink.Unprepare(onPort2);
+    snd_seq_close(reader);
+}
+
 }  // namespace

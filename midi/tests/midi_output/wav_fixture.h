@@ -76,16 +76,17 @@ public:
     ~Sender() {
         for (auto& b : blocks_) sink_.Unprepare(b.block);
     }
-    int Send(const std::vector<std::uint32_t>& words) {
+    int Send(const std::vector<std::uint32_t>& words, std::uint8_t port = 0) {
         std::vector<ShortEvent> records;
         for (auto w : words) records.push_back(ShortEvent{0, 0, w});
-        return Send(std::move(records));
+        return Send(std::move(records), port);
     }
-    int Send(std::vector<ShortEvent> records) {
+    int Send(std::vector<ShortEvent> records, std::uint8_t port = 0) {
         auto& entry = blocks_.emplace_back();
         entry.records = std::move(records);
         entry.block.records = entry.records.data();
         entry.block.count = static_cast<std::uint32_t>(entry.records.size());
+        entry.block.port = port;
         EXPECT_EQ(sink_.Prepare(entry.block), 0);
         int done = 0;
         const int code = sink_.Send(entry.block, [&](const Block&) { ++done; });

@@ -89,7 +89,7 @@ TEST(DamagedShowData, ATrackIdBeyondEveryPortIsDroppedNotWrappedOntoAPort) {
     BufferSteps buffer;
     stream.Seek(0);
     stream.EnqueueEvents(480, 0, *buffer, false);
-    EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"", "9F 40 64"}));
+    EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"", "90 40 64"}));
     EXPECT_EQ(MidiStream::PortOfTrack(0x0FF0), 0xFF);
     EXPECT_EQ(MidiStream::PortOfTrack(0xFFFF), 0xFF);
     EXPECT_EQ(MidiStream::PortOfTrack(0x0123), 0x12);

@@ -176,18 +176,22 @@ TEST(MidiStreamEnqueue, AFullPortStopsEveryLaterTrackAndTheHeldBackEventComesFir
     stream.EnqueueEvents(480, 0, *buffer, false);
     EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"C0 01 00, 90 3C 64", ""}));
     stream.EnqueueEvents(960, 0, *buffer, false);
-    // Port 1 plays on channel 15.
-    EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"90 3E 64, 91 40 64", "9F 43 64"}));
+    // Port 1 keeps the track's channel.
+    EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"90 3E 64, 91 40 64", "90 43 64"}));
 }
 
-TEST(MidiStreamTransposition, TrackNineOfAParluneSongIsNeverTransposed) {
+// Channel 10 of every port is a drum kit; other channels are pitched.
+TEST(MidiStreamTransposition, ChannelTenOfEveryPortOfAParluneSongIsNeverTransposed) {
     const auto song = BuildS({{.id = 0x00, .events = {Ev(0, 0x90, 0x3C, 0x64), Ev(240, 0x80, 0x3C)}},
-                              {.id = 0x09, .events = {Ev(0, 0x90, 0x3C, 0x64), Ev(240, 0x80, 0x3C)}}});
+                              {.id = 0x09, .events = {Ev(0, 0x90, 0x3C, 0x64), Ev(240, 0x80, 0x3C)}},
+                              {.id = 0x10, .events = {Ev(0, 0x90, 0x3C, 0x64), Ev(240, 0x80, 0x3C)}},
+                              {.id = 0x19, .events = {Ev(0, 0x90, 0x3C, 0x64), Ev(240, 0x80, 0x3C)}}});
     ParluneMidiStream stream(*song);
-    BufferSteps buffer;
+    BufferSteps buffer(2);
     stream.Seek(0);
     stream.EnqueueEvents(480, 5, *buffer, false);
-    EXPECT_EQ(buffer.Take(), "90 41 64, 80 41 00, 99 3C 64, 89 3C 00");
+    EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"90 41 64, 80 41 00, 99 3C 64, 89 3C 00",
+                                                             "90 41 64, 80 41 00, 99 3C 64, 89 3C 00"}));
 }
 
 TEST(MidiStreamTransposition, ADovetoneTrackIsTransposedWithinItsOwnRange) {

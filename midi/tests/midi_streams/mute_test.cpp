@@ -86,9 +86,9 @@ TEST(MidiStreamMute, SendAllNotesOffForMutedTracksSilencesEachMutedTrackOnItsCha
     stream.MuteTrack(0x00);
     stream.SendAllNotesOffForMutedTracks();
     stream.EnqueueEvents(2000, 0, *buffer, false);
-    // Port 1 plays on channel 15.
+    // Port 1 keeps the track's channel.
     EXPECT_EQ(buffer.TakePorts(),
-              (std::vector<std::string>{"B0 7B 00, B0 79 00, B3 7B 00, B3 79 00", "BF 7B 00, BF 79 00"}));
+              (std::vector<std::string>{"B0 7B 00, B0 79 00, B3 7B 00, B3 79 00", "B2 7B 00, B2 79 00"}));
     stream.EnqueueEvents(2100, 0, *buffer, false);
     EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"", ""}));
 }

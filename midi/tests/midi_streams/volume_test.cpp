@@ -59,8 +59,8 @@ TEST(DovetoneTrim, ANewTrimSendsTheTracksVolumeAtTheNextEnqueue) {
     scaler.SetAllTracksTrim({{0x00, 50}, {0x13, 40}});
     stream.EnqueueEvents(960, 0, *buffer, false);
     // Track 0x00 from its state's volume, scaled; track 0x13 has none, so it
-    // gets its trim as volume, on its own channel (port 1 plays channel 15).
-    EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"B0 07 32", "BF 07 28"}));
+    // gets its trim as volume, on its own channel of port 1.
+    EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"B0 07 32", "B3 07 28"}));
     stream.EnqueueEvents(1000, 0, *buffer, false);
     EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"", ""}));
 }

@@ -15,6 +15,7 @@
 #include "packaging/Sources/normalise/song_title.h"
 #include "packaging/Sources/normalise/song_warnings.h"
 #include "packaging/Sources/normalise/system_exclusive.h"
+#include "packaging/Sources/normalise/track_ports.h"
 #include "packaging/Sources/normalise/voice_tracks.h"
 #include "packaging/Sources/smf/lenient_smf_reader.h"
 #include "packaging/Sources/smf/smf_writer.h"
@@ -34,6 +35,7 @@ constexpr uint64_t kBeatsWithoutBytes = uint64_t{1} << 12;
 constexpr uint64_t kBeatsPerByte = 16;
 
 // Meta types the import's reader knows; others would make it refuse the file.
+// The port event is not one of them: it places its track (track_ports.h).
 bool ImportKnowsMeta(uint8_t type) {
     return type <= 0x09 || type == 0x20 || type == 0x2F || type == 0x51 || type == 0x54 || type == 0x58 ||
            type == 0x59 || type == 0x7F;
@@ -96,7 +98,7 @@ std::vector<TrackInfo> ReadTrackInfo(const SmfData& file, SongWarnings& warnings
                 named = true;
             } else if (event.data1 == kInstrumentName && info.instrument.empty()) {
                 info.instrument = event.text;
-            } else if (!ImportKnowsMeta(event.data1)) {
+            } else if (!ImportKnowsMeta(event.data1) && event.data1 != kMidiPortMeta) {
                 ++unknown[event.data1];
             }
         }
@@ -107,8 +109,7 @@ std::vector<TrackInfo> ReadTrackInfo(const SmfData& file, SongWarnings& warnings
                          "\" was dropped");
         }
         for (const auto& [type, count] : unknown) {
-            const std::string what = type == 0x21 ? "MIDI port event" : "meta event";
-            warnings.Add(info.label + ": " + (count == 1 ? "a " + what : std::to_string(count) + " " + what + "s") +
+            warnings.Add(info.label + ": " + (count == 1 ? std::string("a meta event") : std::to_string(count) + " meta events") +
                          " of type " + HexByte(type) + (count == 1 ? " was" : " were") + " dropped");
         }
     }
@@ -218,29 +219,35 @@ std::string TrackList(const std::vector<TrackInfo>& infos, const std::vector<siz
 
 // Says how the file's tracks became voice tracks, where that is not one to one.
 void TellVoiceChanges(const SmfData& file, const std::vector<TrackInfo>& infos, const std::vector<VoiceChannel>& voices,
-                      SongWarnings& warnings) {
+                      bool namePorts, SongWarnings& warnings) {
     if (file.format == 0) {
         warnings.Add("The file keeps all its music in one track (format 0): it was split into " +
                      std::to_string(voices.size()) + (voices.size() == 1 ? " track" : " tracks") + " by channel");
     }
-    std::map<size_t, std::vector<std::string>> channelsOfTrack;
+    // A track plays on one port: its channels are listed by number.
+    std::map<size_t, std::pair<uint8_t, std::vector<std::string>>> channelsOfTrack;
     for (const VoiceChannel& voice : voices) {
-        const std::string channel = std::to_string(voice.channel + 1);
+        const std::string channel = ChannelWords(voice.port, voice.channel, namePorts);
         if (voice.sources.size() > 1) {
-            warnings.Add(TrackList(infos, voice.sources) + " play on channel " + channel +
-                         ": they were merged into one track");
+            warnings.Add(TrackList(infos, voice.sources) + " play on " + channel + ": they were merged into one track");
         }
-        if (!voice.named) warnings.Add("The notes on channel " + channel + " come from a track without a name: it is called \"" + voice.name + "\"");
-        for (size_t track : voice.sources) channelsOfTrack[track].push_back(channel);
+        if (!voice.named) warnings.Add("The notes on " + channel + " come from a track without a name: it is called \"" + voice.name + "\"");
+        for (size_t track : voice.sources) {
+            channelsOfTrack[track].first = voice.port;
+            channelsOfTrack[track].second.push_back(std::to_string(voice.channel + 1));
+        }
     }
     if (file.format == 0) return;
-    for (const auto& [track, channels] : channelsOfTrack) {
+    for (const auto& [track, played] : channelsOfTrack) {
+        const auto& [port, channels] = played;
         if (channels.size() < 2) continue;
         std::string list;
         for (size_t k = 0; k < channels.size(); ++k) {
             list += (k == 0 ? "" : k + 1 == channels.size() ? " and " : ", ") + channels[k];
         }
-        warnings.Add(infos[track].label + " plays on channels " + list + ": it was split into one track per channel");
+        const std::string onPort = namePorts ? "port " + std::to_string(port + 1) + ", " : "";
+        warnings.Add(infos[track].label + " plays on " + onPort + "channels " + list +
+                     ": it was split into one track per channel");
     }
 }
 
@@ -268,17 +275,21 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     for (size_t t = 0; t < infos.size() && pageTrack < 0; ++t) {
         if (IsPageTrackName(infos[t].name)) pageTrack = static_cast<int>(t);
     }
-    std::vector<std::string> voiceNames(infos.size());
-    std::vector<bool> skip(infos.size(), false);
+    std::vector<std::string> labels;
+    for (const TrackInfo& info : infos) labels.push_back(info.label);
+    const std::vector<uint8_t> ports = ReadTrackPorts(file, labels, warnings);
+    std::vector<VoiceSource> sources(infos.size());
     for (size_t t = 0; t < infos.size(); ++t) {
         // The first track's name is the song's title, not an instrument's.
-        if (t > 0) voiceNames[t] = infos[t].name.empty() ? infos[t].instrument : infos[t].name;
-        skip[t] = static_cast<int>(t) == pageTrack;
+        if (t > 0) sources[t].name = infos[t].name.empty() ? infos[t].instrument : infos[t].name;
+        sources[t].skip = static_cast<int>(t) == pageTrack;
+        sources[t].port = ports[t];
     }
-    const std::vector<VoiceChannel> voices = CollectVoices(file, voiceNames, skip);
+    const std::vector<VoiceChannel> voices = CollectVoices(file, sources);
     if (voices.empty()) throw SongRefused("it holds no notes");
+    const bool namePorts = std::any_of(voices.begin(), voices.end(), [](const VoiceChannel& v) { return v.port != 0; });
 
-    TellVoiceChanges(file, infos, voices, warnings);
+    TellVoiceChanges(file, infos, voices, namePorts, warnings);
     const ConductorMap conductor = CollectConductor(file, warnings);
     const TL::Meter firstMeter(0, reinterpret_cast<const uint8_t*>(conductor.firstMeter.data()));
     const uint32_t leadIn = BarTicks(firstMeter, file.division);
@@ -302,10 +313,11 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
 
     for (const VoiceChannel& voice : voices) {
         SmfTrack& track = writer.AddTrack();
-        track.TrackName(voice.name + " @p 1 @ch " + std::to_string(voice.channel + 1));
+        // The import takes the track id from these tokens: port << 4 | channel.
+        track.TrackName(voice.name + " @p " + std::to_string(voice.port + 1) + " @ch " + std::to_string(voice.channel + 1));
         WriteTranspositionRange(track, voice.channel);
         track.EndOfTrack(WriteVoiceEvents(track, voice.channel, voice.events, leadIn));
-        song.tracks.push_back({voice.name, voice.channel, voice.program, voice.noteCount});
+        song.tracks.push_back({voice.name, voice.port, voice.channel, voice.program, voice.noteCount});
         song.noteCount += voice.noteCount;
     }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A Standard MIDI File as a notation program or sequencer wrote it, put into
 // the form the show's own import takes: one conductor track with tempo,
-// meter, key and markers; one voice track per MIDI channel that sounds, named
-// with the channel it plays on; a score page track; and one lead-in bar
-// before the file's first bar, which a show needs before its song start.
+// meter, key and markers; one voice track per MIDI port and channel that
+// sounds, named with the port and channel it plays on; a score page track;
+// and one lead-in bar before the file's first bar, which a show needs before
+// its song start.
 // The import's rules stay strict; every leniency lives here.
 #include <cstdint>
 #include <optional>
@@ -23,8 +24,9 @@ public:
 
 // One voice track of the normalised file.
 struct NormalisedTrack {
-    std::string name;       // as written before the channel tokens, no "@"
-    uint8_t channel = 0;    // 0-15; 9 is percussion
+    std::string name;       // as written before the port and channel tokens, no "@"
+    uint8_t port = 0;       // from 0: port 1
+    uint8_t channel = 0;    // 0-15; 9 is percussion on every port
     int program = -1;       // the first program change (0-127), -1 when none
     uint32_t noteCount = 0;
 };

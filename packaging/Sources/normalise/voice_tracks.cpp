@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Sources/showdata/voice_track.h"
+
 #include "packaging/Sources/normalise/gm_program_names.h"
 #include "packaging/Sources/normalise/name_text.h"
 #include "packaging/Sources/normalise/system_exclusive.h"
@@ -14,7 +16,8 @@ constexpr size_t kMaxNameBytes = 60;
 std::string FallbackName(const VoiceChannel& voice) {
     if (voice.channel == kPercussionChannel) return "Percussion";
     if (voice.program >= 0) return GeneralMidiProgramName(static_cast<uint8_t>(voice.program));
-    return "Channel " + std::to_string(voice.channel + 1);
+    const std::string channel = "Channel " + std::to_string(voice.channel + 1);
+    return voice.port == 0 ? channel : "Port " + std::to_string(voice.port + 1) + " " + channel;
 }
 
 // "Honky-tonk Piano (ch 2)", within the name's byte budget.
@@ -25,24 +28,28 @@ std::string WithChannel(const std::string& name, uint8_t channel) {
 
 }  // namespace
 
-std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<std::string>& names,
-                                        const std::vector<bool>& skip) {
-    std::vector<VoiceChannel> channels(16);
-    std::vector<std::vector<size_t>> players(16);  // tracks playing notes, per channel
+std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<VoiceSource>& sources) {
+    // One entry per port and channel, as a track id keys them.
+    constexpr size_t kKeys = 16 * zarn_midi::kShowOutputPorts;
+    std::vector<VoiceChannel> channels(kKeys);
+    std::vector<std::vector<size_t>> players(kKeys);  // tracks playing notes, per key
     for (size_t t = 0; t < file.tracks.size(); ++t) {
-        if (skip[t]) continue;
+        if (sources[t].skip) continue;
+        const size_t portKeys = size_t{sources[t].port} << 4;
         for (const SmfEvent& event : file.tracks[t].events) {
-            // A message that changes the synthesizer's sound changes every channel's.
+            // A message that changes the synthesizer's sound changes every
+            // channel of the port it is sent to.
             if (event.IsSysex() && ReadSystemExclusive(event).effect != SysexEffect::None) {
-                for (VoiceChannel& voice : channels) voice.events.push_back(&event);
+                for (size_t channel = 0; channel < 16; ++channel) channels[portKeys | channel].events.push_back(&event);
                 continue;
             }
             if (!event.IsChannel()) continue;
-            VoiceChannel& voice = channels[event.Channel()];
+            const size_t key = portKeys | event.Channel();
+            VoiceChannel& voice = channels[key];
             voice.events.push_back(&event);
             if (event.IsNoteOn()) {
                 ++voice.noteCount;
-                auto& list = players[event.Channel()];
+                auto& list = players[key];
                 if (list.empty() || list.back() != t) list.push_back(t);
             }
         }
@@ -53,10 +60,11 @@ std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<s
         for (size_t t : list) ++channelsOfTrack[t];
     }
     std::vector<VoiceChannel> voices;
-    for (uint8_t c = 0; c < 16; ++c) {
-        VoiceChannel& voice = channels[c];
+    for (size_t key = 0; key < kKeys; ++key) {
+        VoiceChannel& voice = channels[key];
         if (voice.noteCount == 0) continue;
-        voice.channel = c;
+        voice.port = static_cast<uint8_t>(key >> 4);
+        voice.channel = static_cast<uint8_t>(key & 0x0F);
         // Tracks were walked in file order: a stable sort by tick keeps it within a tick.
         std::stable_sort(voice.events.begin(), voice.events.end(),
                          [](const SmfEvent* a, const SmfEvent* b) { return a->tick < b->tick; });
@@ -67,9 +75,9 @@ std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<s
             }
         }
         std::vector<std::string> parts;
-        for (size_t t : players[c]) {
-            std::string name = CleanName(names[t], kMaxNameBytes);
-            if (!name.empty() && channelsOfTrack[t] > 1) name = WithChannel(name, c);
+        for (size_t t : players[key]) {
+            std::string name = CleanName(sources[t].name, kMaxNameBytes);
+            if (!name.empty() && channelsOfTrack[t] > 1) name = WithChannel(name, voice.channel);
             if (!name.empty() && std::find(parts.begin(), parts.end(), name) == parts.end()) parts.push_back(name);
         }
         std::string joined;
@@ -77,7 +85,7 @@ std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<s
         voice.name = CleanName(joined, kMaxNameBytes);
         voice.named = !voice.name.empty();
         if (!voice.named) voice.name = FallbackName(voice);
-        voice.sources = players[c];
+        voice.sources = players[key];
         voices.push_back(std::move(voice));
     }
     return voices;

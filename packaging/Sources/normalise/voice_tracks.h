@@ -1,9 +1,10 @@
 #pragma once
-// The voice tracks of a file: one per MIDI channel that plays a note, holding
-// every channel message of that channel from every track (format 0 is so
-// split per channel, tracks sharing a channel are merged, a track playing on
-// several channels is split), named after the tracks that play on it (a
-// split track's name with its channel: "Strings (ch 2)").
+// The voice tracks of a file: one per port and MIDI channel that plays a
+// note, holding every channel message of that channel from every track on
+// that port (format 0 is so split per channel, tracks sharing a port and
+// channel are merged, a track playing on several channels is split), named
+// after the tracks that play on it (a split track's name with its channel:
+// "Strings (ch 2)"). Tracks on different ports are never merged.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace zarn::packaging {
 inline constexpr uint8_t kPercussionChannel = 9;
 
 struct VoiceChannel {
+    uint8_t port = 0;  // from 0: port 1
     uint8_t channel = 0;
     std::string name;  // without "@", at most 60 bytes, never empty
     bool named = false;  // the name comes from the file's tracks
@@ -29,9 +31,14 @@ struct VoiceChannel {
     std::vector<const SmfEvent*> events;
 };
 
-// `names` holds each track's name for voices (empty for none); `skip` marks
-// tracks whose channel messages are no music (the score page track).
-std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<std::string>& names,
-                                        const std::vector<bool>& skip);
+// What the voices take from each track of the file.
+struct VoiceSource {
+    std::string name;   // the track's name for voices (empty for none)
+    bool skip = false;  // its channel messages are no music (the score page track)
+    uint8_t port = 0;   // the port it plays on, below zarn_midi::kShowOutputPorts
+};
+
+// In port and channel order; `sources` holds one entry per track.
+std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<VoiceSource>& sources);
 
 }  // namespace zarn::packaging

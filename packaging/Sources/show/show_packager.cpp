@@ -95,7 +95,8 @@ SongSummary Summarise(const ImportedSong& song, std::vector<std::string> importW
         const std::string instrument = track.channel == 9 ? "Percussion"
                                        : track.program < 0 ? GeneralMidiProgramName(0)
                                                            : GeneralMidiProgramName(static_cast<uint8_t>(track.program));
-        summary.tracks.push_back({track.name, track.channel, instrument, track.noteCount});
+        summary.tracks.push_back({track.name, track.port, track.channel, instrument, track.noteCount});
+        summary.namesPorts = summary.namesPorts || track.port != 0;
     }
     for (const TL::PageNum& page : song.data->GetTimeline().GetPageNums()) summary.pages.push_back(page.page_number());
     summary.warnings = n.warnings;

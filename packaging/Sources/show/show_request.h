@@ -46,6 +46,7 @@ struct ShowRequest {
 
 struct TrackSummary {
     std::string name;
+    uint8_t port = 0;     // from 0: port 1
     uint8_t channel = 0;  // 0-15
     std::string instrument;
     uint32_t noteCount = 0;
@@ -60,6 +61,9 @@ struct SongSummary {
     double tempoBpm = 0;
     std::string meter;
     std::vector<TrackSummary> tracks;
+    // The song plays on more than one port (or on another than port 1): its
+    // tracks are told by port and channel.
+    bool namesPorts = false;
     // The score pages that begin in the song, in the order it turns to them.
     std::vector<uint32_t> pages;
     std::vector<std::string> warnings;
