@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "core/Sources/notifications/gui_dispatcher.h"
+#include "current_show/Sources/current_show.h"
 #include "demo/Sources/demo_show.h"
 #include "kestrun2/Sources/kestrun_player_factory.h"
-#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "tests/support/temp_dir.h"
 #include "zarn_paths/paths.h"

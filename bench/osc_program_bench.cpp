@@ -48,9 +48,9 @@
 #include <utility>
 #include <vector>
 
+#include "current_show/Sources/current_show.h"
 #include "demo/Sources/demo_show.h"
 #include "kestrun2/Sources/kestrun_player_factory.h"
-#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 #include "player_core/Sources/interface/interface.h"

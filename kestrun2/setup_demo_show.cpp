@@ -9,9 +9,9 @@
 #include <iostream>
 #include <optional>
 
+#include "current_show/Sources/current_show.h"
 #include "demo/Sources/demo_show.h"
 #include "kestrun2/Sources/kestrun_player_factory.h"
-#include "musical_ui/Sources/current_show.h"
 
 namespace fs = std::filesystem;
 

@@ -8,19 +8,20 @@
 #include <string_view>
 
 #include "fuzz/support/fuzz_support.h"
-#include "musical_ui/score_archive/Sources/score_archive.h"
+#include "score_archive/Sources/score_archive_reader.h"
 
 using zarn::fuzz::Check;
+namespace score_archive = zarn::score_archive;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view archive(reinterpret_cast<const char*>(data), size);
-    zarn::qt::ScoreArchiveLimits limits;
+    score_archive::ScoreArchiveLimits limits;
     limits.archiveBytes = 1 << 20;
     limits.pageBytes = 1 << 20;
     limits.pages = 8;
     std::int64_t decoded = 0;
     int pages = 0;
-    const auto warnings = zarn::qt::ReadScoreArchive(archive, limits, [&](zarn::qt::ScorePage&& page) {
+    const auto warnings = score_archive::ReadScoreArchive(archive, limits, [&](score_archive::ScorePage&& page) {
         ++pages;
         decoded += static_cast<std::int64_t>(page.bytes.size());
         Check(page.name.ends_with(".png") && !page.name.starts_with('.'), "a page that is no .png entry");

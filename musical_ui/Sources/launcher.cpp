@@ -12,8 +12,8 @@
 
 #include "core/Sources/changelog/change_log_exceptions.h"
 #include "core/Sources/common/file_io.h"
+#include "current_show/Sources/current_show.h"
 #include "kit/log_text.h"
-#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/Sources/termination_signals.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"

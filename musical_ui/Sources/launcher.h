@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "musical_ui/Sources/current_show.h"
+#include "current_show/Sources/current_show.h"
 #include "musical_ui/Sources/web_identity.h"
 #include "network_api/Sources/download_plan.h"
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "musical_ui/Sources/current_show.h"
+#include "current_show/Sources/current_show.h"
 #include "network_api/Sources/service_endpoints.h"
 
 namespace zarn {

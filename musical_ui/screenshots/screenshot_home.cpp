@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "current_show/Sources/current_show.h"
 #include "demo/Sources/demo_show.h"
-#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "zarn_paths/paths.h"
 

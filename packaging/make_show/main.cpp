@@ -13,8 +13,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "current_show/Sources/current_show.h"
 #include "engine/play/data_folder.h"
-#include "musical_ui/Sources/current_show.h"
 #include "packaging/Sources/show/show_packager.h"
 #include "packaging/make_show/make_show_options.h"
 

@@ -9,9 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "musical_ui/score_archive/Sources/score_archive.h"
 #include "packaging/Sources/show/score_input.h"
 #include "packaging/tests/pdf_fixture.h"
+#include "score_archive/Sources/score_archive_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace pdf_score_test {
@@ -60,7 +60,7 @@ TEST(PdfScore, EachPageBecomesAPngOfItsOwnColourNumberedFromOne) {
     EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 
     const std::string_view archive(reinterpret_cast<const char*>(score.bytes.data()), score.bytes.size());
-    const auto contents = zarn::qt::ReadScoreArchive(archive, {});
+    const auto contents = zarn::score_archive::ReadScoreArchive(archive, {});
     EXPECT_THAT(contents.warnings, testing::IsEmpty());
     ASSERT_EQ(contents.pages.size(), 3u);
     for (size_t i = 0; i < colours.size(); ++i) {

@@ -15,8 +15,8 @@
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/common/file_io.h"
+#include "current_show/Sources/current_show.h"
 #include "kit/path.h"
-#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/Sources/web_identity.h"
 #include "musical_ui/controllers/Sources/changelog_manager_controller.h"

@@ -24,7 +24,7 @@
 #include "core/Sources/changelog/osc.h"
 #include "core/Sources/changelog/zarn_event.h"
 #include "core/Sources/changelog/zarn_version.h"
-#include "musical_ui/Sources/current_show.h"
+#include "current_show/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/command_cue_ledger.h"
 #include "musical_ui/controllers/Sources/edit_signal_types.h"
 #include "musical_ui/controllers/Sources/event_info_item.h"

@@ -9,7 +9,7 @@
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/common/file_io.h"
-#include "musical_ui/Sources/current_show.h"
+#include "current_show/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"

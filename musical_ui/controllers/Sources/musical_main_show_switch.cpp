@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "musical_ui/Sources/current_show.h"
+#include "current_show/Sources/current_show.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/changelog_manager_controller.h"

@@ -103,7 +103,7 @@ std::string LeftOutText(const std::vector<std::string>& leftOut) {
 
 ScoreViewController::ScoreViewController(QQuickItem* scoreItem, std::shared_ptr<Interface> player,
                                          std::filesystem::path showFolder, QQmlApplicationEngine* engine,
-                                         ScoreArchiveLimits limits)
+                                         score_archive::ScoreArchiveLimits limits)
     : QmlController(scoreItem, engine), player(std::move(player)), showFolder(std::move(showFolder)), limits(limits) {
     ConnectByName(scoreItem, SIGNAL(pageChanged(int)), this, SLOT(currentPageChanged_(int)));
 }
@@ -170,7 +170,7 @@ void ScoreViewController::ReportUnreadScore(const QString& path, const std::vect
 
 std::vector<std::string> ScoreViewController::ReadPages() {
     const std::string_view bytes(archiveBytes.constData(), static_cast<size_t>(archiveBytes.size()));
-    return ReadScoreArchive(bytes, limits, [this](ScorePage&& page) {
+    return score_archive::ReadScoreArchive(bytes, limits, [this](score_archive::ScorePage&& page) {
         const QString name = QString::fromUtf8(page.name);
         pageList.push_back({PageNumberOf(name), name, DataUrlOf(QByteArray::fromStdString(page.bytes))});
     });

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "musical_ui/controllers/Sources/qml_controller.h"
-#include "musical_ui/score_archive/Sources/score_archive.h"
+#include "score_archive/Sources/score_archive_reader.h"
 
 class Interface;
 class QQuickItem;
@@ -29,7 +29,7 @@ public:
     // Wraps the window's score item without owning it and connects its
     // pageChanged(int) to currentPageChanged_.
     ScoreViewController(QQuickItem* scoreItem, std::shared_ptr<Interface> player, std::filesystem::path showFolder,
-                        QQmlApplicationEngine* engine, ScoreArchiveLimits limits = {});
+                        QQmlApplicationEngine* engine, score_archive::ScoreArchiveLimits limits = {});
     ~ScoreViewController() override;
 
     // Reads the first "*.score" of the show folder (by name) and hands its
@@ -69,7 +69,7 @@ private:
 
     std::shared_ptr<Interface> player;
     std::filesystem::path showFolder;
-    ScoreArchiveLimits limits;
+    score_archive::ScoreArchiveLimits limits;
     std::vector<Page> pageList;
     QByteArray archiveBytes;
     QStringList imageList;

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "current_show/Sources/current_show.h"
 #include "demo/Sources/demo_show.h"
 #include "kestrun2/Sources/kestrun_player_factory.h"
-#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/Sources/launcher.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "tests/support/quick/qml_test_environment.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "musical_ui/Sources/current_show.h"
+#include "current_show/Sources/current_show.h"
 #include "musical_ui/Sources/launcher.h"
 #include "musical_ui/Sources/web_identity.h"
 #include "musical_ui/tests/changelogs_program/changelogs_fixture.h"

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "core/Sources/notifications/gui_dispatcher.h"
+#include "current_show/Sources/current_show.h"
 #include "demo/Sources/demo_show.h"
-#include "musical_ui/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/tests/main_window/test_engine.h"
 #include "player_core/Sources/player/player_state.h"

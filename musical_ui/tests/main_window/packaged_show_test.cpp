@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "musical_ui/Sources/current_show.h"
+#include "current_show/Sources/current_show.h"
 #include "musical_ui/tests/main_window/walkthrough_fixture.h"
 #include "packaging/Sources/show/show_packager.h"
 #include "packaging/Sources/smf/smf_writer.h"

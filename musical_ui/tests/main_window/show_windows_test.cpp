@@ -12,7 +12,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "musical_ui/Sources/current_show.h"
+#include "current_show/Sources/current_show.h"
 #include "musical_ui/controllers/Sources/edit_tool_controller.h"
 #include "musical_ui/controllers/Sources/import_show_controller.h"
 #include "musical_ui/controllers/Sources/new_show_controller.h"

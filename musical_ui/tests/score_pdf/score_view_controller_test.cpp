@@ -14,7 +14,7 @@
 namespace zarn::test {
 namespace {
 
-using qt::ScoreArchiveLimits;
+using score_archive::ScoreArchiveLimits;
 using qt::ScoreViewController;
 
 class ScoreArchive : public ::testing::Test {

@@ -10,16 +10,16 @@
 #include <string_view>
 #include <system_error>
 
-#include "musical_ui/score_archive/Sources/score_archive.h"
 #include "packaging/Sources/normalise/name_text.h"
 #include "packaging/Sources/show/pdf_pages.h"
-#include "packaging/Sources/show/score_archive_writer.h"
+#include "score_archive/Sources/score_archive_reader.h"
+#include "score_archive/Sources/score_archive_writer.h"
 
 namespace zarn::packaging {
 namespace fs = std::filesystem;
 namespace {
 
-const zarn::qt::ScoreArchiveLimits kLimits{};
+const score_archive::ScoreArchiveLimits kLimits{};
 
 std::vector<uint8_t> ReadWhole(const fs::path& path) {
     std::error_code error;
@@ -46,14 +46,14 @@ bool HasPageNumber(const std::string& name) {
 }
 
 std::vector<uint8_t> PackPages(const std::vector<fs::path>& pages) {
-    ScoreArchiveWriter writer;
+    score_archive::ScoreArchiveWriter writer;
     for (const fs::path& page : pages) writer.AddPage(page.filename().string(), ReadWhole(page));
     return writer.Finish();
 }
 
 // Each page is packed as soon as it is drawn, named as the score view numbers it.
 std::vector<uint8_t> PackPdfPages(const std::string& path, const PageProgress& drawn) {
-    ScoreArchiveWriter writer;
+    score_archive::ScoreArchiveWriter writer;
     RenderPdfPages(path, kLimits.pages, [&writer, &drawn](int number, int count, std::vector<uint8_t>&& png) {
         writer.AddPage("page" + std::to_string(number) + ".png", png);
         if (writer.Size() > static_cast<size_t>(kLimits.archiveBytes)) {
@@ -100,7 +100,7 @@ ScoreArchive ReadScoreInput(const std::string& path, const PageProgress& drawn) 
     // Read back as the score view will, so what is stored is what shows.
     const std::string_view view(reinterpret_cast<const char*>(score.bytes.data()), score.bytes.size());
     const std::vector<std::string> problems =
-        zarn::qt::ReadScoreArchive(view, kLimits, [&score](zarn::qt::ScorePage&&) { ++score.pageCount; });
+        score_archive::ReadScoreArchive(view, kLimits, [&score](score_archive::ScorePage&&) { ++score.pageCount; });
     if (!problems.empty()) {
         throw std::runtime_error("it does not read as a score archive (a TAR file of PNG pages): " + problems.front());
     }

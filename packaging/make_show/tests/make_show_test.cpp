@@ -13,9 +13,9 @@
 
 #include "core/Sources/changelog/change_log.h"
 #include "core/Sources/showdata/show_data.h"
-#include "musical_ui/score_archive/Sources/score_archive.h"
 #include "packaging/Sources/smf/smf_writer.h"
 #include "packaging/tests/pdf_fixture.h"
+#include "score_archive/Sources/score_archive_reader.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 
@@ -276,7 +276,7 @@ TEST_F(MakeShow, APdfScoreTurnsItsPagesWhereThePageTurnsSay) {
 
     std::ifstream file(Out() / "my_show.score", std::ios::binary);
     const std::string archive((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto score = zarn::qt::ReadScoreArchive(archive, {});
+    const auto score = zarn::score_archive::ReadScoreArchive(archive, {});
     EXPECT_THAT(score.warnings, testing::IsEmpty());
     std::vector<std::string> names;
     for (const auto& page : score.pages) names.push_back(page.name);

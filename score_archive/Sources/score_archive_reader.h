@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zarn::qt {
+namespace zarn::score_archive {
 
 // What one score may take. A larger archive file is not read; past the page
 // count or the decoded bytes the reading stops, keeping the pages read so far.
@@ -42,4 +42,4 @@ struct ScoreArchiveContents {
 // The same, keeping every page.
 ScoreArchiveContents ReadScoreArchive(std::string_view archive, const ScoreArchiveLimits& limits);
 
-}  // namespace zarn::qt
+}  // namespace zarn::score_archive

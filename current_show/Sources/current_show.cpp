@@ -1,4 +1,4 @@
-#include "musical_ui/Sources/current_show.h"
+#include "current_show/Sources/current_show.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -28,10 +28,19 @@ std::optional<std::string> ShowFolderOf(const std::string& dataFolder, const std
     }
 }
 
+// The text in double quotes. Built by appending: GCC 12 at -O3 warns falsely
+// (-Wrestrict) on "\"" + a temporary string.
+std::string Quoted(const std::string& text) {
+    std::string quoted(1, '"');
+    quoted.append(text).push_back('"');
+    return quoted;
+}
+
 }  // namespace
 
 CurrentShowReading ReadCurrentShowWithReason(const std::string& dataFolder) {
     const QString path = SettingsPath(dataFolder);
+    const std::string quotedPath = Quoted(path.toStdString());
     CurrentShowReading reading;
     const auto refuse = [&reading](std::string problem) {
         std::cerr << "No current show: " << problem << std::endl;
@@ -44,20 +53,20 @@ CurrentShowReading ReadCurrentShowWithReason(const std::string& dataFolder) {
     }
     if (!QFileInfo::exists(path)) {
         reading.fileMissing = true;
-        return refuse("\"" + path.toStdString() + "\" does not exist");
+        return refuse(quotedPath + " does not exist");
     }
     QSettings settings(path, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError || !QFileInfo(path).isReadable()) {
-        return refuse("\"" + path.toStdString() + "\" cannot be read");
+        return refuse(quotedPath + " cannot be read");
     }
     settings.beginGroup(QStringLiteral("CurrentShow"));
     CurrentShow show;
     show.folderName = settings.value(QStringLiteral("folderName")).toString().toStdString();
     const std::optional<std::string> folder = ShowFolderOf(dataFolder, show.folderName);
     if (!folder) {
-        if (show.folderName.empty()) return refuse("\"" + path.toStdString() + "\" names no show folder (folderName)");
-        return refuse("the show folder name \"" + show.folderName + "\" in \"" + path.toStdString() +
-                      "\" is refused: it must be one plain folder name inside the data folder, without \"/\" or \"..\"");
+        if (show.folderName.empty()) return refuse(quotedPath + " names no show folder (folderName)");
+        return refuse("the show folder name \"" + show.folderName + "\" in " + quotedPath +
+                      " is refused: it must be one plain folder name inside the data folder, without \"/\" or \"..\"");
     }
     show.showFolder = *folder;
     show.showName = settings.value(QStringLiteral("showName"), QString::fromStdString(show.folderName)).toString();

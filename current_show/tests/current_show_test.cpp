@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <filesystem>
 
-#include "musical_ui/Sources/current_show.h"
+#include "current_show/Sources/current_show.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir.h"
 

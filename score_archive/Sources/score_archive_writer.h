@@ -1,5 +1,5 @@
 #pragma once
-// Packs page images into a score archive as the score view reads it: a TAR
+// Packs page images into a score archive as ReadScoreArchive reads it: a TAR
 // of PNG pages, in memory. Pages go in one at a time, so a caller making
 // pages need not hold them all before they are packed.
 #include <archive.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace zarn::packaging {
+namespace zarn::score_archive {
 
 class ScoreArchiveWriter {
 public:
@@ -38,4 +38,4 @@ private:
     std::unique_ptr<archive, Free> handle_;
 };
 
-}  // namespace zarn::packaging
+}  // namespace zarn::score_archive

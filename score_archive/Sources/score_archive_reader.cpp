@@ -1,4 +1,4 @@
-#include "musical_ui/score_archive/Sources/score_archive.h"
+#include "score_archive/Sources/score_archive_reader.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -7,7 +7,7 @@
 
 #include "kit/log_text.h"
 
-namespace zarn::qt {
+namespace zarn::score_archive {
 
 namespace {
 
@@ -112,4 +112,4 @@ ScoreArchiveContents ReadScoreArchive(std::string_view bytes, const ScoreArchive
     return contents;
 }
 
-}  // namespace zarn::qt
+}  // namespace zarn::score_archive

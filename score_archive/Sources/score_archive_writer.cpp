@@ -1,10 +1,10 @@
-#include "packaging/Sources/show/score_archive_writer.h"
+#include "score_archive/Sources/score_archive_writer.h"
 
 #include <archive_entry.h>
 
 #include <stdexcept>
 
-namespace zarn::packaging {
+namespace zarn::score_archive {
 
 ScoreArchiveWriter::ScoreArchiveWriter() : handle_(archive_write_new()) {
     archive* a = handle_.get();
@@ -41,4 +41,4 @@ std::vector<uint8_t> ScoreArchiveWriter::Finish() {
     return std::move(bytes_);
 }
 
-}  // namespace zarn::packaging
+}  // namespace zarn::score_archive

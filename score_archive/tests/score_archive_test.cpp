@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "musical_ui/score_archive/Sources/score_archive.h"
+#include "score_archive/Sources/score_archive_reader.h"
 #include "tests/support/score/score_archive_writer.h"
 
 namespace zarn::test {
 namespace {
 
-using qt::ReadScoreArchive;
-using qt::ScoreArchiveLimits;
+using score_archive::ReadScoreArchive;
+using score_archive::ScoreArchiveLimits;
 using score::GreyPng;
 using score::WriteTar;
 using ::testing::ElementsAre;
@@ -22,9 +22,9 @@ using ::testing::IsEmpty;
 
 using Names = std::vector<std::string>;
 
-Names NamesOf(const qt::ScoreArchiveContents& contents) {
+Names NamesOf(const score_archive::ScoreArchiveContents& contents) {
     Names names;
-    for (const qt::ScorePage& page : contents.pages) names.push_back(page.name);
+    for (const score_archive::ScorePage& page : contents.pages) names.push_back(page.name);
     return names;
 }
 
