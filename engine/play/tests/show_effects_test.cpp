@@ -300,7 +300,8 @@ TEST(ShowEffectsOnLoad, OnlyAStockEffectIsSaidNotToPlayWithoutAManifest) {
 
         const fs::path wav = work.path() / "render.wav";
         const zarn::test::ProgramRun run = zarn::test::RunProgram(
-            {KESTRUN_PLAY_PATH, show.string(), "--data", (work.path() / "data").string(), "--sink", "wav:" + wav.string()},
+            {KESTRUN_PLAY_PATH, show.string(), "--data", (work.path() / "data").string(), "--sink",
+             "wav:" + wav.string()},
             {{"XDG_DATA_HOME", (work.path() / "xdg").string()}, {"XDG_DATA_DIRS", (work.path() / "none").string()}},
             work.path() / "scratch");
         ASSERT_EQ(run.exit, 0) << run.err;

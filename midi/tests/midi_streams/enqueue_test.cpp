@@ -234,7 +234,9 @@ TEST(MidiStreamTransposition, TheDrumKitOfEveryPortKeepsItsKeysAndIsNotStruckAga
         // Port 1 plays as it does without any transposition.
         ParluneMidiStream plain(*song);
         const auto untransposed = play(plain, {0, 0, 0});
-        for (std::size_t step = 0; step < steps.size(); ++step) EXPECT_EQ(steps[step][1], untransposed[step][1]) << step;
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            EXPECT_EQ(steps[step][1], untransposed[step][1]) << step;
+        }
         EXPECT_NE(steps[0][1], "");
     }
 }
