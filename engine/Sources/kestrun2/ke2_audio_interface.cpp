@@ -45,7 +45,7 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
         mixer_ = std::make_shared<ke2::EffectMixer>();
         midi_platform::SetAudioMixIn(mixer_);
         showCues_ = std::make_shared<ke2::ShowSfxCues>(showFolder, sfxCues_, mixer_);
-        showCues_->Reload();
+        ReloadShowSfx();
         player_->SetSfxCues(showCues_);
         ke2::EnginePlayer* player = player_.get();
         gui::SetGuiUpdate(std::make_unique<gui::GuiUpdate>(
@@ -106,7 +106,11 @@ void Ke2AudioInterface::LoadChangeLogEditor() {
 void Ke2AudioInterface::ChangeLogEdited() { ReloadShowSfx(); }
 
 void Ke2AudioInterface::ReloadShowSfx() {
-    if (showCues_) showCues_->Reload();
+    if (!showCues_) return;
+    showCues_->Reload();
+    // A new or edited change log may name other stock effects.
+    const std::shared_ptr<ke2::ShowSfxCues> show = showCues_;
+    if (sfxCues_) sfxCues_->ReportMissingEffects([show](const std::string& id) { return show->IsShowFile(id); });
 }
 
 std::vector<std::string> Ke2AudioInterface::ShowSfxProblems() {

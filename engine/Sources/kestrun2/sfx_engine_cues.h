@@ -12,7 +12,9 @@
 //
 // Only effect ids the stock manifest (read at construction) knows are
 // played, so change-log text never becomes a file path.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Sources/kestrun/sfx_cues.h"
 #include "zarn_kestrun2_export.h"
@@ -34,6 +36,11 @@ public:
 
     // The facade's editor changed.
     void SetEditor(CL::Editor* editor);
+    // Names on standard error, once each, the stock effects the active change
+    // log names that the manifest does not provide: they are never played.
+    // An id isShowFile takes for the show's own file is no stock effect and
+    // is never named here.
+    void ReportMissingEffects(const std::function<bool(const std::string&)>& isShowFile);
     // Stops everything, points the repository at no editor; no cue plays
     // afterwards.
     void Shutdown() override;

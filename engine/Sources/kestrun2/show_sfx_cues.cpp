@@ -60,13 +60,14 @@ void ShowSfxCues::Reload() {
         std::lock_guard lock(mutex_);
         for (const std::string& id : ids) {
             const auto known = audio_.find(id);
-            if (known == audio_.end()) {
-                if (!IsShowFile_(id)) {
+            if (known == audio_.end() || known->second.file.empty()) {
+                // Taken for a stock effect until its file is in the folder.
+                if (!IsShowFile(id)) {
                     audio_.emplace(id, Loaded{});
                 } else {
                     toRead.emplace_back(id, std::string());
                 }
-            } else if (!known->second.file.empty() && StampOf(known->second.file) != known->second.stamp) {
+            } else if (StampOf(known->second.file) != known->second.stamp) {
                 toRead.emplace_back(id, known->second.file);
             }
         }
@@ -85,8 +86,15 @@ std::vector<std::string> ShowSfxCues::Problems() {
     return texts;
 }
 
-bool ShowSfxCues::IsShowFile_(const std::string& effectId) const {
-    return !effectId.empty() && !(stock_ && stock_->KnowsEffect(effectId));
+bool ShowSfxCues::IsShowFile(const std::string& effectId) const {
+    if (effectId.empty() || (stock_ && stock_->KnowsEffect(effectId))) return false;
+    if (CL::IsShowAudioFileName(effectId)) return true;
+    try {
+        std::error_code error;
+        return std::filesystem::is_regular_file(CL::ShowSfxFilePath(showFolder_, effectId), error);
+    } catch (const std::exception&) {
+        return false;  // an id that leads out of the folder names no file of it
+    }
 }
 
 ShowSfxCues::Loaded ShowSfxCues::Load_(const std::string& effectId, std::string file) {
@@ -115,7 +123,7 @@ void ShowSfxCues::Keep_(const std::string& effectId, Loaded loaded) {
 std::shared_ptr<const EffectAudio> ShowSfxCues::ShowAudio_(const std::string& effectId) {
     const auto known = audio_.find(effectId);
     if (known != audio_.end()) return known->second.audio;
-    if (!IsShowFile_(effectId)) {
+    if (!IsShowFile(effectId)) {
         audio_.emplace(effectId, Loaded{});
         return nullptr;
     }

@@ -42,6 +42,13 @@ public:
     // order met.
     std::vector<std::string> Problems();
 
+    // Whether the id names the show's own file in its sfx folder rather than
+    // a stock effect: not empty, not listed by the stock manifest, and either
+    // an audio file's name (WAV, AIFF, FLAC, Ogg: a file that went missing is
+    // still the show's) or a file the folder holds. Any other id is a stock
+    // effect's, with or without a manifest.
+    bool IsShowFile(const std::string& effectId) const;
+
     bool KnowsEffect(const std::string& effectId) override;
     void Fire(const CL::Sfx& effect, unsigned delayMs) override;
     void StartAmbient(const CL::SfxAmbient& region, unsigned delayMs) override;
@@ -63,9 +70,6 @@ private:
         FileStamp stamp;                           // the file's when it was read
         std::string problem;                       // "<file>: <reason>" when it failed
     };
-    // Whether the id names a file in the show's folder: not empty, and no
-    // stock effect's.
-    bool IsShowFile_(const std::string& effectId) const;
     // Reads a show file (its path found from the id when `file` is empty);
     // no lock needed.
     Loaded Load_(const std::string& effectId, std::string file);

@@ -511,6 +511,71 @@ TEST_F(KestrunPlay, StatusLinesShowACountOnlyWhereThereIsOne) {
     EXPECT_EQ(std::adjacent_find(states.begin(), states.end()), states.end()) << outcome.out;
 }
 
+// A drum kit alone (channel 10, track 9) at 240 bpm, ppqn 480, bars 1 to 8
+// (ticks 1920 to kDrumSongEnd, a bar a second): a program and a volume at
+// the start, then a hit on every beat that lasts to the next beat, so at
+// every bar line the last hit is still held when the next one comes.
+constexpr std::uint32_t kDrumSongEnd = 9 * 1920;
+
+void WriteDrumShow(const fs::path& folder, zarn::test::ChangeLogBuilder& log) {
+    zarn::test::SongDef song{"1", "Drums", 480, kDrumSongEnd};
+    song.tempos = {{0, 250'000}};
+    zarn::test::TrackDef track;
+    track.id = 9;
+    track.name = "Drums";
+    track.events = {zarn::test::ProgramChange(0, 0), zarn::test::ControlChange(0, 7, 110)};
+    constexpr std::uint8_t kKit[] = {36, 42, 38, 42};
+    for (std::uint32_t beat = 4; beat < kDrumSongEnd / 480; ++beat) {
+        const std::uint8_t key = kKit[beat % 4];
+        track.events.push_back(zarn::test::NoteOn(beat * 480, key));
+        track.events.push_back(zarn::test::NoteOff((beat + 1) * 480, key));
+    }
+    song.tracks = {track};
+    fs::create_directories(folder);
+    zarn::test::WriteShowDataFile(folder, "D.showdata", zarn::test::BuildShow("D", {song}));
+    zarn::test::WriteChangeLogFile(folder, "D-1.0.logdata", log.Build());
+}
+
+// Where two WAV files first differ, in seconds of sound; -1 when they are
+// the same.
+double FirstDifference(const fs::path& a, const fs::path& b) {
+    const std::string one = ReadText(a);
+    const std::string two = ReadText(b);
+    const auto [at, other] = std::mismatch(one.begin(), one.end(), two.begin(), two.end());
+    if (at == one.end() && other == two.end()) return -1;
+    const auto offset = static_cast<double>(std::distance(one.begin(), at));
+    return std::max(0.0, offset - 44) / (44100.0 * 4.0);
+}
+
+// The drum kit keeps its keys under a transposition and is not struck again
+// where one begins or ends: rendered with a transposition over bars 3 to 5,
+// or over the whole song, the song is the same, sample for sample, as
+// without one.
+TEST_F(KestrunPlay, ATranspositionLeavesTheDrumKitAsItIsAtItsEdgesToo) {
+    const auto render = [this](const std::string& name, zarn::test::ChangeLogBuilder& log) {
+        WriteDrumShow(work_.path() / name, log);
+        const fs::path wav = work_.path() / (name + ".wav");
+        const Outcome outcome = Run({"{work}/" + name, "--sink", "wav:" + wav.string()});
+        EXPECT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+        return wav;
+    };
+    zarn::test::ChangeLogBuilder plain("D");
+    plain.Song("1", "Drums", 480, kDrumSongEnd);
+    const fs::path without = render("plain", plain);
+    ASSERT_GT(WavRms(without), 0.01) << "no drums";
+    const struct {
+        const char* name;
+        std::uint32_t start;
+        std::uint32_t end;
+    } cases[] = {{"bars", 3 * 1920, 6 * 1920}, {"song", 1920, kDrumSongEnd}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zarn::test::ChangeLogBuilder log("D");
+        log.Song("1", "Drums", 480, kDrumSongEnd).Transpose(c.start, c.end, 2);
+        EXPECT_EQ(FirstDifference(without, render(c.name, log)), -1) << "seconds into the render";
+    }
+}
+
 // The WAV's folder vanishes while the render runs: the file cannot be
 // completed, which is a failure, said in one line, and no file is left.
 TEST_F(KestrunPlay, ARenderWhoseFileCannotBeCompletedExitsOneWithOneLine) {

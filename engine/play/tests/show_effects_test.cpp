@@ -2,7 +2,8 @@
 // a MIDI file with "@sfx" markers and a short tone, packaged into a show,
 // rendered offline by the console player; the tone must be in the file at
 // its bar and level, whatever format it came in, to its end after the last
-// bar line, and a damaged or missing file is named and skipped.
+// bar line, and a damaged or missing file is named and skipped. Only stock
+// effects are ever said to be without a manifest.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -10,11 +11,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "packaging/Sources/show/show_packager.h"
 #include "packaging/Sources/smf/smf_writer.h"
+#include "tests/support/changelogs/change_log_builder.h"
+#include "tests/support/shows/show_builder.h"
+#include "tests/support/shows/show_folder.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 
@@ -263,6 +268,59 @@ TEST_F(ShowEffects, APackagedMarkerWithoutItsDefinitionOrAudioRefusesItsSong) {
         EXPECT_EQ(refusal.rfind(work_.file("song.mid"), 0), 0u) << refusal;
         for (const std::string& word : c.said) EXPECT_NE(refusal.find(word), std::string::npos) << refusal;
         EXPECT_FALSE(fs::exists(show_)) << "nothing is written";
+    }
+}
+
+// A director's show made in the window: one song with a door, a voice and a
+// thunder ambience from the show's own "sfx" folder, and, where asked, a
+// stock effect, "bell". No stock manifest is installed anywhere the player
+// looks. The show's own effects play and nothing is said of them; a stock
+// effect is the only one named.
+TEST(ShowEffectsOnLoad, OnlyAStockEffectIsSaidNotToPlayWithoutAManifest) {
+    for (const bool withStock : {false, true}) {
+        SCOPED_TRACE(withStock ? "with a stock effect" : "the show's own effects only");
+        zarn::test::TempDir work;
+        const fs::path show = work.path() / "show";
+        zarn::test::SongDef song{"1", "Storm", kPpqn, 3 * kBar};
+        zarn::test::TrackDef piano{.id = 0, .name = "Piano"};
+        piano.events = {zarn::test::NoteOn(kBar, 60), zarn::test::NoteOff(2 * kBar, 60)};
+        song.tracks = {piano};
+        zarn::test::ChangeLogBuilder log("Storm");
+        log.Song("1", "Storm", kPpqn, 3 * kBar)
+            .Sfx(kBar, zarn::test::SfxProps("door.wav"), "door")
+            .Sfx(kBar + kPpqn, zarn::test::SfxProps("voice.wav"), "voice");
+        if (withStock) log.Sfx(kBar + 2 * kPpqn, zarn::test::SfxProps("bell"), "bell");
+        log.Ambient(kBar, 2 * kBar, zarn::test::SfxProps("thunder.wav"), "thunder");
+        fs::create_directories(show / "sfx");
+        zarn::test::WriteShowDataFile(show, "Storm.showdata", zarn::test::BuildShow("Storm", {song}));
+        zarn::test::WriteChangeLogFile(show, "Storm-1.0.logdata", log.Build());
+        for (const char* file : {"door.wav", "voice.wav", "thunder.wav"}) {
+            WriteTone((show / "sfx" / file).string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.2);
+        }
+
+        const fs::path wav = work.path() / "render.wav";
+        const zarn::test::ProgramRun run = zarn::test::RunProgram(
+            {KESTRUN_PLAY_PATH, show.string(), "--data", (work.path() / "data").string(), "--sink",
+             "wav:" + wav.string()},
+            {{"XDG_DATA_HOME", (work.path() / "xdg").string()}, {"XDG_DATA_DIRS", (work.path() / "none").string()}},
+            work.path() / "scratch");
+        ASSERT_EQ(run.exit, 0) << run.err;
+        std::vector<std::string> notPlayed;
+        std::istringstream lines(run.out + run.err);
+        for (std::string line; std::getline(lines, line);) {
+            // "Sound effect not played: <file>: <reason>" and the stock line.
+            if (line.rfind("Sound effect", 0) == 0) notPlayed.push_back(line);
+        }
+        if (!withStock) {
+            EXPECT_TRUE(notPlayed.empty()) << run.err;
+            continue;
+        }
+        ASSERT_EQ(notPlayed.size(), 1u) << run.err;
+        EXPECT_EQ(notPlayed.front().rfind("Sound effects not played: the change log names the stock effect \"bell\" "
+                                          "(song 1), but there is no stock sound-effect manifest (no file ",
+                                          0),
+                  0u)
+            << notPlayed.front();
     }
 }
 

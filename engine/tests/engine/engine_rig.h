@@ -12,8 +12,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -88,13 +90,23 @@ inline CL::ChangeLog WithSongTwo(zarn::test::ChangeLogBuilder log) {
     return log.Song("2", "Song 2", 480, 15360).Build();
 }
 
+// Files of a show folder besides its show data and change log: path inside
+// the folder ("sfx/door.wav") -> bytes.
+using ShowFiles = std::map<std::string, std::string>;
+
 // Writes the show and a data folder whose settings choose the loopback sink.
 class ShowFolders {
 public:
     explicit ShowFolders(const CL::ChangeLog& log,
-                         const std::vector<zarn::test::SongDef>& songs = {BeatSong("1", 0), BeatSong("2", 1)}) {
+                         const std::vector<zarn::test::SongDef>& songs = {BeatSong("1", 0), BeatSong("2", 1)},
+                         const ShowFiles& files = {}) {
         zarn::test::WriteShowDataFile(show_.path(), "S.showdata", zarn::test::BuildShow("S", songs));
         zarn::test::WriteChangeLogFile(show_.path(), "S-1.0.logdata", log);
+        for (const auto& [name, bytes] : files) {
+            const std::filesystem::path path = show_.path() / name;
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << bytes;
+        }
         std::ofstream(data_.file("general_settings.zarn")) << "[General]\ndefaultOutputDeviceString=loopback\n";
     }
     std::string Show() const { return show_.path().string(); }
@@ -196,10 +208,12 @@ class EngineRig {
 public:
     // `timers`: the engine's timer service (its sound-effect cues run on it);
     // null: the process's.
-    // `songs`: the show's songs (default: two beat songs).
+    // `songs`: the show's songs (default: two beat songs); `files`: more
+    // files of the show folder, there before it loads.
     explicit EngineRig(const CL::ChangeLog& log, std::shared_ptr<midi_platform::TimerService> timers = nullptr,
-                       const std::vector<zarn::test::SongDef>& songs = {BeatSong("1", 0), BeatSong("2", 1)})
-        : folders_(log, songs) {
+                       const std::vector<zarn::test::SongDef>& songs = {BeatSong("1", 0), BeatSong("2", 1)},
+                       const ShowFiles& files = {})
+        : folders_(log, songs, files) {
         ke2::EngineEnvironment environment;
         environment.timers = std::move(timers);
         environment.makeClock = [this] {

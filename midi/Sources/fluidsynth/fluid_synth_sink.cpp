@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Sources/showdata/percussion_channel.h"
 #include "kit/cout_buffer.h"
 #include "midi/Sources/fluidsynth/audio_mix_in.h"
 #include "midi/Sources/fluidsynth/timed_events.h"
@@ -107,7 +108,6 @@ struct FluidSynthSink::Fluid {
 namespace {
 
 constexpr int kChannelsPerPort = 16;
-constexpr int kDrumChannel = 9;
 
 // FluidSynth makes its own channel 10 a drum kit; every further port's
 // channel 10 is made one here, before a SoundFont loads: loading chooses
@@ -115,7 +115,7 @@ constexpr int kDrumChannel = 9;
 // reset makes them melodic again.)
 void MakeDrumKits(fluid_synth_t* synth, unsigned ports) {
     for (unsigned port = 1; port < ports; ++port) {
-        fluid_synth_set_channel_type(synth, static_cast<int>(port) * kChannelsPerPort + kDrumChannel, CHANNEL_TYPE_DRUM);
+        fluid_synth_set_channel_type(synth, static_cast<int>(port) * kChannelsPerPort + zarn_midi::kPercussionChannel, CHANNEL_TYPE_DRUM);
     }
 }
 

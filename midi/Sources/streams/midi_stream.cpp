@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/Sources/showdata/percussion_channel.h"
+
 namespace {
 
+constexpr unsigned char kNoteOff = 0x80;
+constexpr unsigned char kNoteOn = 0x90;
 constexpr unsigned char kProgramChange = 0xC0;
 constexpr unsigned char kControlChange = 0xB0;
 constexpr unsigned char kPitchBend = 0xE0;
@@ -17,6 +21,10 @@ using EventMap = PersistentMIDI::EventMap;
 unsigned char PortOf(unsigned short trackId) { return MidiStream::PortOfTrack(trackId); }
 
 unsigned char ChannelOf(unsigned short trackId) { return static_cast<unsigned char>(trackId & 0x0F); }
+
+bool IsNoteOff(const zarn_midi::VoiceEvent& event) {
+    return event.GetStatusType() == kNoteOff || (event.GetStatusType() == kNoteOn && event.GetData2() == 0);
+}
 
 // The first event at or after tick, by bisection.
 std::vector<zarn_midi::VoiceEvent>::const_iterator FirstAtOrAfter(const std::vector<zarn_midi::VoiceEvent>& events,
@@ -77,6 +85,16 @@ void MidiStream::SetPersistentTrackRange(PersistentMIDI& state, const zarn_midi:
     state.SetRange(track.GetRange());
 }
 
+void MidiStream::SetTrackRange_(PersistentMIDI& state, const zarn_midi::VoiceTrack& track) {
+    // The drum kit keeps its keys in every variant, whatever range its track
+    // was given.
+    if (zarn_midi::IsPercussionTrack(track.GetTrackId())) {
+        state.SetRange(kNeverTransposed);
+    } else {
+        SetPersistentTrackRange(state, track);
+    }
+}
+
 void MidiStream::InitializePersistenceData() {
     const auto& barsBeats = song_.GetTimeline().GetBarsBeats();
     snapshots_.clear();
@@ -97,7 +115,7 @@ void MidiStream::InitializePersistenceData() {
         const auto& events = track->GetEvents();
         endByTrack_[id] = events.end();
         PersistentMIDI& state = states[id];
-        SetPersistentTrackRange(state, *track);
+        SetTrackRange_(state, *track);
         start.AddTrack(id, state);
         if (!events.empty()) cursors.push_back({id, events.begin(), events.end(), &state});
     }
@@ -144,7 +162,7 @@ PersistentMIDI& MidiStream::TrackState_(TrackStates& states, unsigned short trac
     if (added) {
         const auto& tracks = song_.GetVoiceData().GetTracks();
         if (const auto track = tracks.find(trackId); track != tracks.end()) {
-            SetPersistentTrackRange(entry->second, *track->second);
+            SetTrackRange_(entry->second, *track->second);
         }
     }
     return entry->second;
@@ -246,6 +264,11 @@ void SendSilencing(const Silencing& silencing, const MidiStream::TrackStates& ra
 void MidiStream::EnqueueEventsWithPersistence(unsigned int tick, signed char transposition,
                                               signed char previousTransposition, MidiBuffer& buffer, bool afterSeek) {
     std::lock_guard lock(buffer.GetMutex());
+    if (!afterSeek && transposition != previousTransposition) {
+        MoveHeldNotes_(transposition, previousTransposition, buffer);
+        Enqueue_(tick, transposition, buffer);
+        return;
+    }
     TrackStates next = currentState_;
     const TrackStates& old = afterSeek ? previousState_ : currentState_;
     Silencing silencing = SilencingOf(old);
@@ -267,6 +290,41 @@ void MidiStream::EnqueueEventsWithPersistence(unsigned int tick, signed char tra
     SendSilencing(silencing, next, previousTransposition, buffer);
     SendPersistenceData_(std::move(next), transposition, buffer);
     Enqueue_(tick, transposition, buffer);
+}
+
+std::set<unsigned char> MidiStream::KeysReleasedAt_(unsigned short trackId, unsigned int tick) const {
+    std::set<unsigned char> keys;
+    const auto next = nextEventByTrack_.find(trackId);
+    const auto end = endByTrack_.find(trackId);
+    if (next == nextEventByTrack_.end() || end == endByTrack_.end()) return keys;
+    for (auto event = next->second; event != end->second && event->GetAbsTime() <= tick; ++event) {
+        if (event->GetAbsTime() == tick && IsNoteOff(*event)) keys.insert(event->GetData1());
+    }
+    return keys;
+}
+
+// Afterwards every held note of a transposed track sounds at its key under
+// the new transposition, as a note struck from here on will, so its own note
+// off (and any silencing) reaches the key that sounds.
+void MidiStream::MoveHeldNotes_(signed char transposition, signed char previousTransposition, MidiBuffer& buffer) {
+    const EventMap none;
+    // Every note off first, as a seek's silencing sends them.
+    for (const auto& [id, state] : currentState_) {
+        if (!state.GetIsTransposable()) continue;
+        for (const auto& [key, off] : state.GetInverseNotes(none)) {
+            buffer.AddEventToBuffer(PortOf(id), state.GetTransposedEvent(off, previousTransposition));
+        }
+    }
+    for (auto& [id, state] : currentState_) {
+        if (!state.GetIsTransposable()) continue;
+        // Its own note off, transposed anew, then reaches a key that is not
+        // sounding, which is harmless.
+        for (const unsigned char key : KeysReleasedAt_(id, position_)) state.GetNotes().erase(key);
+        if (mutedTracks_.contains(id)) continue;
+        for (const auto& [key, note] : state.GetNotes()) {
+            buffer.AddEventToBuffer(PortOf(id), state.GetTransposedEvent(note, transposition));
+        }
+    }
 }
 
 void MidiStream::AllNotesOff(signed char transposition, MidiBuffer& buffer) {
@@ -312,7 +370,7 @@ void MidiStream::ChaseUnmutedTracks_(signed char transposition, MidiBuffer& buff
         if (track == tracks.end()) continue;
         PersistentMIDI& state = chased[id];
         // A snapshot lacks a track whose events ended before it.
-        if (snapshot == nullptr || !snapshot->RestoreTrack(id, state)) SetPersistentTrackRange(state, *track->second);
+        if (snapshot == nullptr || !snapshot->RestoreTrack(id, state)) SetTrackRange_(state, *track->second);
         const auto& events = track->second->GetEvents();
         for (auto event = FirstAtOrAfter(events, from); event != events.end() && event->GetAbsTime() < position_;
              ++event) {

@@ -49,9 +49,13 @@ public:
     // The ordinary enqueue of one buffer; allNotesOff asks the buffer to
     // silence the ports before it plays (ignored on a first buffer).
     void EnqueueEvents(unsigned int tick, signed char transposition, MidiBuffer& buffer, bool allNotesOff);
-    // Silences what sounds (the state before the last Seek when afterSeek,
-    // else the current state) but what keeps sounding at the position, sends
-    // the state at the position, then enqueues up to tick.
+    // After a seek (afterSeek): silences what sounded before it but what
+    // keeps sounding at the position, sends the state at the position, then
+    // enqueues up to tick. Without a seek, a new transposition moves the held
+    // notes of every track it transposes to their new keys (stopped at the
+    // old key, struck once at the new one; one whose note off falls on the
+    // position is only stopped) and touches nothing else: a track that keeps
+    // its keys, the drum kit above all, hears nothing of it.
     void EnqueueEventsWithPersistence(unsigned int tick, signed char transposition, signed char previousTransposition,
                                       MidiBuffer& buffer, bool afterSeek);
     // Note offs and controller resets for the state in force; the states are
@@ -108,6 +112,8 @@ protected:
     virtual void ScaleVolumeCc(unsigned short trackId, zarn_midi::VoiceEvent* event);
     virtual void SendPersistentVolumeForScaledTracks_(MidiBuffer& buffer);
     // The transposition range of a track's state: the track's own range here.
+    // Never asked for a drum kit track (channel 10 of any port): its state
+    // is never transposed.
     virtual void SetPersistentTrackRange(PersistentMIDI& state, const zarn_midi::VoiceTrack& track);
 
     // Snapshots at every bars-and-beats entry, then a Seek to the song start.
@@ -123,6 +129,7 @@ protected:
 
 private:
     using EventIterator = std::vector<zarn_midi::VoiceEvent>::const_iterator;
+    static constexpr PersistentMIDI::Range kNeverTransposed{255, 255};
     // In ascending tick, the first at tick 0; searched by bisection. Each
     // holds the state of every track after all its events before its tick; a
     // track whose events ended before it is left out.
@@ -135,6 +142,12 @@ private:
     void ChaseUnmutedTracks_(signed char transposition, MidiBuffer& buffer);
     void EnqueueTrackEvents_(unsigned int tick, signed char transposition, MidiBuffer& buffer);
     void IndexSnapshotEvents_();
+    // The range of a track's state: none for the drum kit, else the variant's.
+    void SetTrackRange_(PersistentMIDI& state, const zarn_midi::VoiceTrack& track);
+    // A new transposition without a seek: see EnqueueEventsWithPersistence.
+    void MoveHeldNotes_(signed char transposition, signed char previousTransposition, MidiBuffer& buffer);
+    // The keys the track's data releases at the tick, from its next event on.
+    std::set<unsigned char> KeysReleasedAt_(unsigned short trackId, unsigned int tick) const;
     // The snapshot with the greatest tick not above tick; null when none.
     const StateSnapshot* SnapshotAtOrBefore(unsigned int tick) const;
     // The track's entry of states; a new entry gets the track's range.

@@ -1,7 +1,7 @@
 #pragma once
 // The stream of a Parlune show's song: programs default to each track's
 // program at tick 0; every track is transposed over the whole key range
-// except track 9, the drum channel, which is never transposed.
+// (the drum kit, channel 10 of any port, never: MidiStream keeps it so).
 #include "core/Sources/showdata/song_data.h"
 #include "midi/Sources/streams/midi_stream.h"
 #include "zarn_midi_export.h"
@@ -14,6 +14,6 @@ public:
     ~ParluneMidiStream() override;
 
 protected:
-    // (255, 255) for track 9, (0, 127) for every other track.
+    // (0, 127) for every track.
     void SetPersistentTrackRange(PersistentMIDI& state, const zarn_midi::VoiceTrack& track) override;
 };

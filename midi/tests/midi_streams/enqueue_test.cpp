@@ -111,9 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a seek and with one transposition nothing is silenced.
         PersistenceCase{"SameTransposition", 100, 0, 0, false, 0, "E0 00 40, C0 05 00, 90 3C 64"},
         // A new transposition stops the note as it was struck and strikes it
-        // again transposed.
-        PersistenceCase{"NewTransposition", 100, 0, 2, false, 0, "80 3C 64, E0 00 40, C0 05 00, 90 3E 64"},
-        PersistenceCase{"TranspositionBack", 100, 2, 0, false, 0, "80 3E 64, E0 00 40, C0 05 00, 90 3C 64"}),
+        // again transposed, once; nothing else of the state is sent again.
+        PersistenceCase{"NewTransposition", 100, 0, 2, false, 0, "80 3C 64, 90 3E 64"},
+        PersistenceCase{"TranspositionBack", 100, 2, 0, false, 0, "80 3E 64, 90 3C 64"},
+        // A note whose own note off falls on the edge is only stopped; its
+        // note off, transposed anew, reaches a key that is not sounding.
+        PersistenceCase{"NoteEndingOnTheEdge", 480, 0, 2, false, 0, "80 3C 64, 80 3E 40"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Snapshots keep each track's state compactly; a seek rebuilds it whole:
@@ -192,6 +195,54 @@ TEST(MidiStreamTransposition, ChannelTenOfEveryPortOfAParluneSongIsNeverTranspos
     stream.EnqueueEvents(480, 5, *buffer, false);
     EXPECT_EQ(buffer.TakePorts(), (std::vector<std::string>{"90 41 64, 80 41 00, 99 3C 64, 89 3C 00",
                                                              "90 41 64, 80 41 00, 99 3C 64, 89 3C 00"}));
+}
+
+// The drum kit is channel 10 of every port, in both variants and whatever
+// range its track has: no transposition moves its keys, and one that begins
+// or ends while a hit is held neither stops it nor strikes it again. Each
+// track holds a hit from 0 to 480; the transposition is 5 up to 100, none to
+// 200, then 2 (the edge at 480 is where the hits end).
+TEST(MidiStreamTransposition, TheDrumKitOfEveryPortKeepsItsKeysAndIsNotStruckAgain) {
+    const auto hit = [](std::uint16_t id) {
+        return TrackDef{.id = id, .range = {0, 127}, .events = {Ev(0, 0x90, 0x26, 0x64), Ev(480, 0x80, 0x26)}};
+    };
+    const auto song = BuildS({hit(0x00), hit(0x09), hit(0x19)});
+    // Each step's messages, port by port, enqueued as the engine does: with
+    // persistence where the transposition changes.
+    const auto play = [](MidiStream& stream, std::vector<signed char> transpositions) {
+        BufferSteps buffer;
+        std::vector<std::vector<std::string>> steps;
+        const unsigned ends[] = {100, 200, 481};
+        stream.Seek(0);
+        for (std::size_t step = 0; step < 3; ++step) {
+            const signed char now = transpositions[step];
+            const signed char before = transpositions[step == 0 ? 0 : step - 1];
+            if (now != before) {
+                stream.EnqueueEventsWithPersistence(ends[step], now, before, *buffer, false);
+            } else {
+                stream.EnqueueEvents(ends[step], now, *buffer, false);
+            }
+            steps.push_back(buffer.TakePorts());
+        }
+        return steps;
+    };
+    MidiVolumeScaler scaler;
+    ParluneMidiStream parlune(*song);
+    DovetoneMidiStream dovetone(*song, scaler);
+    for (MidiStream* stream : std::initializer_list<MidiStream*>{&parlune, &dovetone}) {
+        SCOPED_TRACE(stream == &parlune ? "Parlune" : "Dovetone");
+        const auto steps = play(*stream, {5, 0, 2});
+        EXPECT_EQ(steps[0][0], "90 2B 64, 99 26 64");
+        EXPECT_EQ(steps[1][0], "80 2B 64, 90 26 64");
+        EXPECT_EQ(steps[2][0], "80 26 64, 90 28 64, 80 28 00, 89 26 00");
+        // Port 1 plays as it does without any transposition.
+        ParluneMidiStream plain(*song);
+        const auto untransposed = play(plain, {0, 0, 0});
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            EXPECT_EQ(steps[step][1], untransposed[step][1]) << step;
+        }
+        EXPECT_NE(steps[0][1], "");
+    }
 }
 
 TEST(MidiStreamTransposition, ADovetoneTrackIsTransposedWithinItsOwnRange) {

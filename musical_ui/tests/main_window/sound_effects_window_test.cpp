@@ -31,6 +31,7 @@
 #include "musical_ui/tests/main_window/main_window_fixture.h"
 #include "musical_ui/tests/main_window/sound_effect_steps.h"
 #include "musical_ui/tests/main_window/window_edit_steps.h"
+#include "tests/support/output_capture.h"
 
 namespace zarn::test {
 namespace {
@@ -220,7 +221,12 @@ TEST_F(CueAtBarFiveTest, IsHeardThereAndAgainFromACopyOfTheShowFolder) {
     fs::copy(savedShow, ShowFolder(), fs::copy_options::recursive);
     WriteCurrentShow(dataFolder, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
     osc::OscSettings(false, 55037).Write((fs::path(dataFolder) / "osc_settings.zarn").string());
+    // No stock manifest is installed: the show's own file is no stock effect,
+    // and the load says nothing of effects that are not played.
+    OutputCapture output;
     ASSERT_NO_FATAL_FAILURE(OpenShown());
+    output.Stop();
+    EXPECT_EQ(output.Err().find("not played"), std::string::npos) << output.Err();
     EXPECT_EQ(steps.DialogTitle(), QString()) << "the copied show's effect loads";
     ASSERT_EQ(Player().GetSongLog()->GetSfxs().size(), 1u);
     const unsigned int again = TickWhereTheEffectStarts();

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Sources/showdata/percussion_channel.h"
 #include "packaging/Sources/smf/lenient_smf_reader.h"
 
 namespace zarn::packaging {
 
-// General MIDI's drum kit channel (10, counted from 0): its keys name drums.
-inline constexpr uint8_t kPercussionChannel = 9;
+using zarn_midi::kPercussionChannel;
 
 struct VoiceChannel {
     uint8_t port = 0;  // from 0: port 1

@@ -15,6 +15,7 @@
 #include "core/Sources/common/trim_spaces.h"
 #include "core/Sources/import/cl_generation_properties.h"
 #include "core/Sources/import/warnings.h"
+#include "core/Sources/showdata/percussion_channel.h"
 #include "core/Sources/showdata/show_data.h"
 #include "core/Sources/std_midi/midi_file.h"
 #include "kit/path.h"
@@ -92,7 +93,7 @@ SongSummary Summarise(const ImportedSong& song, std::vector<std::string> importW
     summary.meter = n.meter;
     for (const NormalisedTrack& track : n.tracks) {
         // Channel 10 is the drum kit, whatever program it names.
-        const std::string instrument = track.channel == 9 ? "Percussion"
+        const std::string instrument = track.channel == zarn_midi::kPercussionChannel ? "Percussion"
                                        : track.program < 0 ? GeneralMidiProgramName(0)
                                                            : GeneralMidiProgramName(static_cast<uint8_t>(track.program));
         summary.tracks.push_back({track.name, track.port, track.channel, instrument, track.noteCount});

@@ -13,6 +13,7 @@ SfxEngineCues::SfxEngineCues(CL::Editor*) {
 
 SfxEngineCues::~SfxEngineCues() = default;
 void SfxEngineCues::SetEditor(CL::Editor*) {}
+void SfxEngineCues::ReportMissingEffects(const std::function<bool(const std::string&)>&) {}
 void SfxEngineCues::Shutdown() {}
 bool SfxEngineCues::KnowsEffect(const std::string&) { return false; }
 void SfxEngineCues::Fire(const CL::Sfx&, unsigned) {}

@@ -170,9 +170,7 @@ struct SfxEngineCues::Impl {
     std::atomic<bool> shutDown{false};
     std::set<std::string> reportedMissing;  // effect ids already said to be missing
 
-    // The stock effects the active change log names and the manifest lacks,
-    // said once each on standard error: they are never played.
-    void ReportMissingEffects() {
+    void ReportMissingEffects(const std::function<bool(const std::string&)>& isShowFile) {
         if (!manifest) return;
         std::vector<zarn::sfx::MissingStockEffect> missing;
         try {
@@ -181,8 +179,8 @@ struct SfxEngineCues::Impl {
         } catch (const std::exception&) {
             return;  // no change log: nothing is named
         }
-        std::erase_if(missing, [this](const zarn::sfx::MissingStockEffect& m) {
-            return !reportedMissing.insert(m.effectId).second;
+        std::erase_if(missing, [&](const zarn::sfx::MissingStockEffect& m) {
+            return (isShowFile && isShowFile(m.effectId)) || !reportedMissing.insert(m.effectId).second;
         });
         const std::string text =
             zarn::sfx::MissingStockEffectsText(missing, manifest->Found(), zarn::sfx::SfxManifest::FilePath());
@@ -217,7 +215,6 @@ SfxEngineCues::SfxEngineCues(CL::Editor* editor) : impl_(std::make_unique<Impl>(
     } catch (const std::exception& error) {
         Warn(std::string("the sound-effect manifest cannot be read; no effect is played: ") + error.what());
     }
-    impl_->ReportMissingEffects();
     if (QCoreApplication::instance() == nullptr) {
         Warn("no Qt application; stock sound effects are not played (the show's own are)");
         return;
@@ -238,8 +235,6 @@ SfxEngineCues::~SfxEngineCues() {
 
 void SfxEngineCues::SetEditor(CL::Editor* editor) {
     if (impl_->shutDown) return;
-    // A new or edited change log may name other effects.
-    impl_->ReportMissingEffects();
     impl_->Run([editor](Context& context) { context.PointRepository(editor); });
 }
 
@@ -249,6 +244,11 @@ void SfxEngineCues::Shutdown() {
         context.StopAll();
         context.PointRepository(nullptr);
     });
+}
+
+void SfxEngineCues::ReportMissingEffects(const std::function<bool(const std::string&)>& isShowFile) {
+    if (impl_->shutDown) return;
+    impl_->ReportMissingEffects(isShowFile);
 }
 
 bool SfxEngineCues::KnowsEffect(const std::string& effectId) {
