@@ -31,6 +31,23 @@ if [ -n "$header_build" ]; then
 fi
 
 if [ "$cache" != "-" ]; then
+  # ccache names the files of a command line relative to the build folder,
+  # so that another checkout reuses its objects, but not those passed
+  # through -Xclang (clang's precompiled header, with CMake's clang
+  # options): those become relative here.
+  if [ -n "$CCACHE_BASEDIR" ]; then
+    previous=
+    for argument in "$@"; do
+      shift
+      if [ "$previous" = "-Xclang" ]; then
+        case "$argument" in
+          "$CCACHE_BASEDIR"/*) argument=$(realpath -m --relative-to=. "$argument") ;;
+        esac
+      fi
+      set -- "$@" "$argument"
+      previous=$argument
+    done
+  fi
   # A precompiled header's macros and timestamps are its own: ccache cannot
   # see into it and must be told so, or it compiles without caching.
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime"
