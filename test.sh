@@ -31,6 +31,10 @@ started=$(date +%s)
 # so a second checkout or build folder reuses the objects of the first.
 export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
+# Qt's resource compiler writes each file's modification time into its
+# output: a fresh clone's times are its own, and every resource object
+# would differ. With a fixed time the same files give the same object.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1}
 # Both passes of a run must fit, or the second evicts the first's objects
 # and the next run (or clone) compiles them again.
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
