@@ -20,10 +20,10 @@ if [[ $shard == commit ]]; then
   if [[ $head =~ ^[0-9a-f]{40}$ ]]; then
     head=${head:0:7}
     shard=$((16#$head % shards))
-    echo "commit $head: songs $shard, $((shard + shards)), ... (from 0) of every $shards"
+    echo "commit $head: songs $((shard + 1)), $((shard + 1 + shards)), ... of the set"
   else
     shard=0
-    echo "no git history: songs 0, $shards, ... (from 0) of every $shards"
+    echo "no git history: songs 1, $((1 + shards)), ... of the set"
   fi
 fi
 soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
