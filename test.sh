@@ -18,6 +18,10 @@ for arg in "$@"; do
   if [[ "$arg" == "--no-sanitize" ]]; then sanitize=0; else ctest_args+=("$arg"); fi
 done
 jobs=${ZARN_JOBS:-$(nproc)}  # ZARN_JOBS limits parallel work on a shared machine
+# The sound tests of every song (label sounds_like_all) run when asked for
+# (./test.sh -L sounds_like_all); an ordinary run judges the commit's part.
+plain_ctest_args=(-LE sounds_like_all)
+[[ " ${ctest_args[*]} " == *sounds_like_all* ]] && plain_ctest_args=()
 failed=0
 timings=()
 started=$(date +%s)
@@ -27,6 +31,13 @@ started=$(date +%s)
 # so a second checkout or build folder reuses the objects of the first.
 export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
+# Qt's resource compiler writes each file's modification time into its
+# output: a fresh clone's times are its own, and every resource object
+# would differ. With a fixed time the same files give the same object.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1}
+# Both passes of a run must fit, or the second evicts the first's objects
+# and the next run (or clone) compiles them again.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 
 stage() {  # stage <name> <command...>
   local name=$1; shift
@@ -58,8 +69,29 @@ slowest_compiles() {
   done
 }
 
+# The ten longest tests of each ctest this run ran, so the next slow test
+# shows. ctest's own lines: "  3/140 Test  #12: <name> ....   Passed   9.81 sec".
+longest_tests() {
+  local log
+  for log in build/ctest.log build-clang/ctest.log; do
+    [[ -f "$log" && $(stat -c %Y "$log") -ge $started ]] || continue
+    echo
+    echo "Longest tests in ${log%/ctest.log}/:"
+    awk '$2 == "Test" && $3 ~ /^#[0-9]+:$/ && $NF == "sec" { printf "  %6.1f s  %s\n", $(NF - 1), $4 }' "$log" |
+      sort -rn | head -n 10
+  done
+}
+
+# ctest in a build folder, its output also kept for longest_tests.
+run_ctest() {  # run_ctest <build folder> <ctest args...>
+  local folder=$1; shift
+  ctest --test-dir "$folder" "$@" | tee "$folder/ctest.log"
+  return "${PIPESTATUS[0]}"
+}
+
 report() {
   slowest_compiles
+  longest_tests
   echo
   echo "Stage times:"
   printf '  %s\n' "${timings[@]}"
@@ -98,7 +130,7 @@ if ((sanitize)); then
   clang_build=$!
 fi
 
-stage test ctest --test-dir build --output-on-failure -j "$jobs" "${ctest_args[@]}"
+stage test run_ctest build --output-on-failure -j "$jobs" "${plain_ctest_args[@]}" "${ctest_args[@]}"
 
 if ((sanitize)); then
   wait "$clang_build"
@@ -112,7 +144,7 @@ if ((sanitize)); then
   fi
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  stage test-clang ctest --test-dir build-clang --output-on-failure -j "$jobs" "${ctest_args[@]}"
+  stage test-clang run_ctest build-clang --output-on-failure -j "$jobs" "${ctest_args[@]}"
   stage fuzz-replay env ZARN_JOBS="$jobs" fuzz/run_fuzzers.sh replay build-clang
   stage fuzz-run env ZARN_JOBS="$jobs" fuzz/run_fuzzers.sh fuzz build-clang
 fi

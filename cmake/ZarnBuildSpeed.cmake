@@ -15,6 +15,18 @@ endif()
 # checkout, and ccache could not reuse the object in a second checkout.
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
+# Qt Test gives the targets that link it their source and build folders
+# (QT_TESTCASE_SOURCEDIR, QT_TESTCASE_BUILDDIR, for QFINDTESTDATA, which no
+# test here uses). With the checkout's name in their command lines, ccache
+# could not reuse those objects in another checkout. Qt6::Test found here, at
+# the top, is the one every folder below links, without them.
+if(ZARN_WITH_QT)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+  get_target_property(zarn_qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER zarn_qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(SOURCE|BUILD)DIR=")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${zarn_qt_test_definitions}")
+endif()
+
 # Debug information costs a fifth of the compile time and most of the link
 # time; the test script turns it off, developers and ./run.sh keep it.
 option(ZARN_DEBUG_INFO "Compile with the build type's debug information" ON)

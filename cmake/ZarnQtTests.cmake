@@ -43,19 +43,24 @@ endfunction()
 function(zarn_add_quick_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL;QML_DIR" "LIBS" ${ARGN})
   get_filename_component(qml_dir ${ARG_QML_DIR} ABSOLUTE)
+  # The runner names its documents' folder relative to the checkout, so that
+  # its object is the same in every checkout and ccache reuses it; ctest
+  # gives the full folder with -input.
+  cmake_path(RELATIVE_PATH qml_dir BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE qml_dir_in_checkout)
   set(runner ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_runner.cpp)
   file(CONFIGURE OUTPUT ${runner} @ONLY CONTENT [[
-// Written by zarn_add_quick_test: which runner this is and where its documents are.
+// Written by zarn_add_quick_test: which runner this is and where its
+// documents are, from the checkout's root (elsewhere: -input <folder>).
 #include "tests/support/quick/quick_test_runner.h"
 
 const char* const zarn::test::kQuickTestName = R"zarn(@ARG_NAME@)zarn";
-const char* const zarn::test::kQuickTestDir = R"zarn(@qml_dir@)zarn";
+const char* const zarn::test::kQuickTestDir = R"zarn(@qml_dir_in_checkout@)zarn";
 ]])
   add_executable(${ARG_NAME} ${runner})
   zarn_strict(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE zarn_quick_test_main ${ARG_LIBS})
   zarn_link_qml_modules(${ARG_NAME})
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} -input ${qml_dir})
   # Inside a test function Qt Test reports a warning as a QWARN line; outside
   # one the runner's own handler turns it into a non-zero exit code.
   set_tests_properties(${ARG_NAME} PROPERTIES

@@ -1,5 +1,6 @@
 # Shared helpers for every target of the project: warnings, exports, tests, benchmarks.
 include(GenerateExportHeader)
+include(ZarnTestCosts)
 
 set(ZARN_EXPORT_DIR ${CMAKE_BINARY_DIR}/exports)
 
@@ -8,7 +9,14 @@ function(zarn_apply_sanitizers)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-      add_compile_options(-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/ubsan_ignore.txt)
+      # Named relative to the build folder, where Ninja runs the compiler:
+      # ccache hashes this option as it is written, and with the checkout's
+      # name in it a build in another checkout could reuse no object.
+      set(ignorelist ${PROJECT_SOURCE_DIR}/cmake/ubsan_ignore.txt)
+      if(CMAKE_GENERATOR MATCHES "Ninja")
+        cmake_path(RELATIVE_PATH ignorelist BASE_DIRECTORY ${CMAKE_BINARY_DIR})
+      endif()
+      add_compile_options(-fsanitize-ignorelist=${ignorelist})
     endif()
   elseif(ZARN_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread)
@@ -104,6 +112,7 @@ function(zarn_register_gtest name)
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 900 ENVIRONMENT "${ARG_ENVIRONMENT}")
+    zarn_test_cost(${name})
   endif()
 endfunction()
 

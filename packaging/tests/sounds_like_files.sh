@@ -6,17 +6,32 @@
 # <set>: "openmsx" (the game music of Debian's openttd-openmsx) or "abc" (the
 # examples of Debian's abcmidi, converted with abc2midi here). Songs whose
 # place (from 0) modulo <shards> is <shard> are rendered and judged, so
-# ctest can spread one set over the processors. Exit 0 when every song
-# judged is alike, 1 when one is not or a step fails.
+# ctest can spread one set over the processors. <shard> "commit": the
+# checkout's commit picks the shard, so that an ordinary run judges a part
+# of each set and every song is judged over a few commits (shard 0 where the
+# checkout has no git history). Exit 0 when every song judged is alike, 1
+# when one is not or a step fails.
 set -uo pipefail
 make_show=$1 play=$2 judge=$3 work=$4 set=$5 shard=$6 shards=$7
+folder=$work/$set-$shard
+
+if [[ $shard == commit ]]; then
+  head=$(git -C "$(dirname "$0")" rev-parse HEAD 2>/dev/null) || head=
+  if [[ $head =~ ^[0-9a-f]{40}$ ]]; then
+    head=${head:0:7}
+    shard=$((16#$head % shards))
+    echo "commit $head: songs $((shard + 1)), $((shard + 1 + shards)), ... of the set"
+  else
+    shard=0
+    echo "no git history: songs 1, $((1 + shards)), ... of the set"
+  fi
+fi
 soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
 
 need() { command -v "$1" >/dev/null || { echo "missing $1: scripts/bootstrap.sh installs it"; exit 1; }; }
 need fluidsynth
 [[ -f $soundfont ]] || { echo "missing $soundfont (timgm6mb-soundfont)"; exit 1; }
 
-folder=$work/$set-$shard
 rm -rf "$folder" && mkdir -p "$folder/midi" "$folder/renders"
 case $set in
   openmsx)

@@ -206,6 +206,9 @@ signals:
     void ChangeLogLoaded();
     // Another show is in the window (its folder name), or the switch failed.
     void ShowOpened(QString folderName);
+    // The window took a song (its number): the show's first, a song change
+    // or the end going on to the next song. Each one, in order.
+    void SongLoaded(QString songNumber);
     void controllerCreated(QString name, QObject* controller);
 
 public slots:

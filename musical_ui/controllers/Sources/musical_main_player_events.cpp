@@ -116,6 +116,7 @@ void MusicalMainController::HandlePlayerEvent(int id, int value, const QString& 
             break;
         case kSongLoaded:
             LoadTimelineSong_(text.toStdString());
+            emit SongLoaded(text);
             break;
         case kPageNum:
             if (scoreViewController) scoreViewController->SetCurrentPage(value);

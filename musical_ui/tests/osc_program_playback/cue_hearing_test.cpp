@@ -601,21 +601,32 @@ TEST_P(CommandOnTheLastBarLine, ActsForTheSongThatEnded) {
     // Past the caesura of the last bar but one.
     Player().Seek(firstSongEnd - 3 * kBeat);
     Settle(std::chrono::milliseconds(50));
+    // Every song the window takes from here on, in order: the end and a
+    // command may change the song between two looks at the player.
+    std::vector<std::string> loaded;
+    QObject::connect(controller.get(), &qt::MusicalMainController::SongLoaded, controller.get(),
+                     [&loaded](const QString& number) { loaded.push_back(number.toStdString()); });
     PressPlay();
-    for (int i = 0; i < 400 && Player().GetCurrentSongNumber() == song; ++i) {
+    // The volume command comes after the one under test: once it acted, so
+    // did the end and the command.
+    const auto volumeSet = [this] { return std::abs(Player().GetVolume() - 0.501) <= 0.01; };
+    for (int i = 0; i < 400 && !volumeSet(); ++i) {
         engine.Step(Player());
         Settle(std::chrono::milliseconds(2));
     }
-    ASSERT_EQ(Player().GetCurrentSongNumber(), songs[1]) << "the end did not go on to the next song";
-    // The volume command comes after the one under test.
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (std::abs(Player().GetVolume() - 0.501) > 0.01 && Clock::now() < deadline) {
-        Process(std::chrono::milliseconds(5));
-    }
-    ASSERT_NEAR(Player().GetVolume(), 0.501, 0.01) << "the commands never arrived";
-    Settle(std::chrono::milliseconds(50));
+    while (!volumeSet() && Clock::now() < deadline) Process(std::chrono::milliseconds(5));
+    ASSERT_TRUE(volumeSet()) << "the commands never arrived (volume " << Player().GetVolume() << ")";
 
+    // The end went on to the next song, and only a command that takes a
+    // song took another after it. The window hears of each song change on
+    // the GUI bus, a moment after the player made it.
+    ASSERT_TRUE(DrainBus());
+    Settle(std::chrono::milliseconds(50));
     const std::string expected = songs[static_cast<std::size_t>(c.songAfter)];
+    std::vector<std::string> changes{songs[1]};
+    if (expected != songs[1]) changes.push_back(expected);
+    EXPECT_EQ(loaded, changes) << "the songs the window took after the end";
     EXPECT_EQ(Player().GetCurrentSongNumber(), expected);
     EXPECT_TRUE(Is(c.state)) << "state " << static_cast<int>(Player().GetState());
     if (c.state == PlayerState::Stopped) {
