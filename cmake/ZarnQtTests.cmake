@@ -63,10 +63,13 @@ const char* const zarn::test::kQuickTestDir = R"zarn(@qml_dir_in_checkout@)zarn"
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} -input ${qml_dir})
   # Inside a test function Qt Test reports a warning as a QWARN line; outside
   # one the runner's own handler turns it into a non-zero exit code.
+  # The time-out only ends a hung runner: the longest runner took over two
+  # minutes on two busy processors, so a tighter one fails a sound run.
   set_tests_properties(${ARG_NAME} PROPERTIES
-    LABELS "${ARG_LABEL}" TIMEOUT 120
+    LABELS "${ARG_LABEL}" TIMEOUT 600
     ENVIRONMENT "${ZARN_QUICK_TEST_ENVIRONMENT}"
     FAIL_REGULAR_EXPRESSION "QWARN  :")
+  zarn_test_cost(${ARG_NAME})
 endfunction()
 
 function(zarn_add_qml_gtest name)

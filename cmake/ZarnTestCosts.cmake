@@ -7,14 +7,24 @@
 # the same order); the rest keep ctest's order after them. A test that grows
 # long belongs here: ./test.sh prints its ten longest tests.
 set(ZARN_TEST_COSTS
-  musical_ui_osc_program_tests=180
-  musical_ui_changelogs_program_tests=157
-  musical_ui_main_window_tests=135
+  musical_ui_changelogs_program_tests=190
+  musical_ui_main_window_tests=155
+  musical_ui_osc_program_tests=155
+  musical_ui_app_shell_tests=150
+  musical_ui_edit_tools2_tests=95
+  musical_ui_managers_tests=85
+  musical_ui_osc_program_playback_tests=70
+  musical_ui_edit_tools1_tests=60
+  musical_ui_edit_panel_tests=55
   packaging_sounds_like_openmsx=100
   packaging_sounds_like_all_openmsx_0=100
   packaging_sounds_like_all_openmsx_1=100
   packaging_sounds_like_all_openmsx_2=100
   packaging_sounds_like_all_openmsx_3=100
+  musical_ui_score_pdf_tests=30
+  consumer_project=30
+  kestrun_play_tests=25
+  musical_ui_main_window_quick_tests=25
   packaging_sounds_like_abc=20
   packaging_sounds_like_all_abc_0=20
   packaging_sounds_like_all_abc_1=20
