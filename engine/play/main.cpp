@@ -31,6 +31,7 @@
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "engine/Sources/kestrun/render_clock.h"
+#include "engine/Sources/kestrun/sound_font_choice.h"
 #include "engine/play/data_folder.h"
 #include "engine/play/pacing.h"
 #include "engine/play/play_options.h"
@@ -136,6 +137,8 @@ int Run(const Options& options) {
         }
         if (const std::string problem = ProblemBeforeLoading(options); !problem.empty()) return Refuse(problem);
         data = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
+        // The show's own SoundFont, if it brings one, before any synthesizer opens.
+        ke2::SetShowSoundFont(options.show);
         environment.sink = ChooseSink(options.sink, data.string(), render);
     } catch (const std::exception& failure) {
         return Refuse(failure.what());

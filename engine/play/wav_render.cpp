@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/Sources/kestrun/sound_font_choice.h"
 #include "midi/Sources/fluidsynth/fluid_synth_sink.h"
 #include "midi/Sources/platform/forwarding_synth_sink.h"
 
@@ -40,7 +41,11 @@ std::string RenderOutcome::Failure() {
 
 midi_platform::SynthSinkFactory CompletedWavFactory(std::string path, std::shared_ptr<RenderOutcome> outcome) {
     return [path = std::move(path), outcome = std::move(outcome)]() -> std::unique_ptr<midi_platform::SynthSink> {
-        return std::make_unique<CompletingSink>(midi_platform::FluidSynthSink::OpenWav(path), outcome);
+        return std::make_unique<CompletingSink>(
+            ke2::OpenWithShowSoundFont([&path](const midi_platform::FluidSynthOptions& options) {
+                return midi_platform::FluidSynthSink::OpenWav(path, options);
+            }),
+            outcome);
     };
 }
 

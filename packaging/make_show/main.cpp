@@ -104,6 +104,7 @@ int Run(const Options& options) {
     request.score = options.score;
     request.pageTurns = options.pageTurns;
     request.sfxFolder = options.sfx;
+    request.soundFont = options.soundFont;
     request.replace = options.replace;
     request.checkOnly = options.check;
     for (size_t i = 0; i < inputs.files.size(); ++i) {
@@ -133,6 +134,10 @@ int Run(const Options& options) {
               << (result.songs.size() == 1 ? " song\n" : " songs\n");
     for (const SongSummary& song : result.songs) PrintSong(song);
     for (const std::string& warning : result.warnings) std::cout << "warning: " << warning << "\n";
+    if (!options.soundFont.empty()) {
+        std::cout << "SoundFont: " << fs::path(options.soundFont).filename().string()
+                  << (options.check ? " (goes into the show folder)\n" : " (copied into the show folder)\n");
+    }
     if (options.check) {
         std::cout << "\nChecked: the show can be made from these files. Nothing was written." << std::endl;
         return kExitOk;

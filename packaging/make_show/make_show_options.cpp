@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kUsageLine =
     "usage: kestrun_make_show --name \"Show Name\" [--customer TEXT] [--score FILE [--page-turns LIST]] [--sfx FOLDER]"
-    " [--out FOLDER | --data FOLDER] [--make-current] [--replace] [--check] [--attacca N[,N...]]"
+    " [--soundfont FILE] [--out FOLDER | --data FOLDER] [--make-current] [--replace] [--check] [--attacca N[,N...]]"
     " FILE.mid... | FOLDER";
 
 // "2,5" or "2": places from 1.
@@ -43,7 +43,7 @@ Parsed ParseOptions(int argc, char** argv) {
             return {options, ""};
         }
         const bool takesValue = arg == "--name" || arg == "--customer" || arg == "--score" || arg == "--page-turns" ||
-                                arg == "--sfx" || arg == "--out" || arg == "--data" || arg == "--attacca";
+                                arg == "--sfx" || arg == "--soundfont" || arg == "--out" || arg == "--data" || arg == "--attacca";
         if (takesValue && i + 1 >= argc) return {std::nullopt, arg + " needs a value"};
         if (arg == "--name") {
             options.name = argv[++i];
@@ -55,6 +55,8 @@ Parsed ParseOptions(int argc, char** argv) {
             options.pageTurns = argv[++i];
         } else if (arg == "--sfx") {
             options.sfx = argv[++i];
+        } else if (arg == "--soundfont") {
+            options.soundFont = argv[++i];
         } else if (arg == "--out") {
             options.out = argv[++i];
         } else if (arg == "--data") {
@@ -96,6 +98,8 @@ void PrintHelp(std::ostream& out) {
            "                    page number\n"
            "  --page-turns LIST where each score page begins, as SONG:BAR (song place from 1): \"1:1, 1:17, 2:1\"\n"
            "  --sfx FOLDER      the definitions of the files' \"@sfx\", \"@ambs\" and \"@ambe\" markers\n"
+           "  --soundfont FILE  the show's own SoundFont (SF2 or SF3), copied into the show folder; the\n"
+           "                    show plays with it instead of the stock General MIDI set (TimGM6mb)\n"
            "  --data FOLDER     the data folder to put the show into (default: the program's own,\n"
            "                    ~/.local/share/zarn/kestrun)\n"
            "  --out FOLDER      write the show folder exactly there instead\n"

@@ -18,6 +18,7 @@ struct Options {
     std::string score;
     std::string pageTurns;  // as typed: "1:1, 1:17, 2:1"
     std::string sfx;
+    std::string soundFont;
     std::string out;   // the show folder itself
     std::string data;  // a data folder to put the show into
     bool makeCurrent = false;

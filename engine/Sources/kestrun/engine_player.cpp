@@ -14,6 +14,7 @@
 #include "core/Sources/notifications/names.h"
 #include "core/Sources/showdata/dovetone_show_data.h"
 #include "core/Sources/showdata/voice_track.h"
+#include "engine/Sources/kestrun/span_timing.h"
 #include "kit/cout_buffer.h"
 #include "midi/Sources/clocks/standard_midi_clock_impl.h"
 #include "midi/Sources/streams/dovetone_midi_stream_collection.h"
@@ -152,6 +153,10 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
     unsigned int played = 0;
     // Where the next span starts inside this buffer's clock.
     double playedMicroseconds = 0.0;
+    // A tick's length where the last span ended, and whether the tempo map
+    // changed inside a span, off the clock grid.
+    double endMicrosecondsPerTick = 0.0;
+    bool tempoChangedInside = false;
     bool started = false;
     unsigned int startTick = 0;
     std::vector<CL::Osc> cues;
@@ -245,13 +250,17 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
             startTick = step.from;
             buffer.SetClockNumber(clockNumber);
         }
-        // Each event plays at its tick's place in the clock, at the clock's
-        // length this buffer plays with.
-        const EventTiming timing = timingFrom(step.from, playedMicroseconds);
+        // Each event plays at its tick's place in the clock, at the tempo in
+        // force at its tick.
+        const EventTiming timing = SpanTiming(SongTempos_(), step.from, step.to, playedMicroseconds,
+                                              timingFrom(step.from, 0.0).microsecondsPerTick);
         buffer.SetEventTiming(timing);
         // The span's effects start where its notes play, each at its tick.
         sfxTrack_->OnSpan(step.from, step.to, fillSeq_, timing);
-        playedMicroseconds += static_cast<double>(step.to - step.from) * timing.microsecondsPerTick;
+        playedMicroseconds = timing.MicrosecondsAt(step.to);
+        endMicrosecondsPerTick =
+            timing.tempoChanges.empty() ? timing.microsecondsPerTick : timing.tempoChanges.back().microsecondsPerTick;
+        tempoChangedInside = tempoChangedInside || !timing.tempoChanges.empty();
         const signed char semitones = ClampTransposition(transposition);
         const signed char previous = ClampTransposition(lastTransposition_);
         MidiStream& stream = Stream_();
@@ -279,8 +288,24 @@ bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
         bufferInfo_[&buffer] = {startTick, lastFillEnd_, fillSeq_};
     }
     KeepUnheardCues_(cues);
+    if (tempoChangedInside) {
+        // This clock lasts as long as its ticks do, each at its own tempo, so
+        // the next clock starts at its time in the tempo map; the next
+        // buffer gives the clock the tempo it then plays at.
+        const double remaining = played < ticksPerClock ? static_cast<double>(ticksPerClock - played) : 0.0;
+        const double clockTime = (playedMicroseconds + remaining * endMicrosecondsPerTick) / 1e6;
+        clock_->SetClockTime(clockTime, runClockTick_);
+        lastClockTime_ = clockTime;
+    }
     runClockTick_ += ticksPerClock;
     return true;
+}
+
+const TL::TimelineSequence<TL::Tempo>& EnginePlayer::SongTempos_() {
+    static const TL::TimelineSequence<TL::Tempo> none;
+    const std::string song = GetActiveSongNumberRef().Get();
+    if (song.empty() || !show_.SongExists(song)) return none;
+    return show_.GetSongData(song).GetTimeline().GetTempos();
 }
 
 void EnginePlayer::KeepUnheardCues_(std::vector<CL::Osc>& cues) {

@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "core/Sources/changelog/osc.h"
+#include "core/Sources/sequences/timeline_sequence.h"
 #include "core/Sources/showdata/show_data.h"
+#include "core/Sources/timeline/tempo.h"
 #include "engine/Sources/kestrun/engine_environment.h"
 #include "engine/Sources/kestrun/engine_show_control.h"
 #include "engine/Sources/kestrun/engine_sink.h"
@@ -185,6 +187,8 @@ private:
     bool KnowsOutputDevice_(const std::string& deviceId);
     MidiStream& Stream_();
     unsigned int TicksPerClock_();
+    // The tempo map of the song being filled (empty without one).
+    const TL::TimelineSequence<TL::Tempo>& SongTempos_();
 
     const zarn_midi::ShowData& show_;
     EngineEnvironment environment_;

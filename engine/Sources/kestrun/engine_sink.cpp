@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Sources/kestrun/sound_font_choice.h"
 #include "kit/cout_buffer.h"
 #include "midi/Sources/alsa/alsa_out_sink.h"
 #include "midi/Sources/alsa/alsa_pcm_list.h"
@@ -124,11 +125,17 @@ std::unique_ptr<midi_platform::SynthSink> OpenAlsaOut() {
     return std::make_unique<midi_platform::AlsaOutSink>(alsa, midi_platform::OpeningSinkPorts());
 }
 
+std::unique_ptr<midi_platform::FluidSynthSink> OpenLiveWithShowSoundFont(midi_platform::FluidSynthOptions options = {}) {
+    return OpenWithShowSoundFont(
+        [](const midi_platform::FluidSynthOptions& chosen) { return midi_platform::FluidSynthSink::OpenLive(chosen); },
+        std::move(options));
+}
+
 // FluidSynth live, else the ALSA ports "ZARN Out 1", ..., else silence; says once why.
 std::unique_ptr<midi_platform::SynthSink> OpenAutomatic() {
     std::string why;
     try {
-        return Sounding([] { return midi_platform::FluidSynthSink::OpenLive(); });
+        return Sounding([] { return OpenLiveWithShowSoundFont(); });
     } catch (const std::exception& error) {
         kit::CoutBuffer() << "WARNING: FluidSynth cannot play (" << error.what() << ")" << kit::endl;
         why = error.what();
@@ -193,7 +200,7 @@ midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId)
     if (deviceId == "fluidsynth") {
         return [] {
             return Sounding([] {
-                return std::unique_ptr<midi_platform::SynthSink>(midi_platform::FluidSynthSink::OpenLive());
+                return std::unique_ptr<midi_platform::SynthSink>(OpenLiveWithShowSoundFont());
             });
         };
     }
@@ -204,7 +211,7 @@ midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId)
         options.audioDevice = deviceId.substr(kFluidSynthOnAlsa.size());
         return [options] {
             return Sounding([&options] {
-                return std::unique_ptr<midi_platform::SynthSink>(midi_platform::FluidSynthSink::OpenLive(options));
+                return std::unique_ptr<midi_platform::SynthSink>(OpenLiveWithShowSoundFont(options));
             });
         };
     }

@@ -106,6 +106,8 @@ public:
     bool WaitUntilReadyForOutput();
 
 protected:
+    // The span being filled; with the buffer's lock held.
+    const EventTiming& EventTimingLocked() const { return eventTiming_; }
     // Records a program change the platform buffer accepts for a port; other
     // events are left alone.
     void FilterProgramChange(unsigned char port, const zarn_midi::VoiceEvent& event);

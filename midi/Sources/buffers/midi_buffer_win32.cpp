@@ -27,12 +27,12 @@ void MidiBufferWin32::CheckPort(unsigned char port, const char* operation) const
 
 bool MidiBufferWin32::AddEventToBuffer(unsigned char port, const zarn_midi::VoiceEvent& event) {
     std::lock_guard lock(GetMutex());
-    return AddDelayed(port, event, GetEventTiming().Start());
+    return AddDelayed(port, event, EventTimingLocked().Start());
 }
 
 bool MidiBufferWin32::AddEventAtTick(unsigned char port, const zarn_midi::VoiceEvent& event, unsigned int tick) {
     std::lock_guard lock(GetMutex());
-    return AddDelayed(port, event, GetEventTiming().DelayOf(tick));
+    return AddDelayed(port, event, EventTimingLocked().DelayOf(tick));
 }
 
 // Under the buffer lock.

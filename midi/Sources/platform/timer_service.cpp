@@ -12,13 +12,13 @@
 namespace midi_platform {
 namespace {
 
-struct Installed {
+struct InstalledService {
     std::mutex mutex;
     std::shared_ptr<TimerService> service;
 };
 
-Installed& TheInstalled() {
-    static Installed installed;
+InstalledService& TheInstalled() {
+    static InstalledService installed;
     return installed;
 }
 
@@ -37,14 +37,14 @@ TimerId TimerService::ScheduleAt(std::int64_t deadlineNs, std::function<void()> 
 }
 
 std::shared_ptr<TimerService> GetTimerService() {
-    Installed& installed = TheInstalled();
+    InstalledService& installed = TheInstalled();
     std::lock_guard lock(installed.mutex);
     if (!installed.service) installed.service = std::make_shared<ThreadTimerService>();
     return installed.service;
 }
 
 std::shared_ptr<TimerService> InstallTimerService(std::shared_ptr<TimerService> service) {
-    Installed& installed = TheInstalled();
+    InstalledService& installed = TheInstalled();
     std::lock_guard lock(installed.mutex);
     return std::exchange(installed.service, std::move(service));
 }

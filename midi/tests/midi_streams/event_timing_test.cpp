@@ -64,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"a_span_later_in_the_clock", EventTiming{0, 2500.0, 10.0},
                    "C0 05 00 @2500, 90 3C 64 @2500, 80 3C 40 @7300, 90 40 64 @12100, 80 40 00 @16900"},
         TimingCase{"ticks_before_the_span_play_at_its_start", EventTiming{960, 100.0, 1.0},
-                   "C0 05 00 @100, 90 3C 64 @100, 80 3C 40 @100, 90 40 64 @100, 80 40 00 @580"}),
+                   "C0 05 00 @100, 90 3C 64 @100, 80 3C 40 @100, 90 40 64 @100, 80 40 00 @580"},
+        // A tick at a change plays where the time before it ends; the ticks
+        // after it at the change's length.
+        TimingCase{"tempo_changes_inside_the_span", EventTiming{0, 0.0, 1.0, {{480, 2.0}, {1000, 0.5}}},
+                   "C0 05 00 @0, 90 3C 64 @0, 80 3C 40 @480, 90 40 64 @1440, 80 40 00 @1740"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A jump inside a clock (a vamp going round): the silencing and the state at

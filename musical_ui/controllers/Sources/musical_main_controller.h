@@ -35,6 +35,9 @@
 #include "zarn_osc/Sources/osc_settings.h"
 
 class Interface;
+namespace midi_platform {
+class SoundFontPreload;
+}
 namespace CL {
 class OutputPath;
 }
@@ -407,6 +410,13 @@ private:
     // Shows in the window (and the Audio Manager) whether the music plays
     // silently; after the operator's own choice a silent output is an error.
     void ShowOutputState_(bool afterRetry);
+    // The SoundFont that plays, and whose it is, as the Audio Manager says it.
+    QString SoundFontText_();
+    // The show's SoundFont that does not load, said once as the show opens.
+    void ReportSoundFontProblem_();
+    // The show's own SoundFont read ahead (none: the stock one plays), the
+    // window answering meanwhile; kept until the player has opened it.
+    std::unique_ptr<midi_platform::SoundFontPreload> PreloadShowSoundFont_();
     // The Audio Manager's choice to the player and the settings; throws.
     void ApplyAudioSettings_();
     void SetRootProperty(const char* name, const QVariant& value);

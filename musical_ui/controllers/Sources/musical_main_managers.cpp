@@ -1,8 +1,10 @@
 // The manager windows of the main window: audio, MIDI and output paths.
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/Sources/kestrun/engine_sink.h"
+#include "engine/Sources/kestrun/sound_font_choice.h"
 #include "musical_ui/Sources/app_settings.h"
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
@@ -43,6 +45,7 @@ void MusicalMainController::ShowOutputState_(bool afterRetry) {
     SetRootProperty("silentOutputReason", text);
     if (QObject* window = audioManager ? audioManager->GetQmlObject() : nullptr) {
         window->setProperty("silentOutputReason", text);
+        window->setProperty("soundFontText", SoundFontText_());
     }
     // The operator chose an output and it still plays nothing: said in the
     // window, not only in the log.
@@ -51,6 +54,17 @@ void MusicalMainController::ShowOutputState_(bool afterRetry) {
                     " Connect an audio device or choose another output in the Audio Manager.",
                 "No Audio Output");
     }
+}
+
+QString MusicalMainController::SoundFontText_() {
+    const std::string playing = ke2::SoundFontPlaying();
+    const bool own = playing != midi_platform::FluidSynthOptions::kDefaultSoundFont;
+    return QString::fromStdString(std::filesystem::path(playing).filename().string()) +
+           (own ? QStringLiteral(" (the show's own)") : QStringLiteral(" (stock)"));
+}
+
+void MusicalMainController::ReportSoundFontProblem_() {
+    if (const std::string problem = ke2::SoundFontProblem(); !problem.empty()) onError(problem, "SoundFont Not Loaded");
 }
 
 void MusicalMainController::ShowMidiManager_() {

@@ -2,14 +2,19 @@
 #include <QDate>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QUrl>
+#include <filesystem>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/common/file_io.h"
 #include "current_show/Sources/current_show.h"
+#include "engine/Sources/kestrun/sound_font_choice.h"
+#include "midi/Sources/fluidsynth/sound_font_preload.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
@@ -85,6 +90,9 @@ void MusicalMainController::LoadShow_() {
     // what the operator chose.
     if (!product->oscFeatureEnabled) oscSettings.oscEnabled = false;
     MakePlayerOscCallback();
+    // The show's own SoundFont, if it brings one, before its synthesizer opens.
+    ke2::SetShowSoundFont(showFolder);
+    const std::unique_ptr<midi_platform::SoundFontPreload> soundFont = PreloadShowSoundFont_();
     try {
         player = product->CreatePlayer(QString::fromStdString(showFolder), playerOscCallback);
     } catch (const std::exception& error) {
@@ -120,6 +128,7 @@ void MusicalMainController::LoadShow_() {
     ReportSkippedChangeLogs_();
     ReportUnusableOscDestinations();
     ReportShowSfxProblems_();
+    ReportSoundFontProblem_();
     ShowOutputState_(false);
     LoadAndDisplayAlbumArtwork_();
     // The banner shows the first song's title, position, key and tempo before
@@ -129,6 +138,27 @@ void MusicalMainController::LoadShow_() {
     // The first load runs before the window is wired: construction starts
     // the server once it is.
     if (qmlWired) KeepOrStartOscServer_();
+}
+
+std::unique_ptr<midi_platform::SoundFontPreload> MusicalMainController::PreloadShowSoundFont_() {
+    const std::string path = ke2::SoundFontPlaying();
+    if (path == midi_platform::FluidSynthOptions::kDefaultSoundFont) return nullptr;
+    // A large SoundFont takes seconds to read: read on a worker, while the
+    // window draws on and says so; what the operator does meanwhile (Play)
+    // waits and acts once the show is open.
+    SetRootProperty("soundFontLoadingText",
+                    QStringLiteral("Loading the show's SoundFont \"%1\"...")
+                        .arg(QString::fromStdString(std::filesystem::path(path).filename().string())));
+    std::unique_ptr<midi_platform::SoundFontPreload> preload;
+    QEventLoop wait;
+    std::thread reader([&] {
+        preload = std::make_unique<midi_platform::SoundFontPreload>(path);
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    reader.join();
+    SetRootProperty("soundFontLoadingText", QString());
+    return preload;
 }
 
 void MusicalMainController::UpdateEditingEnabled() {

@@ -120,6 +120,7 @@ packaging::ShowRequest NewShowController::Request_(std::vector<Refusal>& refusal
     request.score = qmlObject->property("scorePath").toString().trimmed().toStdString();
     request.pageTurns = qmlObject->property("pageTurns").toString().trimmed().toStdString();
     request.sfxFolder = qmlObject->property("sfxFolder").toString().trimmed().toStdString();
+    request.soundFont = qmlObject->property("soundFontPath").toString().trimmed().toStdString();
     QVariant choices;
     QMetaObject::invokeMethod(qmlObject, "songChoices", Q_RETURN_ARG(QVariant, choices));
     for (const QVariant& entry : choices.toList()) {

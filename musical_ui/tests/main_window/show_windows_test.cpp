@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QImage>
+#include <QTimer>
 #include <QUdpSocket>
 #include <fstream>
 #include <ostream>
@@ -20,6 +21,7 @@
 #include "core/Sources/notifications/callback_dispatcher.h"
 #include "core/Sources/notifications/names.h"
 #include "musical_ui/controllers/Sources/midi_commands_during_switch.h"
+#include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/tests/main_window/show_windows_fixture.h"
 #include "packaging/tests/pdf_fixture.h"
 #include "tests/support/output_capture.h"
@@ -271,6 +273,44 @@ TEST_F(ShowSwitch, DuringPlaybackWithACommandOnItsWay) {
     EXPECT_EQ(Player().GetCurrentSongNumber(), Player().GetSongNamesBySongNumber().begin()->first);
 }
 
+// A show with a large SoundFont of its own (Debian's FluidR3_GM, 141 MB):
+// while it is read the window goes on (a timer runs, and it says what it
+// loads); then the show is open, the Audio Manager names its SoundFont, and
+// Play plays.
+TEST_F(ShowSwitch, ALargeSoundFontLoadsWhileTheWindowAnswers) {
+    const fs::path large = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    ASSERT_TRUE(fs::is_regular_file(large)) << "install fluid-soundfont-gm (scripts/apt-packages.txt)";
+    const fs::path soundFonts = fs::path(dataFolder) / beta / "soundfont";
+    fs::create_directories(soundFonts);
+    fs::create_symlink(large, soundFonts / "FluidR3_GM.sf2");
+    Open();
+    window->setProperty("visible", true);
+    // What a timer of the window's thread sees each time it runs.
+    QStringList seen;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        const QString text = Property("soundFontLoadingText").toString();
+        if (!text.isEmpty() && !seen.contains(text)) seen << text;
+    });
+    answering.start(0);
+    OpenFromWindow(beta);
+    ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == beta; }));
+    answering.stop();
+    EXPECT_EQ(seen, QStringList{"Loading the show's SoundFont \"FluidR3_GM.sf2\"..."});
+    EXPECT_EQ(Property("soundFontLoadingText").toString(), "");
+    if (auto* message = controller->GetMessageDialog(); message && message->GetQmlObject()) {
+        ADD_FAILURE() << message->GetQmlObject()->property("text").toString().toStdString();
+    }
+    Emit(Menu(), "audioManagerClicked");
+    ASSERT_NE(controller->GetAudioManager(), nullptr);
+    EXPECT_EQ(Item(controller->GetAudioManager()->GetQmlObject(), "soundFontText")->property("text").toString(),
+              "FluidR3_GM.sf2 (the show's own)");
+    const size_t notesBefore = NotesPlayed();
+    Emit(window, "play");
+    engine.Step(Player(), 30);
+    EXPECT_GT(NotesPlayed(), notesBefore);
+}
+
 // With no current show the window says so and leads to the three entries.
 TEST_F(ShowSwitch, WithoutAShowTheWindowOffersTheWaysToOne) {
     fs::remove(fs::path(dataFolder) / kCurrentShowFileName);
@@ -510,6 +550,76 @@ INSTANTIATE_TEST_SUITE_P(Scores, NewShowScore,
                          ::testing::Values(ScoreCase{"Pdf", "scoreFileButton", true},
                                            ScoreCase{"PageFolder", "scorePagesButton", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The operator's own SoundFont, chosen with "SoundFont..." in New Show, goes
+// into the show folder, and the Audio Manager names it as the one that
+// plays. A copy of the folder whose SoundFont was cut short still opens, says
+// so once, and plays with the stock one, which the Audio Manager then names.
+TEST_F(NewShowWindow, TheShowsOwnSoundFontGoesWithItAndADamagedOneGivesWayToTheStockOne) {
+    const fs::path stock = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    ASSERT_TRUE(fs::is_regular_file(stock)) << "install timgm6mb-soundfont";
+    fs::copy_file(stock, fs::path(home.path()) / "Band.sf2");
+    Open();
+    window->setProperty("visible", true);
+    const std::vector<std::string> files = WriteSongs("sounding", {"Overture", "Finale"});
+
+    Trigger("newShowAction");
+    QQuickWindow* newShow = Window();
+    ASSERT_NE(newShow, nullptr);
+    Click(Item(newShow, "addFilesButton"));
+    ChooseInFileDialog(QString::fromStdString(fs::path(files.front()).parent_path().string()),
+                       {"1 Overture.mid", "2 Finale.mid"});
+    auto* songs = qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
+    ASSERT_TRUE(WaitUntil([&] { return songs && songs->rowCount() == 2; }));
+    Item(newShow, "nameField")->setProperty("text", QStringLiteral("Own Sound"));
+    Click(Item(newShow, "soundFontButton"));
+    ChooseInFileDialog(QString::fromStdString(home.path()), {QStringLiteral("Band.sf2")});
+    ASSERT_TRUE(WaitUntil([&] { return newShow->property("soundFontPath").toString().endsWith("Band.sf2"); }));
+    Make(newShow);
+    ASSERT_EQ(newShow->property("refusals").toString(), "");
+    ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == "Own Sound"; }));
+    const fs::path made = fs::path(dataFolder) / "Own Sound";
+    EXPECT_EQ(fs::file_size(made / "soundfont" / "Band.sf2"), fs::file_size(stock));
+    EXPECT_EQ(controller->GetMessageDialog(), nullptr);
+    Emit(Menu(), "audioManagerClicked");
+    ASSERT_NE(controller->GetAudioManager(), nullptr);
+    QObject* audio = controller->GetAudioManager()->GetQmlObject();
+    EXPECT_EQ(Item(audio, "soundFontText")->property("text").toString(),
+              "Band.sf2 (the show's own)");
+    QTest::keyClick(qobject_cast<QQuickWindow*>(audio), Qt::Key_Escape);
+
+    // A copy whose SoundFont was cut short, opened from File > Open Show....
+    const fs::path copy = fs::path(dataFolder) / "Own Sound Copy";
+    fs::copy(made, copy, fs::copy_options::recursive);
+    fs::resize_file(copy / "soundfont" / "Band.sf2", fs::file_size(stock) / 2);
+    Trigger("openShowAction");
+    QQuickWindow* shows = Shown(controller->GetOpenShow());
+    ASSERT_NE(shows, nullptr);
+    const QVariantList rows = shows->property("shows").toList();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].toMap().value("folderName").toString() == "Own Sound Copy") {
+            Click(Item(shows, QStringLiteral("showRow%1").arg(i)));
+        }
+    }
+    Click(Item(shows, "openButton"));
+    ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == "Own Sound Copy"; }));
+    auto* message = controller->GetMessageDialog();
+    ASSERT_TRUE(message && message->GetQmlObject());
+    EXPECT_EQ(message->GetQmlObject()->property("title").toString(), "SoundFont Not Loaded");
+    EXPECT_THAT(message->GetQmlObject()->property("text").toString().toStdString(),
+                HasSubstr("The show's SoundFont \"Band.sf2\" is cut short"));
+    QMetaObject::invokeMethod(message->GetQmlObject(), "acceptDialog");
+    Emit(Menu(), "audioManagerClicked");
+    audio = controller->GetAudioManager()->GetQmlObject();
+    EXPECT_EQ(Item(audio, "soundFontText")->property("text").toString(),
+              "TimGM6mb.sf2 (stock)");
+
+    // It plays.
+    const size_t notesBefore = NotesPlayed();
+    Emit(window, "play");
+    engine.Step(Player(), 30);
+    EXPECT_GT(NotesPlayed(), notesBefore);
+}
 
 class ImportShowWindow : public ShowWindowsFixture {
 protected:

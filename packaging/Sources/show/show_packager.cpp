@@ -17,6 +17,7 @@
 #include "core/Sources/import/warnings.h"
 #include "core/Sources/showdata/percussion_channel.h"
 #include "core/Sources/showdata/show_data.h"
+#include "core/Sources/showdata/show_sound_font.h"
 #include "core/Sources/std_midi/midi_file.h"
 #include "kit/path.h"
 #include "kit/strings.h"
@@ -26,6 +27,7 @@
 #include "packaging/Sources/show/page_turn_plan.h"
 #include "packaging/Sources/show/score_input.h"
 #include "packaging/Sources/show/sfx_audio_copy.h"
+#include "packaging/Sources/show/sound_font_copy.h"
 #include "packaging/Sources/show/song_source.h"
 #include "packaging/Sources/show/staged_folder.h"
 
@@ -151,6 +153,7 @@ void WriteShow(const ShowRequest& request, const std::vector<ImportedSong>& song
     std::vector<const CL::SongLog*> logs;
     for (const ImportedSong& song : songs) logs.push_back(song.log.get());
     CopyEffectAudio(logs, request.sfxFolder, CL::ShowSfxFolder(folder));
+    if (!request.soundFont.empty()) CopySoundFont(request.soundFont, folder);
     if (score != nullptr) {
         WriteBinaryFile(score->bytes, kit::path::JoinInside(folder, cmn::filter_filename(request.showName) + ".score"));
     }
@@ -243,6 +246,10 @@ ShowResult PackageShow(const ShowRequest& request, const SongProgress& progress,
         }
     }
     ApplyPageTurns(request, showPages, songs, result);
+    if (!request.soundFont.empty()) {
+        const std::string problem = zarn_midi::SoundFontFileProblem(request.soundFont);
+        if (!problem.empty()) result.refusals.push_back(request.soundFont + ": the SoundFont " + problem);
+    }
 
     const CL::CLGenerationProperties properties = ImportProperties(request);
     TakeImportWarnings();

@@ -36,6 +36,9 @@ struct ShowRequest {
     std::string pageTurns;
     // Sound-effect definitions for "@sfx", "@ambs" and "@ambe"; empty for none.
     std::string sfxFolder;
+    // The show's own SoundFont (SF2 or SF3), copied into its folder; empty:
+    // the show plays with the stock one.
+    std::string soundFont;
     // The show folder to make.
     std::string target;
     // Replace a show already at the target (kept until the new one is whole).

@@ -338,3 +338,50 @@ TEST_F(MakeShow, ACommandLineThatIsNotUnderstoodIsRefused) {
 }
 
 }  // namespace
+
+namespace soundfont_cases {
+
+constexpr const char* kStockSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(MakeShow, TheShowsOwnSoundFontGoesIntoItsFolder) {
+    const auto run = Run({"--name", "My Show", "--out", Out().string(), "--soundfont", kStockSoundFont,
+                          Write("song.mid", NotationFile())});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("SoundFont: TimGM6mb.sf2 (copied into the show folder)"));
+    EXPECT_TRUE(ReadAll(Out() / "soundfont" / "TimGM6mb.sf2") == ReadAll(kStockSoundFont));
+}
+
+TEST_F(MakeShow, ASoundFontThatCannotBeUsedIsRefusedInOneLineAndNothingIsWritten) {
+    const std::string stock = ReadAll(kStockSoundFont);
+    ASSERT_FALSE(stock.empty()) << kStockSoundFont << " is missing: install timgm6mb-soundfont";
+    fs::create_directories(dir.path() / "folder.sf2");
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {dir.write("letter.sf2", "Dear all, here is our SoundFont"), "the SoundFont is no SoundFont"},
+        {dir.write("cut.sf2", stock.substr(0, stock.size() / 2)), "the SoundFont is cut short"},
+        {dir.write("riff.sf2", stock.substr(0, 12) + std::string(stock.size(), '\0')),
+         "the SoundFont is no SoundFont: its names, samples or presets are missing"},
+        {dir.write("named.wav", stock), "its name ends in neither .sf2 nor .sf3"},
+        {(dir.path() / "folder.sf2").string(), "the SoundFont cannot be read: it is a folder"},
+        {(dir.path() / "missing.sf2").string(), "the SoundFont cannot be read"},
+    };
+    fs::create_directories(dir.path() / "shows");
+    const std::string song = Write("song.mid", NotationFile());
+    for (const auto& c : cases) {
+        const auto run = Run({"--name", "My Show", "--out", Out().string(), "--soundfont", c.path, song});
+        EXPECT_EQ(run.exit, 1) << c.says;
+        EXPECT_THAT(run.err, HasSubstr(c.path + ": the SoundFont "));
+        EXPECT_THAT(run.err, HasSubstr(c.says));
+        EXPECT_THAT(run.err, HasSubstr("nothing was written"));
+        EXPECT_EQ(ShowsFolder(), std::vector<std::string>{});
+    }
+}
+
+}  // namespace soundfont_cases

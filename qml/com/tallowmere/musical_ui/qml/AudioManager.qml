@@ -16,6 +16,8 @@ FittedWindow {
     // What the output really does now when it plays nothing; empty while it
     // sounds.
     property string silentOutputReason: ""
+    // The SoundFont the synthesizer plays with, and whose it is.
+    property string soundFontText: ""
 
     signal okay()
 
@@ -92,6 +94,22 @@ FittedWindow {
                     wrapMode: Text.WordWrap
                     font: theme.small_font
                     color: theme.dim_text_color
+                }
+
+                Text {
+                    text: qsTr("SoundFont")
+                    font: theme.default_font
+                    color: theme.default_text_color
+                }
+                Text {
+                    objectName: "soundFontText"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: Math.round(240 * theme.font_scale)
+                    text: window.soundFontText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: theme.default_font
+                    color: theme.default_text_color
                 }
 
                 // The volume row stays hidden: it carries the player's volume

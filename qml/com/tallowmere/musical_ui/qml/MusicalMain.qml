@@ -73,6 +73,9 @@ ApplicationWindow {
     // Why no show is in the window; empty with one. The panel that shows it
     // leads to the three ways to a show.
     property string noShowText: ""
+    // While the show's own SoundFont is read, before the show opens: what is
+    // being loaded (the window draws on; Play works once it is gone).
+    property string soundFontLoadingText: ""
 
     signal openShowRequested()
     signal newShowRequested()
@@ -298,6 +301,19 @@ ApplicationWindow {
                 Layout.leftMargin: root.marginSize
                 Layout.rightMargin: root.marginSize
                 text: root.oscOffLine
+            }
+
+            Text {
+                objectName: "soundFontLoadingText"
+                Layout.fillWidth: true
+                Layout.leftMargin: root.marginSize
+                Layout.rightMargin: root.marginSize
+                visible: root.soundFontLoadingText !== ""
+                text: root.soundFontLoadingText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: theme.heavy_label
+                color: theme.light_text_color
             }
 
             Rectangle {

@@ -9,8 +9,8 @@ import com.tallowmere.musical_ui
 // A new show from the operator's MIDI files: choose files or a folder of
 // them, arrange the songs (order, titles, attacca, skip), name the show, add
 // a score (a PDF, a score archive or a folder of page images) with where
-// each page begins, or sound effects if there are any, and Make (the
-// default: Return).
+// each page begins, sound effects if there are any, or the show's own
+// SoundFont, and Make (the default: Return).
 // The controller adds the songs it has read (addSong), reads the choices
 // back (songChoices), and fills the progress and the refusals; the window
 // keeps every choice for another try. Escape is Cancel.
@@ -22,6 +22,7 @@ FittedWindow {
     property alias scorePath: scoreField.text
     property alias pageTurns: pageTurnsField.text
     property alias sfxFolder: sfxField.text
+    property alias soundFontPath: soundFontField.text
     property alias songModel: songs
     property bool busy: false
     property real progress: 0
@@ -150,6 +151,15 @@ FittedWindow {
         title: "Choose a Folder of Score Pages"
         currentFolder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: scoreField.text = decodeURIComponent(String(folder).replace(/^file:\/\//, ""))
+    }
+    Platform.FileDialog {
+        id: soundFontDialog
+        objectName: "soundFontDialog"
+        title: "Choose the Show's SoundFont"
+        fileMode: Platform.FileDialog.OpenFile
+        nameFilters: ["SoundFonts (*.sf2 *.sf3)", "All files (*)"]
+        folder: ExportFolder.documentsOrHome(Platform.StandardPaths)
+        onAccepted: soundFontField.text = decodeURIComponent(String(file).replace(/^file:\/\//, ""))
     }
     Platform.FolderDialog {
         id: sfxDialog
@@ -376,6 +386,19 @@ FittedWindow {
                 objectName: "sfxFolderButton"
                 text: "Folder..."
                 onClicked: sfxDialog.open()
+            }
+            Text { text: "SoundFont (optional)"; font: theme.default_font; color: theme.default_text_color }
+            RecessedTextInput {
+                id: soundFontField
+                objectName: "soundFontField"
+                Layout.fillWidth: true
+                Layout.preferredWidth: Math.round(200 * theme.font_scale)
+                font: theme.default_font
+            }
+            FlatButton {
+                objectName: "soundFontButton"
+                text: "SoundFont..."
+                onClicked: soundFontDialog.open()
             }
         }
 
