@@ -50,6 +50,19 @@ void BM_NormaliseOpenMsxSet(benchmark::State& state) {
 }
 BENCHMARK(BM_NormaliseOpenMsxSet)->Unit(benchmark::kMillisecond);
 
+// Packages the show once per iteration; a refusal ends the benchmark with it.
+zarn::packaging::ShowResult PackageEachIteration(benchmark::State& state, const zarn::packaging::ShowRequest& request) {
+    zarn::packaging::ShowResult result;
+    for (auto _ : state) {
+        result = zarn::packaging::PackageShow(request);
+        if (!result.ok()) {
+            state.SkipWithError(result.refusals.front().c_str());
+            break;
+        }
+    }
+    return result;
+}
+
 void BM_PackageOpenMsxShow(benchmark::State& state) {
     zarn::packaging::ShowRequest request;
     request.showName = "Game Music";
@@ -61,13 +74,7 @@ void BM_PackageOpenMsxShow(benchmark::State& state) {
     zarn::test::TempDir folder;
     request.target = (folder.path() / "Game Music").string();
     request.replace = true;
-    for (auto _ : state) {
-        const zarn::packaging::ShowResult result = zarn::packaging::PackageShow(request);
-        if (!result.ok()) {
-            state.SkipWithError(result.refusals.front().c_str());
-            return;
-        }
-    }
+    if (!PackageEachIteration(state, request).ok()) return;
     state.counters["songs"] = static_cast<double>(request.songs.size());
 }
 BENCHMARK(BM_PackageOpenMsxShow)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -87,14 +94,8 @@ void BM_PackageOrchestralScore(benchmark::State& state) {
     request.songs.push_back({bench_support::WriteOrchestralScore(folder.path()), "", std::nullopt});
     request.target = (folder.path() / "Orchestra").string();
     request.replace = true;
-    for (auto _ : state) {
-        const zarn::packaging::ShowResult result = zarn::packaging::PackageShow(request);
-        if (!result.ok()) {
-            state.SkipWithError(result.refusals.front().c_str());
-            return;
-        }
-        state.counters["voice_tracks"] = static_cast<double>(result.songs.front().tracks.size());
-    }
+    const zarn::packaging::ShowResult result = PackageEachIteration(state, request);
+    if (result.ok()) state.counters["voice_tracks"] = static_cast<double>(result.songs.front().tracks.size());
 }
 BENCHMARK(BM_PackageOrchestralScore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
