@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "core/Sources/common/file_io.h"
 #include "images/init_images.h"
@@ -18,6 +19,7 @@
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/Sources/single_instance.h"
 #include "musical_ui/Sources/termination_signals.h"
+#include "network_api/Sources/reply_wait.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 namespace zarn::qt {
@@ -74,13 +76,10 @@ MusicalApp::MusicalApp(int& argc, char** argv, std::unique_ptr<PlayerFactory> fa
         connect(engine.get(), &QQmlEngine::quit, engine.get(), [] { QCoreApplication::quit(); },
                 Qt::DirectConnection);
         // SIGINT, SIGTERM and SIGHUP ask to close like the window's close
-        // button (the launcher decides); before the launcher exists there is
-        // nothing to lose.
+        // button (the launcher decides).
         terminationSignals = std::make_unique<TerminationSignalNotifier>();
-        connect(terminationSignals.get(), &TerminationSignalNotifier::requested, this, [this](int signalNumber) {
-            if (!launcher) QCoreApplication::exit(0);
-            else launcher->CloseRequestedBySignal(signalNumber);
-        });
+        connect(terminationSignals.get(), &TerminationSignalNotifier::requested, this,
+                &MusicalApp::CloseRequestedBySignal_);
         // A second copy on the same data folder would overwrite the first
         // one's saves: it brings the first window forward instead.
         singleInstance = std::make_unique<SingleInstance>(dataFolder);
@@ -97,7 +96,7 @@ MusicalApp::MusicalApp(int& argc, char** argv, std::unique_ptr<PlayerFactory> fa
         }
         launcher = std::make_unique<Launcher>(engine.get(), std::move(factory), nullptr);
         connect(singleInstance.get(), &SingleInstance::raiseRequested, launcher.get(), &Launcher::RaiseWindow);
-        QApplication::exec();
+        RunEventLoop();
         app->RethrowPendingException();
     } catch (const std::exception& exception) {
         WriteCrashLog(dataFolder, productName, versionLabel, exception);
@@ -116,7 +115,37 @@ void MusicalApp::ShowAlreadyRunning(const std::string& productName, const std::s
     if (!window || !window->property("visible").toBool()) return;
     std::cout << "Message shown: " << title << std::endl;
     connect(window, SIGNAL(visibleChanged(bool)), this, SLOT(QuitWhenHidden_(bool)));
+    RunEventLoop();
+}
+
+void MusicalApp::CloseRequestedBySignal_(int signalNumber) {
+    if (!eventLoopRunning) {
+        // Still starting: the only place this can arrive is the local event
+        // loop in which the launcher's update check waits. Quitting there
+        // would end that wait and be forgotten once the event loop starts,
+        // so the request is held for it; the check is not worth waiting for.
+        if (!heldCloseSignal) {
+            heldCloseSignal = signalNumber;
+            std::cerr << TerminationSignalName(signalNumber) << " received while the program starts: it is answered "
+                      << "as soon as the window is up; the update check is skipped." << std::endl;
+        }
+        networking::AbortWaitingReplies();
+        return;
+    }
+    // Without a launcher only the notice that another copy runs is up:
+    // there is nothing to lose.
+    if (launcher) launcher->CloseRequestedBySignal(signalNumber);
+    else QCoreApplication::exit(0);
+}
+
+void MusicalApp::RunEventLoop() {
+    if (const std::optional<int> held = std::exchange(heldCloseSignal, std::nullopt)) {
+        QMetaObject::invokeMethod(this, [this, number = *held] { CloseRequestedBySignal_(number); },
+                                  Qt::QueuedConnection);
+    }
+    eventLoopRunning = true;
     QApplication::exec();
+    eventLoopRunning = false;
 }
 
 void MusicalApp::QuitWhenHidden_(bool visible) {

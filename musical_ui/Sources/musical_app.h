@@ -5,6 +5,7 @@
 // writes the crash log when a std::exception escapes any of that.
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QApplication;
@@ -37,11 +38,18 @@ public:
 
 private slots:
     void QuitWhenHidden_(bool visible);
+    // A close request from SIGINT, SIGTERM or SIGHUP. One that comes while
+    // the program starts is held until the event loop runs, then answered
+    // as one that comes later.
+    void CloseRequestedBySignal_(int signalNumber);
 
 private:
     // Another copy holds the data folder and did not answer: says so and
     // waits for OK.
     void ShowAlreadyRunning(const std::string& productName, const std::string& dataFolder);
+    // QApplication::exec(), answering a close request held during the start
+    // first.
+    void RunEventLoop();
 
     std::unique_ptr<QApplication> application;
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -49,6 +57,8 @@ private:
     std::unique_ptr<TerminationSignalNotifier> terminationSignals;
     std::unique_ptr<SingleInstance> singleInstance;
     bool crashLogWritten = false;
+    bool eventLoopRunning = false;
+    std::optional<int> heldCloseSignal;
 };
 
 }  // namespace zarn::qt

@@ -10,6 +10,10 @@
 #include <QStandardPaths>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/osc.h"
@@ -64,6 +68,30 @@ protected:
         player.Shutdown();
     }
 
+    // True once a socket on this machine is bound to the UDP port (Linux:
+    // /proc/net/udp and udp6 list each bound socket's local address and port
+    // in hexadecimal); false when the time is up.
+    static bool WaitUntilUdpPortBound(quint16 port, std::chrono::seconds limit) {
+        const std::string suffix = ":" + QStringLiteral("%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toStdString();
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+                std::ifstream in(table);
+                std::string line;
+                std::getline(in, line);  // the heading
+                while (std::getline(in, line)) {
+                    std::istringstream fields(line);
+                    std::string slot;
+                    std::string local;
+                    fields >> slot >> local;
+                    if (local.size() > suffix.size() && local.ends_with(suffix)) return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     // Reads the program's standard output until the line appears.
     bool WaitForOutput(QProcess& process, const QString& line, std::chrono::seconds limit, QString& seen) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -100,6 +128,8 @@ TEST_F(OscEndToEnd, OscsendPlaysSongThreeAndOscdumpHearsOnlyItsCue) {
 
     dump.start(oscdump, {"-L", QString::number(dumpPort)});
     ASSERT_TRUE(dump.waitForStarted());
+    // The cue goes out once; a dump not listening yet would miss it.
+    ASSERT_TRUE(WaitUntilUdpPortBound(dumpPort, std::chrono::seconds(30))) << dump.readAll().toStdString();
 
     program.setProcessEnvironment(Environment());
     program.start(QString::fromLatin1(KESTRUN2_PATH), {});
