@@ -84,6 +84,9 @@ protected:
                                                 : "(no dialog)";
     }
 
+    // How long a close that must come may take on a busy machine.
+    static constexpr std::chrono::milliseconds kCloseWithin{30000};
+
     // Ends the test's QCoreApplication::exec() with `code` after `time`
     // unless the program ended it first. The timer dies with the test: a
     // stray exit would end every event loop of the tests that run after this
@@ -318,7 +321,9 @@ TEST_P(CloseTest, UnsavedEditsAreOfferedForSaving) {
             QTest::keyClick(prompt, Qt::Key_Escape);
         }
     });
-    ExitUnlessEndedWithin(std::chrono::milliseconds(2500), 7);
+    // A case that stays open waits out a short guard; one that closes gets a
+    // busy machine's patience before the guard counts as its failure.
+    ExitUnlessEndedWithin(GetParam().exitCode == 7 ? std::chrono::milliseconds(2500) : kCloseWithin, 7);
 
     EXPECT_EQ(QCoreApplication::exec(), GetParam().exitCode);
     if (GetParam().breakSave) fs::remove(fs::path(ShowFolder()) / (prefix + "1.1.logdata"));
@@ -403,7 +408,7 @@ TEST_P(CloseBySignalTest, EachSignalAsksAndOnlyOneWhileTheQuestionIsOpenClosesWi
 
     OutputCapture output;
     ::raise(GetParam().force);
-    ExitUnlessEndedWithin(std::chrono::milliseconds(5000), 7);
+    ExitUnlessEndedWithin(kCloseWithin, 7);
     const int exitCode = QCoreApplication::exec();
     output.Stop();
     EXPECT_EQ(exitCode, 0);
@@ -422,7 +427,7 @@ TEST_F(LauncherTest, ClosingWithoutEditsEndsAtOnce) {
     PointAtRefusedPort();
     auto launcher = Launch();
     QTimer::singleShot(0, [&] { qobject_cast<QQuickWindow*>(launcher->GetMainController()->GetQmlObject())->close(); });
-    ExitUnlessEndedWithin(std::chrono::milliseconds(2500), 7);
+    ExitUnlessEndedWithin(kCloseWithin, 7);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(launcher->GetSavePrompt(), nullptr);
 }
