@@ -343,6 +343,21 @@ TEST_F(ShowSwitch, WithoutAShowTheWindowOffersTheWaysToOne) {
 class NewShowWindow : public ShowWindowsFixture {
 protected:
     QQuickWindow* Window() { return Shown(controller->GetNewShow()); }
+    static QAbstractItemModel* Songs(QQuickWindow* newShow) {
+        return qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
+    }
+    // New Show from the File menu, with `names` of `folder` added through
+    // "Add MIDI Files..." and listed; null where a step did not come.
+    QQuickWindow* NewShowWithFiles(const fs::path& folder, const QStringList& names) {
+        Trigger("newShowAction");
+        QQuickWindow* newShow = Window();
+        if (!newShow) return nullptr;
+        Click(Item(newShow, "addFilesButton"));
+        ChooseInFileDialog(QString::fromStdString(folder.string()), names);
+        QAbstractItemModel* songs = Songs(newShow);
+        if (!WaitUntil([&] { return songs && songs->rowCount() == names.size(); })) return nullptr;
+        return newShow;
+    }
     void Make(QQuickWindow* newShow) {
         QSignalSpy finished(controller->GetNewShow(), SIGNAL(MakeFinished(bool)));
         Click(Item(newShow, "makeButton"));
@@ -367,15 +382,10 @@ TEST_F(NewShowWindow, MakesAShowFromFilesAfterARefusalAndPlaysIt) {
     std::ofstream(bad) << "this is a letter, not a song";
     const std::vector<std::string> before = DataFolderEntries();
 
-    Trigger("newShowAction");
-    QQuickWindow* newShow = Window();
+    QQuickWindow* newShow =
+        NewShowWithFiles(fs::path(bad).parent_path(), {"1 Opening Number.mid", "2 Curtain Call.mid", "3 Encore.mid"});
     ASSERT_NE(newShow, nullptr);
-    Click(Item(newShow, "addFilesButton"));
-    ChooseInFileDialog(QString::fromStdString(fs::path(bad).parent_path().string()),
-                       {"1 Opening Number.mid", "2 Curtain Call.mid", "3 Encore.mid"});
-    auto* songs = qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
-    ASSERT_NE(songs, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return songs->rowCount() == 3; }));
+    QAbstractItemModel* songs = Songs(newShow);
     // The titles the files give, then the operator's own order: Encore up one.
     EXPECT_EQ(songs->data(songs->index(0, 0), songs->roleNames().key("title")).toString(), "Opening Number");
     Click(Item(Item(newShow, "songRow2"), "upButton"));
@@ -420,13 +430,10 @@ TEST_F(NewShowWindow, ARefusalLineGoesWithItsCauseOrIsMarkedOutOfDate) {
     std::ofstream(folder / "2 Encore.mid") << "this is a letter, not a song";
     std::ofstream(folder / "3 Bows.mid") << "neither is this";
 
-    Trigger("newShowAction");
-    QQuickWindow* newShow = Window();
+    QQuickWindow* newShow =
+        NewShowWithFiles(folder, {"1 Opening Number.mid", "2 Encore.mid", "3 Bows.mid"});
     ASSERT_NE(newShow, nullptr);
-    Click(Item(newShow, "addFilesButton"));
-    ChooseInFileDialog(QString::fromStdString(folder.string()), {"1 Opening Number.mid", "2 Encore.mid", "3 Bows.mid"});
-    auto* songs = qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
-    ASSERT_TRUE(WaitUntil([&] { return songs && songs->rowCount() == 3; }));
+    QAbstractItemModel* songs = Songs(newShow);
     const auto refusals = [&] { return newShow->property("refusals").toString().toStdString(); };
 
     // The show open in the window cannot be replaced: the name is refused.
@@ -497,14 +504,9 @@ TEST_P(NewShowScore, TurnsWithTheMusic) {
     std::ofstream(fs::path(home.path()) / "score.pdf", std::ios::binary)
         << packaging_test::PdfOfColouredPages({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}});
 
-    Trigger("newShowAction");
-    QQuickWindow* newShow = Window();
+    QQuickWindow* newShow =
+        NewShowWithFiles(fs::path(files.front()).parent_path(), {"1 Overture.mid", "2 Finale.mid"});
     ASSERT_NE(newShow, nullptr);
-    Click(Item(newShow, "addFilesButton"));
-    ChooseInFileDialog(QString::fromStdString(fs::path(files.front()).parent_path().string()),
-                       {"1 Overture.mid", "2 Finale.mid"});
-    auto* songs = qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
-    ASSERT_TRUE(WaitUntil([&] { return songs && songs->rowCount() == 2; }));
     Item(newShow, "nameField")->setProperty("text", QStringLiteral("Paged"));
     Click(Item(newShow, c.button));
     const QString chosen = c.pdf ? QStringLiteral("score.pdf") : QStringLiteral("pages");
@@ -563,14 +565,9 @@ TEST_F(NewShowWindow, TheShowsOwnSoundFontGoesWithItAndADamagedOneGivesWayToTheS
     window->setProperty("visible", true);
     const std::vector<std::string> files = WriteSongs("sounding", {"Overture", "Finale"});
 
-    Trigger("newShowAction");
-    QQuickWindow* newShow = Window();
+    QQuickWindow* newShow =
+        NewShowWithFiles(fs::path(files.front()).parent_path(), {"1 Overture.mid", "2 Finale.mid"});
     ASSERT_NE(newShow, nullptr);
-    Click(Item(newShow, "addFilesButton"));
-    ChooseInFileDialog(QString::fromStdString(fs::path(files.front()).parent_path().string()),
-                       {"1 Overture.mid", "2 Finale.mid"});
-    auto* songs = qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
-    ASSERT_TRUE(WaitUntil([&] { return songs && songs->rowCount() == 2; }));
     Item(newShow, "nameField")->setProperty("text", QStringLiteral("Own Sound"));
     Click(Item(newShow, "soundFontButton"));
     ChooseInFileDialog(QString::fromStdString(home.path()), {QStringLiteral("Band.sf2")});
