@@ -19,6 +19,7 @@
 #include "core/Sources/import/warnings.h"
 #include "core/Sources/showdata/show_data.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/shows/region_lines.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ std::map<std::string, std::vector<uint8_t>> Contents(const fs::path& folder) {
         }
     }
     return files;
-}
-
-template <class Sequence>
-Lines Regions(const Sequence& sequence) {
-    Lines lines;
-    for (const auto& event : sequence) {
-        lines.push_back(std::to_string(event.start()) + "-" + std::to_string(event.end()) + " " +
-                        std::to_string(event.int_value()));
-    }
-    return lines;
 }
 
 template <class Sequence>
@@ -150,17 +141,17 @@ TEST(DemoShow, ReadsBackAsTheMarkersDescribe) {
     EXPECT_EQ(ballad->GetSongName(), "Ballad");
     EXPECT_EQ(finale->GetAttaccaState(), 0);
 
-    EXPECT_EQ(Regions(overture->GetVamps()), (Lines{"5760-9600 2"}));
-    EXPECT_EQ(Regions(overture->GetRepeats()), (Lines{"11520-15360 3"}));
+    EXPECT_EQ(zarn::test::RegionLines(overture->GetVamps()), (Lines{"5760-9600 2"}));
+    EXPECT_EQ(zarn::test::RegionLines(overture->GetRepeats()), (Lines{"11520-15360 3"}));
     EXPECT_EQ(Points(overture->GetMarkers()), (Lines{"1920 Intro", "9600 Theme"}));
     EXPECT_EQ(Points(overture->GetCaesuras()), (Lines{"17280"}));
 
-    EXPECT_EQ(Regions(ballad->GetVamps()), (Lines{"4320-7200 4"}));
-    EXPECT_EQ(Regions(ballad->GetFermatas()), (Lines{"10080-10560 0"}));
+    EXPECT_EQ(zarn::test::RegionLines(ballad->GetVamps()), (Lines{"4320-7200 4"}));
+    EXPECT_EQ(zarn::test::RegionLines(ballad->GetFermatas()), (Lines{"10080-10560 0"}));
     EXPECT_EQ(Points(ballad->GetMarkers()), (Lines{"1440 Verse", "8640 Chorus"}));
 
-    EXPECT_EQ(Regions(finale->GetRepeats()), (Lines{"2880-5760 2"}));
-    EXPECT_EQ(Regions(finale->GetFermatas()), (Lines{"12480-12960 0"}));
+    EXPECT_EQ(zarn::test::RegionLines(finale->GetRepeats()), (Lines{"2880-5760 2"}));
+    EXPECT_EQ(zarn::test::RegionLines(finale->GetFermatas()), (Lines{"12480-12960 0"}));
     EXPECT_EQ(Points(finale->GetMarkers()), (Lines{"1440 Allegro", "8640 Coda"}));
     EXPECT_EQ(Points(finale->GetCaesuras()), (Lines{"7200"}));
 

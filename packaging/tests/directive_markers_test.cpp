@@ -16,6 +16,7 @@
 #include "packaging/Sources/normalise/normalised_song.h"
 #include "packaging/Sources/smf/smf_writer.h"
 #include "packaging/tests/strict_import.h"
+#include "tests/support/shows/region_lines.h"
 
 namespace {
 
@@ -62,16 +63,6 @@ std::vector<uint8_t> DirectorsFile(uint32_t end, const Markers& markers = kDirec
     return midi.GetBytes();
 }
 
-template <class Sequence>
-Lines Regions(const Sequence& sequence) {
-    Lines lines;
-    for (const auto& event : sequence) {
-        lines.push_back(std::to_string(event.start()) + "-" + std::to_string(event.end()) + " " +
-                        std::to_string(event.int_value()));
-    }
-    return lines;
-}
-
 TEST(DirectiveMarkers, ADirectorsFileKeepsThemAndTheyAct) {
     const NormalisedSong song = NormaliseMidiFile(DirectorsFile(kNotesEnd));
     packaging_test::ExpectImports(song.smf, "the director's file");
@@ -86,8 +77,8 @@ TEST(DirectiveMarkers, ADirectorsFileKeepsThemAndTheyAct) {
                             std::pair{10560 + kLeadIn, std::string("@j")}));
 
     const CL::SongLog log(packaging_test::ReadStrictly(song.smf), CL::CLGenerationProperties{});
-    EXPECT_THAT(Regions(log.GetVamps()), ElementsAre("5760-8640 4"));
-    EXPECT_THAT(Regions(log.GetFermatas()), ElementsAre("11520-12000 0"));
+    EXPECT_THAT(zarn::test::RegionLines(log.GetVamps()), ElementsAre("5760-8640 4"));
+    EXPECT_THAT(zarn::test::RegionLines(log.GetFermatas()), ElementsAre("11520-12000 0"));
     Lines markers;
     for (const auto& marker : log.GetMarkers()) {
         markers.push_back(std::to_string(marker.abs_time()) + " " + marker.value());

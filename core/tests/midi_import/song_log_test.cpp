@@ -13,22 +13,13 @@
 #include "core/Sources/import/cl_generation_properties.h"
 #include "core/tests/midi_import/import_test_support.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/shows/region_lines.h"
 
 namespace {
 
 using namespace import_test;
 using Markers = std::vector<std::pair<uint32_t, std::string>>;
 using Lines = std::vector<std::string>;
-
-template <class Sequence>
-Lines Regions(const Sequence& sequence) {
-    Lines lines;
-    for (const auto& event : sequence) {
-        lines.push_back(std::to_string(event.start()) + "-" + std::to_string(event.end()) + " " +
-                        std::to_string(event.int_value()));
-    }
-    return lines;
-}
 
 CL::SongLog LogOf(const Files& files, const Markers& markers, const CL::CLGenerationProperties& properties = {},
                   const std::string& name = "@s 1 @n Song.mid") {
@@ -63,9 +54,9 @@ TEST(SongLogFromMidi, PairedRegions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CL::SongLog log = LogOf(files, c.markers);
-        EXPECT_EQ(Regions(log.GetVamps()), c.vamps);
-        EXPECT_EQ(Regions(log.GetRepeats()), c.repeats);
-        EXPECT_EQ(Regions(log.GetFermatas()), c.fermatas);
+        EXPECT_EQ(zarn::test::RegionLines(log.GetVamps()), c.vamps);
+        EXPECT_EQ(zarn::test::RegionLines(log.GetRepeats()), c.repeats);
+        EXPECT_EQ(zarn::test::RegionLines(log.GetFermatas()), c.fermatas);
     }
 }
 
