@@ -4,6 +4,9 @@
 // loads the SoundFont), Play, and the first voice record the synthesizer
 // plays, on the wall clock. The goal is within 3 s with FluidR3_GM. The case
 // is left out (said on standard error) when the SoundFont is not installed.
+// "/read_ahead" first reads the SoundFont as the window does on a worker, so
+// "seconds_to_player" is what the window's own thread spends making the
+// player: the time it cannot answer the operator.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +22,7 @@
 #include "engine/Sources/kestrun/sound_font_choice.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "engine/play/wav_render.h"
+#include "midi/Sources/fluidsynth/sound_font_preload.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,12 +44,18 @@ std::string DemoShowWith(const fs::path& folder, const std::string& soundFont) {
     return show.string();
 }
 
-void OpenToFirstNote(benchmark::State& state, const std::string& soundFont) {
+void OpenToFirstNote(benchmark::State& state, const std::string& soundFont, bool readAhead = false) {
     const zarn::test::TempDir folder;
     const std::string show = DemoShowWith(folder.path(), soundFont);
     double seconds = 0.0;
+    double toPlayer = 0.0;
     for (auto _ : state) {
         const zarn::test::TempDir data;
+        // Read by the path the show's synthesizer opens: FluidSynth's cache
+        // knows a SoundFont by its file name.
+        ke2::SetShowSoundFont(show);
+        std::unique_ptr<midi_platform::SoundFontPreload> read;
+        if (readAhead) read = std::make_unique<midi_platform::SoundFontPreload>(ke2::SoundFontPlaying());
         auto outcome = std::make_shared<kestrun_play::RenderOutcome>();
         ke2::EngineEnvironment environment;
         environment.sink = kestrun_play::CompletedWavFactory((data.path() / "render.wav").string(), outcome);
@@ -53,6 +63,7 @@ void OpenToFirstNote(benchmark::State& state, const std::string& soundFont) {
         ke2::SetShowSoundFont(show);
         zarn::Ke2AudioInterface player(show, data.path().string(), nullptr, std::move(environment));
         player.ThrowIfThreadExceptions();
+        toPlayer += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         player.Play();
         const auto limit = began + std::chrono::seconds(60);
         while (player.Engine().GetRecordCount() == 0 && std::chrono::steady_clock::now() < limit) {
@@ -67,6 +78,7 @@ void OpenToFirstNote(benchmark::State& state, const std::string& soundFont) {
     notify::guiDispatcher.Shutdown();
     if (!ke2::SoundFontProblem().empty()) state.SkipWithError(ke2::SoundFontProblem().c_str());
     state.counters["seconds_to_first_note"] = seconds / static_cast<double>(state.iterations());
+    state.counters["seconds_to_player"] = toPlayer / static_cast<double>(state.iterations());
 }
 
 }  // namespace
@@ -80,6 +92,11 @@ int main(int argc, char** argv) {
     if (fs::is_regular_file(kLargeSoundFont)) {
         benchmark::RegisterBenchmark("BM_OpenToFirstNote/FluidR3_GM",
                                      [](benchmark::State& state) { OpenToFirstNote(state, kLargeSoundFont); })
+            ->Iterations(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_OpenToFirstNote/FluidR3_GM/read_ahead",
+                                     [](benchmark::State& state) { OpenToFirstNote(state, kLargeSoundFont, true); })
             ->Iterations(3)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

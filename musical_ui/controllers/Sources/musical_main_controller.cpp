@@ -1,4 +1,5 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/sound_font_loading.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
@@ -108,6 +109,9 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
 }
 
 MusicalMainController::~MusicalMainController() {
+    // A SoundFont still being read is waited for: its reader lives in it.
+    soundFontLoading.reset();
+    supersededSoundFontLoadings.clear();
     // No waiting message comes up while the window goes, and no question
     // is left on screen without a load to answer for.
     waitingMessages.clear();
@@ -259,20 +263,25 @@ void MusicalMainController::ApplyAppSettings() {
         settings->allKeys();  // QSettings reads the file, and learns its status, on first use
         ReportDamagedAppSettings_(settings->status());
         appSettings = std::make_shared<AppSettings>(std::move(settings));
-        if (QFileInfo::exists(GetGeneralSettingsPath()) && player) {
+        if (QFileInfo::exists(GetGeneralSettingsPath())) {
             appSettings->Load();
             ReportUnreadableNumbers_();
-            player->SetOutputDeviceUid(appSettings->GetDefaultOutputDevice().toStdString().c_str());
-            const double volume = appSettings->GetDefaultVolume();
-            if (!player->SetVolume(volume, zarn_audio::VolumeType::Output)) {
-                throw std::runtime_error(GetGeneralSettingsPath().toStdString() + ": " +
-                                         VolumeRefusal(volume, player->GetVolume()));
-            }
+            ApplyStoredAudioToPlayer_();
         }
     } catch (const std::exception& error) {
         onError(error.what(), "Error Setting Audio");
     }
     ShowOutputState_(false);
+}
+
+void MusicalMainController::ApplyStoredAudioToPlayer_() {
+    if (!player || !appSettings || !QFileInfo::exists(GetGeneralSettingsPath())) return;
+    player->SetOutputDeviceUid(appSettings->GetDefaultOutputDevice().toStdString().c_str());
+    const double volume = appSettings->GetDefaultVolume();
+    if (!player->SetVolume(volume, zarn_audio::VolumeType::Output)) {
+        throw std::runtime_error(GetGeneralSettingsPath().toStdString() + ": " +
+                                 VolumeRefusal(volume, player->GetVolume()));
+    }
 }
 
 void MusicalMainController::ReportUnreadableNumbers_() {

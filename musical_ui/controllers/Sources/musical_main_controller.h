@@ -29,6 +29,7 @@
 #include "musical_ui/controllers/Sources/edit_signal_types.h"
 #include "musical_ui/controllers/Sources/event_info_item.h"
 #include "musical_ui/controllers/Sources/marker_info_item.h"
+#include "musical_ui/controllers/Sources/midi_commands_during_switch.h"
 #include "musical_ui/controllers/Sources/osc_cue_metatype.h"
 #include "musical_ui/controllers/Sources/output_device_list.h"
 #include "musical_ui/controllers/Sources/qml_controller.h"
@@ -78,6 +79,7 @@ class OpenShowController;
 class NewShowController;
 class ImportShowController;
 class ResponsiveMenuController;
+class SoundFontLoading;
 class SfxManagerController;
 class TimelineController;
 
@@ -154,6 +156,11 @@ public:
     ZarnPlayerOscCallback* GetPlayerOscCallback() const { return playerOscCallback.get(); }
     OscManagerController* GetOscManager() const { return oscManagerController.get(); }
     std::size_t PendingOscCueCount() const { return pendingOscCues.size(); }
+    // SoundFonts of shows being read (also of shows that gave way), until
+    // the window has taken each one's end.
+    std::size_t SoundFontReadsInProgress() const {
+        return (soundFontLoading ? 1 : 0) + supersededSoundFontLoadings.size();
+    }
     // The edit state of the loaded show (null without one).
     std::shared_ptr<EditModel> GetEditModel() const { return editModel; }
     // The last PDF export's report builder, for tests; null before one.
@@ -414,9 +421,19 @@ private:
     QString SoundFontText_();
     // The show's SoundFont that does not load, said once as the show opens.
     void ReportSoundFontProblem_();
-    // The show's own SoundFont read ahead (none: the stock one plays), the
-    // window answering meanwhile; kept until the player has opened it.
-    std::unique_ptr<midi_platform::SoundFontPreload> PreloadShowSoundFont_();
+    // Opens the show's player: at once with the stock SoundFont, or once the
+    // show's own is read on a worker, the window answering meanwhile.
+    void LoadShowSoundFont_();
+    void SoundFontLoaded_(SoundFontLoading* loading);
+    // The second half of a show load: the player and what shows it. The
+    // read-ahead SoundFont (none: the stock one) is kept until the player
+    // has opened it.
+    void OpenShowPlayer_(std::unique_ptr<midi_platform::SoundFontPreload> soundFont);
+    // A load is over, with a show or without: MIDI commands act again, and
+    // a switch says how it went.
+    void ShowOpenDone_();
+    // The stored output device and volume to the player; throws.
+    void ApplyStoredAudioToPlayer_();
     // The Audio Manager's choice to the player and the settings; throws.
     void ApplyAudioSettings_();
     void SetRootProperty(const char* name, const QVariant& value);
@@ -560,6 +577,15 @@ private:
     // The launcher's reading, used by the first load instead of reading the
     // file again.
     std::optional<CurrentShowReading> firstReading;
+    // The show's own SoundFont being read before its player opens, and the
+    // reads of shows that gave way meanwhile, each let go once read.
+    std::unique_ptr<SoundFontLoading> soundFontLoading;
+    std::vector<std::unique_ptr<SoundFontLoading>> supersededSoundFontLoadings;
+    // From a switch's stop of the old show until the new one's player is
+    // made (or the load ends without one): MIDI commands are said, not done.
+    std::optional<MidiCommandsDuringSwitch> midiCommandsWhileLoading;
+    // The folder a switch is opening, said by ShowOpened once it is done.
+    std::optional<std::string> openingFolder;
     bool editingEnabled = false;
     std::shared_ptr<AppSettings> appSettings;
     QString showName;

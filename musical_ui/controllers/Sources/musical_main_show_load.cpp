@@ -2,12 +2,10 @@
 #include <QDate>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QUrl>
 #include <filesystem>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "core/Sources/changelog/editor.h"
@@ -24,6 +22,7 @@
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/show_manager.h"
 #include "musical_ui/controllers/Sources/show_read_failure.h"
+#include "musical_ui/controllers/Sources/sound_font_loading.h"
 #include "musical_ui/controllers/Sources/zarn_osc_callbacks.h"
 #include "musical_ui/controllers/Sources/zarn_player_osc_callback.h"
 #include "zarn_osc/Sources/osc_server.h"
@@ -40,6 +39,10 @@ QString WithCustomer(const QString& text, const QString& customer) {
 }  // namespace
 
 void MusicalMainController::LoadShow_() {
+    // A show still reading its SoundFont gives way: the read finishes on its
+    // own and is let go, and that show's player is never made.
+    if (soundFontLoading) supersededSoundFontLoadings.push_back(std::move(soundFontLoading));
+    SetRootProperty("soundFontLoadingText", QString());
     // The manager window belongs to the old show. The server keeps its port
     // through the load: a command that arrives meanwhile waits in the socket
     // and acts on the new show; one already taken in is refused.
@@ -63,6 +66,7 @@ void MusicalMainController::LoadShow_() {
         SetRootProperty("noShowText", QStringLiteral("No show is open. Open a show, make one from your MIDI files, "
                                                      "or import a show folder."));
         ReportNoCurrentShow_(reading);
+        ShowOpenDone_();
         return;
     }
     currentShow = show;
@@ -92,7 +96,41 @@ void MusicalMainController::LoadShow_() {
     MakePlayerOscCallback();
     // The show's own SoundFont, if it brings one, before its synthesizer opens.
     ke2::SetShowSoundFont(showFolder);
-    const std::unique_ptr<midi_platform::SoundFontPreload> soundFont = PreloadShowSoundFont_();
+    LoadShowSoundFont_();
+}
+
+void MusicalMainController::LoadShowSoundFont_() {
+    const std::string path = ke2::SoundFontPlaying();
+    if (path == midi_platform::FluidSynthOptions::kDefaultSoundFont) {
+        OpenShowPlayer_(nullptr);
+        return;
+    }
+    // A large SoundFont takes seconds to read: read on a worker, while the
+    // window answers the operator and says what it loads. The show opens
+    // once it is read; until then there is no player to act on.
+    SetRootProperty("soundFontLoadingText",
+                    QStringLiteral("Loading the show's SoundFont \"%1\"...")
+                        .arg(QString::fromStdString(std::filesystem::path(path).filename().string())));
+    soundFontLoading = std::make_unique<SoundFontLoading>(path);
+    SoundFontLoading* loading = soundFontLoading.get();
+    connect(loading, &SoundFontLoading::Finished, this, [this, loading] { SoundFontLoaded_(loading); });
+}
+
+void MusicalMainController::SoundFontLoaded_(SoundFontLoading* loading) {
+    if (loading != soundFontLoading.get()) {
+        // The read of a show that gave way to another one.
+        std::erase_if(supersededSoundFontLoadings, [loading](const auto& kept) { return kept.get() == loading; });
+        return;
+    }
+    std::unique_ptr<midi_platform::SoundFontPreload> preload = loading->Take();
+    // Inside its own signal: deleted once the signal is done with it.
+    soundFontLoading.release()->deleteLater();
+    SetRootProperty("soundFontLoadingText", QString());
+    OpenShowPlayer_(std::move(preload));
+}
+
+void MusicalMainController::OpenShowPlayer_(std::unique_ptr<midi_platform::SoundFontPreload> soundFont) {
+    const std::optional<CurrentShow>& show = currentShow;
     try {
         player = product->CreatePlayer(QString::fromStdString(showFolder), playerOscCallback);
     } catch (const std::exception& error) {
@@ -106,8 +144,11 @@ void MusicalMainController::LoadShow_() {
                                           .arg(show->showName));
         ReportShowNotLoaded_(*show, error);
         ConnectQmlSignals();
+        ShowOpenDone_();
         return;
     }
+    // The player has opened the SoundFont: the read-ahead copy can go.
+    soundFont.reset();
     if (playerOscCallback) playerOscCallback->SetPlayer(player);
     SetRootProperty("noShowText", QString());
     if (const std::string problem = player->GetMidiCommandsLoadProblem(); !problem.empty()) {
@@ -136,29 +177,24 @@ void MusicalMainController::LoadShow_() {
     player->UpdateOnce();
     ConnectQmlSignals();
     // The first load runs before the window is wired: construction starts
-    // the server once it is.
-    if (qmlWired) KeepOrStartOscServer_();
+    // the server and applies the stored audio settings once it is.
+    if (qmlWired) {
+        KeepOrStartOscServer_();
+        try {
+            ApplyStoredAudioToPlayer_();
+        } catch (const std::exception& error) {
+            onError(error.what(), "Error Setting Audio");
+        }
+    }
+    ShowOpenDone_();
 }
 
-std::unique_ptr<midi_platform::SoundFontPreload> MusicalMainController::PreloadShowSoundFont_() {
-    const std::string path = ke2::SoundFontPlaying();
-    if (path == midi_platform::FluidSynthOptions::kDefaultSoundFont) return nullptr;
-    // A large SoundFont takes seconds to read: read on a worker, while the
-    // window draws on and says so; what the operator does meanwhile (Play)
-    // waits and acts once the show is open.
-    SetRootProperty("soundFontLoadingText",
-                    QStringLiteral("Loading the show's SoundFont \"%1\"...")
-                        .arg(QString::fromStdString(std::filesystem::path(path).filename().string())));
-    std::unique_ptr<midi_platform::SoundFontPreload> preload;
-    QEventLoop wait;
-    std::thread reader([&] {
-        preload = std::make_unique<midi_platform::SoundFontPreload>(path);
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    reader.join();
-    SetRootProperty("soundFontLoadingText", QString());
-    return preload;
+void MusicalMainController::ShowOpenDone_() {
+    // MIDI commands act on the new player from here, or on none.
+    midiCommandsWhileLoading.reset();
+    if (const std::optional<std::string> opened = std::exchange(openingFolder, std::nullopt)) {
+        emit ShowOpened(player ? QString::fromStdString(*opened) : QString());
+    }
 }
 
 void MusicalMainController::UpdateEditingEnabled() {

@@ -113,7 +113,7 @@ void MusicalMainController::SwitchShow_(const std::string& folderName) {
     // From here until the new player takes them, MIDI commands are said and
     // not carried out: a Play after the Stop below would start the old show.
     if (player) player->DetachMidiCommands();
-    const MidiCommandsDuringSwitch midiCommands;
+    midiCommandsWhileLoading.emplace();
     // The old show is heard no more before anything of it goes.
     try {
         if (player && !player->IsStopped()) player->Stop();
@@ -126,8 +126,8 @@ void MusicalMainController::SwitchShow_(const std::string& folderName) {
     ReleaseChangelogManager();
     audioManager.reset();
     midiManager.reset();
+    openingFolder = folderName;
     LoadShow_();
-    emit ShowOpened(player ? QString::fromStdString(folderName) : QString());
 }
 
 void MusicalMainController::ReleaseShowWindows_() {

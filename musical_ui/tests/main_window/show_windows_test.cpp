@@ -273,42 +273,85 @@ TEST_F(ShowSwitch, DuringPlaybackWithACommandOnItsWay) {
     EXPECT_EQ(Player().GetCurrentSongNumber(), Player().GetSongNamesBySongNumber().begin()->first);
 }
 
-// A show with a large SoundFont of its own (Debian's FluidR3_GM, 141 MB):
-// while it is read the window goes on (a timer runs, and it says what it
-// loads); then the show is open, the Audio Manager names its SoundFont, and
-// Play plays.
-TEST_F(ShowSwitch, ALargeSoundFontLoadsWhileTheWindowAnswers) {
-    const fs::path large = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-    ASSERT_TRUE(fs::is_regular_file(large)) << "install fluid-soundfont-gm (scripts/apt-packages.txt)";
-    const fs::path soundFonts = fs::path(dataFolder) / beta / "soundfont";
-    fs::create_directories(soundFonts);
-    fs::create_symlink(large, soundFonts / "FluidR3_GM.sf2");
+// A show with a large SoundFont of its own (Debian's FluidR3_GM, 141 MB).
+class LargeSoundFont : public ShowSwitch {
+protected:
+    LargeSoundFont() {
+        const fs::path large = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+        EXPECT_TRUE(fs::is_regular_file(large)) << "install fluid-soundfont-gm (scripts/apt-packages.txt)";
+        const fs::path soundFonts = fs::path(dataFolder) / beta / "soundfont";
+        fs::create_directories(soundFonts);
+        fs::create_symlink(large, soundFonts / "FluidR3_GM.sf2");
+    }
+    QString LoadingText() { return Property("soundFontLoadingText").toString(); }
+    QQuickItem* LoadingNotice() { return Item(window, "soundFontLoadingText"); }
+};
+
+// While it is read the window answers the operator: a click on a tab acts
+// at once, and Play, with no player yet, does nothing. Then the show is
+// open, the Audio Manager names its SoundFont, and Play plays.
+TEST_F(LargeSoundFont, LoadsWhileTheWindowAnswers) {
     Open();
     window->setProperty("visible", true);
-    // What a timer of the window's thread sees each time it runs.
-    QStringList seen;
-    QTimer answering;
-    QObject::connect(&answering, &QTimer::timeout, [&] {
-        const QString text = Property("soundFontLoadingText").toString();
-        if (!text.isEmpty() && !seen.contains(text)) seen << text;
-    });
-    answering.start(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(qobject_cast<QWindow*>(window)));
     OpenFromWindow(beta);
+    // The read takes far longer than the clicks below: they come while it
+    // runs, and are answered before the show is open.
+    ASSERT_EQ(LoadingText(), "Loading the show's SoundFont \"FluidR3_GM.sf2\"...");
+    ASSERT_NE(LoadingNotice(), nullptr);
+    EXPECT_TRUE(LoadingNotice()->isVisible());
+    QQuickItem* tabs = Item(window, "modeTabBar");
+    ASSERT_NE(tabs, nullptr);
+    const int tabBefore = tabs->property("currentIndex").toInt();
+    Click(Item(window, tabBefore == 0 ? "scoreTab" : "musicEditTab"));
+    EXPECT_NE(tabs->property("currentIndex").toInt(), tabBefore) << "the click was held";
+    Emit(window, "play");
+    EXPECT_EQ(controller->GetPlayer(), nullptr);
+    EXPECT_NE(LoadingText(), "") << "the show opened before the clicks were answered";
+    Click(Item(window, tabBefore == 0 ? "musicEditTab" : "scoreTab"));
+
     ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == beta; }));
-    answering.stop();
-    EXPECT_EQ(seen, QStringList{"Loading the show's SoundFont \"FluidR3_GM.sf2\"..."});
-    EXPECT_EQ(Property("soundFontLoadingText").toString(), "");
+    EXPECT_EQ(LoadingText(), "");
+    EXPECT_EQ(controller->SoundFontReadsInProgress(), 0u);
     if (auto* message = controller->GetMessageDialog(); message && message->GetQmlObject()) {
         ADD_FAILURE() << message->GetQmlObject()->property("text").toString().toStdString();
     }
+    ExpectShowInWindow(beta, "Beta", kBetaSongs);
     Emit(Menu(), "audioManagerClicked");
     ASSERT_NE(controller->GetAudioManager(), nullptr);
     EXPECT_EQ(Item(controller->GetAudioManager()->GetQmlObject(), "soundFontText")->property("text").toString(),
               "FluidR3_GM.sf2 (the show's own)");
+    EXPECT_FALSE(Player().GetIsPlaying()) << "a Play pressed before the show was open acted late";
     const size_t notesBefore = NotesPlayed();
     Emit(window, "play");
     engine.Step(Player(), 30);
     EXPECT_GT(NotesPlayed(), notesBefore);
+}
+
+// Another show opened while the SoundFont is read takes the window; the
+// read finishes on its own and never opens the show that gave way.
+TEST_F(LargeSoundFont, AnotherShowOpenedMeanwhileStays) {
+    Open();
+    window->setProperty("visible", true);
+    OpenFromWindow(beta);
+    ASSERT_NE(LoadingText(), "");
+    OpenFromWindow(alpha);
+    ExpectShowInWindow(alpha, "Alpha", kAlphaSongs);
+    EXPECT_EQ(LoadingText(), "");
+    ASSERT_TRUE(WaitUntil([&] { return controller->SoundFontReadsInProgress() == 0; }));
+    EXPECT_EQ(LoadedShowFolder(), alpha);
+    EXPECT_EQ(Property("soundFontLoadingText").toString(), "");
+}
+
+// A window closed while the SoundFont is read goes without a fault: the
+// read is waited for.
+TEST_F(LargeSoundFont, ClosedWhileReading) {
+    Open();
+    OpenFromWindow(beta);
+    ASSERT_NE(LoadingText(), "");
+    controller.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SUCCEED();
 }
 
 // With no current show the window says so and leads to the three entries.
