@@ -22,6 +22,7 @@
 #include "core/Sources/notifications/names.h"
 #include "musical_ui/controllers/Sources/midi_commands_during_switch.h"
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
+#include "musical_ui/controllers/Sources/volume_law.h"
 #include "musical_ui/tests/main_window/show_windows_fixture.h"
 #include "packaging/tests/pdf_fixture.h"
 #include "tests/support/output_capture.h"
@@ -147,6 +148,21 @@ TEST_F(ShowSwitch, SwitchesBetweenPackagedShowsAndTheDemo) {
     OpenFromWindow("Demo Show");
     ExpectShowInWindow("Demo Show", "Demo Show", demoSongs);
     EXPECT_EQ(controller->GetDataDirectory(), settingsBefore);
+}
+
+// The output level the operator chose in the Audio Manager stays with the
+// program: the show opened next plays at it, as the next start would.
+TEST_F(ShowSwitch, TheChosenOutputLevelStaysForTheNextShow) {
+    Open();
+    Emit(Menu(), "audioManagerClicked");
+    ASSERT_NE(controller->GetAudioManager(), nullptr);
+    QObject* audio = controller->GetAudioManager()->GetQmlObject();
+    audio->setProperty("outputVolume", qt::volume_law::GainToPosition(0.5));
+    Emit(audio, "okay");
+    ASSERT_NEAR(Player().GetVolume(), 0.5, 0.01);
+    OpenFromWindow(beta);
+    ExpectShowInWindow(beta, "Beta", kBetaSongs);
+    EXPECT_NEAR(Player().GetVolume(), 0.5, 0.01);
 }
 
 // A show keeps its customer, named by its change log or, for the demo, by
