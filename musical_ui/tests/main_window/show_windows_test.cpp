@@ -344,6 +344,37 @@ TEST_F(LargeSoundFont, LoadsWhileTheWindowAnswers) {
     EXPECT_GT(NotesPlayed(), notesBefore);
 }
 
+// Every request of the window and its menu while the SoundFont is read, with
+// no player yet, is answered without a fault and starts nothing: the show
+// opens stopped at its start.
+TEST_F(LargeSoundFont, RequestsMeanwhileFindNoPlayerAndStartNothing) {
+    Open();
+    window->setProperty("visible", true);
+    OpenFromWindow(beta);
+    ASSERT_NE(LoadingText(), "");
+    for (const char* request : {"play", "stop", "pause", "continueFlow", "nextSong", "prevSong", "outputPathsOpened"}) {
+        SCOPED_TRACE(request);
+        Emit(window, request);
+    }
+    Emit(window, "fade", "int", 2000);
+    Emit(window, "jumpToBar", "QString", QStringLiteral("3"));
+    for (const char* action :
+         {"playPauseAction", "stopAction", "advanceAction", "jumpToBarAction", "nextBarAction", "previousBarAction",
+          "nextMarkerAction", "previousMarkerAction", "zoomInAction", "zoomOutAction", "selectAllAction",
+          "extendSelectionToStartAction", "extendSelectionToEndAction", "selectionStartToCenterAction",
+          "selectionEndToCenterAction", "undoAction", "redoAction", "deleteAction", "saveAction", "shareAction",
+          "viewPastLogsAction", "audioManagerAction", "midiManagerAction", "soundEffectsAction", "oscManagerAction",
+          "performanceEssentialsAction", "aboutAction"}) {
+        SCOPED_TRACE(action);
+        Trigger(action);
+    }
+    EXPECT_NE(LoadingText(), "") << "the show opened before the requests were answered";
+    ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == beta; }));
+    ExpectShowInWindow(beta, "Beta", kBetaSongs);
+    EXPECT_FALSE(Player().GetIsPlaying());
+    EXPECT_EQ(Player().GetCurrentSongNumber(), Player().GetSongNamesBySongNumber().begin()->first);
+}
+
 // Another show opened while the SoundFont is read takes the window; the
 // read finishes on its own and never opens the show that gave way.
 TEST_F(LargeSoundFont, AnotherShowOpenedMeanwhileStays) {
