@@ -43,6 +43,8 @@ OscServer::~OscServer() {
     socket_.reset();
 }
 
+void OscServer::HoldCommands(bool hold) { socket_->Hold(hold); }
+
 void OscServer::onDatagramReceived(QByteArray datagram, QHostAddress sender) {
     if (!policy_.Allows(sender)) {
         const QString who = SenderPolicy::Normalized(sender).toString();

@@ -30,6 +30,9 @@ public:
     ~OscServer() override;
 
     unsigned short port() const { return port_; }
+    // While held, commands wait in the socket (the program is opening a
+    // show); released, the waiting ones are carried out in order.
+    void HoldCommands(bool hold);
 
 public slots:
     void onDatagramReceived(QByteArray datagram, QHostAddress sender);

@@ -11,8 +11,14 @@ QUdpSocketWrapper::QUdpSocketWrapper(QObject* parent) : QObject(parent), socket_
 
 QUdpSocketWrapper::~QUdpSocketWrapper() = default;
 
+void QUdpSocketWrapper::Hold(bool hold) {
+    if (held_ == hold) return;
+    held_ = hold;
+    if (!held_) onReadyRead();
+}
+
 void QUdpSocketWrapper::onReadyRead() {
-    while (socket_->hasPendingDatagrams()) {
+    while (!held_ && socket_->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_->receiveDatagram(socket_->pendingDatagramSize());
         if (!datagram.isValid()) {
             break;  // a read error; readyRead comes again with the next datagram

@@ -16,6 +16,9 @@ public:
     ~QUdpSocketWrapper() override;
 
     QUdpSocket& socket() { return *socket_; }
+    // While held, datagrams wait in the socket, in the order they came;
+    // released, the waiting ones are handed on at once.
+    void Hold(bool hold);
 
 signals:
     void datagramReceived(QByteArray datagram, QHostAddress sender);
@@ -25,6 +28,7 @@ public slots:
 
 private:
     QUdpSocket* socket_;  // child of this object
+    bool held_ = false;
 };
 
 }  // namespace zarn::osc

@@ -429,9 +429,12 @@ private:
     // read-ahead SoundFont (none: the stock one) is kept until the player
     // has opened it.
     void OpenShowPlayer_(std::unique_ptr<midi_platform::SoundFontPreload> soundFont);
-    // A load is over, with a show or without: MIDI commands act again, and
-    // a switch says how it went.
+    // A load is over, with a show or without: MIDI and OSC commands act
+    // again, and a switch says how it went.
     void ShowOpenDone_();
+    // OSC commands wait in the server's socket while a show's SoundFont is
+    // read, and act on that show once it is open.
+    void HoldOscWhileLoading_();
     // The stored output device and volume to the player; throws.
     void ApplyStoredAudioToPlayer_();
     // The Audio Manager's choice to the player and the settings; throws.

@@ -233,6 +233,7 @@ void MusicalMainController::ListenForOsc(const osc::OscSettings& settings) {
     std::unique_ptr<osc::OscServer> server = MakeOscServer(port, settings, &commands);
     oscServer = std::move(server);
     oscCommands = commands;
+    HoldOscWhileLoading_();
     if (player) player->SetOscControlDefaultPort(port);
 }
 

@@ -114,6 +114,11 @@ void MusicalMainController::LoadShowSoundFont_() {
     soundFontLoading = std::make_unique<SoundFontLoading>(path);
     SoundFontLoading* loading = soundFontLoading.get();
     connect(loading, &SoundFontLoading::Finished, this, [this, loading] { SoundFontLoaded_(loading); });
+    HoldOscWhileLoading_();
+}
+
+void MusicalMainController::HoldOscWhileLoading_() {
+    if (oscServer) oscServer->HoldCommands(soundFontLoading != nullptr);
 }
 
 void MusicalMainController::SoundFontLoaded_(SoundFontLoading* loading) {
@@ -190,8 +195,10 @@ void MusicalMainController::OpenShowPlayer_(std::unique_ptr<midi_platform::Sound
 }
 
 void MusicalMainController::ShowOpenDone_() {
-    // MIDI commands act on the new player from here, or on none.
+    // MIDI commands act on the new player from here, or on none; OSC
+    // commands that waited meanwhile act now.
     midiCommandsWhileLoading.reset();
+    HoldOscWhileLoading_();
     if (const std::optional<std::string> opened = std::exchange(openingFolder, std::nullopt)) {
         emit ShowOpened(player ? QString::fromStdString(*opened) : QString());
     }

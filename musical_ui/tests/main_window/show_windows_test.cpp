@@ -375,6 +375,25 @@ TEST_F(LargeSoundFont, RequestsMeanwhileFindNoPlayerAndStartNothing) {
     EXPECT_EQ(Player().GetCurrentSongNumber(), Player().GetSongNamesBySongNumber().begin()->first);
 }
 
+// An OSC command that arrives while the SoundFont is read waits, as during
+// any switch, and acts on the show once it is open.
+TEST_F(LargeSoundFont, AnOscCommandMeanwhileActsOnceTheShowIsOpen) {
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    osc::OscSettings(true, port).Write((fs::path(dataFolder) / "osc_settings.zarn").string());
+    Open();
+    ASSERT_NE(controller->GetOscServer(), nullptr);
+    OpenFromWindow(beta);
+    ASSERT_NE(LoadingText(), "");
+    QUdpSocket sender;
+    const QByteArray play = osc::OscUdpClient::TextToPacket(QStringLiteral("/zarn/play"));
+    ASSERT_EQ(sender.writeDatagram(play, QHostAddress::LocalHost, port), play.size());
+    ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == beta; }));
+    ASSERT_TRUE(WaitUntil([&] { return Player().GetIsPlaying(); })) << "the command was lost while the show opened";
+}
+
 // Another show opened while the SoundFont is read takes the window; the
 // read finishes on its own and never opens the show that gave way.
 TEST_F(LargeSoundFont, AnotherShowOpenedMeanwhileStays) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QUdpSocket>
 
 #include <memory>
@@ -111,6 +112,28 @@ TEST_F(ServerTest, ObeysOnlyTheAllowedSenders) {
     ASSERT_TRUE(arrived);
     EXPECT_EQ(*log, (CallLog{"CommandReceived(/zarn/play)", R"(Play("",""))"}));
     EXPECT_EQ(errors, "Dropped OSC datagram from 127.0.0.1: sender not allowed.\n");
+}
+
+// While the program opens a show the server holds its commands: they wait
+// in the socket and, released, are carried out in the order they came.
+TEST_F(ServerTest, HeldCommandsWaitAndActInOrderOnRelease) {
+    Start();
+    log->clear();
+    server->HoldCommands(true);
+    for (const char* text : {"/zarn/play", "/zarn/stop"}) {
+        test::SendFrom(kLoopback, OscUdpClient::TextToPacket(QString::fromUtf8(text)), server->port());
+    }
+    test::SendFrom(kLoopback, kMarker, server->port());
+    for (int round = 0; round < 20; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(*log, CallLog{}) << "a held command acted";
+    server->HoldCommands(false);
+    ASSERT_TRUE(test::WaitUntil([&] { return log->size() >= 2 && CallLog(log->end() - 2, log->end()) == kMarkerCalls; }));
+    EXPECT_EQ(CallLog(log->begin(), log->end() - 2),
+              (CallLog{"CommandReceived(/zarn/play)", R"(Play("",""))", "CommandReceived(/zarn/stop)", R"(Stop("",""))",
+                       R"(SfxStopAll(""))"}));
+    // Released, the next command acts as it comes.
+    EXPECT_EQ(Exchange({OscUdpClient::TextToPacket(QStringLiteral("/zarn/play"))}),
+              (CallLog{"CommandReceived(/zarn/play)", R"(Play("",""))"}));
 }
 
 TEST_F(ServerTest, ClosingWritesTheClosingLineAndReleasesTheInterface) {
