@@ -24,7 +24,12 @@ inline std::string WriteTar(const std::vector<TarEntry>& entries, bool gzip) {
     std::string out;
     archive* writer = archive_write_new();
     archive_write_set_format_ustar(writer);
-    if (gzip) archive_write_add_filter_gzip(writer);
+    if (gzip) {
+        archive_write_add_filter_gzip(writer);
+        // No time of writing in the gzip header: the same entries give the
+        // same bytes, so written seeds match the stored ones.
+        archive_write_set_filter_option(writer, "gzip", "timestamp", nullptr);
+    }
     // Whole blocks as they come: the last block is not padded.
     archive_write_set_bytes_in_last_block(writer, 1);
     archive_write_open(writer, &out, nullptr,
