@@ -1,8 +1,11 @@
 // A render lets FluidSynth mix its voices on further threads, one fewer than
 // the cores it is given (FluidSynth names them "mixer0", "mixer1", ...):
 // as many as asked, within 1 and kMaxRenderCores, or those the process may
-// run on. The music is the same, sample for sample, as on one core.
+// run on, at ordinary priority. The music is the same, sample for sample, as
+// on one core.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -26,17 +29,19 @@ using midi_platform::kMaxRenderCores;
 using midi_platform::RenderCores;
 using namespace wav_test;
 
-// This process's threads that FluidSynth made to mix voices.
-unsigned MixerThreads() {
-    unsigned count = 0;
+// The ids of this process's threads that FluidSynth made to mix voices.
+std::vector<pid_t> MixerThreadIds() {
+    std::vector<pid_t> ids;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
         std::string name;
         std::getline(comm, name);
-        if (name.rfind("mixer", 0) == 0) ++count;
+        if (name.rfind("mixer", 0) == 0) ids.push_back(static_cast<pid_t>(std::stol(task.path().filename().string())));
     }
-    return count;
+    return ids;
 }
+
+unsigned MixerThreads() { return static_cast<unsigned>(MixerThreadIds().size()); }
 
 // Each thread names itself once it runs: waits until `count` have (a state
 // that holds while the sink lives), at most a minute.
@@ -75,6 +80,9 @@ TEST(FluidSynthRenderCores, ARenderMixesOnOneThreadFewerThanItsCores) {
         options.renderCores = c.asked;
         auto sink = FluidSynthSink::OpenWav(dir.file("render.wav"), options);
         EXPECT_EQ(MixerThreadsOnceThere(c.threads), c.threads);
+        // FluidSynth would give them real-time priority where it may (as
+        // root): a render's threads must not starve the machine.
+        for (const pid_t id : MixerThreadIds()) EXPECT_EQ(::sched_getscheduler(id), SCHED_OTHER) << "thread " << id;
         sink->Finish();
     }
 }
