@@ -1,11 +1,14 @@
 // The console player's offline render: seconds of music per second of
 // rendering, the whole show through FluidSynth into a WAV file as
-// `kestrun_play <show> --sink wav:FILE` does. The goal is 20 or more on one
-// core; "music_per_cpu_second" counts every thread's processor time, so it is
-// the figure for one core.
+// `kestrun_play <show> --sink wav:FILE` does, FluidSynth mixing its voices on
+// every core the process may run on (taskset -c 0,1 measures two).
+// "music_per_render_second" is the wait a user sees; "music_per_cpu_second"
+// counts every thread's processor time, so it is the figure for one core,
+// whose goal is 20 or more.
 //
 // Cases: the bundled demo show, always; a 40-staff orchestral score on 4 MIDI
-// ports (64 synthesizer channels), packaged here, whose goal is 40 or more;
+// ports (64 synthesizer channels), packaged here, whose goal is 40 or more
+// music_per_render_second on two cores;
 // a song of Debian's openttd-openmsx
 // game music, packaged here as kestrun_make_show does, or a show folder given
 // by

@@ -15,6 +15,7 @@
 #include "core/Sources/showdata/percussion_channel.h"
 #include "kit/cout_buffer.h"
 #include "midi/Sources/fluidsynth/audio_mix_in.h"
+#include "midi/Sources/fluidsynth/render_cores.h"
 #include "midi/Sources/fluidsynth/timed_events.h"
 #include "midi/Sources/fluidsynth/wav_file_writer.h"
 #include "midi/Sources/platform/channel_record.h"
@@ -218,6 +219,12 @@ std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& option
     fluid->sampleRate = static_cast<std::uint32_t>(std::max(1.0, rate));
     fluid->ports = std::max(1U, options.ports != 0 ? options.ports : OpeningSinkPorts());
     fluid_settings_setint(fluid->settings, "synth.midi-channels", static_cast<int>(fluid->ports) * kChannelsPerPort);
+    if (render) {
+        // An offline render is done sooner on every core it may use. Its
+        // threads are ordinary work: no real-time priority for them.
+        fluid_settings_setint(fluid->settings, "synth.cpu-cores", static_cast<int>(RenderCores(options.renderCores)));
+        fluid_settings_setint(fluid->settings, "audio.realtime-prio", 0);
+    }
     fluid->synth = new_fluid_synth(fluid->settings);
     if (fluid->synth == nullptr) throw Error(ENOMEM, errors.Text("The FluidSynth synthesizer cannot be made."));
     MakeDrumKits(fluid->synth, fluid->ports);

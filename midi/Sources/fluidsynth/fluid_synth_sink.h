@@ -37,6 +37,10 @@ struct FluidSynthOptions {
     // The output ports it plays (16 channels each); 0: those of the sequencer
     // opening it (OpeningSinkPorts).
     unsigned ports = 0;
+    // A render only: the processor cores FluidSynth renders on; 0: those the
+    // process may use. Clamped by RenderCores (render_cores.h). Live
+    // playback renders on its audio thread alone.
+    unsigned renderCores = 0;
 };
 
 class ZARN_MIDI_API FluidSynthSink : public SynthSink {
