@@ -46,6 +46,15 @@ protected:
         beta = Package("Beta", "Riverside", kBetaSongs);
     }
 
+    // OSC on, on a port free for now; the window listens there once open.
+    quint16 ListenForOscOnAFreePort() {
+        QUdpSocket probe;
+        EXPECT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.localPort();
+        probe.close();
+        osc::OscSettings(true, port).Write((fs::path(dataFolder) / "osc_settings.zarn").string());
+        return port;
+    }
     QQuickWindow* OpenShowWindow() {
         Trigger("openShowAction");
         return Shown(controller->GetOpenShow());
@@ -258,11 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SwitchWithUnsavedEdit,
 // while the window switches waits in the kept socket and acts on the new
 // show once it is whole.
 TEST_F(ShowSwitch, DuringPlaybackWithACommandOnItsWay) {
-    QUdpSocket probe;
-    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.localPort();
-    probe.close();
-    osc::OscSettings(true, port).Write((fs::path(dataFolder) / "osc_settings.zarn").string());
+    const quint16 port = ListenForOscOnAFreePort();
     Open();
     osc::OscServer* server = controller->GetOscServer();
     ASSERT_NE(server, nullptr);
@@ -378,11 +383,7 @@ TEST_F(LargeSoundFont, RequestsMeanwhileFindNoPlayerAndStartNothing) {
 // An OSC command that arrives while the SoundFont is read waits, as during
 // any switch, and acts on the show once it is open.
 TEST_F(LargeSoundFont, AnOscCommandMeanwhileActsOnceTheShowIsOpen) {
-    QUdpSocket probe;
-    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.localPort();
-    probe.close();
-    osc::OscSettings(true, port).Write((fs::path(dataFolder) / "osc_settings.zarn").string());
+    const quint16 port = ListenForOscOnAFreePort();
     Open();
     ASSERT_NE(controller->GetOscServer(), nullptr);
     OpenFromWindow(beta);
