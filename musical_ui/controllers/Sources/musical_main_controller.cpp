@@ -276,7 +276,10 @@ void MusicalMainController::ApplyAppSettings() {
 
 void MusicalMainController::ApplyStoredAudioToPlayer_() {
     if (!player || !appSettings || !QFileInfo::exists(GetGeneralSettingsPath())) return;
-    player->SetOutputDeviceUid(appSettings->GetDefaultOutputDevice().toStdString().c_str());
+    // A new player opens the stored device itself: opening it again would
+    // make its synthesizer (and load its SoundFont) a second time.
+    const std::string device = appSettings->GetDefaultOutputDevice().toStdString();
+    if (player->GetOutputDeviceUid() != device) player->SetOutputDeviceUid(device.c_str());
     const double volume = appSettings->GetDefaultVolume();
     if (!player->SetVolume(volume, zarn_audio::VolumeType::Output)) {
         throw std::runtime_error(GetGeneralSettingsPath().toStdString() + ": " +

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -122,13 +123,18 @@ void MusicalMainController::HoldOscWhileLoading_() {
 }
 
 void MusicalMainController::SoundFontLoaded_(SoundFontLoading* loading) {
+    // Inside its own signal: each read is deleted once the signal is done.
     if (loading != soundFontLoading.get()) {
         // The read of a show that gave way to another one.
-        std::erase_if(supersededSoundFontLoadings, [loading](const auto& kept) { return kept.get() == loading; });
+        const auto kept = std::find_if(supersededSoundFontLoadings.begin(), supersededSoundFontLoadings.end(),
+                                       [loading](const auto& superseded) { return superseded.get() == loading; });
+        if (kept != supersededSoundFontLoadings.end()) {
+            kept->release()->deleteLater();
+            supersededSoundFontLoadings.erase(kept);
+        }
         return;
     }
     std::unique_ptr<midi_platform::SoundFontPreload> preload = loading->Take();
-    // Inside its own signal: deleted once the signal is done with it.
     soundFontLoading.release()->deleteLater();
     SetRootProperty("soundFontLoadingText", QString());
     OpenShowPlayer_(std::move(preload));

@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QImage>
+#include <QSettings>
 #include <QTimer>
 #include <QUdpSocket>
 #include <fstream>
@@ -159,19 +160,32 @@ TEST_F(ShowSwitch, SwitchesBetweenPackagedShowsAndTheDemo) {
     EXPECT_EQ(controller->GetDataDirectory(), settingsBefore);
 }
 
-// The output level the operator chose in the Audio Manager stays with the
-// program: the show opened next plays at it, as the next start would.
-TEST_F(ShowSwitch, TheChosenOutputLevelStaysForTheNextShow) {
+// The output and level the operator chose stay with the program: the show
+// opened next plays there, at the level last set in the Audio Manager, as
+// the next start would.
+TEST_F(ShowSwitch, TheChosenOutputAndLevelStayForTheNextShow) {
+    engine.SetOutputDevices({{"fake:desk", "Desk"}, {"fake:booth", "Booth"}});
+    {
+        QSettings stored(QString::fromStdString((fs::path(dataFolder) / "general_settings.zarn").string()),
+                         QSettings::IniFormat);
+        stored.setValue("defaultOutputDeviceString", "fake:booth");
+        stored.setValue("defaultVolume", 0.5);
+    }
     Open();
+    ASSERT_EQ(Player().GetOutputDeviceUid(), "fake:booth");
+    ASSERT_NEAR(Player().GetVolume(), 0.5, 0.01);
     Emit(Menu(), "audioManagerClicked");
     ASSERT_NE(controller->GetAudioManager(), nullptr);
     QObject* audio = controller->GetAudioManager()->GetQmlObject();
-    audio->setProperty("outputVolume", qt::volume_law::GainToPosition(0.5));
+    audio->setProperty("outputVolume", qt::volume_law::GainToPosition(0.25));
     Emit(audio, "okay");
-    ASSERT_NEAR(Player().GetVolume(), 0.5, 0.01);
+    ASSERT_NEAR(Player().GetVolume(), 0.25, 0.01);
     OpenFromWindow(beta);
     ExpectShowInWindow(beta, "Beta", kBetaSongs);
-    EXPECT_NEAR(Player().GetVolume(), 0.5, 0.01);
+    EXPECT_NEAR(Player().GetVolume(), 0.25, 0.01);
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "fake:booth");
+    ASSERT_FALSE(engine.OpenedDevices().empty());
+    EXPECT_EQ(engine.OpenedDevices().back(), "fake:booth");
 }
 
 // A show keeps its customer, named by its change log or, for the demo, by
