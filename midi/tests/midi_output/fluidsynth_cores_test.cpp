@@ -18,6 +18,7 @@
 #include "midi/Sources/fluidsynth/fluid_synth_sink.h"
 #include "midi/Sources/fluidsynth/render_cores.h"
 #include "midi/tests/midi_output/output_fixture.h"
+#include "midi/tests/midi_output/fluid_render.h"
 #include "midi/tests/midi_output/wav_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -90,24 +91,14 @@ TEST(FluidSynthRenderCores, ARenderMixesOnOneThreadFewerThanItsCores) {
 // A chord of many voices, enough for FluidSynth to hand some to each of its
 // threads, rendered on that many cores for 0.5 s and the tail.
 Wav RenderChord(unsigned cores) {
-    zarn::test::TempDir dir;
-    const std::string path = dir.file("render.wav");
-    clock_test::InstalledClock clock;
-    {
-        FluidSynthOptions options;
-        options.renderCores = cores;
-        auto sink = FluidSynthSink::OpenWav(path, options);
-        std::vector<std::uint32_t> words;
-        for (std::uint32_t channel = 0; channel < 4; ++channel) {
-            words.push_back(0xC0 | channel | (channel * 16 + 1) << 8);  // a program of its own
-            for (std::uint32_t key = 48; key < 60; ++key) words.push_back(0x90 | channel | key << 8 | 100u << 16);
-        }
-        Sender sender(*sink);
-        EXPECT_EQ(sender.Send(words), 0);
-        clock->Advance(500 * clock_test::kMs);
-        sink->Finish();
+    FluidSynthOptions options;
+    options.renderCores = cores;
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t channel = 0; channel < 4; ++channel) {
+        words.push_back(0xC0 | channel | (channel * 16 + 1) << 8);  // a program of its own
+        for (std::uint32_t key = 48; key < 60; ++key) words.push_back(0x90 | channel | key << 8 | 100u << 16);
     }
-    return ReadWav(path);
+    return RenderBlocks(options, {{0, words}});
 }
 
 TEST(FluidSynthRenderCores, TheMusicIsTheSameOnManyCoresAsOnOne) {

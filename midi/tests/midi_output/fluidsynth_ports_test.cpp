@@ -11,9 +11,7 @@
 
 #include "midi/Sources/fluidsynth/fluid_synth_sink.h"
 #include "midi/Sources/platform/synth_choice.h"
-#include "midi/tests/midi_output/output_fixture.h"
-#include "midi/tests/midi_output/wav_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "midi/tests/midi_output/fluid_render.h"
 
 namespace {
 
@@ -21,27 +19,11 @@ using midi_platform::FluidSynthOptions;
 using midi_platform::FluidSynthSink;
 using namespace wav_test;
 
-struct PortWords {
-    std::uint8_t port;
-    std::vector<std::uint32_t> words;
-};
-
-// The samples of a render of that many ports: the blocks sent at 0 s, 0.5 s
-// of music and the tail.
+// The samples of a render of that many ports.
 std::vector<std::int16_t> Render(unsigned ports, const std::vector<PortWords>& blocks) {
-    zarn::test::TempDir dir;
-    const std::string path = dir.file("render.wav");
-    clock_test::InstalledClock clock;
-    {
-        FluidSynthOptions options;
-        options.ports = ports;
-        auto sink = FluidSynthSink::OpenWav(path, options);
-        Sender sender(*sink);
-        for (const PortWords& block : blocks) EXPECT_EQ(sender.Send(block.words, block.port), 0);
-        clock->Advance(500 * clock_test::kMs);
-        sink->Finish();
-    }
-    return ReadWav(path).samples;
+    FluidSynthOptions options;
+    options.ports = ports;
+    return RenderBlocks(options, blocks).samples;
 }
 
 bool Silent(const std::vector<std::int16_t>& samples) {
