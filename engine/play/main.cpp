@@ -2,8 +2,9 @@
 //              [--vamp-passes N] [--realtime]
 // Plays a show from the console: from the first song that is not skipped (or
 // song N) to the end of the show, or for S seconds, or until SIGINT/SIGTERM.
-// A WAV sink renders offline, the engine's clock following the render, so
-// that seconds are seconds of music; --realtime keeps the wall clock.
+// A WAV or MIDI file sink renders offline, the engine's clock following the
+// render, so that seconds are seconds of music; --realtime keeps the wall
+// clock. A MIDI file gets a marker for each bar as it plays.
 // Prints state changes, flow-control statuses and song loads as they happen,
 // holds at a caesura for two seconds before going on, releases each vamp on
 // its Nth pass (2 by default), and ends with the number of MIDI records
@@ -15,9 +16,9 @@
 //
 // The show folder, the song and the sink are checked before anything loads;
 // each refusal is one line on standard error. Exit status: 0 played, 1 the
-// show or the sink failed (a WAV file that could not be completed too), 2
-// the command line was refused (a WAV path that is neither a regular file
-// nor a character device too).
+// show or the sink failed (a WAV or MIDI file that could not be completed
+// too), 2 the command line was refused (a WAV path that is neither a regular
+// file nor a character device, a MIDI path that is no regular file, too).
 #include <atomic>
 #include <csignal>
 #include <exception>
@@ -32,6 +33,7 @@
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "engine/Sources/kestrun/render_clock.h"
 #include "engine/Sources/kestrun/sound_font_choice.h"
+#include "engine/play/bar_watch.h"
 #include "engine/play/data_folder.h"
 #include "engine/play/pacing.h"
 #include "engine/play/play_options.h"
@@ -75,20 +77,25 @@ std::string ProblemBeforeLoading(const Options& options) {
 
 // Loads and plays in the data folder, which a failed run leaves unmade.
 // `offline`: the render's clock, which the player's time then follows; null:
-// real time.
+// real time. `bars`: where each bar played is named (a MIDI file), or null.
 int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::EngineEnvironment environment,
-                RenderOutcome& render, ke2::RenderClock* offline) {
+                RenderOutcome& render, ke2::RenderClock* offline, BarWatch* bars) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     BusListener bus;
     bus.Listen();
-    std::unique_ptr<Pacing> pacing = std::make_unique<WallPacing>();
+    zarn::Ke2AudioInterface* playing = nullptr;
+    const auto lookAtBars = [&playing, bars] {
+        if (bars != nullptr && playing != nullptr) bars->Look(*playing);
+    };
+    std::unique_ptr<Pacing> pacing = std::make_unique<WallPacing>(lookAtBars);
     if (offline != nullptr) {
         // A look at the player sees it as it stands at the render's time:
         // the statuses the listener has reached, every event sent until then.
-        pacing = std::make_unique<RenderPacing>(*offline, [&bus] {
+        pacing = std::make_unique<RenderPacing>(*offline, [&bus, lookAtBars] {
             gui::GetGuiUpdate().UpdateAll();
             bus.CatchUp();
+            lookAtBars();
         });
     }
     int exitCode = kExitOk;
@@ -101,7 +108,9 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
         player->ThrowIfThreadExceptions();
         if (offline != nullptr) offline->Follow(player->Engine());
         ReportSkippedChangeLogs(*player);
+        playing = player.get();
         PlayShow(*player, options, bus, *pacing, interrupted);
+        playing = nullptr;
         const std::uint64_t records = player->Engine().GetRecordCount();
         player->Shutdown();
         player.reset();
@@ -110,6 +119,9 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
         PrintLine("MIDI records sent: " + std::to_string(records));
         if (const std::string wav = WavPathOf(options.sink); !wav.empty()) {
             PrintLine("WAV file: " + std::filesystem::absolute(wav).string());
+        }
+        if (const std::string midi = MidiPathOf(options.sink); !midi.empty()) {
+            PrintLine("MIDI file: " + std::filesystem::absolute(midi).string());
         }
     } catch (const std::exception& failure) {
         std::cout.flush();
@@ -121,17 +133,22 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
 
 int Run(const Options& options) {
     std::filesystem::path data;
-    // A WAV file has no listener to keep pace with: it renders offline unless
+    // A file has no listener to keep pace with: it renders offline unless
     // asked to keep real time. Made first, so the sink starts on its clock,
     // and let go last, after the file is completed at the render's end.
     std::optional<ke2::RenderClock> offline;
-    if (!WavPathOf(options.sink).empty() && !options.realtime) offline.emplace();
+    if (RendersToFile(options.sink) && !options.realtime) offline.emplace();
     ke2::EngineEnvironment environment = offline ? offline->Environment() : ke2::EngineEnvironment{};
     const auto render = std::make_shared<RenderOutcome>();
+    // A MIDI file names the bars as they play.
+    const auto markers = std::make_shared<MarkerLog>();
+    std::optional<BarWatch> bars;
+    if (!MidiPathOf(options.sink).empty()) bars.emplace(markers);
     try {
-        // Only a regular file is replaced and a character device written to:
-        // anything else at the WAV path is refused before anything renders.
-        if (const std::string problem = WavPathProblem(options.sink); !problem.empty()) {
+        // Only a regular file is replaced (and a character device written to
+        // as a WAV file): anything else at the path is refused before anything
+        // renders.
+        if (const std::string problem = RenderPathProblem(options.sink); !problem.empty()) {
             Refuse(problem);
             return kExitUsage;
         }
@@ -139,11 +156,12 @@ int Run(const Options& options) {
         data = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
         // The show's own SoundFont, if it brings one, before any synthesizer opens.
         ke2::SetShowSoundFont(options.show);
-        environment.sink = ChooseSink(options.sink, data.string(), render);
+        environment.sink = ChooseSink(options.sink, data.string(), render, markers);
     } catch (const std::exception& failure) {
         return Refuse(failure.what());
     }
-    return LoadAndPlay(options, data, std::move(environment), *render, offline ? &*offline : nullptr);
+    return LoadAndPlay(options, data, std::move(environment), *render, offline ? &*offline : nullptr,
+                       bars ? &*bars : nullptr);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ double WallPacing::Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void WallPacing::Wait(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+void WallPacing::Wait(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(time);
+    if (afterWait_) afterWait_();
+}
 
 RenderPacing::RenderPacing(ke2::RenderClock& clock, std::function<void()> catchUp)
     : clock_(clock), catchUp_(std::move(catchUp)) {}

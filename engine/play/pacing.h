@@ -5,6 +5,7 @@
 // render's, which moves as fast as the machine allows.
 #include <chrono>
 #include <functional>
+#include <utility>
 
 #include "engine/Sources/kestrun/render_clock.h"
 
@@ -20,10 +21,16 @@ public:
     virtual void Wait(std::chrono::milliseconds time) = 0;
 };
 
+// On the wall clock: a wait sleeps, then `afterWait` (may be empty) looks at
+// the player.
 class WallPacing : public Pacing {
 public:
+    explicit WallPacing(std::function<void()> afterWait = {}) : afterWait_(std::move(afterWait)) {}
     double Seconds() override;
     void Wait(std::chrono::milliseconds time) override;
+
+private:
+    std::function<void()> afterWait_;
 };
 
 // On the render's clock: a wait plays that much music, then `catchUp` brings

@@ -100,14 +100,18 @@ void PrintHelp(std::ostream& out) {
         << "  --seconds S          stop after S seconds of music\n"
         << "  --one-song           stop when the first song has ended (an attacca plays on)\n"
         << "  --vamp-passes N      release each vamp on its Nth pass (default 2)\n"
-        << "  --realtime           render a WAV file at the pace of the music\n"
+        << "  --realtime           render a WAV or MIDI file at the pace of the music\n"
         << "  --sink SINK          where the music goes:\n"
         << kSinkList
         << "                       Without --sink: the output device of the data folder's\n"
         << "                       settings, else FluidSynth, else the ALSA sequencer, else silence.\n"
-        << "A WAV file is rendered offline, as fast as the machine allows, with the music's\n"
-        << "timing: S seconds and a caesura's two are seconds of music in the file. Every\n"
-        << "other sink plays in real time.\n"
+        << "A WAV or MIDI file is rendered offline, as fast as the machine allows, with the\n"
+        << "music's timing: S seconds and a caesura's two are seconds of music in the file.\n"
+        << "Every other sink plays in real time. A file is written whole or not at all.\n"
+        << "A MIDI file holds every message the show played, at the time it played (one\n"
+        << "tempo, 120 bpm, 500 ticks a quarter: a tick is a millisecond), on a track per\n"
+        << "port with its port event, and a marker \"Song N, bar B\" where each bar played,\n"
+        << "so the bars' order, vamps and jumps included, can be read back from it.\n"
         << "  -h, --help           this text\n";
 }
 

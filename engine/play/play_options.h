@@ -20,8 +20,8 @@ struct Options {
     // A vamp, counted or not, is released on this pass: a console has no
     // Exit Vamp button.
     int vampPasses = 2;
-    // A WAV sink renders offline, as fast as the machine allows; with this,
-    // at the pace of the music.
+    // A WAV or MIDI file sink renders offline, as fast as the machine
+    // allows; with this, at the pace of the music.
     bool realtime = false;
     // Ends when the song it starts with has ended, instead of playing on.
     bool oneSong = false;

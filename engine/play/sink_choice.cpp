@@ -27,14 +27,29 @@ const char kSinkList[] =
     "                                     per port of the show), for other MIDI programs\n"
     "                         wav:<path>  FluidSynth rendered to a WAV file; a file there is\n"
     "                                     replaced whole, a character device (/dev/null)\n"
-    "                                     is written to, anything else there is refused\n";
+    "                                     is written to, anything else there is refused\n"
+    "                         midi:<path> the show as played written to a Standard MIDI File\n"
+    "                                     (format 1, a track per port, markers naming each\n"
+    "                                     bar as it plays, 1 tick = 1 ms at 120 bpm); a file\n"
+    "                                     there is replaced whole, anything else is refused\n";
 
 namespace {
 
 constexpr const char kWavPrefix[] = "wav:";
+constexpr const char kMidiPrefix[] = "midi:";
 constexpr const char kAlsaSequencerDevice[] = "/dev/snd/seq";
 
 bool IsWav(const std::string& id) { return id.rfind(kWavPrefix, 0) == 0; }
+bool IsMidi(const std::string& id) { return id.rfind(kMidiPrefix, 0) == 0; }
+
+// A file render's folder must be there before anything plays.
+void RequireFolderOf(const std::string& path, const char* kind) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+        throw SinkUnavailable(std::string("the folder of the ") + kind + " file \"" + path + "\" does not exist");
+    }
+}
 
 bool HasAlsaSequencer() {
     struct stat info {};
@@ -59,6 +74,7 @@ std::string SinksThatWorkHere(const std::string& failed) {
     if (std::filesystem::is_regular_file(midi_platform::FluidSynthOptions::kDefaultSoundFont, ignored)) {
         working.emplace_back("wav:<path>");
     }
+    working.emplace_back("midi:<path>");
     std::string text;
     for (const std::string& sink : working) text += (text.empty() ? "" : ", ") + sink;
     return text;
@@ -116,26 +132,31 @@ std::unique_ptr<midi_platform::SynthSink> OpenAutomaticWithHint() {
 std::string SinkIdProblem(const std::string& id) {
     if (id == "loopback" || id == "fluidsynth" || id == "alsa") return "";
     if (IsWav(id)) return WavPathOf(id).empty() ? "--sink wav: needs a file path (wav:<path>)" : "";
-    return "unknown sink \"" + id + "\"; the sinks are loopback, fluidsynth, alsa and wav:<path>";
+    if (IsMidi(id)) return MidiPathOf(id).empty() ? "--sink midi: needs a file path (midi:<path>)" : "";
+    return "unknown sink \"" + id + "\"; the sinks are loopback, fluidsynth, alsa, wav:<path> and midi:<path>";
 }
 
 std::string WavPathOf(const std::string& id) { return IsWav(id) ? id.substr(sizeof(kWavPrefix) - 1) : ""; }
 
-std::string WavPathProblem(const std::string& id) {
-    const std::string path = WavPathOf(id);
-    return path.empty() ? "" : midi_platform::WavTargetProblem(path);
+std::string MidiPathOf(const std::string& id) { return IsMidi(id) ? id.substr(sizeof(kMidiPrefix) - 1) : ""; }
+
+bool RendersToFile(const std::string& id) { return IsWav(id) || IsMidi(id); }
+
+std::string RenderPathProblem(const std::string& id) {
+    if (const std::string wav = WavPathOf(id); !wav.empty()) return midi_platform::WavTargetProblem(wav);
+    if (const std::string midi = MidiPathOf(id); !midi.empty()) return MidiTargetProblem(midi);
+    return "";
 }
 
 midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder,
-                                           std::shared_ptr<RenderOutcome> render) {
+                                           std::shared_ptr<RenderOutcome> render, std::shared_ptr<MarkerLog> markers) {
     if (IsWav(id)) {
-        const std::string path = WavPathOf(id);
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        std::error_code ignored;
-        if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
-            throw SinkUnavailable("the folder of the WAV file \"" + path + "\" does not exist");
-        }
-        return CompletedWavFactory(path, std::move(render));
+        RequireFolderOf(WavPathOf(id), "WAV");
+        return CompletedWavFactory(WavPathOf(id), std::move(render));
+    }
+    if (IsMidi(id)) {
+        RequireFolderOf(MidiPathOf(id), "MIDI");
+        return CompletedMidiFactory(MidiPathOf(id), std::move(render), std::move(markers));
     }
     if (id == "fluidsynth" || id == "alsa") {
         midi_platform::SynthSinkFactory factory = ke2::OutputDeviceFactory(id);

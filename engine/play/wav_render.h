@@ -1,25 +1,13 @@
 #pragma once
 // A WAV render whose file is completed when the engine lets its synthesizer
-// go, with the failure kept for the player's exit status: a render that
-// cannot finish its file has failed, whatever it played.
+// go (render_outcome.h).
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "engine/play/render_outcome.h"
 #include "midi/Sources/platform/synth_choice.h"
 
 namespace kestrun_play {
-
-class RenderOutcome {
-public:
-    void Fail(const std::string& failure);
-    // Empty while every file opened was completed.
-    std::string Failure();
-
-private:
-    std::mutex mutex_;
-    std::string failure_;
-};
 
 // FluidSynth rendering to `path` at each open, each file completed when its
 // sink is let go; a failure goes to `outcome` instead of a warning.

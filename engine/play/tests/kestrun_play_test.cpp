@@ -175,9 +175,11 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
         {"missing song", {"{show}", "--song", "9"}, 1, true,
          "kestrun_play: the show has no song \"9\"; its songs are 1, 2, 3"},
         {"unknown sink", {"{show}", "--sink", "none"}, 2, true,
-         "kestrun_play: unknown sink \"none\"; the sinks are loopback, fluidsynth, alsa and wav:<path>"},
+         "kestrun_play: unknown sink \"none\"; the sinks are loopback, fluidsynth, alsa, wav:<path> and midi:<path>"},
         {"WAV without a path", {"{show}", "--sink", "wav:"}, 2, true,
          "kestrun_play: --sink wav: needs a file path (wav:<path>)"},
+        {"MIDI without a path", {"{show}", "--sink", "midi:"}, 2, true,
+         "kestrun_play: --sink midi: needs a file path (midi:<path>)"},
         {"bad seconds", {"{show}", "--seconds", "-1"}, 2, true,
          "kestrun_play: --seconds needs a number of seconds, 0 or more"},
         {"no vamp passes", {"{show}", "--vamp-passes", "0"}, 2, true,
@@ -186,6 +188,8 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
          "kestrun_play: --vamp-passes needs a whole number of passes, 1 or more"},
         {"WAV in a missing folder", {"{show}", "--sink", "wav:{work}/no_folder/demo.wav"}, 1, true,
          "kestrun_play: the folder of the WAV file \"{work}/no_folder/demo.wav\" does not exist"},
+        {"MIDI in a missing folder", {"{show}", "--sink", "midi:{work}/no_folder/demo.mid"}, 1, true,
+         "kestrun_play: the folder of the MIDI file \"{work}/no_folder/demo.mid\" does not exist"},
         {"a change log that does not load", {"{work}/corrupt"}, 1, true,
          "kestrun_play: None of the change logs in the show folder can be read: \"show-1.0.logdata\": it is neither a "
          "binary change log (starting with \"ZARNCHLG\") nor a valid JSON change log: Invalid value. (at offset 1)"},
@@ -268,7 +272,7 @@ TEST_F(KestrunPlay, HelpListsEverySinkItAcceptsAndNoneItRefuses) {
     const Outcome help = Run({"--help"});
     ASSERT_EQ(help.exit, 0);
     EXPECT_TRUE(help.err.empty()) << help.err;
-    for (const char* sink : {"loopback", "fluidsynth", "alsa", "wav:<path>"}) {
+    for (const char* sink : {"loopback", "fluidsynth", "alsa", "wav:<path>", "midi:<path>"}) {
         EXPECT_NE(help.out.find(std::string("  ") + sink + " "), std::string::npos)
             << sink << " missing:\n" << help.out;
     }

@@ -2,13 +2,15 @@
 // What a FluidSynth sink was sent and has not played yet, each at the frame
 // of its audio where it plays: in frame order, and at one frame in the order
 // it was sent. A block's records play at the block's frame plus their delta
-// time. No lock of its own.
+// time. No lock of its own. The MIDI file of a show as played keeps its
+// messages by the same rule, so that its times are the render's.
 #include <cstdint>
 #include <map>
 #include <optional>
 
 #include "midi/Sources/platform/channel_record.h"
 #include "midi/Sources/platform/synth_sink.h"
+#include "zarn_midi_export.h"
 
 namespace midi_platform {
 
@@ -19,7 +21,7 @@ struct TimedEvent {
     std::int64_t sentNs = 0;   // the library clock when it was sent
 };
 
-class TimedEvents {
+class ZARN_MIDI_API TimedEvents {
 public:
     // Blocks sent this close together belong to one MIDI clock.
     static constexpr std::int64_t kSameClockNs = 1'000'000;
