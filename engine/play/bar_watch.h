@@ -3,10 +3,12 @@
 // every look of the console at the player, a bar it has not seen play
 // (another bar, or the same one again after a vamp or a jump back) becomes
 // a marker "Song <number>, bar <name>", the bar named as the show names it
-// ("12A" too). The marker's time is the bar line's as played: worked back by
-// the song's tempo map from the player's position, which played when the
-// sink was last sent a block. A bar shorter than the time between two looks
-// may go unseen.
+// ("12A" too). The marker's time is the bar line's as played, worked back by
+// the song's tempo map from the player's position, taken to have played when
+// the sink was last sent a block: on the bar line while the music runs on,
+// up to a look (20 ms of music) before it where a run starts (a song's start,
+// after a hold), whose position leads the music. A bar shorter than the time
+// between two looks may go unseen.
 #include <cstdint>
 #include <limits>
 #include <memory>

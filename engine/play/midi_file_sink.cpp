@@ -95,8 +95,10 @@ void MidiFileSink::Finish() {
     tempo.TrackName("Tempo").Tempo(0, kMicrosecondsPerQuarter);
     if (markers_) {
         for (const TimedMarker& marker : markers_->All()) {
-            if (marker.ns < startNs_) continue;
-            const auto microseconds = static_cast<std::uint64_t>((marker.ns - startNs_) / kNsPerMicrosecond);
+            // A bar line worked back from the tempo map may round to just
+            // before the first block.
+            const std::int64_t since = std::max<std::int64_t>(marker.ns - startNs_, 0);
+            const auto microseconds = static_cast<std::uint64_t>(since / kNsPerMicrosecond);
             const std::uint32_t tick = TickOfMicroseconds(microseconds);
             tempo.Marker(tick, marker.text);
             end = std::max(end, tick);

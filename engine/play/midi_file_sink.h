@@ -58,10 +58,11 @@ public:
     // track). `markers` may be null.
     MidiFileSink(std::string path, unsigned ports, std::shared_ptr<MarkerLog> markers);
 
-    // Writes the file: every message kept, the markers from the start on, and
-    // each track's end at the library clock's now. Throws zarn::FileWriteError
-    // naming the path when it cannot be written whole (the target is then as
-    // it was); a path that is there and is no regular file is never replaced.
+    // Writes the file: every message kept, the markers (one before the start
+    // at the start), and each track's end at the library clock's now. Throws
+    // zarn::FileWriteError naming the path when it cannot be written whole
+    // (the target is then as it was); a path that is there and is no regular
+    // file is never replaced.
     // Later blocks are refused (EBADF). Once only: a second call does nothing.
     void Finish();
 
