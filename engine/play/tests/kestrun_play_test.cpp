@@ -27,6 +27,7 @@
 #include "core/Sources/changelog/song_log.h"
 #include "demo/Sources/demo_show.h"
 #include "tests/support/changelogs/change_log_builder.h"
+#include "tests/support/played_midi/played_midi.h"
 #include "tests/support/shows/show_builder.h"
 #include "tests/support/shows/show_folder.h"
 #include "tests/support/temp_dir.h"
@@ -670,6 +671,103 @@ TEST_F(KestrunPlay, RendersIntoACharacterDeviceAndLeavesItADevice) {
     for (const auto& entry : fs::directory_iterator(work_.path())) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"null.wav", "xdg"})) << "a temporary file is left";
+}
+
+// The demo written to a MIDI file: there only whole, with the usual mode
+// under umask 22, a track for its one port, and its songs' bars named in the
+// order they played.
+TEST_F(KestrunPlay, WritesTheDemoAsPlayedToAMidiFile) {
+    const fs::path midi = work_.path() / "demo.mid";
+    const Outcome outcome = Run({"{show}", "--sink", "midi:" + midi.string()});
+    ASSERT_EQ(outcome.exit, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_NE(outcome.out.find("\nMIDI file: " + midi.string() + "\n"), std::string::npos) << outcome.out;
+    struct stat info {};
+    ASSERT_EQ(::stat(midi.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work_.path())) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"demo.mid", "xdg"})) << "a temporary file is left";
+
+    const zarn::test::PlayedMidi played = zarn::test::ReadPlayedMidi(midi);
+    EXPECT_EQ(played.format, 1);
+    EXPECT_EQ(played.trackPorts, (std::vector<int>{0}));
+    EXPECT_GT(zarn::test::NoteOns(played.ports.at(0)).size(), 100u);
+    std::vector<std::string> songs;
+    for (const zarn::test::PlayedBar& bar : played.bars) {
+        if (songs.empty() || songs.back() != bar.song) songs.push_back(bar.song);
+    }
+    EXPECT_EQ(songs, (std::vector<std::string>{"1", "2", "3"})) << "the whole show, song by song";
+    ASSERT_FALSE(played.bars.empty());
+    EXPECT_EQ(played.bars.front().bar, "1");
+    EXPECT_EQ(played.bars.front().microseconds, 0u) << "the show starts at its first bar";
+}
+
+// What is at a MIDI path and is not a regular file is refused before
+// anything plays (exit 2, one line), and stays as it was.
+TEST_F(KestrunPlay, AMidiPathThatIsNoRegularFileIsNeverReplaced) {
+    struct NotAFile {
+        const char* name;
+        std::function<void(const fs::path&)> make;  // empty: the path is there already
+        std::string path;
+        std::string firstLine;
+        fs::file_type stays;
+    };
+    const NotAFile cases[] = {
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "{work}/pipe.mid",
+         "kestrun_play: The MIDI file path is a named pipe (FIFO), not a regular file: {work}/pipe.mid",
+         fs::file_type::fifo},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "{work}/folder.mid",
+         "kestrun_play: The MIDI file path is a folder: {work}/folder.mid", fs::file_type::directory},
+        {"a device", {}, "/dev/null", "kestrun_play: The MIDI file path is a character device, not a regular file: /dev/null",
+         fs::file_type::character},
+    };
+    for (const NotAFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Expand(c.path);
+        if (c.make) {
+            c.make(path);
+        } else if (fs::status(path).type() != c.stays) {
+            GTEST_LOG_(INFO) << path << " is missing here";
+            continue;
+        }
+        const Outcome outcome = Run({"{show}", "--sink", "midi:" + path.string(), "--seconds", "1"});
+        EXPECT_EQ(outcome.exit, 2) << outcome.out << outcome.err;
+        EXPECT_EQ(outcome.err, Expand(c.firstLine) + "\n") << "one line";
+        EXPECT_EQ(outcome.out, "") << "nothing loads or renders";
+        EXPECT_EQ(fs::symlink_status(path).type(), c.stays) << "replaced";
+        EXPECT_FALSE(fs::exists(DataHome())) << "a failed run made a data folder";
+        if (!c.make) continue;  // a device of the system: not ours to remove
+        if (c.stays == fs::file_type::directory) EXPECT_TRUE(fs::is_empty(path));
+        fs::remove(path);
+        EXPECT_TRUE(fs::is_empty(work_.path())) << "something was left beside the path";
+    }
+}
+
+// The MIDI file's folder vanishes while the show plays: the file cannot be
+// written, which is a failure, said in one line, and no file is left.
+TEST_F(KestrunPlay, AMidiFileThatCannotBeWrittenExitsOneAndLeavesNothing) {
+    const fs::path folder = work_.path() / "vanishing";
+    fs::create_directories(folder);
+    const fs::path midi = folder / "demo.mid";
+    // At the music's pace, so the folder goes while the show plays.
+    const pid_t child = Start({"{show}", "--sink", "midi:" + midi.string(), "--seconds", "3", "--realtime"});
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadText(outputs_.path() / "stdout").find("state: playing") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    fs::remove_all(folder);
+    const Outcome outcome = WaitPlay(child, outputs_.path());
+    ASSERT_NE(outcome.out.find("state: playing"), std::string::npos) << "the show never played: " << outcome.out;
+    EXPECT_EQ(outcome.exit, 1) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.err, "kestrun_play: " + midi.string() +
+                               ": cannot be opened for writing (No such file or directory)\n")
+        << "one line";
+    EXPECT_EQ(outcome.out.find("MIDI file:"), std::string::npos) << outcome.out;
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 }  // namespace
