@@ -581,52 +581,85 @@ TEST_F(KestrunPlay, ATranspositionLeavesTheDrumKitAsItIsAtItsEdgesToo) {
     }
 }
 
-// The WAV's folder vanishes while the render runs: the file cannot be
-// completed, which is a failure, said in one line, and no file is left.
+// The file's folder vanishes while the render runs: the file cannot be
+// completed, which is a failure, said in one line, and no file is left. A
+// WAV render has opened its temporary file by then; a MIDI file is written
+// only at the end, once the show has played.
 TEST_F(KestrunPlay, ARenderWhoseFileCannotBeCompletedExitsOneWithOneLine) {
-    const fs::path folder = work_.path() / "vanishing";
-    fs::create_directories(folder);
-    const fs::path wav = folder / "demo.wav";
-    // At the music's pace, so the folder goes while the render runs.
-    const pid_t child = Start({"{show}", "--sink", "wav:" + wav.string(), "--seconds", "3", "--realtime"});
-    ASSERT_GT(child, 0);
-    // The render has opened its temporary file: take the folder away.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (fs::is_empty(folder) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    struct Case {
+        std::string sink;
+        std::string file;
+        std::function<bool(const fs::path& folder)> underWay;
+        std::string failure;  // after the path
+        std::string word;     // said once
+    };
+    const Case cases[] = {
+        {"wav:", "demo.wav", [](const fs::path& folder) { return !fs::is_empty(folder); }, ": ", "Cannot complete"},
+        {"midi:", "demo.mid",
+         [this](const fs::path&) { return ReadText(outputs_.path() / "stdout").find("state: playing") != std::string::npos; },
+         ": cannot be opened for writing (No such file or directory)\n", "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sink);
+        const fs::path folder = work_.path() / "vanishing";
+        fs::create_directories(folder);
+        const fs::path file = folder / c.file;
+        fs::remove(outputs_.path() / "stdout");  // the case before's
+        // At the music's pace, so the folder goes while the render runs.
+        const pid_t child = Start({"{show}", "--sink", c.sink + file.string(), "--seconds", "3", "--realtime"});
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!c.underWay(folder) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const bool underWay = c.underWay(folder);
+        fs::remove_all(folder);
+        const Outcome outcome = WaitPlay(child, outputs_.path());
+        ASSERT_TRUE(underWay) << "the render never got under way: " << outcome.out << outcome.err;
+        EXPECT_EQ(outcome.exit, 1) << outcome.out << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+        const std::string failure = "kestrun_play: " + (c.sink == "wav:" ? "Cannot complete " : std::string()) +
+                                    file.string() + c.failure;
+        EXPECT_EQ(outcome.err.rfind(failure, 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.out.find(c.word), std::string::npos) << "no second word of it: " << outcome.out;
+        EXPECT_FALSE(fs::exists(folder));
     }
-    ASSERT_FALSE(fs::is_empty(folder)) << "the render never opened its file";
-    fs::remove_all(folder);
-    const Outcome outcome = WaitPlay(child, outputs_.path());
-    EXPECT_EQ(outcome.exit, 1) << outcome.out << outcome.err;
-    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
-    EXPECT_EQ(outcome.err.rfind("kestrun_play: Cannot complete " + wav.string() + ": ", 0), 0u) << outcome.err;
-    EXPECT_EQ(outcome.out.find("Cannot complete"), std::string::npos) << "no second word of it: " << outcome.out;
-    EXPECT_FALSE(fs::exists(wav));
 }
 
-// What is at a WAV path and is not a regular file is never replaced: a
-// named pipe or a folder is refused before anything renders (exit 2), and a
-// character device is written in place, so a device that takes no data
-// fails the render (exit 1). Each says so in one line.
-TEST_F(KestrunPlay, AWavPathThatIsNoRegularFileIsNeverReplaced) {
+// What is at a WAV or MIDI path and is not a regular file is never
+// replaced: a named pipe or a folder is refused before anything renders
+// (exit 2), as a device is for a MIDI file; a character device is written
+// in place as a WAV file, so a device that takes no data fails the render
+// (exit 1). Each says so in one line.
+TEST_F(KestrunPlay, AFilePathThatIsNoRegularFileIsNeverReplaced) {
     struct NotAFile {
         const char* name;
         std::function<void(const fs::path&)> make;  // empty: the path is there already
+        std::string sink;                           // the path follows
         std::string path;
         int exit;
         std::string firstLine;
         fs::file_type stays;
     };
+    const auto pipe = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); };
+    const auto folder = [](const fs::path& p) { fs::create_directory(p); };
     const NotAFile cases[] = {
-        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "{work}/pipe.wav", 2,
+        {"a named pipe", pipe, "wav:", "{work}/pipe.wav", 2,
          "kestrun_play: The WAV file path is a named pipe (FIFO), not a regular file or a character device: "
          "{work}/pipe.wav",
          fs::file_type::fifo},
-        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "{work}/folder.wav", 2,
+        {"a folder", folder, "wav:", "{work}/folder.wav", 2,
          "kestrun_play: The WAV file path is a folder: {work}/folder.wav", fs::file_type::directory},
-        {"a device that takes no data", {}, "/dev/full", 1,
+        {"a device that takes no data", {}, "wav:", "/dev/full", 1,
          "kestrun_play: Cannot complete /dev/full: No space left on device", fs::file_type::character},
+        {"a named pipe for a MIDI file", pipe, "midi:", "{work}/pipe.mid", 2,
+         "kestrun_play: The MIDI file path is a named pipe (FIFO), not a regular file: {work}/pipe.mid",
+         fs::file_type::fifo},
+        {"a folder for a MIDI file", folder, "midi:", "{work}/folder.mid", 2,
+         "kestrun_play: The MIDI file path is a folder: {work}/folder.mid", fs::file_type::directory},
+        {"a device for a MIDI file", {}, "midi:", "/dev/null", 2,
+         "kestrun_play: The MIDI file path is a character device, not a regular file: /dev/null",
+         fs::file_type::character},
     };
     for (const NotAFile& c : cases) {
         SCOPED_TRACE(c.name);
@@ -637,7 +670,7 @@ TEST_F(KestrunPlay, AWavPathThatIsNoRegularFileIsNeverReplaced) {
             GTEST_LOG_(INFO) << path << " is missing here";
             continue;
         }
-        const Outcome outcome = Run({"{show}", "--sink", "wav:" + path.string(), "--seconds", "1"});
+        const Outcome outcome = Run({"{show}", "--sink", c.sink + path.string(), "--seconds", "1"});
         EXPECT_EQ(outcome.exit, c.exit) << outcome.out << outcome.err;
         EXPECT_EQ(outcome.err, Expand(c.firstLine) + "\n") << "one line";
         EXPECT_EQ(fs::symlink_status(path).type(), c.stays) << "replaced";
@@ -702,72 +735,6 @@ TEST_F(KestrunPlay, WritesTheDemoAsPlayedToAMidiFile) {
     ASSERT_FALSE(played.bars.empty());
     EXPECT_EQ(played.bars.front().bar, "1");
     EXPECT_EQ(played.bars.front().microseconds, 0u) << "the show starts at its first bar";
-}
-
-// What is at a MIDI path and is not a regular file is refused before
-// anything plays (exit 2, one line), and stays as it was.
-TEST_F(KestrunPlay, AMidiPathThatIsNoRegularFileIsNeverReplaced) {
-    struct NotAFile {
-        const char* name;
-        std::function<void(const fs::path&)> make;  // empty: the path is there already
-        std::string path;
-        std::string firstLine;
-        fs::file_type stays;
-    };
-    const NotAFile cases[] = {
-        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "{work}/pipe.mid",
-         "kestrun_play: The MIDI file path is a named pipe (FIFO), not a regular file: {work}/pipe.mid",
-         fs::file_type::fifo},
-        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "{work}/folder.mid",
-         "kestrun_play: The MIDI file path is a folder: {work}/folder.mid", fs::file_type::directory},
-        {"a device", {}, "/dev/null", "kestrun_play: The MIDI file path is a character device, not a regular file: /dev/null",
-         fs::file_type::character},
-    };
-    for (const NotAFile& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path path = Expand(c.path);
-        if (c.make) {
-            c.make(path);
-        } else if (fs::status(path).type() != c.stays) {
-            GTEST_LOG_(INFO) << path << " is missing here";
-            continue;
-        }
-        const Outcome outcome = Run({"{show}", "--sink", "midi:" + path.string(), "--seconds", "1"});
-        EXPECT_EQ(outcome.exit, 2) << outcome.out << outcome.err;
-        EXPECT_EQ(outcome.err, Expand(c.firstLine) + "\n") << "one line";
-        EXPECT_EQ(outcome.out, "") << "nothing loads or renders";
-        EXPECT_EQ(fs::symlink_status(path).type(), c.stays) << "replaced";
-        EXPECT_FALSE(fs::exists(DataHome())) << "a failed run made a data folder";
-        if (!c.make) continue;  // a device of the system: not ours to remove
-        if (c.stays == fs::file_type::directory) EXPECT_TRUE(fs::is_empty(path));
-        fs::remove(path);
-        EXPECT_TRUE(fs::is_empty(work_.path())) << "something was left beside the path";
-    }
-}
-
-// The MIDI file's folder vanishes while the show plays: the file cannot be
-// written, which is a failure, said in one line, and no file is left.
-TEST_F(KestrunPlay, AMidiFileThatCannotBeWrittenExitsOneAndLeavesNothing) {
-    const fs::path folder = work_.path() / "vanishing";
-    fs::create_directories(folder);
-    const fs::path midi = folder / "demo.mid";
-    // At the music's pace, so the folder goes while the show plays.
-    const pid_t child = Start({"{show}", "--sink", "midi:" + midi.string(), "--seconds", "3", "--realtime"});
-    ASSERT_GT(child, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ReadText(outputs_.path() / "stdout").find("state: playing") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    fs::remove_all(folder);
-    const Outcome outcome = WaitPlay(child, outputs_.path());
-    ASSERT_NE(outcome.out.find("state: playing"), std::string::npos) << "the show never played: " << outcome.out;
-    EXPECT_EQ(outcome.exit, 1) << outcome.out << outcome.err;
-    EXPECT_EQ(outcome.err, "kestrun_play: " + midi.string() +
-                               ": cannot be opened for writing (No such file or directory)\n")
-        << "one line";
-    EXPECT_EQ(outcome.out.find("MIDI file:"), std::string::npos) << outcome.out;
-    EXPECT_FALSE(fs::exists(folder));
 }
 
 }  // namespace
