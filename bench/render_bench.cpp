@@ -6,7 +6,11 @@
 // counts every thread's processor time, so it is the figure for one core,
 // whose goal is 20 or more.
 //
-// Cases: the bundled demo show, always; a 40-staff orchestral score on 4 MIDI
+// The same show written as played to a MIDI file (--sink midi:FILE, its bars
+// named as they play) goes as fast as the engine and the console's looks
+// allow: "music_per_render_second" of the demo's MIDI case is that speed.
+//
+// Cases: the bundled demo show, always (also to a MIDI file); a 40-staff orchestral score on 4 MIDI
 // ports (64 synthesizer channels), packaged here, whose goal is 40 or more
 // music_per_render_second on two cores;
 // a song of Debian's openttd-openmsx
@@ -32,6 +36,8 @@
 #include "demo/Sources/demo_show.h"
 #include "engine/Sources/kestrun/render_clock.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
+#include "engine/play/bar_watch.h"
+#include "engine/play/midi_render.h"
 #include "engine/play/pacing.h"
 #include "engine/play/show_run.h"
 #include "engine/play/wav_render.h"
@@ -51,18 +57,27 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Renders the whole show offline into `wav`; the seconds of music rendered.
-double RenderShow(const std::string& show, const fs::path& wav) {
+// What a render writes.
+enum class Target { Wav, Midi };
+
+// Renders the whole show offline into a file in `out`; the seconds of music
+// rendered.
+double RenderShow(const std::string& show, const fs::path& out, Target target) {
     zarn::test::TempDir data;
     auto outcome = std::make_shared<RenderOutcome>();
+    const auto markers = std::make_shared<MarkerLog>();
+    BarWatch bars(markers);
+    zarn::Ke2AudioInterface* playing = nullptr;
     ke2::RenderClock render;
     ke2::EngineEnvironment environment = render.Environment();
-    environment.sink = CompletedWavFactory(wav.string(), outcome);
+    environment.sink = target == Target::Wav ? CompletedWavFactory((out / "render.wav").string(), outcome)
+                                             : CompletedMidiFactory((out / "render.mid").string(), outcome, markers);
     BusListener bus;
     bus.Listen();
-    RenderPacing pacing(render, [&bus] {
+    RenderPacing pacing(render, [&bus, &bars, &playing, target] {
         gui::GetGuiUpdate().UpdateAll();
         bus.CatchUp();
+        if (target == Target::Midi && playing != nullptr) bars.Look(*playing);
     });
     const std::int64_t start = render.NowNs();
     std::atomic<bool> interrupted{false};
@@ -70,7 +85,9 @@ double RenderShow(const std::string& show, const fs::path& wav) {
         zarn::Ke2AudioInterface player(show, data.path().string(), nullptr, std::move(environment));
         player.ThrowIfThreadExceptions();
         render.Follow(player.Engine());
+        playing = &player;
         PlayShow(player, Options{}, bus, pacing, interrupted);
+        playing = nullptr;
         player.Shutdown();
     }
     notify::guiDispatcher.Shutdown();
@@ -78,7 +95,7 @@ double RenderShow(const std::string& show, const fs::path& wav) {
     return static_cast<double>(render.NowNs() - start) / 1e9;
 }
 
-void RenderCase(benchmark::State& state, const std::string& show) {
+void RenderCase(benchmark::State& state, const std::string& show, Target target = Target::Wav) {
     zarn::test::TempDir out;
     double music = 0.0;
     double wall = 0.0;
@@ -86,7 +103,7 @@ void RenderCase(benchmark::State& state, const std::string& show) {
     for (auto _ : state) {
         const double cpuBefore = ProcessCpuSeconds();
         const auto began = std::chrono::steady_clock::now();
-        music += RenderShow(show, out.path() / "render.wav");
+        music += RenderShow(show, out.path(), target);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         cpu += ProcessCpuSeconds() - cpuBefore;
     }
@@ -95,16 +112,22 @@ void RenderCase(benchmark::State& state, const std::string& show) {
     state.counters["music_per_cpu_second"] = music / cpu;
 }
 
-void BM_OfflineRenderDemo(benchmark::State& state) {
+// The demo show, written once.
+std::string DemoShow() {
     static const zarn::test::TempDir folder;
     static const bool written = [] {
         zarn::demo::WriteDemoShow((folder.path() / "demo").string());
         return true;
     }();
     (void)written;
-    RenderCase(state, (folder.path() / "demo").string());
+    return (folder.path() / "demo").string();
 }
+
+void BM_OfflineRenderDemo(benchmark::State& state) { RenderCase(state, DemoShow()); }
 BENCHMARK(BM_OfflineRenderDemo)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_OfflineMidiFileDemo(benchmark::State& state) { RenderCase(state, DemoShow(), Target::Midi); }
+BENCHMARK(BM_OfflineMidiFileDemo)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The orchestral score packaged into a folder of its own; empty when it did
 // not package.
