@@ -133,6 +133,23 @@ INSTANTIATE_TEST_SUITE_P(Vamps, EventGo,
                                            GoCase{"SecondSong", "2", "2.vamp.1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A GO that arrives together with the command that took its song acts in
+// that song: the event is looked for in the song the show stands on.
+TEST_F(MadeShowEvents, AGoRightAfterASongChangeFindsItsEventInTheNewSong) {
+    QUdpSocket sender;
+    for (const char* text : {"/zarn/nextsong", "/zarn/event/2.vamp.1/go"}) {
+        sender.writeDatagram(osc::OscUdpClient::TextToPacket(QString::fromLatin1(text)), QHostAddress::LocalHost,
+                             oscPort);
+    }
+    sender.waitForBytesWritten(1000);
+    ASSERT_TRUE(WaitUntil([&] { return Player().GetIsPlaying(); })) << "song " << Player().GetCurrentSongNumber();
+    EXPECT_EQ(Player().GetCurrentSongNumber(), "2");
+    ASSERT_TRUE(PlayUntil([&] { return Player().GetTickIndex() > placed[1].vampEnd; }))
+        << "tick " << Player().GetTickIndex();
+    EXPECT_LT(Player().GetTickIndex(), placed[1].caesura);
+    Player().Stop();
+}
+
 // A caesura's GO from elsewhere takes the playhead to it and holds there;
 // a second GO goes on from it.
 TEST_F(MadeShowEvents, ACaesurasGoHoldsAtItAndASecondGoGoesOn) {
