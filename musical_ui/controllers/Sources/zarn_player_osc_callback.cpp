@@ -145,7 +145,8 @@ std::optional<CueDatagram> ZarnPlayerOscCallback::Datagram_(const CL::Osc& cue) 
         // "Kestrun") is this program: its cue is a command cue, which acts
         // for its own song, as a cue without a destination does. Decided
         // now, never stored: the cue keeps its destination.
-        const std::optional<quint16> listening = ownServerListening ? std::optional<quint16>(defaultPort) : std::nullopt;
+        const std::optional<quint16> listening =
+            ownServerListening ? std::optional<quint16>(defaultPort) : std::nullopt;
         if (osc::IsThisProgram(address, port, listening)) return CueDatagram{text, defaultAddress, defaultPort, true};
     }
     return CueDatagram{text, address, port, false};

@@ -12,30 +12,16 @@
 #include "core/Sources/changelog/caesura.h"
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/vamp.h"
+#include "musical_ui/tests/osc_program/made_show.h"
 #include "musical_ui/tests/osc_program/osc_fixture.h"
-#include "packaging/Sources/smf/smf_writer.h"
 #include "player_core/Sources/player/player_state.h"
-#include "tests/support/subprocess.h"
 
 namespace zarn::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned int kBar = 1920;  // 4/4 at 480 ticks a quarter
-constexpr unsigned int kBars = 8;
-
-// A 4/4 song of kBars bars at 120 bpm, a note on every beat, as a notation
-// program writes it.
-packaging::SmfWriter Song(const std::string& title) {
-    packaging::SmfWriter midi(480);
-    const uint32_t end = kBars * kBar;
-    midi.AddTrack().TrackName(title).Tempo(0, 500000).TimeSignature(0, 4, 2, 24, 8).EndOfTrack(end);
-    packaging::SmfTrack& piano = midi.AddTrack().TrackName("Piano");
-    for (uint32_t tick = 0; tick < end; tick += 480) piano.NoteOn(tick, 0, 60, 90).NoteOff(tick + 400, 0, 60);
-    piano.EndOfTrack(end);
-    return midi;
-}
+constexpr unsigned int kBar = kMadeBar;
 
 // Where a song's events lie: the song's start tick plus whole bars.
 struct Placed {
@@ -48,16 +34,7 @@ struct Placed {
 class MadeShowEvents : public OscFixture {
 protected:
     void SetUp() override {
-        std::vector<std::string> command{KESTRUN_MAKE_SHOW_PATH, "--name", "Made Show", "--data", dataFolder,
-                                         "--make-current"};
-        for (const char* title : {"Overture", "Ballad", "Finale"}) {
-            const fs::path file = home.path() / "midi" / (std::string(title) + ".mid");
-            fs::create_directories(file.parent_path());
-            Song(title).Write(file.string());
-            command.push_back(file.string());
-        }
-        const ProgramRun made = RunProgram(command, {}, home.path() / "make_show");
-        ASSERT_EQ(made.exit, 0) << made.out << made.err;
+        ASSERT_NO_FATAL_FAILURE(MakeShowOfThreeSongs(dataFolder, home.path()));
         ASSERT_NO_FATAL_FAILURE(AddEvents());
         ASSERT_NO_FATAL_FAILURE(OpenListening());
         DismissMessages();
@@ -67,7 +44,7 @@ protected:
     // Songs 1 and 2 each get a vamp over bars 3-4 and a caesura at bar 6,
     // with the ids the edit windows suggest, saved as the window saves.
     void AddEvents() {
-        Ke2AudioInterface player((fs::path(dataFolder) / "Made Show").string(), dataFolder, nullptr,
+        Ke2AudioInterface player((fs::path(dataFolder) / kMadeShowName).string(), dataFolder, nullptr,
                                  engine.Environment());
         CL::Editor* editor = player.GetChangeLogEditor();
         ASSERT_NE(editor, nullptr);

@@ -336,7 +336,8 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
         ownPageEvents = PageTurns(file.tracks[static_cast<size_t>(pageTrack)], info.label, warnings);
         if (!ownPageEvents.empty()) pagesEnd = WritePageEvents(pages, ownPageEvents, leadIn);
     }
-    pagesEnd = std::max(pagesEnd, WriteMissingAudioMarks(pages, ownPageEvents, leadIn, static_cast<uint32_t>(songEnd), warnings));
+    pagesEnd = std::max(pagesEnd,
+                        WriteMissingAudioMarks(pages, ownPageEvents, leadIn, static_cast<uint32_t>(songEnd), warnings));
     pages.EndOfTrack(pagesEnd);
     // Page turns given for the show are the song's pages, whatever the file had.
     const bool filesOwnPages = !options.pageTurns;
