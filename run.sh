@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and opens the bundled demo show.
-#   ./run.sh [kestrun2 args...]            the window (kestrun2) on the demo show
+# Installs what is missing, builds, and opens the current show (the demo show
+# until another is made current).
+#   ./run.sh [kestrun2 args...]            the window (kestrun2) on the current show
 #   ./run.sh --console [kestrun_play args...]
-#                                          plays the demo show in the terminal;
+#                                          plays the current show in the terminal
+#                                          (the demo show when there is none);
 #                                          also the choice when there is no display
 #   ./run.sh --window [kestrun2 args...]   the window even without a display
 #                                          (e.g. QT_QPA_PLATFORM=offscreen; Ctrl+C quits)
@@ -27,13 +29,15 @@ for arg in "$@"; do
     *) args+=("$arg") ;;
   esac
 done
-if [[ "$mode" == make-show ]]; then
-  :
-elif [[ "$mode" == console-no-display ]]; then
-  echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing the demo show in the console; ./run.sh --window opens the window anyway."
+# Why the console plays, and what the notice adds, once the show is known.
+why=""
+after=""
+if [[ "$mode" == console-no-display ]]; then
+  why="no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+  after="; ./run.sh --window opens the window anyway"
   mode=console
 elif [[ "$mode" == console-asked ]]; then
-  echo "run.sh: --console: playing the demo show in the console."
+  why="--console"
   mode=console
 fi
 
@@ -62,7 +66,15 @@ if [[ "$mode" == make-show ]]; then
 fi
 
 if [[ "$mode" == console ]]; then
-  build kestrun_play make_demo_show
+  build kestrun_play make_demo_show kestrun_current_show
+  # The show the window opens: the data folder's current show, when it has one.
+  if { IFS= read -r -d '' folder && IFS= read -r -d '' name; } < <(build/engine/kestrun_current_show 2>/dev/null); then
+    echo "run.sh: $why: playing the current show \"$name\" ($folder) in the console$after."
+    exec build/engine/kestrun_play "$folder" "${args[@]}"
+  fi
+  none=$(build/engine/kestrun_current_show 2>&1 >/dev/null | head -n 1 || true)
+  none=${none:-No current show}
+  echo "run.sh: $why: playing the demo show in the console (${none,}; ./run.sh --make-show ... --make-current makes one)$after."
   show=build/demo_show
   # A demo show older than its generator is made again.
   if [[ ! -f "$show/demo_show.showdata" || build/demo/make_demo_show -nt "$show/demo_show.showdata" ]]; then

@@ -15,6 +15,7 @@
 
 namespace {
 
+using packaging_test::StrictEvent;
 using packaging_test::StrictMarkers;
 using packaging_test::StrictTracks;
 using testing::ElementsAre;
@@ -342,7 +343,7 @@ const std::vector<Case> kCases = {
          Voice(midi, "Harp", 0);
          SmfTrack& pages = midi.AddTrack();
          pages.TrackName("PDF").ControlChange(0, 0, 20, 1).ControlChange(1920, 0, 20, 2).ControlChange(1920, 0, 7, 90);
-         pages.NoteOn(100, 4, 60, 100).EndOfTrack(1920);
+         pages.NoteOn(100, 4, 60, 100).EndOfTrack(3840);
          return midi;
      },
      [](const NormalisedSong& song) {
@@ -353,6 +354,34 @@ const std::vector<Case> kCases = {
          for (const auto& page : imported.GetTimeline().GetPageNums()) pages.emplace_back(page.abs_time(), page.page_number());
          EXPECT_THAT(pages, ElementsAre(std::pair{kBar, 1u}, std::pair{1920 + kBar, 2u}));
          EXPECT_TRUE(Warned(song, "turn no page"));
+         EXPECT_FALSE(Warned(song, "very end"));
+     }},
+    {"a page turn in the song's last tick, where its audio ends, is said to be dropped",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "Harp", 0);
+         midi.AddTrack().TrackName("PDF").ControlChange(0, 0, 20, 1).ControlChange(1920, 0, 20, 2).EndOfTrack(1920);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         const auto imported = packaging_test::ImportSong(song.smf);
+         EXPECT_EQ(imported.GetTimeline().GetPageNums().size(), 1u);
+         EXPECT_EQ(imported.GetTimeline().GetAudioEndTicks(), 1920 + kBar);
+         EXPECT_TRUE(Warned(song, "a score page turn at the song's very end was dropped: no music follows it"));
+     }},
+    {"a page track's own audio marks are kept, and only the missing end is added",
+     [] {
+         SmfWriter midi(kPpqn);
+         Conductor(midi);
+         Voice(midi, "Harp", 0);
+         midi.AddTrack().TrackName("PDF").ControlChange(480, 0, 25, 127).EndOfTrack(3840);
+         return midi;
+     },
+     [](const NormalisedSong& song) {
+         const auto timeline = packaging_test::ImportSong(song.smf).GetTimeline();
+         EXPECT_EQ(timeline.GetAudioStartTicks(), 480 + kBar);
+         EXPECT_EQ(timeline.GetAudioEndTicks(), 3840 + kBar);
      }},
     {"pitched voices transpose over the whole keyboard, percussion keeps its keys",
      [] {
@@ -387,8 +416,14 @@ const std::vector<Case> kCases = {
          const auto tracks = StrictTracks(packaging_test::ReadStrictly(song.smf));
          ASSERT_EQ(tracks.size(), 3u);
          EXPECT_EQ(tracks[2].name, "PDF");
-         EXPECT_TRUE(tracks[2].events.empty());
          EXPECT_TRUE(Warned(song, "no score page track"));
+         // It turns no page, but marks where the song's audio starts and
+         // ends: the song's own span, as the demo's songs have it.
+         const auto imported = packaging_test::ImportSong(song.smf);
+         EXPECT_TRUE(imported.GetTimeline().GetPageNums().size() == 0);
+         EXPECT_EQ(imported.GetTimeline().GetAudioStartTicks(), kBar);
+         EXPECT_EQ(imported.GetTimeline().GetAudioEndTicks(), imported.GetSongLength());
+         EXPECT_GT(imported.GetSongLength(), kBar);
      }},
 };
 
@@ -438,7 +473,7 @@ TEST(Normalise, APageTrackLeftOutBecomesAnEmptyOne) {
     const NormalisedSong song = NormaliseMidiFile(midi.GetBytes(), {.keepPageTrack = false});
     const auto tracks = StrictTracks(packaging_test::ReadStrictly(song.smf));
     ASSERT_EQ(tracks.size(), 3u);
-    EXPECT_TRUE(tracks[2].events.empty());
+    for (const StrictEvent& event : tracks[2].events) EXPECT_NE(event.data1, 20) << "a page turn at " << event.tick;
     EXPECT_TRUE(packaging_test::ImportSong(song.smf).GetTimeline().GetPageNums().size() == 0);
 }
 

@@ -189,6 +189,10 @@ public:
     // Under the writer lock: the selected song's events by id; the pointers
     // are valid until the song log next changes.
     std::map<std::string, const cmn::ZarnEvent*> GetEventsByEventId();
+    // The same for the song of that number, whichever song is selected:
+    // the selection follows a song change only once the window has heard
+    // of it. Throws std::out_of_range for a song the change log lacks.
+    std::map<std::string, const cmn::ZarnEvent*> GetEventsByEventId(const std::string& songNumber);
     // The click edits the clean-up at construction removed or changed, by song.
     ModifiedClickMap GetModifiedClickEdits() const { return modifiedClickEdits_; }
 

@@ -195,8 +195,12 @@ std::string Editor::GetSuggestedEventIdAtTick(uint32_t, unsigned char code) {
 }
 
 std::map<std::string, const cmn::ZarnEvent*> Editor::GetEventsByEventId() {
+    return GetEventsByEventId(selectedSongNumber_);
+}
+
+std::map<std::string, const cmn::ZarnEvent*> Editor::GetEventsByEventId(const std::string& songNumber) {
     ActiveChangeLogExclusive lock;
-    return lock.Get().GetSongLog(selectedSongNumber_)->GetEventsByEventId();
+    return lock.Get().GetSongLog(songNumber)->GetEventsByEventId();
 }
 
 }  // namespace CL

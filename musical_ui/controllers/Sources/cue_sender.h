@@ -21,6 +21,8 @@ struct CueDatagram {
     QString text;
     QHostAddress address;
     quint16 port = 0;
+    // A command to this program, which acts for the song its cue belongs to.
+    bool command = false;
 };
 
 class CueSender {

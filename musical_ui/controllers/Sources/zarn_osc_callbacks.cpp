@@ -170,7 +170,11 @@ void ZarnOscCallbacks::AdvanceEvent(const std::string& show, const std::string& 
     if (!Matches(show, song) || FromLeftSong()) return;
     CL::Editor* editor = player->GetChangeLogEditor();
     if (!editor) return;
-    const std::map<std::string, const cmn::ZarnEvent*> events = editor->GetEventsByEventId();
+    // The song the show stands on: the editor's selection follows a song
+    // change only when the window hears of it, after a command that came
+    // in the same breath.
+    const std::map<std::string, const cmn::ZarnEvent*> events =
+        editor->GetEventsByEventId(player->GetCurrentSongNumber());
     const auto found = events.find(eventId);
     if (found == events.end() || !found->second) return;
     // Copied now: the pointers live only until the song log changes.

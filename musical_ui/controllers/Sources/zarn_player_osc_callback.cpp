@@ -10,6 +10,7 @@
 #include "player_core/Sources/interface/interface.h"
 #include "zarn_osc/Sources/cue_text.h"
 #include "zarn_osc/Sources/osc_text_encoder.h"
+#include "zarn_osc/Sources/own_destination.h"
 #include "zarn_osc/Sources/udp_destination.h"
 
 namespace zarn {
@@ -84,7 +85,7 @@ void ZarnPlayerOscCallback::ExecuteHeardEvents(const std::vector<CL::Osc>& cues,
     for (const CL::Osc& cue : cues) {
         std::optional<CueDatagram> datagram = Datagram_(cue);
         if (!datagram) continue;
-        if (commandLedger && !song.empty() && cue.osc_properties().NetworkId().empty()) {
+        if (commandLedger && !song.empty() && datagram->command) {
             commandLedger->Expect(osc::EncodeOscText(datagram->text), song);
         }
         datagrams.push_back(std::move(*datagram));
@@ -112,6 +113,7 @@ std::optional<CueDatagram> ZarnPlayerOscCallback::Datagram_(const CL::Osc& cue) 
                       << "listening on port " << defaultPort << "." << std::endl;
             return std::nullopt;
         }
+        return CueDatagram{text, address, port, true};
     } else {
         if (!player) {
             std::cerr << DescribeCue(cue) << " not sent: no show is loaded to find its OSC destination \""
@@ -139,8 +141,15 @@ std::optional<CueDatagram> ZarnPlayerOscCallback::Datagram_(const CL::Osc& cue) 
         }
         address = *osc::DestinationAddress(ip);
         port = static_cast<quint16>(path.Port());
+        // A destination that is this program's own listening port (such as
+        // "Kestrun") is this program: its cue is a command cue, which acts
+        // for its own song, as a cue without a destination does. Decided
+        // now, never stored: the cue keeps its destination.
+        const std::optional<quint16> listening =
+            ownServerListening ? std::optional<quint16>(defaultPort) : std::nullopt;
+        if (osc::IsThisProgram(address, port, listening)) return CueDatagram{text, defaultAddress, defaultPort, true};
     }
-    return CueDatagram{text, address, port};
+    return CueDatagram{text, address, port, false};
 }
 
 }  // namespace zarn

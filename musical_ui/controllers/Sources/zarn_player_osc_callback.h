@@ -37,8 +37,9 @@ public:
 
     // Sends the cue's message after `delay` ms: a cue with an empty network
     // id is a command to this program, sent to the local host at the default
-    // port while the program's own server listens; any other goes to its
-    // network path. Nowhere, with one line on standard error, when the
+    // port while the program's own server listens; so does one whose
+    // destination is that listening port on an address of this machine
+    // (osc::IsThisProgram); any other goes to its network path. Nowhere, with one line on standard error, when the
     // change log has no path of that id, when the path's address or port
     // cannot be used, or when the text is no OSC message. While a player is
     // set, only when it plays. Returns at once.

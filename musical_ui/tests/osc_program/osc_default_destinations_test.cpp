@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QUdpSocket>
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -516,6 +517,76 @@ INSTANTIATE_TEST_SUITE_P(Edits, ReopenedCue,
                                            ReopenCase{"MovedOneBeat", true, nullptr, "NETWORK2", false},
                                            ReopenCase{"DestinationChosen", false, "Lights", "NETWORK3", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// "Kestrun" is this program's own listening port: a cue placed there with
+// the OSC cue tool is a command cue, which acts for the song it belongs to.
+// A "/zarn/nextsong" on the first song's last bar line, played to the end,
+// leaves the show on the second song, as one without a destination does.
+class CueToThisProgram : public DefaultDestinations {
+protected:
+    // The OSC cue tool opened at the playhead by the edit bar's button, the
+    // text typed, `destination` chosen and OK pressed.
+    void PlaceCue(const QString& text, const char* destination) {
+        QObject* toolWindow = OpenOscTool();
+        ASSERT_NE(toolWindow, nullptr);
+        Settle();
+        toolWindow->setProperty("strValue", text);
+        auto* model = qvariant_cast<DualRoledListModel*>(toolWindow->property("networkModel"));
+        ASSERT_NE(model, nullptr);
+        int chosen = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->dataStr(r, "label").toString() == QLatin1String(destination)) chosen = r;
+        }
+        ASSERT_GE(chosen, 0) << destination;
+        toolWindow->findChild<QObject*>(QStringLiteral("networkInput"))->setProperty("currentIndex", chosen);
+        QMetaObject::invokeMethod(ItemIn(toolWindow, "okButton"), "clicked");
+        ASSERT_EQ(controller->GetEditTool('S'), nullptr) << "OK did not close the tool";
+        ASSERT_TRUE(DrainBus());
+    }
+    void Settle() { Process(std::chrono::milliseconds(50)); }
+};
+
+TEST_F(CueToThisProgram, ANextSongOnKestrunAtTheLastBarLineTakesNoSongAfterTheNext) {
+    WriteChangeLog({}, {}, {1, 1});
+    OpenListening();
+    DismissMessages();
+    PointTheDefaultsAtTheTest();
+    std::vector<std::string> songs;
+    for (const auto& [number, name] : Player().GetSongNamesBySongNumber()) songs.push_back(number);
+    ASSERT_GE(songs.size(), 3U);
+    const unsigned int end = Player().GetSongLength(songs[0]);
+
+    // The playhead on the last bar line; the tool opens there. The volume
+    // cue is placed first, so it lies below the other and goes out after
+    // it: once it has acted, so has the command under test.
+    Player().Seek(end);
+    ASSERT_TRUE(DrainBus());
+    ASSERT_NO_FATAL_FAILURE(PlaceCue("/zarn/volume -6", "Kestrun"));
+    ASSERT_NO_FATAL_FAILURE(PlaceCue("/zarn/nextsong", "Kestrun"));
+    std::vector<std::pair<unsigned int, std::string>> placed;
+    for (const qt::ShowOscCue& found : qt::ShowOscCues(Player())) {
+        placed.emplace_back(found.cue->abs_time(), found.cue->osc_properties().Message());
+    }
+    ASSERT_EQ(placed, (std::vector<std::pair<unsigned int, std::string>>{{end, "/zarn/nextsong"},
+                                                                         {end, "/zarn/volume -6"}}));
+
+    std::vector<std::string> loaded;
+    QObject::connect(controller.get(), &qt::MusicalMainController::SongLoaded, controller.get(),
+                     [&loaded](const QString& number) { loaded.push_back(number.toStdString()); });
+    Player().Seek(end - 3 * beat);
+    ASSERT_TRUE(DrainBus());
+    Emit(window, "play");
+    const auto volumeSet = [this] { return std::abs(Player().GetVolume() - 0.501) <= 0.01; };
+    for (int i = 0; i < 400 && !volumeSet(); ++i) {
+        engine.Step(Player(), 4);
+        Process(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(WaitUntil(volumeSet)) << "the commands never arrived (volume " << Player().GetVolume() << ")";
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(loaded, std::vector<std::string>{songs[1]}) << "the songs the window took after the end";
+    EXPECT_EQ(Player().GetCurrentSongNumber(), songs[1]);
+    EXPECT_FALSE(Player().GetIsPlaying());
+}
 
 }  // namespace
 }  // namespace zarn::test

@@ -1,5 +1,6 @@
 // The program as a user runs it, controlled and heard by liblo's own tools:
-// oscsend plays song 3 of the demo show, oscdump receives the song's cue.
+// oscsend plays song 3 of the demo show, oscdump receives the song's cue;
+// oscsend releases a vamp of a show that kestrun_make_show made.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,9 +16,12 @@
 #include <string>
 #include <thread>
 
+#include "core/Sources/changelog/caesura.h"
 #include "core/Sources/changelog/editor.h"
 #include "core/Sources/changelog/osc.h"
+#include "core/Sources/changelog/vamp.h"
 #include "musical_ui/tests/main_window/test_engine.h"
+#include "musical_ui/tests/osc_program/made_show.h"
 #include "musical_ui/tests/osc_program/osc_fixture.h"
 #include "tests/support/offscreen_program_home.h"
 #include "zarn_osc/Sources/osc_settings.h"
@@ -154,6 +158,70 @@ TEST_F(OscEndToEnd, OscsendPlaysSongThreeAndOscdumpHearsOnlyItsCue) {
     const QStringList lines = dumped.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.filter("/e2e/cue is 3 \"song three\"").size(), 1) << dumped.toStdString();
     EXPECT_TRUE(lines.filter(QRegularExpression("/e2e/cue i 1$")).isEmpty()) << dumped.toStdString();
+}
+
+// A show made from MIDI files, with a vamp over bars 3-4 and a caesura at
+// bar 6 of its first song added as the window stores them, and cues to the
+// dump at 1|02 and 5|02 (a beat after the vamp's end). Stopped at the top,
+// the vamp's GO jumps to its end and plays on in the same song: the cue after
+// the vamp arrives, and the one at the top never went out before it.
+TEST_F(OscEndToEnd, OscsendGoOfAVampOfAMadeShowJumpsToItsEndAndPlaysOn) {
+    const QString oscsend = QStandardPaths::findExecutable("oscsend");
+    const QString oscdump = QStandardPaths::findExecutable("oscdump");
+    ASSERT_FALSE(oscsend.isEmpty()) << "liblo-tools is missing";
+    ASSERT_FALSE(oscdump.isEmpty()) << "liblo-tools is missing";
+    ASSERT_NO_FATAL_FAILURE(MakeShowOfThreeSongs(DataFolder().string(), home.path() / "made"));
+    const quint16 listenPort = FreeUdpPort();
+    const quint16 dumpPort = FreeUdpPort();
+    ASSERT_NE(listenPort, dumpPort);
+    {
+        TestEngine engine;
+        Ke2AudioInterface player((DataFolder() / kMadeShowName).string(), DataFolder().string(), nullptr,
+                                 engine.Environment());
+        CL::Editor* editor = player.GetChangeLogEditor();
+        ASSERT_NE(editor, nullptr);
+        CL::NetworkPathVectorT networks = editor->GetNetworks();
+        networks.emplace_back("Marks", "MARKS", "127.0.0.1", CL::NetworkMode::udp, dumpPort);
+        editor->UpdateNetworks(networks);
+        editor->SelectSongLogForEditing("1");
+        const unsigned int start = player.GetSongStartTickIndex("1");
+        const std::string vampId = editor->GetSuggestedEventIdAtTick(start + 2 * kMadeBar, CL::Vamp::evt_code);
+        ASSERT_EQ(vampId, "1.vamp.1");
+        editor->AddEvent(CL::Vamp(start + 2 * kMadeBar, start + 4 * kMadeBar, vampId, 0));
+        const unsigned int caesura = start + 5 * kMadeBar;
+        editor->AddEvent(
+            CL::Caesura(caesura, editor->GetSuggestedEventIdAtTick(caesura, CL::Caesura::evt_code), 1));
+        const unsigned int pastTheVamp = start + 4 * kMadeBar + 480;
+        for (const auto& [tick, text] : {std::pair{start + 480, "/made/top"}, std::pair{pastTheVamp, "/made/past"}}) {
+            editor->AddEvent(CL::Osc(tick, editor->GetSuggestedEventIdAtTick(tick, CL::Osc::evt_code),
+                                     CL::OscProperties(text, "MARKS")));
+        }
+        player.SaveChangelog(false);
+        player.Shutdown();
+    }
+    osc::OscSettings(true, listenPort).Write((DataFolder() / "osc_settings.zarn").string());
+
+    dump.start(oscdump, {"-L", QString::number(dumpPort)});
+    ASSERT_TRUE(dump.waitForStarted());
+    ASSERT_TRUE(WaitUntilUdpPortBound(dumpPort, std::chrono::seconds(30))) << dump.readAll().toStdString();
+    program.setProcessEnvironment(Environment());
+    program.start(QString::fromLatin1(KESTRUN2_PATH), {});
+    ASSERT_TRUE(program.waitForStarted());
+    QString output;
+    ASSERT_TRUE(WaitForOutput(program, "****Opening port " + QString::number(listenPort), std::chrono::seconds(60),
+                              output))
+        << output.toStdString() << program.readAllStandardError().toStdString();
+
+    QProcess send;
+    send.start(oscsend, {"127.0.0.1", QString::number(listenPort), "/zarn/event/1.vamp.1/go"});
+    ASSERT_TRUE(send.waitForFinished(10000));
+    EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
+
+    QString dumped;
+    EXPECT_TRUE(WaitForOutput(dump, "/made/past", std::chrono::seconds(30), dumped))
+        << "the show did not play on after the vamp: " << dumped.toStdString() << "\nprogram: " << output.toStdString()
+        << program.readAllStandardError().toStdString();
+    EXPECT_FALSE(dumped.contains("/made/top")) << dumped.toStdString();
 }
 
 }  // namespace

@@ -325,6 +325,7 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     SmfTrack& pages = writer.AddTrack();
     pages.TrackName(pageTrack >= 0 ? infos[static_cast<size_t>(pageTrack)].name : "PDF");
     uint32_t pagesEnd = 0;
+    std::vector<const SmfEvent*> ownPageEvents;
     if (options.pageTurns) {
         pagesEnd = WritePageTurns(pages, *options.pageTurns, music);
         if (pageTrack >= 0 && HoldsPageEvents(file.tracks[static_cast<size_t>(pageTrack)])) {
@@ -332,9 +333,11 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
         }
     } else if (pageTrack >= 0 && options.keepPageTrack) {
         const auto& info = infos[static_cast<size_t>(pageTrack)];
-        const auto turns = PageTurns(file.tracks[static_cast<size_t>(pageTrack)], info.label, warnings);
-        if (!turns.empty()) pagesEnd = WritePageEvents(pages, turns, leadIn);
+        ownPageEvents = PageTurns(file.tracks[static_cast<size_t>(pageTrack)], info.label, warnings);
+        if (!ownPageEvents.empty()) pagesEnd = WritePageEvents(pages, ownPageEvents, leadIn);
     }
+    pagesEnd = std::max(pagesEnd,
+                        WriteMissingAudioMarks(pages, ownPageEvents, leadIn, static_cast<uint32_t>(songEnd), warnings));
     pages.EndOfTrack(pagesEnd);
     // Page turns given for the show are the song's pages, whatever the file had.
     const bool filesOwnPages = !options.pageTurns;

@@ -1,5 +1,6 @@
 #include "packaging/Sources/normalise/page_track.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -9,13 +10,14 @@ namespace {
 // The import numbers pages 1-127 by controller 20, 128-254 by 21, and so on.
 constexpr uint8_t kFirstPageController = 20;
 constexpr uint32_t kPagesPerController = 127;
+constexpr uint8_t kAudioMarkController = 25;
 constexpr uint8_t kPageControllers = kMaxTurnablePage / kPagesPerController;
 
 bool IsPageController(const SmfEvent& event) {
     return event.Kind() == 0xB0 && event.data1 >= kFirstPageController &&
            event.data1 < kFirstPageController + kPageControllers;
 }
-bool IsAudioMark(const SmfEvent& event) { return event.Kind() == 0xB0 && event.data1 == 25; }
+bool IsAudioMark(const SmfEvent& event) { return event.Kind() == 0xB0 && event.data1 == kAudioMarkController; }
 
 }  // namespace
 
@@ -49,6 +51,19 @@ uint32_t WritePageTurns(SmfTrack& track, const std::vector<PageAtBar>& turns, co
         previousBar = turn.bar;
     }
     return last;
+}
+
+uint32_t WriteMissingAudioMarks(SmfTrack& track, const std::vector<const SmfEvent*>& kept, uint32_t leadIn,
+                                uint32_t songEnd, SongWarnings& warnings) {
+    const auto marks = std::count_if(kept.begin(), kept.end(), [](const SmfEvent* e) { return IsAudioMark(*e); });
+    if (marks >= 2) return 0;
+    if (marks == 0) track.ControlChange(leadIn, 0, kAudioMarkController, 127);
+    track.ControlChange(songEnd, 0, kAudioMarkController, 127);
+    const auto turnsAtEnd = [&](const SmfEvent* e) { return IsPageController(*e) && e->tick + leadIn >= songEnd; };
+    if (std::any_of(kept.begin(), kept.end(), turnsAtEnd)) {
+        warnings.AddAt(songEnd - leadIn, "a score page turn at the song's very end was dropped: no music follows it");
+    }
+    return songEnd;
 }
 
 std::vector<const SmfEvent*> PageTurns(const SmfTrackData& track, const std::string& label, SongWarnings& warnings) {

@@ -27,4 +27,14 @@ bool HoldsPageEvents(const SmfTrackData& track);
 // song does not have, a bar turned twice or a page past kMaxTurnablePage.
 uint32_t WritePageTurns(SmfTrack& track, const std::vector<PageAtBar>& turns, const BarLayout& bars);
 
+// The import takes where a song's audio starts and ends from the first two
+// audio marks of its page track; a song without them has an empty span, and
+// the player takes every place in it for the end of its music (an event's
+// GO, Select All). Writes the marks that `kept` (the file's own page events)
+// lacks: the start at the song's start (`leadIn`), the end at `songEnd`. The
+// import reads no page turn in the end mark's tick: one there is said.
+// Returns the last tick written, 0 when none was.
+uint32_t WriteMissingAudioMarks(SmfTrack& track, const std::vector<const SmfEvent*>& kept, uint32_t leadIn,
+                                uint32_t songEnd, SongWarnings& warnings);
+
 }  // namespace zarn::packaging
