@@ -5,7 +5,6 @@
 // table.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -126,12 +125,6 @@ TEST_P(WholeFit, IsMadeAsAskedOrRefusedNamingWhatItMeets) {
     EXPECT_FALSE(editor.CanUndo());
 }
 
-std::string RowName(const testing::TestParamInfo<WholeRow>& info) {
-    std::string name;
-    for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, WholeFit, testing::ValuesIn(kRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, WholeFit, testing::ValuesIn(kRows), RowName<testing::TestParamInfo<WholeRow>>);
 
 }  // namespace

@@ -99,6 +99,19 @@ protected:
         Settle();
     }
 
+    // The event's tool with its out point moved to a row of the bar and beat
+    // choosers, then OK.
+    void EditOut(cmn::ZarnEvent& event, int barRow, int beatRow) {
+        controller->onEditButton(&event);
+        QObject* tool = ToolWindow(event.code());
+        ASSERT_NE(tool, nullptr);
+        Settle();
+        tool->findChild<QObject*>("outBarInput")->setProperty("currentIndex", barRow);
+        Settle();
+        tool->findChild<QObject*>("outBeatInput")->setProperty("currentIndex", beatRow);
+        PressReturn(event.code());
+    }
+
     // Return in the tool's window, as the operator presses OK.
     void PressReturn(unsigned char code) {
         auto* window = qobject_cast<QQuickWindow*>(ToolWindow(code));
@@ -141,29 +154,16 @@ TEST_F(WholeEdit, AChangedEventIsMadeAsShownOrRefusedWithItsReason) {
     OpenWith(Log().Transpose(1920, 3840, -1).Transpose(k3_03, k5_03, 2));
     auto first = StoredEvent('C');
     ASSERT_NE(first, nullptr);
-    controller->onEditButton(first.get());
-    QObject* tool = ToolWindow('C');
-    ASSERT_NE(tool, nullptr);
-    Settle();
-    // Bar 9, beat 1: the rows run from bar 1.
-    tool->findChild<QObject*>("outBarInput")->setProperty("currentIndex", 8);
-    Settle();
-    tool->findChild<QObject*>("outBeatInput")->setProperty("currentIndex", 0);
-    PressReturn('C');
+    // Out at bar 9 beat 1 (the rows run from bar 1): over the neighbour.
+    ASSERT_NO_FATAL_FAILURE(EditOut(*first, 8, 0));
     EXPECT_TRUE(ShownMessage().contains("This transposition (0001|01 to 0009|01) would overlap the transposition "
                                         "from 0003|03 to 0005|03"))
         << ShownMessage().toStdString();
     EXPECT_EQ(StoredOf({'C'}), (std::vector<std::string>{"C 1920-3840", "C 6720-10560"}));
     CloseMessage();
 
-    controller->onEditButton(first.get());
-    tool = ToolWindow('C');
-    ASSERT_NE(tool, nullptr);
-    Settle();
-    tool->findChild<QObject*>("outBarInput")->setProperty("currentIndex", 2);
-    Settle();
-    tool->findChild<QObject*>("outBeatInput")->setProperty("currentIndex", 2);
-    PressReturn('C');
+    // Out at 3|03, where the neighbour starts.
+    ASSERT_NO_FATAL_FAILURE(EditOut(*first, 2, 2));
     EXPECT_EQ(ShownMessage(), QString());
     EXPECT_EQ(StoredOf({'C'}), (std::vector<std::string>{"C 1920-6720", "C 6720-10560"}));
 }

@@ -48,8 +48,6 @@ TEST_P(VampPassHeader, ReadsWhatSoundsOnEveryPass) {
     builder.Song("1", "Vamp", 480, 9600);
     c.span(builder);
     CL::ChangeLog log = builder.Build();
-    zarn::test::CallLog calls;
-    zarn::test::RecordingPlayer player{show, calls};
     GuiBus bus;
     // Where the music is heard round by round: three passes over bars 1-3
     // (1|01, 1|03, 2|01, 3|01, 3|02, then into the span), then on past it.
@@ -58,17 +56,7 @@ TEST_P(VampPassHeader, ReadsWhatSoundsOnEveryPass) {
     for (int n = 0; n < 3; ++n) script.insert(script.end(), pass.begin(), pass.end());
     script.push_back(kVampSpanEnd);
     script.push_back(8160);
-    ScriptedTickSource source(script);
-    StepSleeper sleeper;
-    auto update = std::make_unique<TestableGuiUpdate>(player, source.Source(), sleeper.Sleeper());
-    update->SetData(*log.GetSongLog("1"), show.GetSongData("1").GetTimeline(), 480);
-    bus.Drain();
-    for (std::size_t round = 1; round <= script.size(); ++round) {
-        update->SendGuiUpdate();
-        ASSERT_TRUE(source.WaitForCalls(round));
-    }
-    update->Quit();
-    sleeper.Open();
+    RunRounds(bus, show, log, script);
 
     // Each round sends its playhead first: what the header reads once a
     // round is over is the last value sent before the next playhead.
@@ -79,7 +67,7 @@ TEST_P(VampPassHeader, ReadsWhatSoundsOnEveryPass) {
             shown.emplace_back(static_cast<unsigned int>(e.value), header);
         } else if (e.type == c.kind) {
             header = HeaderTextOf(e);
-            shown.back().second = header;
+            if (!shown.empty()) shown.back().second = header;
         }
     }
     std::vector<std::pair<unsigned int, std::string>> expected;
