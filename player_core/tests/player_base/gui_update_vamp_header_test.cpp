@@ -1,7 +1,7 @@
-// The header's transposition and tempo scale on every pass of a vamp: the
-// music jumps back from inside a span at the vamp's end to the vamp's start,
-// before the span, where the header must read what sounds there, as it does
-// on the first pass.
+// The header's transposition and tempo scale on every pass of a vamp: where
+// the music jumps back from inside a span at the vamp's end to the vamp's
+// start, before the span, or from after a span at the vamp's start into it,
+// the header reads what sounds there, as it does on the first pass.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,13 +20,13 @@ namespace player_test {
 namespace {
 
 // 4/4 at 480 ticks a quarter: bar 1 at 1920, bar 2 at 3840, bar 3 at 5760,
-// bar 4 at 7680. The vamp runs over bars 1-3; the span from 3|03 to its end.
-constexpr unsigned int kVampSpanStart = 6720;
-constexpr unsigned int kVampSpanEnd = 7680;
-
+// bar 4 at 7680. The vamp runs over bars 1-3.
 struct HeaderCase {
     const char* name;
-    std::function<void(zarn::test::ChangeLogBuilder&)> span;
+    unsigned int spanStart;
+    unsigned int spanEnd;
+    // Adds the span to the log.
+    std::function<void(zarn::test::ChangeLogBuilder&, unsigned int, unsigned int)> span;
     int kind;
     // The header's text outside and inside the span.
     const char* outside;
@@ -37,6 +37,14 @@ void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 std::string HeaderTextOf(const GuiEvent& e) { return e.type == kTransposition ? std::to_string(e.value) : e.text; }
 
+void Transposition(zarn::test::ChangeLogBuilder& log, unsigned int start, unsigned int end) {
+    log.Transpose(start, end, 2);
+}
+
+void TempoScale(zarn::test::ChangeLogBuilder& log, unsigned int start, unsigned int end) {
+    log.TempoScale(start, end, 1.5);
+}
+
 class VampPassHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(VampPassHeader, ReadsWhatSoundsOnEveryPass) {
@@ -46,15 +54,15 @@ TEST_P(VampPassHeader, ReadsWhatSoundsOnEveryPass) {
                                      .meters = {{0, {4, 4, 24, 8}}}, .tempos = {{0, 500000}}}});
     zarn::test::ChangeLogBuilder builder("Show");
     builder.Song("1", "Vamp", 480, 9600);
-    c.span(builder);
+    c.span(builder, c.spanStart, c.spanEnd);
     CL::ChangeLog log = builder.Build();
     GuiBus bus;
     // Where the music is heard round by round: three passes over bars 1-3
-    // (1|01, 1|03, 2|01, 3|01, 3|02, then into the span), then on past it.
-    const std::vector<unsigned int> pass = {1920, 2880, 3840, 5760, 6240, kVampSpanStart, 7200, 7600};
+    // (1|01, 1|03, 2|01, 3|01, 3|02, 3|03, 3|04), then on past it.
+    const std::vector<unsigned int> pass = {1920, 2880, 3840, 5760, 6240, 6720, 7200, 7600};
     std::vector<unsigned int> script;
     for (int n = 0; n < 3; ++n) script.insert(script.end(), pass.begin(), pass.end());
-    script.push_back(kVampSpanEnd);
+    script.push_back(7680);
     script.push_back(8160);
     RunRounds(bus, show, log, script);
 
@@ -72,7 +80,7 @@ TEST_P(VampPassHeader, ReadsWhatSoundsOnEveryPass) {
     }
     std::vector<std::pair<unsigned int, std::string>> expected;
     for (const unsigned int tick : script) {
-        expected.emplace_back(tick, kVampSpanStart <= tick && tick < kVampSpanEnd ? c.inside : c.outside);
+        expected.emplace_back(tick, c.spanStart <= tick && tick < c.spanEnd ? c.inside : c.outside);
     }
     EXPECT_EQ(shown, expected);
 }
@@ -80,9 +88,12 @@ TEST_P(VampPassHeader, ReadsWhatSoundsOnEveryPass) {
 INSTANTIATE_TEST_SUITE_P(
     Spans, VampPassHeader,
     ::testing::Values(
-        HeaderCase{"Transposition", [](auto& log) { log.Transpose(kVampSpanStart, kVampSpanEnd, 2); }, kTransposition, "0", "2"},
-        HeaderCase{"TempoScale", [](auto& log) { log.TempoScale(kVampSpanStart, kVampSpanEnd, 1.5); }, kTempoScale, "100%\n",
-             "150%\n"}),
+        // From 3|03 to the vamp's end: the jump back leaves it.
+        HeaderCase{"TranspositionAtTheEnd", 6720, 7680, Transposition, kTransposition, "0", "2"},
+        HeaderCase{"TempoScaleAtTheEnd", 6720, 7680, TempoScale, kTempoScale, "100%\n", "150%\n"},
+        // Over bar 1: the jump back enters it.
+        HeaderCase{"TranspositionAtTheStart", 1920, 3840, Transposition, kTransposition, "0", "2"},
+        HeaderCase{"TempoScaleAtTheStart", 1920, 3840, TempoScale, kTempoScale, "100%\n", "150%\n"}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
