@@ -85,7 +85,9 @@ void BM_MakeEvent(benchmark::State& state) {
     const zarn::qt::EditModel& model = *bench.editModel;
     const std::size_t before = model.events.size();
     for (auto _ : state) {
-        bench.edit->onZarnMakeEvent(CL::Transpose(kBar, 2 * kBar, "", 2));
+        // Half a bar: in the largest show a cut starts just before bar 2,
+        // and a tool's add is refused, not cut back, where it reaches into one.
+        bench.edit->onZarnMakeEvent(CL::Transpose(kBar, kBar + kBar / 2, "", 2));
         Settle();
         state.PauseTiming();
         if (model.events.size() != before + 1) state.SkipWithError("the transposition was not added");

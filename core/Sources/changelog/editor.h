@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/Sources/changelog/change_log.h"
+#include "core/Sources/changelog/edit_fit.h"
 #include "core/Sources/changelog/editor_history.h"
 #include "core/Sources/changelog/history_item.h"
 #include "core/Sources/changelog/modified_click.h"
@@ -77,8 +78,11 @@ public:
     // CL::EditorEventNotFound, changing nothing, when there is none. A kind
     // the editor does not edit: std::logic_error "Unsupported event code: <n>".
     // The returned reference is the stored event, valid until its sequence
-    // next changes.
-    const cmn::ZarnEvent& AddEvent(const cmn::ZarnEvent& event);
+    // next changes. With Fit::Whole (a tool's OK) an edit whose range the
+    // rules would cut back (an overlap, a straddled cut, repeat or vamp, a
+    // click over a meter change) is refused instead, naming what it meets;
+    // the default lets them cut it back.
+    const cmn::ZarnEvent& AddEvent(const cmn::ZarnEvent& event, Fit fit = Fit::Trim);
     void DeleteEvent(const cmn::ZarnEvent& event);
     // Keeps the length: the end moves by as much as the start.
     const cmn::ZarnEvent& MoveEvent(const cmn::ZarnEvent& event, uint32_t start);
@@ -86,7 +90,8 @@ public:
     // adjustLeft / adjustRight let validation widen a zero-length region by
     // one beat to the left or right (a drag on the timeline).
     const cmn::ZarnEvent& EditEventStartEndValues(const cmn::ZarnEvent& event, const uint32_t& start,
-                                                  const uint32_t& end, bool adjustLeft, bool adjustRight);
+                                                  const uint32_t& end, bool adjustLeft, bool adjustRight,
+                                                  Fit fit = Fit::Trim);
     // Value edits are not validated and do not re-sort the sequence; a kind
     // without that value ignores it and the action is still recorded. A click
     // value that gives no MIDI clocks per click in the meter in force (0 or
@@ -105,7 +110,8 @@ public:
     // takes all of it back. A refusal changes nothing. Another kind in
     // `changed`: std::invalid_argument; values the change-log file cannot
     // hold: std::invalid_argument, as for the value edits.
-    const cmn::ZarnEvent& ChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed);
+    const cmn::ZarnEvent& ChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed,
+                                      Fit fit = Fit::Trim);
 
     // Undo and redo of the selected song, under the writer lock; neither
     // validates nor records. Returns the items of the action replayed. Nothing
@@ -249,7 +255,7 @@ protected:
     // null for a new one; rules comparing the candidate with its own kind
     // skip it. Until the last rule has passed only the candidate changes.
     void ValidateEdit_(cmn::ZarnEvent& candidate, SongLog& songLog, const cmn::ZarnEvent* stored, bool adjustLeft,
-                       bool adjustRight);
+                       bool adjustRight, Fit fit = Fit::Trim);
     // Start (and end, for a ranged kind) to the nearest tick of beatTicks_
     // (of timelineBeatTicks_); a tick before the table: std::logic_error.
     void AlignEventWithBeat_(cmn::ZarnEvent& event) const;
@@ -259,20 +265,24 @@ protected:
     void ValidateNonPairedEvent_(cmn::ZarnEvent& candidate, const SongLog& songLog, const cmn::ZarnEvent* stored);
     // Ranged kinds but cuts: not inside a cut, trimmed where they straddle
     // one, then fitted among their own kind.
-    void ValidatePairedExceptCut_(cmn::ZarnEvent& candidate, const SongLog& songLog, const cmn::ZarnEvent* stored);
+    // `refuseWhole` (here and below): refuse where a rule would trim.
+    void ValidatePairedExceptCut_(cmn::ZarnEvent& candidate, const SongLog& songLog, const cmn::ZarnEvent* stored,
+                                  const RefuseWhole& refuseWhole = {});
     // Cuts: fitted among the cuts, never touching one, then the hole punched.
-    void ValidateCut_(cmn::ZarnEvent& candidate, SongLog& songLog, const cmn::ZarnEvent* stored);
+    void ValidateCut_(cmn::ZarnEvent& candidate, SongLog& songLog, const cmn::ZarnEvent* stored,
+                      const RefuseWhole& refuseWhole = {});
     // A vamp may nest in a repeat and a repeat may hold vamps, but neither
     // may straddle the other.
-    void ValidateVampOrRepeat_(cmn::ZarnEvent& candidate, const SongLog& songLog);
+    void ValidateVampOrRepeat_(cmn::ZarnEvent& candidate, const SongLog& songLog, const RefuseWhole& refuseWhole = {});
     // Not on or before the song start (the previous song's attacca decides that).
     void ValidateCaesura_(cmn::ZarnEvent& candidate);
     // A factor from 0.5 to 2.0, both included; NaN is outside.
     virtual void ValidateTempoScale_(cmn::ZarnEvent& candidate);
     // The click rule: cut back at the first meter change inside the click,
     // then whole clicks in every bar piece and in the whole length. Throws to
-    // refuse, returns true when the click was cut back.
-    bool ValidateClick_(cmn::ZarnEvent& click, const SongLog& songLog);
+    // refuse, returns true when the click was cut back; with Fit::Whole one
+    // that would be cut back is refused instead.
+    bool ValidateClick_(cmn::ZarnEvent& click, const SongLog& songLog, Fit fit = Fit::Trim);
     // Shortens or removes the vamps, repeats, transpositions, tempo scales
     // and skips the cut covers in part or whole, and removes the markers and
     // caesuras inside it, recording each change in the current action.
@@ -308,7 +318,9 @@ private:
     TickTables BuildTickTables_(const std::string& songNumber, const SongLog& songLog) const;
     // The frame of MoveEvent, TrimEvent and EditEventStartEndValues.
     const cmn::ZarnEvent& ChangeStartEnd_(const cmn::ZarnEvent& event, uint32_t start, uint32_t end, bool adjustLeft,
-                                          bool adjustRight);
+                                          bool adjustRight, Fit fit);
+    // The region as the operator's refusals name it.
+    NamedRegion NameRegion_(const cmn::ZarnEvent& event) const;
     // The frame of the value and property edits: `set` changes the stored event.
     const cmn::ZarnEvent& EditValue_(const cmn::ZarnEvent& event, const std::function<void(cmn::ZarnEvent&)>& set,
                                      bool resort);

@@ -35,7 +35,7 @@ bool OnBeat(const Editor::TickList& beats, uint32_t t) { return std::binary_sear
 
 }  // namespace
 
-bool Editor::ValidateClick_(cmn::ZarnEvent& click, const SongLog& songLog) {
+bool Editor::ValidateClick_(cmn::ZarnEvent& click, const SongLog& songLog, Fit fit) {
     const TL::TimelineSequence<TL::Meter>& meters = GetActiveTimeline().GetMeters();
     const TL::Meter* meter = ClickMeter(meters, click.start());
     // No meter, no clocks per click, or fewer than 24 ticks to a quarter (no
@@ -50,6 +50,10 @@ bool Editor::ValidateClick_(cmn::ZarnEvent& click, const SongLog& songLog) {
     for (const TL::Meter& change : meters) {
         if (change.abs_time() > click.end()) break;
         if (click.start() < change.abs_time() && change.abs_time() < click.end()) {
+            if (fit == Fit::Whole) {
+                throw EditorEditNotAllowed(
+                    MeterChangeRefusal(NameRegion_(click), GetBarString(selectedSongNumber_, change.abs_time())));
+            }
             click.end(change.abs_time());
             cutBack = true;
             break;

@@ -69,9 +69,10 @@ void PunchPoints(Sequence& sequence, uint32_t cs, uint32_t ce, EditorHistory& hi
 
 }  // namespace
 
-void Editor::ValidateCut_(cmn::ZarnEvent& candidate, SongLog& songLog, const cmn::ZarnEvent* stored) {
+void Editor::ValidateCut_(cmn::ZarnEvent& candidate, SongLog& songLog, const cmn::ZarnEvent* stored,
+                          const RefuseWhole& refuseWhole) {
     const SongLog::CutSequence& cuts = songLog.GetCuts();
-    detail::FitWithoutOverlap(cuts, candidate, stored);
+    detail::FitWithoutOverlap(cuts, candidate, stored, refuseWhole);
     // Two cuts that touch would play as one: the operator joins them instead.
     // The cut being edited (the one ending where the stored cut ends) may.
     for (const Cut& cut : cuts) {

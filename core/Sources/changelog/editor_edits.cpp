@@ -93,7 +93,7 @@ void Editor::FinishEdit_(const cmn::ZarnEvent& event, const SongLog& songLog) {
     if (event.code() == Click::evt_code) CreateBeatTickIndices_(songLog);
 }
 
-const cmn::ZarnEvent& Editor::AddEvent(const cmn::ZarnEvent& event) {
+const cmn::ZarnEvent& Editor::AddEvent(const cmn::ZarnEvent& event, Fit fit) {
     const std::shared_ptr<cmn::ZarnEvent> candidate = CopyZarnEvent(event);
     if (candidate->code() == Sfx::evt_code || candidate->code() == SfxAmbient::evt_code) {
         detail::RefuseNonFiniteProperties(candidate->sfx_properties());
@@ -102,7 +102,7 @@ const cmn::ZarnEvent& Editor::AddEvent(const cmn::ZarnEvent& event) {
     const std::shared_ptr<SongLog> songLog = lock.Get().GetSongLog(selectedSongNumber_);
     EditorHistory& history = GetActiveHistory();
     history.BeginAction();
-    ValidateEdit_(*candidate, *songLog, nullptr, false, false);
+    ValidateEdit_(*candidate, *songLog, nullptr, false, false, fit);
     cmn::ZarnEvent& stored = AddEvent_(*candidate, *songLog);
     history.RecordCreated(*candidate, PlaceAtTick_(stored, *songLog));
     history.CommitAction();
@@ -134,20 +134,21 @@ const cmn::ZarnEvent& Editor::MoveEvent(const cmn::ZarnEvent& event, uint32_t st
         }
         end = static_cast<uint32_t>(moved);
     }
-    return ChangeStartEnd_(event, start, end, false, false);
+    return ChangeStartEnd_(event, start, end, false, false, Fit::Trim);
 }
 
 const cmn::ZarnEvent& Editor::TrimEvent(const cmn::ZarnEvent& event, uint32_t start, uint32_t end) {
-    return ChangeStartEnd_(event, start, end, false, false);
+    return ChangeStartEnd_(event, start, end, false, false, Fit::Trim);
 }
 
 const cmn::ZarnEvent& Editor::EditEventStartEndValues(const cmn::ZarnEvent& event, const uint32_t& start,
-                                                      const uint32_t& end, bool adjustLeft, bool adjustRight) {
-    return ChangeStartEnd_(event, start, end, adjustLeft, adjustRight);
+                                                      const uint32_t& end, bool adjustLeft, bool adjustRight,
+                                                      Fit fit) {
+    return ChangeStartEnd_(event, start, end, adjustLeft, adjustRight, fit);
 }
 
 const cmn::ZarnEvent& Editor::ChangeStartEnd_(const cmn::ZarnEvent& event, uint32_t start, uint32_t end,
-                                              bool adjustLeft, bool adjustRight) {
+                                              bool adjustLeft, bool adjustRight, Fit fit) {
     const std::shared_ptr<cmn::ZarnEvent> candidate = CopyZarnEvent(event);
     const std::shared_ptr<cmn::ZarnEvent> previous = CopyZarnEvent(event);
     candidate->start(start);
@@ -158,7 +159,7 @@ const cmn::ZarnEvent& Editor::ChangeStartEnd_(const cmn::ZarnEvent& event, uint3
     history.BeginAction();
     cmn::ZarnEvent& stored = FindEvent_(*previous, *songLog);
     const std::size_t placeBefore = PlaceAtTick_(stored, *songLog);
-    ValidateEdit_(*candidate, *songLog, &stored, adjustLeft, adjustRight);
+    ValidateEdit_(*candidate, *songLog, &stored, adjustLeft, adjustRight, fit);
     stored.start(candidate->start());
     stored.end(candidate->end());
     // The stored event now equals the candidate; sorting moves it.
@@ -227,7 +228,7 @@ const cmn::ZarnEvent& Editor::EditEventSFXPropertyValues(const cmn::ZarnEvent& e
     return EditValue_(event, [&properties](cmn::ZarnEvent& stored) { stored.sfx_properties(properties); }, true);
 }
 
-const cmn::ZarnEvent& Editor::ChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed) {
+const cmn::ZarnEvent& Editor::ChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed, Fit fit) {
     if (changed.code() != event.code()) {
         throw std::invalid_argument("An event can only be changed into an event of its own kind.");
     }
@@ -243,7 +244,7 @@ const cmn::ZarnEvent& Editor::ChangeEvent(const cmn::ZarnEvent& event, const cmn
     history.BeginAction();
     cmn::ZarnEvent& stored = FindEvent_(*previous, *songLog);
     const std::size_t placeBefore = PlaceAtTick_(stored, *songLog);
-    ValidateEdit_(*candidate, *songLog, &stored, false, false);
+    ValidateEdit_(*candidate, *songLog, &stored, false, false, fit);
     VisitEditableSequence(*songLog, candidate->code(), [&](auto& sequence) {
         using Kind = SequenceKind<decltype(sequence)>;
         for (Kind& element : sequence) {

@@ -14,7 +14,7 @@
 namespace CL {
 
 void Editor::ValidateEdit_(cmn::ZarnEvent& candidate, SongLog& songLog, const cmn::ZarnEvent* stored,
-                           bool adjustLeft, bool adjustRight) {
+                           bool adjustLeft, bool adjustRight, Fit fit) {
     if (readOnly_) throw EditorEditNotAllowed(refusals::kReadOnly);
 
     const uint8_t code = candidate.code();
@@ -37,15 +37,23 @@ void Editor::ValidateEdit_(cmn::ZarnEvent& candidate, SongLog& songLog, const cm
     WidenZeroLength_(candidate, adjustLeft, adjustRight);
     if (candidate.end() < candidate.start()) throw EditorEditNotAllowed(refusals::kEndBeforeStart);
 
+    // Judged whole, the candidate never changes from here on: the first rule
+    // that would cut it back refuses it, naming the event it meets.
+    RefuseWhole refuseWhole;
+    if (fit == Fit::Whole) {
+        refuseWhole = [this, &candidate](const cmn::ZarnEvent& other, Clash clash) {
+            throw EditorEditNotAllowed(ClashRefusal(NameRegion_(candidate), NameRegion_(other), clash));
+        };
+    }
     if (code == Cut::evt_code) {
-        ValidateCut_(candidate, songLog, stored);
+        ValidateCut_(candidate, songLog, stored, refuseWhole);
         return;
     }
-    ValidatePairedExceptCut_(candidate, songLog, stored);
+    ValidatePairedExceptCut_(candidate, songLog, stored, refuseWhole);
     switch (code) {
         case Vamp::evt_code:
-        case Repeat::evt_code: ValidateVampOrRepeat_(candidate, songLog); break;
-        case Click::evt_code: ValidateClick_(candidate, songLog); break;
+        case Repeat::evt_code: ValidateVampOrRepeat_(candidate, songLog, refuseWhole); break;
+        case Click::evt_code: ValidateClick_(candidate, songLog, fit); break;
         case TempoScale::evt_code: ValidateTempoScale_(candidate); break;
         default: break;
     }
@@ -99,9 +107,9 @@ void Editor::ValidateNonPairedEvent_(cmn::ZarnEvent& candidate, const SongLog& s
 }
 
 void Editor::ValidatePairedExceptCut_(cmn::ZarnEvent& candidate, const SongLog& songLog,
-                                      const cmn::ZarnEvent* stored) {
+                                      const cmn::ZarnEvent* stored, const RefuseWhole& refuseWhole) {
     const SongLog::CutSequence& cuts = songLog.GetCuts();
-    detail::FitWithoutPartialOverlap(cuts, candidate, nullptr);
+    detail::FitWithoutPartialOverlap(cuts, candidate, nullptr, refuseWhole);
     for (const Cut& cut : cuts) {
         if (cut.start() <= candidate.start() && candidate.end() <= cut.end()) {
             throw EditorEditNotAllowed(refusals::kInsideCut);
@@ -109,16 +117,26 @@ void Editor::ValidatePairedExceptCut_(cmn::ZarnEvent& candidate, const SongLog& 
     }
     VisitEditableSequence(songLog, candidate.code(), [&](const auto& sequence) {
         if (candidate.code() == Repeat::evt_code) {
-            detail::FitWithoutPartialOverlap(sequence, candidate, stored);
+            detail::FitWithoutPartialOverlap(sequence, candidate, stored, refuseWhole);
         } else {
-            detail::FitWithoutOverlap(sequence, candidate, stored);
+            detail::FitWithoutOverlap(sequence, candidate, stored, refuseWhole);
         }
     });
 }
 
-void Editor::ValidateVampOrRepeat_(cmn::ZarnEvent& candidate, const SongLog& songLog) {
-    if (candidate.code() == Vamp::evt_code) detail::FitWithoutPartialOverlap(songLog.GetRepeats(), candidate, nullptr);
-    if (candidate.code() == Repeat::evt_code) detail::FitWithoutPartialOverlap(songLog.GetVamps(), candidate, nullptr);
+void Editor::ValidateVampOrRepeat_(cmn::ZarnEvent& candidate, const SongLog& songLog,
+                                   const RefuseWhole& refuseWhole) {
+    if (candidate.code() == Vamp::evt_code) {
+        detail::FitWithoutPartialOverlap(songLog.GetRepeats(), candidate, nullptr, refuseWhole);
+    }
+    if (candidate.code() == Repeat::evt_code) {
+        detail::FitWithoutPartialOverlap(songLog.GetVamps(), candidate, nullptr, refuseWhole);
+    }
+}
+
+NamedRegion Editor::NameRegion_(const cmn::ZarnEvent& event) const {
+    return {event.code(), GetBarString(selectedSongNumber_, event.start()),
+            GetBarString(selectedSongNumber_, event.end())};
 }
 
 void Editor::ValidateCaesura_(cmn::ZarnEvent& candidate) {

@@ -135,12 +135,7 @@ const CleanUpRow kCleanUps[] = {
      {}},
 };
 
-std::string CleanUpName(const testing::TestParamInfo<CleanUpRow>& info) {
-    std::string name;
-    for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, ClickCleanUpTest, testing::ValuesIn(kCleanUps), CleanUpName);
+INSTANTIATE_TEST_SUITE_P(Rows, ClickCleanUpTest, testing::ValuesIn(kCleanUps),
+                         RowName<testing::TestParamInfo<CleanUpRow>>);
 
 }  // namespace

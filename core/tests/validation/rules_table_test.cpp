@@ -250,14 +250,6 @@ TEST_P(ValidationRulesTest, EditGivesTicksOrRefusal) {
     EXPECT_FALSE(editor.CanRedo());
 }
 
-std::string RowName(const testing::TestParamInfo<Row>& info) {
-    std::string name;
-    for (const char c : std::string(info.param.name)) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, ValidationRulesTest, testing::ValuesIn(kRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, ValidationRulesTest, testing::ValuesIn(kRows), RowName<testing::TestParamInfo<Row>>);
 
 }  // namespace

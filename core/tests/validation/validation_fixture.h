@@ -2,6 +2,7 @@
 // One song ("1", 4/4 at ppqn 480, a beat every 480 ticks, 7680 ticks long,
 // song start 1920), its change log made the active one, and an editor built
 // on them. Stored events are added to the log before the editor is built.
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -99,6 +100,15 @@ inline std::string HistoryText(const CL::Editor& editor) {
     std::ostringstream out;
     editor.WriteHistory(out);
     return out.str();
+}
+
+// A parameterised test's name from its row's name: letters and digits kept,
+// everything else "_".
+template <class Info>
+std::string RowName(const Info& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }
 
 }  // namespace validation_test

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -130,6 +131,10 @@ struct Voice {
     int key;
     auto operator<=>(const Voice&) const = default;
 };
+
+inline void PrintTo(const Voice& voice, std::ostream* out) {
+    *out << "port " << voice.port << " channel " << voice.channel << " key " << voice.key;
+}
 
 // What the flow control showed while the engine ran: statuses and vamp
 // indications, repeats collapsed.
@@ -294,6 +299,27 @@ public:
             }
         }
         return notes;
+    }
+    // The note offs (and note-ons of velocity 0) that ended no sounding key,
+    // in the order they went out: such a release missed the key its note-on
+    // went out on, which stays on (or it cuts another note short).
+    std::vector<Voice> StrayReleases() {
+        std::set<Voice> sounding;
+        std::vector<Voice> strays;
+        for (const auto& block : loopback_->SentBlocks()) {
+            for (const auto& record : block.records) {
+                const std::uint32_t word = record.event;
+                const int status = static_cast<int>(word & 0xF0);
+                const Voice voice{block.port, static_cast<int>(word & 0x0F), static_cast<int>(word >> 8 & 0x7F)};
+                const int value = static_cast<int>(word >> 16 & 0x7F);
+                if (status == 0x90 && value > 0) {
+                    sounding.insert(voice);
+                } else if ((status == 0x80 || status == 0x90) && sounding.erase(voice) == 0) {
+                    strays.push_back(voice);
+                }
+            }
+        }
+        return strays;
     }
     // The keys sounding once the first `blocks` blocks were played (all of
     // them by default): a note-on starts a key, its note-off (or a note-on of

@@ -81,5 +81,36 @@ TEST(TranspositionEdges, MoveHeldNotesOnceLeaveNoneHangingAndTheDrumsAlone) {
     EXPECT_TRUE(rig.Sounding().empty()) << rig.Sounding().size() << " notes left sounding";
 }
 
+// Notes through both edges of a +5 span: 30 struck before it and released
+// inside it, 60 held across the first edge, 64 ending on it, 67 and 71
+// struck inside it, 70 held across the second edge. Every note off goes out
+// on the key its note-on (or its move at an edge) went out on: none misses,
+// and nothing is left on before the run's end silences the ports.
+TEST(TranspositionEdges, EveryNoteIsReleasedOnTheKeyItSounds) {
+    zarn::test::SongDef song{"1", "Song 1", 480, kSongEnd};
+    song.tempos = {{0, kTempo}};
+    zarn::test::TrackDef voice{.id = 0, .name = "Strings", .range = {48, 72}};
+    AddNote(voice, 30, 2400, 4320);
+    AddNote(voice, 60, 3360, 5000);
+    AddNote(voice, 64, 2880, kEdgeIn);
+    AddNote(voice, 67, 4080, 4560);
+    AddNote(voice, 71, 4800, 5400);
+    AddNote(voice, 70, 5280, 6240);
+    std::stable_sort(voice.events.begin(), voice.events.end(),
+                     [](const auto& a, const auto& b) { return a.GetAbsTime() < b.GetAbsTime(); });
+    song.tracks = {voice};
+    const CL::ChangeLog log =
+        zarn::test::ChangeLogBuilder("S").Song("1", "Song 1", 480, kSongEnd).Transpose(kEdgeIn, kEdgeOut, 5).Build();
+    EngineRig rig(log, nullptr, {song});
+    rig.Player().Play();
+    for (int i = 0; i < 900 && rig.Engine().GetHeardTick() < 7680; ++i) rig.Step();
+    ASSERT_GE(rig.Engine().GetHeardTick(), 7680u);
+
+    // The show's voices follow the transposition over the whole keyboard.
+    EXPECT_EQ(KeysOn(rig.Notes(), 0), (std::vector<int>{30, 64, 60, 35, 65, 72, 76, 75, 70}));
+    EXPECT_EQ(rig.StrayReleases(), std::vector<Voice>{});
+    EXPECT_TRUE(rig.Sounding().empty()) << rig.Sounding().size() << " notes left sounding";
+}
+
 }  // namespace
 }  // namespace engine_test

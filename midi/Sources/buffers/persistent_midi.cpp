@@ -32,9 +32,10 @@ void PersistentMIDI::AddEvent(const zarn_midi::VoiceEvent& event) {
         case kNoteOff:
             switches_.erase(key);
             notes_.erase(key);
+            soundingKeys_.erase(key);
             break;
         case kNoteOn:
-            if (rangeLow_ <= key && key <= rangeHigh_) {
+            if (InRange_(key)) {
                 notes_[key] = event;
             } else {
                 switches_[key] = event;
@@ -57,18 +58,42 @@ void PersistentMIDI::AddEvent(const zarn_midi::VoiceEvent& event) {
 }
 
 zarn_midi::VoiceEvent PersistentMIDI::AddEvent(const zarn_midi::VoiceEvent& event, signed char transposition) {
-    AddEvent(event);
     const unsigned char key = event.GetData1();
-    switch (event.GetStatusType()) {
-        case kNoteOff:
-            return GetTransposedEvent(event, transposition);
-        case kNoteOn:
-            if (rangeLow_ <= key && key <= rangeHigh_) return GetTransposedEvent(event, transposition);
-            return event;
-        default:
-            return event;
+    const unsigned char type = event.GetStatusType();
+    const bool release = type == kNoteOff || (type == kNoteOn && event.GetData2() == 0);
+    zarn_midi::VoiceEvent out = event;
+    if (release) {
+        out = GetRelease(event, transposition);
+    } else if (type == kNoteOn && InRange_(key)) {
+        out = GetTransposedEvent(event, transposition);
     }
+    AddEvent(event);
+    if (type == kNoteOn && !release && InRange_(key)) soundingKeys_[key] = out.GetData1();
+    else if (release) soundingKeys_.erase(key);
+    return out;
 }
+
+void PersistentMIDI::HeldNotesStruckAt(signed char transposition) {
+    soundingKeys_.clear();
+    for (const auto& [key, note] : notes_) soundingKeys_[key] = GetTransposedNote(key, transposition);
+}
+
+zarn_midi::VoiceEvent PersistentMIDI::StrikeHeldNote(const zarn_midi::VoiceEvent& note, signed char transposition) {
+    const zarn_midi::VoiceEvent struck = GetTransposedEvent(note, transposition);
+    soundingKeys_[note.GetData1()] = struck.GetData1();
+    return struck;
+}
+
+zarn_midi::VoiceEvent PersistentMIDI::GetRelease(const zarn_midi::VoiceEvent& off, signed char transposition) const {
+    const unsigned char key = off.GetData1();
+    zarn_midi::VoiceEvent release = off;
+    if (switches_.contains(key) || !InRange_(key)) return release;
+    const auto sounding = soundingKeys_.find(key);
+    release.SetData1(sounding != soundingKeys_.end() ? sounding->second : GetTransposedNote(key, transposition));
+    return release;
+}
+
+bool PersistentMIDI::InRange_(unsigned char key) const { return rangeLow_ <= key && key <= rangeHigh_; }
 
 zarn_midi::VoiceEvent PersistentMIDI::GetTransposedEvent(const zarn_midi::VoiceEvent& event,
                                                          signed char transposition) const {

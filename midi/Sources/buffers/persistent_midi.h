@@ -7,6 +7,11 @@
 //
 // Switch keys are note-ons outside the track's note range (keyswitches of a
 // sampled instrument); they are kept apart and never transposed.
+//
+// A note's release goes out on the key its note-on went out on, whatever the
+// transposition is by then: otherwise a switch (struck untransposed) or a
+// note struck before a transposition change would be released on another key
+// and stay on.
 #include <map>
 #include <utility>
 
@@ -33,9 +38,21 @@ public:
     // switch; control changes, program changes and pitch bends are kept as
     // the last of their kind; other types are ignored.
     void AddEvent(const zarn_midi::VoiceEvent& event);
-    // Records as above and returns the message to send: note offs and
-    // in-range note-ons transposed, everything else unchanged.
+    // Records as above and returns the message to send: in-range note-ons
+    // transposed, a release (a note off, or a note-on of velocity 0) on the
+    // key its note (or switch) went out on, everything else unchanged. A
+    // release of a key not held is transposed as its note-on would be.
     zarn_midi::VoiceEvent AddEvent(const zarn_midi::VoiceEvent& event, signed char transposition);
+    // Every held note has just been struck again under this transposition
+    // (a restore after a seek, a chase, a transposition change): their
+    // releases go there from now on.
+    void HeldNotesStruckAt(signed char transposition);
+    // The held note `note` struck again under this transposition: the
+    // message to send; its release goes there from now on.
+    zarn_midi::VoiceEvent StrikeHeldNote(const zarn_midi::VoiceEvent& note, signed char transposition);
+    // A note off for a held note (or switch) `off`, on the key that sounds;
+    // for a key not held, transposed as its note-on would be.
+    zarn_midi::VoiceEvent GetRelease(const zarn_midi::VoiceEvent& off, signed char transposition) const;
 
     // The event with data1 replaced by GetTransposedNote(data1, transposition).
     zarn_midi::VoiceEvent GetTransposedEvent(const zarn_midi::VoiceEvent& event, signed char transposition) const;
@@ -75,6 +92,7 @@ public:
     void PrintYourself(kit::CoutBuffer& out) const;
 
 private:
+    bool InRange_(unsigned char key) const;
     static EventMap GetInverse_(const EventMap& source, const EventMap& other);
     static EventMap Filter_(const EventMap& mine, const EventMap& other);
 
@@ -84,6 +102,8 @@ private:
     EventMap switches_;
     EventMap controllers_;
     EventMap notes_;
+    // Written key of a held note -> the key its note-on went out on.
+    std::map<unsigned char, unsigned char> soundingKeys_;
     zarn_midi::VoiceEvent programChange_;
     zarn_midi::VoiceEvent pitchBend_;
     bool hasProgramChange_ = false;

@@ -195,6 +195,10 @@ private:
     uint32_t TicksPerClock() const;
     bool Differs(const Position& position, bool reported) const;
     bool EditChanged(const Position& position, bool active, bool previousActive, bool reported) const;
+    // EditChanged of a span kind (transpositions, tempo scales, clicks),
+    // `inForce` the entry its position names.
+    bool SpanChanged(const CL::PairedEvent& inForce, const Position& position, bool active, bool previousActive,
+                     bool reported) const;
 
     uint32_t tickIndex_ = 0;
     int lastReportedTransposition_ = 0;

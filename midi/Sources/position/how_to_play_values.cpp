@@ -242,6 +242,15 @@ bool HowToPlay::EditChanged(const Position& position, bool active, bool previous
     return Differs(position, reported) || active != previousActive;
 }
 
+bool HowToPlay::SpanChanged(const CL::PairedEvent& inForce, const Position& position, bool active,
+                            bool previousActive, bool reported) const {
+    // Before the first span nothing of the edits is news, except leaving one:
+    // a jump back from inside a span (a vamp's or repeat's next pass) to
+    // before the first one, where the window still shows the span's value.
+    if (inForce.start() > tickIndex_) return active != previousActive;
+    return EditChanged(position, active, previousActive, reported);
+}
+
 namespace {
 // A query that answers true marks its item reported.
 bool Report(bool changed, bool& reported) {
@@ -267,19 +276,22 @@ bool HowToPlay::UpdateMarker() {
 }
 
 bool HowToPlay::UpdateClick() {
-    if (!hasClicks_ || clicks_[clickPos_.current].start() > tickIndex_) return false;
-    return Report(EditChanged(clickPos_, clickActive_, clickActivePrevious_, clickReported_), clickReported_);
+    if (!hasClicks_) return false;
+    return Report(SpanChanged(clicks_[clickPos_.current], clickPos_, clickActive_, clickActivePrevious_, clickReported_),
+                  clickReported_);
 }
 
 bool HowToPlay::UpdateTempoScale() {
-    if (!hasTempoScales_ || tempoScales_[tempoScalePos_.current].start() > tickIndex_) return false;
-    return Report(EditChanged(tempoScalePos_, tempoScaleActive_, tempoScaleActivePrevious_, tempoScaleReported_),
+    if (!hasTempoScales_) return false;
+    return Report(SpanChanged(tempoScales_[tempoScalePos_.current], tempoScalePos_, tempoScaleActive_,
+                              tempoScaleActivePrevious_, tempoScaleReported_),
                   tempoScaleReported_);
 }
 
 bool HowToPlay::UpdateTransposition() {
-    if (!hasTranspositions_ || transpositions_[transposePos_.current].start() > tickIndex_) return false;
-    return Report(EditChanged(transposePos_, transposeActive_, transposeActivePrevious_, transposeReported_),
+    if (!hasTranspositions_) return false;
+    return Report(SpanChanged(transpositions_[transposePos_.current], transposePos_, transposeActive_,
+                              transposeActivePrevious_, transposeReported_),
                   transposeReported_);
 }
 

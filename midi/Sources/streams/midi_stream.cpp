@@ -215,6 +215,7 @@ void MidiStream::Seek(unsigned int tick) {
 void MidiStream::EnqueueInitialEvents(unsigned int tick, signed char transposition, MidiBuffer& buffer) {
     std::lock_guard lock(buffer.GetMutex());
     SendPersistenceData_(currentState_, transposition, buffer);
+    MarkHeldNotesStruck_(currentState_, transposition);
     Enqueue_(tick, transposition, buffer);
 }
 
@@ -231,25 +232,24 @@ void MidiStream::EnqueueEvents(unsigned int tick, signed char transposition, Mid
 
 namespace {
 
-Silencing SilencingOf(const MidiStream::TrackStates& states) {
+// The note offs go out on the keys the notes sound on (those struck under
+// `transposition` unless the states know better), each kept under its
+// written key.
+Silencing SilencingOf(const MidiStream::TrackStates& states, signed char transposition) {
     Silencing silencing;
     const EventMap none;
     for (const auto& [id, state] : states) {
-        silencing.noteOffs[id] = state.GetInverseNotes(none);
+        EventMap& offs = silencing.noteOffs[id];
+        for (const auto& [key, off] : state.GetInverseNotes(none)) offs.emplace(key, state.GetRelease(off, transposition));
         silencing.switchOffs[id] = state.GetInverseSwitches(none);
         silencing.controllerResets[id] = state.GetInverseCCs(none);
     }
     return silencing;
 }
 
-// Note offs transposed as the notes were when they were struck, by the
-// state whose range they were struck in.
-void SendSilencing(const Silencing& silencing, const MidiStream::TrackStates& ranges, signed char transposition,
-                   MidiBuffer& buffer) {
+void SendSilencing(const Silencing& silencing, MidiBuffer& buffer) {
     for (const auto& [id, offs] : silencing.noteOffs) {
-        const PersistentMIDI& state = ranges.at(id);
-        for (const auto& [key, off] : offs)
-            buffer.AddEventToBuffer(PortOf(id), state.GetTransposedEvent(off, transposition));
+        for (const auto& [key, off] : offs) buffer.AddEventToBuffer(PortOf(id), off);
     }
     for (const auto& [id, offs] : silencing.switchOffs) {
         for (const auto& [key, off] : offs) buffer.AddEventToBuffer(PortOf(id), off);
@@ -271,7 +271,7 @@ void MidiStream::EnqueueEventsWithPersistence(unsigned int tick, signed char tra
     }
     TrackStates next = currentState_;
     const TrackStates& old = afterSeek ? previousState_ : currentState_;
-    Silencing silencing = SilencingOf(old);
+    Silencing silencing = SilencingOf(old, previousTransposition);
     for (const auto& [id, oldState] : old) {
         auto [entry, added] = next.try_emplace(id);
         // A track the new position lacks (its events ended before the
@@ -287,8 +287,9 @@ void MidiStream::EnqueueEventsWithPersistence(unsigned int tick, signed char tra
         std::erase_if(silencing.controllerResets[id],
                       [&](const auto& reset) { return held.GetCCs().contains(reset.first); });
     }
-    SendSilencing(silencing, next, previousTransposition, buffer);
+    SendSilencing(silencing, buffer);
     SendPersistenceData_(std::move(next), transposition, buffer);
+    MarkHeldNotesStruck_(currentState_, transposition);
     Enqueue_(tick, transposition, buffer);
 }
 
@@ -305,32 +306,35 @@ std::set<unsigned char> MidiStream::KeysReleasedAt_(unsigned short trackId, unsi
 
 // Afterwards every held note of a transposed track sounds at its key under
 // the new transposition, as a note struck from here on will, so its own note
-// off (and any silencing) reaches the key that sounds.
+// off (and any silencing) reaches the key that sounds. A note whose own note
+// off falls right here is neither stopped early nor struck again: that note
+// off, next in the track, releases the key it sounds on.
 void MidiStream::MoveHeldNotes_(signed char transposition, signed char previousTransposition, MidiBuffer& buffer) {
     const EventMap none;
+    std::map<unsigned short, std::set<unsigned char>> ending;
+    for (const auto& [id, state] : currentState_) {
+        if (state.GetIsTransposable()) ending[id] = KeysReleasedAt_(id, position_);
+    }
     // Every note off first, as a seek's silencing sends them.
     for (const auto& [id, state] : currentState_) {
         if (!state.GetIsTransposable()) continue;
         for (const auto& [key, off] : state.GetInverseNotes(none)) {
-            buffer.AddEventToBuffer(PortOf(id), state.GetTransposedEvent(off, previousTransposition));
+            if (!ending[id].contains(key)) buffer.AddEventToBuffer(PortOf(id), state.GetRelease(off, previousTransposition));
         }
     }
     for (auto& [id, state] : currentState_) {
         if (!state.GetIsTransposable()) continue;
-        // Its own note off, transposed anew, then reaches a key that is not
-        // sounding, which is harmless.
-        for (const unsigned char key : KeysReleasedAt_(id, position_)) state.GetNotes().erase(key);
-        if (mutedTracks_.contains(id)) continue;
         for (const auto& [key, note] : state.GetNotes()) {
-            buffer.AddEventToBuffer(PortOf(id), state.GetTransposedEvent(note, transposition));
+            if (ending[id].contains(key)) continue;
+            const zarn_midi::VoiceEvent struck = state.StrikeHeldNote(note, transposition);
+            if (!mutedTracks_.contains(id)) buffer.AddEventToBuffer(PortOf(id), struck);
         }
     }
 }
 
 void MidiStream::AllNotesOff(signed char transposition, MidiBuffer& buffer) {
     std::lock_guard lock(buffer.GetMutex());
-    const TrackStates& sounding = StateInForce();
-    SendSilencing(SilencingOf(sounding), sounding, transposition, buffer);
+    SendSilencing(SilencingOf(StateInForce(), transposition), buffer);
 }
 
 void MidiStream::Enqueue_(unsigned int tick, signed char transposition, MidiBuffer& buffer) {
@@ -379,6 +383,7 @@ void MidiStream::ChaseUnmutedTracks_(signed char transposition, MidiBuffer& buff
     }
     tracksToChase_.clear();
     SendPersistenceData_(chased, transposition, buffer);
+    MarkHeldNotesStruck_(chased, transposition);
     // What the chase sounded is now the track's state: a later AllNotesOff
     // or seek must silence the notes it struck.
     for (auto& [id, state] : chased) {
@@ -440,6 +445,12 @@ void MidiStream::SendPersistenceData_(TrackStates state, signed char transpositi
         for (const auto& [key, note] : track.GetNotes()) {
             buffer.AddEventToBuffer(port, track.GetTransposedEvent(note, transposition));
         }
+    }
+}
+
+void MidiStream::MarkHeldNotesStruck_(TrackStates& states, signed char transposition) {
+    for (auto& [id, state] : states) {
+        if (!mutedTracks_.contains(id)) state.HeldNotesStruckAt(transposition);
     }
 }
 

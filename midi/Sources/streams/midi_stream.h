@@ -137,6 +137,9 @@ private:
 
     void Enqueue_(unsigned int tick, signed char transposition, MidiBuffer& buffer);
     void SendPersistenceData_(TrackStates state, signed char transposition, MidiBuffer& buffer);
+    // The held notes of the unmuted tracks were just struck under this
+    // transposition: their releases go to those keys.
+    void MarkHeldNotesStruck_(TrackStates& states, signed char transposition);
     void SendPersistentProgramChanges(TrackStates state, MidiBuffer& buffer);
     void SendAllNotesOffForMutedTracks_(MidiBuffer& buffer);
     void ChaseUnmutedTracks_(signed char transposition, MidiBuffer& buffer);

@@ -53,8 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StateCase{"KeyBelowTheRangeIsASwitchSentUnchanged", kStrings, {}, Event(0x90, 24, 100), 2,
                   Event(0x90, 24, 100), {}, {24}},
-        StateCase{"SwitchNoteOffIsTransposedAndFoldedUp", kStrings, {Event(0x90, 24, 100)}, Event(0x80, 24, 0), 2,
-                  Event(0x80, 38, 0), {}, {}},
+        // Its note-on went out untransposed: so does its release.
+        StateCase{"SwitchNoteOffGoesOutOnItsOwnKey", kStrings, {Event(0x90, 24, 100)}, Event(0x80, 24, 0), 2,
+                  Event(0x80, 24, 0), {}, {}},
+        // A note off of a key not held: where its note-on would have gone.
+        StateCase{"StrayNoteOffIsTransposed", kStrings, {}, Event(0x80, 60, 0), 2, Event(0x80, 62, 0), {}, {}},
+        StateCase{"StrayNoteOffOutsideTheRangeIsNot", kStrings, {}, Event(0x80, 24, 0), 2, Event(0x80, 24, 0), {},
+                  {}},
         StateCase{"InRangeNoteIsStoredUntransposed", kStrings, {}, Event(0x93, 60, 90), -3, Event(0x93, 57, 90),
                   {60}, {}},
         StateCase{"AboveTheFullRangeFoldsDown", kFull, {}, Event(0x90, 125, 1), 5, Event(0x90, 118, 1), {125}, {}},
@@ -71,6 +76,62 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"AftertouchIsSentUnchanged", kFull, {Event(0x90, 60, 1)}, Event(0xA0, 60, 50), 7,
                   Event(0xA0, 60, 50), {60}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Messages handed to the state one after the other, each under the
+// transposition then in force, and what goes out for each.
+struct Step {
+    zarn_midi::VoiceEvent event;
+    signed char transposition;
+    zarn_midi::VoiceEvent sent;
+};
+
+struct ReleaseCase {
+    const char* name;
+    Range range;
+    std::vector<Step> steps;
+};
+
+class ReleaseKey : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(ReleaseKey, AReleaseGoesOutOnTheKeyItsNoteOnWentOutOn) {
+    PersistentMIDI state(GetParam().range);
+    for (const Step& step : GetParam().steps) EXPECT_EQ(state.AddEvent(step.event, step.transposition), step.sent);
+}
+
+const Range kVoice{48, 72};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReleaseKey,
+    ::testing::Values(
+        // 30 is below the range: a key switch, struck and released untransposed
+        // (not on 47, 30 + 5 folded up, which would leave 30 on).
+        ReleaseCase{"SwitchUnderATransposition", kVoice,
+                    {{Event(0x90, 30, 100), 5, Event(0x90, 30, 100)}, {Event(0x80, 30, 0), 5, Event(0x80, 30, 0)}}},
+        ReleaseCase{"SwitchThroughAChange", kVoice,
+                    {{Event(0x90, 30, 100), 0, Event(0x90, 30, 100)}, {Event(0x80, 30, 0), 5, Event(0x80, 30, 0)}}},
+        ReleaseCase{"NoteThroughAChange", kVoice,
+                    {{Event(0x90, 60, 100), 2, Event(0x90, 62, 100)}, {Event(0x80, 60, 0), 5, Event(0x80, 62, 0)}}},
+        ReleaseCase{"NoteBackToNone", kVoice,
+                    {{Event(0x90, 70, 100), 5, Event(0x90, 63, 100)}, {Event(0x80, 70, 0), 0, Event(0x80, 63, 0)}}},
+        ReleaseCase{"VelocityZeroRelease", kVoice,
+                    {{Event(0x90, 60, 100), -3, Event(0x90, 57, 100)}, {Event(0x90, 60, 0), 0, Event(0x90, 57, 0)}}},
+        // A second note on the key after the first was released: its own key.
+        ReleaseCase{"KeyStruckAgain", kVoice,
+                    {{Event(0x90, 60, 100), 2, Event(0x90, 62, 100)},
+                     {Event(0x80, 60, 0), 2, Event(0x80, 62, 0)},
+                     {Event(0x90, 60, 100), 4, Event(0x90, 64, 100)},
+                     {Event(0x80, 60, 0), 0, Event(0x80, 64, 0)}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Held notes struck again under another transposition (a restore, a chase,
+// a transposition change) are released there.
+TEST(PersistentMIDI, HeldNotesStruckAgainAreReleasedWhereTheyWereStruck) {
+    PersistentMIDI state(kVoice);
+    EXPECT_EQ(state.AddEvent(Event(0x90, 60, 100), 0), Event(0x90, 60, 100));
+    state.HeldNotesStruckAt(5);
+    EXPECT_EQ(state.GetRelease(Event(0x80, 60, 0), 0), Event(0x80, 65, 0));
+    EXPECT_EQ(state.AddEvent(Event(0x80, 60, 0), 0), Event(0x80, 65, 0));
+}
 
 TEST(PersistentMIDI, TransposedNotesAreAlwaysMidiKeys) {
     for (const Range& range : {kFull, kStrings, Range{0, 60}, Range{100, 127}, Range{0, 200}}) {

@@ -114,9 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         // again transposed, once; nothing else of the state is sent again.
         PersistenceCase{"NewTransposition", 100, 0, 2, false, 0, "80 3C 64, 90 3E 64"},
         PersistenceCase{"TranspositionBack", 100, 2, 0, false, 0, "80 3E 64, 90 3C 64"},
-        // A note whose own note off falls on the edge is only stopped; its
-        // note off, transposed anew, reaches a key that is not sounding.
-        PersistenceCase{"NoteEndingOnTheEdge", 480, 0, 2, false, 0, "80 3C 64, 80 3E 40"}),
+        // A note whose own note off falls on the edge is neither stopped
+        // early nor struck again: its note off releases the key it sounds on.
+        PersistenceCase{"NoteEndingOnTheEdge", 480, 0, 2, false, 0, "80 3C 40"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Snapshots keep each track's state compactly; a seek rebuilds it whole:
@@ -257,6 +257,54 @@ TEST(MidiStreamTransposition, ADovetoneTrackIsTransposedWithinItsOwnRange) {
     stream.EnqueueEvents(480, 5, *buffer, false);
     EXPECT_EQ(buffer.Take(), "90 18 64, 90 3F 64, 80 3F 00");
 }
+
+// Key 30 lies below the track's range 48-72: a key switch, struck as
+// written, and released as written whatever the transposition did in
+// between (not on 47, 30 + 5 folded up, which would leave 30 on). Note 60,
+// struck under one transposition and released under another, is released
+// where it sounds. Steps end at 240, 480 and 720; the transposition of each
+// is in the case.
+struct SwitchCase {
+    const char* name;
+    std::vector<signed char> transpositions;
+    std::vector<std::string> steps;
+};
+
+class DovetoneKeySwitch : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(DovetoneKeySwitch, IsReleasedOnTheKeyItWasStruckOn) {
+    const auto song = BuildS({{.id = 0x00,
+                               .range = {48, 72},
+                               .events = {Ev(0, 0x90, 30, 0x64), Ev(100, 0x90, 60, 0x64), Ev(600, 0x80, 30),
+                                          Ev(650, 0x80, 60)}}});
+    MidiVolumeScaler scaler;
+    DovetoneMidiStream stream(*song, scaler);
+    BufferSteps buffer;
+    stream.Seek(0);
+    const std::vector<signed char>& t = GetParam().transpositions;
+    const unsigned ends[] = {240, 480, 720};
+    std::vector<std::string> steps;
+    for (std::size_t step = 0; step < 3; ++step) {
+        const signed char before = t[step == 0 ? 0 : step - 1];
+        if (t[step] != before) {
+            stream.EnqueueEventsWithPersistence(ends[step], t[step], before, *buffer, false);
+        } else {
+            stream.EnqueueEvents(ends[step], t[step], *buffer, false);
+        }
+        steps.push_back(buffer.Take());
+    }
+    EXPECT_EQ(steps, GetParam().steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DovetoneKeySwitch,
+    ::testing::Values(SwitchCase{"UnderOneTransposition", {5, 5, 5}, {"90 1E 64, 90 41 64", "", "80 1E 00, 80 41 00"}},
+                      // 60 moves to 65 at the change; the switch stays.
+                      SwitchCase{"ThroughAChange", {0, 5, 5}, {"90 1E 64, 90 3C 64", "80 3C 64, 90 41 64",
+                                                                  "80 1E 00, 80 41 00"}},
+                      SwitchCase{"BackToNone", {5, 0, 0}, {"90 1E 64, 90 41 64", "80 41 64, 90 3C 64",
+                                                              "80 1E 00, 80 3C 00"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MidiStreamCopy, ACopyGoesOnFromTheSameStateOnItsOwn) {
     const auto song = BuildS();

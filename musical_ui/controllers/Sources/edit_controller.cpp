@@ -198,7 +198,8 @@ void EditController::onZarnMakeEvent(const cmn::ZarnEvent& event) {
         storedEvent.reset();
         timeline.ClearItems();
         // Copied before the reload below replaces the stored sequences.
-        std::shared_ptr<cmn::ZarnEvent> stored = CL::CopyZarnEvent(showManager->PauseAndGetEditor()->AddEvent(event));
+        std::shared_ptr<cmn::ZarnEvent> stored =
+            CL::CopyZarnEvent(showManager->PauseAndGetEditor()->AddEvent(event, CL::Fit::Whole));
         RefreshAfterEdit({}, false);
         storedEvent = std::move(stored);
     } catch (const std::exception& failure) {
@@ -222,8 +223,8 @@ void EditController::onZarnEditEventStartEndValues(const cmn::ZarnEvent& event, 
                                                    UInt32 endValue) {
     storedEvent.reset();
     try {
-        storedEvent = CL::CopyZarnEvent(
-            showManager->PauseAndGetEditor()->EditEventStartEndValues(event, startValue, endValue, false, false));
+        storedEvent = CL::CopyZarnEvent(showManager->PauseAndGetEditor()->EditEventStartEndValues(
+            event, startValue, endValue, false, false, CL::Fit::Whole));
     } catch (const CL::EditorError& failure) {
         emit error(std::string("A change to the start or end time could not be completed: ") + failure.what(),
                    kEditFailedTitle);
@@ -233,7 +234,7 @@ void EditController::onZarnEditEventStartEndValues(const cmn::ZarnEvent& event, 
 void EditController::onZarnChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed) {
     storedEvent.reset();
     try {
-        storedEvent = CL::CopyZarnEvent(showManager->PauseAndGetEditor()->ChangeEvent(event, changed));
+        storedEvent = CL::CopyZarnEvent(showManager->PauseAndGetEditor()->ChangeEvent(event, changed, CL::Fit::Whole));
     } catch (const CL::EditorEventNotFound&) {
         // Its text is empty: the operator still learns why nothing changed.
         emit error("The edit could not be completed because: the event is no longer in the song.",

@@ -93,6 +93,10 @@ signals:
     void UpdateUndoRedoState(bool canUndo, bool canRedo, bool canSave, bool canShare);
 
 public slots:
+    // A tool's OK: the add, the start and end edit and the change are each
+    // one edit judged whole, made over the range the tool showed or refused
+    // with its reason, never cut back to fit among other events. A drag
+    // (onZarnMoveEvent) snaps to its neighbours instead.
     void onZarnMakeEvent(const cmn::ZarnEvent& event);
     void onZarnMoveEvent(const cmn::ZarnEvent& event, UInt32 startValue, UInt32 endValue, bool adjustLeft = false,
                          bool adjustRight = false);

@@ -80,6 +80,8 @@ constexpr EventKind kEventKinds[] = {
     {'C', "Transpose", "icon-transpose"}, {'D', "Scale Tempo", "icon-tempo"}, {'E', "Marker", "icon-marker"},
     {'L', "Click", "icon-click"},     {'M', "Skip", "icon-fermata"},        {'N', "Caesura", "icon-caesura"},
     {'S', "Osc", "icon-osc"},
+    // Named as the window's event list names them.
+    {'Q', "Sfx", "icon-sfx"},         {'R', "Ambient Sfx", "icon-ambient"},
 };
 
 const EventKind* KindOf(char code) {
@@ -203,7 +205,8 @@ ReportRow ExportManager::MakeRow(const std::string& songNumber, const cmn::ZarnE
     const EventKind* kind = KindOf(code);
     row.type = kind ? QString::fromLatin1(kind->type).toHtmlEscaped() : QString();
     row.iconKey = kind ? QString::fromLatin1(kind->iconKey) : QString();
-    if (code == 'E' || code == 'N' || code == 'S') {
+    // A cue at one tick has no end of its own: its end field reads 0.
+    if (!event.IsPairedEvent()) {
         row.inTick = row.outTick = event.abs_time();
     } else {
         row.inTick = event.start();
@@ -264,6 +267,9 @@ QString ExportManager::ValueCell(const cmn::ZarnEvent& event) {
             }
             return Escaped(osc.Message());
         }
+        case 'Q':
+        case 'R':
+            return Escaped(event.sfx_properties().name());
         default:
             return {};
     }

@@ -40,7 +40,8 @@ SvgImageMap BuildSvgImageMap(const QString& productName) {
         {"icon-marker", "marker_black.svg"},   {"icon-fermata", "fermata_event.svg"},
         {"icon-osc", "lan_black.svg"},         {"icon-caesura", "caesura.svg"},
         {"icon-check", "check.svg"},           {"icon-skip", "x.svg"},
-        {"icon-continue", "down.svg"},
+        {"icon-continue", "down.svg"},         {"icon-sfx", "sfx.svg"},
+        {"icon-ambient", "ambient_audio_event.svg"},
     };
     for (const auto& [key, file] : icons) map.insert(QLatin1String(key), ReportImage(QLatin1String(file)));
     return map;

@@ -136,7 +136,8 @@ TEST_F(EditControllerTest, ARefusedAddShowsTheEditorsReasonRebuildsTheTimelineAn
     const CL::Vamp overlapping(2400, 3000, "", 1);
     std::string reason;
     try {
-        Editor().AddEvent(overlapping);
+        // As a tool's OK asks: judged whole.
+        Editor().AddEvent(overlapping, CL::Fit::Whole);
         FAIL() << "the editor took an overlapping vamp";
     } catch (const CL::EditorError& refusal) {
         reason = refusal.what();

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "musical_ui/tests/main_window/window_edit_steps.h"
 #include "musical_ui/tests/osc_program/osc_fixture.h"
@@ -134,6 +136,33 @@ INSTANTIATE_TEST_SUITE_P(EditsAndGos, HeldAtTheCaesura,
                              return std::string(std::get<0>(info.param).name) + "Then" +
                                     (std::get<1>(info.param) == Go::Play ? "Play" : "Advance");
                          });
+
+// While the show holds, a tool's OK is judged whole as when stopped: a
+// transposition over one already there is refused with its reason in the
+// window, nothing of either is cut, and the show still holds.
+TEST_F(CaesuraHold, AnOverlappingTranspositionIsRefusedWholeWhileHeld) {
+    const auto transpositions = [&] {
+        std::vector<std::pair<uint32_t, uint32_t>> spans;
+        for (const auto& event : Player().GetChangeLogPanelEventsForSong("3")) {
+            if (event->code() == 'C') spans.emplace_back(event->start(), event->end());
+        }
+        return spans;
+    };
+    ASSERT_NO_FATAL_FAILURE(steps.MakeWithTool('C', "transposeButtonPressed", 8640, 10560));
+    ASSERT_TRUE(DrainBus());
+    const auto before = transpositions();
+    ASSERT_EQ(before.size(), 1u) << "the first transposition was not made";
+    ASSERT_NO_FATAL_FAILURE(PlayToTheHold());
+
+    ASSERT_NO_FATAL_FAILURE(steps.MakeWithTool('C', "transposeButtonPressed", 2880, 10560));
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(steps.DialogTitle(), "Edit Failed");
+    const QString text = controller->GetMessageDialog()->GetQmlObject()->property("text").toString();
+    EXPECT_TRUE(text.contains("would overlap the transposition from")) << text.toStdString();
+    EXPECT_EQ(transpositions(), before);
+    EXPECT_TRUE(Is(PlayerState::Paused));
+    EXPECT_EQ(Player().GetTickIndex(), kFinaleCaesura);
+}
 
 // A seek onto the caesura while the show holds there arms it again, as any
 // seek onto a caesura does: the first Play holds at once, the next plays on.

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 #include <unistd.h>
 
@@ -22,6 +23,11 @@
 
 namespace zarn::test {
 namespace {
+
+CL::SfxProperties Named(CL::SfxProperties properties, const std::string& name) {
+    properties.setName(name);
+    return properties;
+}
 
 QString RunTool(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -148,6 +154,8 @@ TEST(PdfReportPictures, EveryNamedPictureLeavesInk) {
                        .Fermata(1920, 2400)
                        .Caesura(3840)
                        .Osc(5760, "NET-L", "/go")
+                       .Sfx(6720, Named(SfxProps("door.wav"), "Door"), "3.sfx.1")
+                       .Ambient(7680, 9600, Named(SfxProps("rain.wav"), "Rain"), "3.ambient.1")
                        .Network(CL::NetworkPath("Lights", "NET-L", "10.0.0.5", CL::NetworkMode::udp, 9000))
                        .Build(),
                    {PagedShow::Song("1"), PagedShow::Song("2"), PagedShow::Song("3")});
@@ -182,12 +190,44 @@ TEST(PdfReportPictures, EveryNamedPictureLeavesInk) {
         }
         return found;
     };
-    for (const char* type : {"Vamp", "Repeat", "Cut", "Transpose", "Scale", "Marker", "Click", "Skip", "Caesura", "Osc"}) {
+    // The words on a word's line.
+    const auto lineOf = [&](const PdfWord& on) {
+        std::vector<QString> line;
+        for (const PdfWord& word : words) {
+            if (word.page == on.page && std::abs(word.box.center().y() - on.box.center().y()) < 3) {
+                line.push_back(word.text);
+            }
+        }
+        return line;
+    };
+    for (const char* type : {"Vamp", "Repeat", "Cut", "Transpose", "Scale", "Marker", "Click", "Skip", "Caesura", "Osc",
+                             "Sfx", "Ambient"}) {
         SCOPED_TRACE(type);
-        const std::vector<PdfWord> found = typeWords(type);
+        std::vector<PdfWord> found = typeWords(type);
+        // "Sfx" also ends the ambient region's type.
+        std::erase_if(found, [&](const PdfWord& word) {
+            return QString(type) == "Sfx" && std::ranges::count(lineOf(word), QString("Ambient")) > 0;
+        });
         ASSERT_EQ(found.size(), 1u);
         const QRectF iconCell(found[0].box.left() - 28, found[0].box.top(), 24, found[0].box.height());
         EXPECT_GT(Ink(page(found[0].page), iconCell, kDotsPerPoint), 6);
+    }
+
+    // A sound-effect cue prints its name and its bar and beat, and no end of
+    // its own; an ambient region both ends.
+    static const QRegularExpression barBeat(R"(^\d{4}\|\d{2}$)");
+    const auto barsOn = [&](const std::vector<QString>& line) {
+        return std::ranges::count_if(line, [](const QString& word) { return barBeat.match(word).hasMatch(); });
+    };
+    for (const auto& [type, name, bars] :
+         {std::tuple<const char*, const char*, long>{"Sfx", "Door", 1}, {"Ambient", "Rain", 2}}) {
+        SCOPED_TRACE(name);
+        const std::vector<PdfWord> found = typeWords(type);
+        ASSERT_FALSE(found.empty());
+        const std::vector<QString> line = lineOf(found.front());
+        EXPECT_EQ(std::ranges::count(line, QString(name)), 1);
+        EXPECT_EQ(barsOn(line), bars);
+        EXPECT_EQ(std::ranges::count(line, QString("0000|01")), 0);
     }
 
     std::vector<PdfWord> states;

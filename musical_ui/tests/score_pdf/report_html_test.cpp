@@ -122,6 +122,29 @@ TEST_F(ReportHtml, PositionCellsShowBarsOffsetsAndAnEmptyOutForSingleTicks) {
     EXPECT_TRUE(html.contains("<td>" + Bar(2400) + "</td><td>" + Bar(3360) + "</td><td class='num'>"));
 }
 
+// A sound-effect cue prints as the event list shows it: its kind, the
+// effect's name, its bar and beat, and no end of its own (a cue has none);
+// an ambient region with its end.
+TEST_F(ReportHtml, SoundEffectCuesPrintTheirKindNameAndTimes) {
+    CL::SfxProperties door = SfxProps("door.wav");
+    door.setName("Door <1>");
+    CL::SfxProperties rain = SfxProps("rain.wav");
+    rain.setName("Rain");
+    Open(OneSong().Sfx(2400, door, "1.sfx.1").Ambient(2880, 4800, rain, "1.ambient.1"));
+    const QString html = Html();
+    EXPECT_TRUE(html.contains("<td><img src='icon-sfx'></td><td><b>Sfx</b></td><td>" + Bar(2400) +
+                              "</td><td>    </td><td class='num'>Door &lt;1&gt;</td>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<td><img src='icon-ambient'></td><td><b>Ambient Sfx</b></td><td>" + Bar(2880) +
+                              "</td><td>" + Bar(4800) + "</td><td class='num'>Rain</td>"))
+        << html.toStdString();
+    // Both kinds' pictures are drawn for paper.
+    qt::ReportDocument document(qt::BuildSvgImageMap("Kestrun"));
+    for (const char* key : {"icon-sfx", "icon-ambient"}) {
+        EXPECT_TRUE(document.resource(QTextDocument::ImageResource, QUrl(key)).isValid()) << key;
+    }
+}
+
 struct AttaccaCase {
     uint8_t state;
     const char* icon;

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SvgImageMap, HoldsEveryPictureTheReportNames) {
     const qt::SvgImageMap map = qt::BuildSvgImageMap("Kestrun");
-    EXPECT_EQ(map.size(), 1 + 16 + 13);
+    EXPECT_EQ(map.size(), 1 + 16 + 15);
     // A click of any length the program allows shows its note.
     for (int value : TL::detail::kAllowedClickValues) {
         EXPECT_TRUE(map.contains(QStringLiteral("notehead-%1").arg(value))) << value;

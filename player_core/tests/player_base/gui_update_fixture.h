@@ -18,6 +18,7 @@
 #include "core/Sources/showdata/show_data.h"
 #include "kit/thread_names.h"
 #include "player_core/Sources/gui_update/gui_update.h"
+#include "player_core/tests/player_base/gui_bus.h"
 #include "tests/support/changelogs/change_log_builder.h"
 #include "tests/support/players/recording_player.h"
 #include "tests/support/shows/show_builder.h"
@@ -150,5 +151,25 @@ public:
     using gui::GuiUpdate::AdvanceToCurrentPosition;
     using gui::GuiUpdate::GetIsPaused;
 };
+
+// The updater on song "1" of the show and log, one round for each position
+// of the script, run to the end; what the rounds sent (not what loading the
+// song did) is then on the bus.
+inline void RunRounds(GuiBus& bus, const zarn_midi::ShowData& show, const CL::ChangeLog& log,
+                      const std::vector<unsigned int>& script) {
+    zarn::test::CallLog calls;
+    zarn::test::RecordingPlayer player{show, calls};
+    ScriptedTickSource source(script);
+    StepSleeper sleeper;
+    auto update = std::make_unique<TestableGuiUpdate>(player, source.Source(), sleeper.Sleeper());
+    update->SetData(*log.GetSongLog("1"), show.GetSongData("1").GetTimeline(), 480);
+    bus.Drain();
+    for (std::size_t round = 1; round <= script.size(); ++round) {
+        update->SendGuiUpdate();
+        ASSERT_TRUE(source.WaitForCalls(round));
+    }
+    update->Quit();
+    sleeper.Open();
+}
 
 }  // namespace player_test

@@ -42,22 +42,8 @@ TEST_P(GuiUpdateMeterTempo, TheTempoShownFollowsTheBeatOfTheMeter) {
                                      .meters = {{0, c.first}, {kChange, c.second}},
                                      .tempos = {{0, 600000}}}});
     CL::ChangeLog log = zarn::test::ChangeLogBuilder("Show").Song("1", "Finale", 480, 7680).Build();
-    zarn::test::CallLog calls;
-    zarn::test::RecordingPlayer player{show, calls};
     GuiBus bus;
-    const std::vector<unsigned int> script = {0, 1920, kChange, kChange + 480, 7000};
-    ScriptedTickSource source(script);
-    StepSleeper sleeper;
-    auto update = std::make_unique<TestableGuiUpdate>(player, source.Source(), sleeper.Sleeper());
-    update->SetData(*log.GetSongLog("1"), show.GetSongData("1").GetTimeline(), 480);
-    bus.Drain();
-
-    for (std::size_t round = 1; round <= script.size(); ++round) {
-        update->SendGuiUpdate();
-        ASSERT_TRUE(source.WaitForCalls(round));
-    }
-    update->Quit();
-    sleeper.Open();
+    RunRounds(bus, show, log, {0, 1920, kChange, kChange + 480, 7000});
 
     std::vector<std::string> tempos;
     for (const GuiEvent& e : bus.DrainOf(kTempo)) tempos.push_back(e.text);
