@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
@@ -293,6 +294,26 @@ TEST_F(StemsWindowTest, TheAudioManagerListsTheStemsAndOpensTheWindowAboveItself
     ASSERT_NO_FATAL_FAILURE(Close());
     EXPECT_EQ(listed->property("text").toString(), "Keys, Guitars and bass, Strings, Effects, Click track");
     EXPECT_TRUE(audio->property("visible").toBool()) << "the Audio Manager stays open";
+}
+
+TEST_F(StemsWindowTest, ANameTypedAndReturnMakesTheStem) {
+    ASSERT_NO_FATAL_FAILURE(OpenShown());
+    ASSERT_NO_FATAL_FAILURE(OpenFromMenu());
+    auto* stems = qobject_cast<QQuickWindow*>(StemsWindow());
+    stems->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stems));
+    QObject* field = StemsWindow()->findChild<QObject*>(QStringLiteral("newStemField"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(field, "forceActiveFocus"));
+    auto* editor = field->findChild<QQuickItem*>(QStringLiteral("editor"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return editor->hasActiveFocus(); }));
+    // The field selects its text once focused, by a call queued then.
+    QCoreApplication::sendPostedEvents();
+    for (const char letter : std::string("Click track")) QTest::keyClick(stems, letter);
+    QTest::keyClick(stems, Qt::Key_Return);
+    EXPECT_EQ(StoredStems().addedStems, std::vector<std::string>{"Click track"});
+    EXPECT_EQ(StemsWindow()->property("newStemName").toString(), QString());
 }
 
 TEST_F(StemsWindowTest, AChangeLogThatMayNotBeEditedShowsTheStemsOnly) {
