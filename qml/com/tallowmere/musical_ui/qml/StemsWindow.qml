@@ -142,9 +142,11 @@ FittedWindow {
                         onCountChanged: Qt.callLater(() => chooser.currentIndex = chooser.shownIndex)
                         onActivated: (index) => {
                             const chosen = window.stemNames[index]
-                            currentIndex = shownIndex
                             if (chosen !== chooser.stem)
                                 window.moveTrackRequest(chooser.trackId, chosen)
+                            // The combo box takes the clicked row after this
+                            // handler: the stored stem is made current after it.
+                            Qt.callLater(() => chooser.currentIndex = chooser.shownIndex)
                         }
                     }
                 }
