@@ -87,7 +87,9 @@ void StemsWindowController::onMoveTrack_(int trackId, QString stem) {
 }
 
 void StemsWindowController::onNewStem_(QString name) {
-    const std::string stem = name.toStdString();
+    // Blanks around a name are not seen in the list: " Keys" would read as
+    // the "Keys" it is refused beside.
+    const std::string stem = name.trimmed().toStdString();
     if (EditStems_([&](CL::Editor& editor) { editor.AddStem(stem); })) {
         qmlObject->setProperty("newStemName", QString());
     }

@@ -232,6 +232,8 @@ TEST_F(StemsWindowTest, MovesAndMakesStemsRefusesNamesInWordsAndUndoesEachStep) 
     for (const Refusal& refusal : {Refusal{"", "A stem needs a name."},
                                    Refusal{"keys", "The stem name \"keys\" is already taken."},
                                    Refusal{"PIT PIANO", "The stem name \"PIT PIANO\" is already taken."},
+                                   Refusal{" Keys ", "The stem name \"Keys\" is already taken."},
+                                   Refusal{"   ", "A stem needs a name."},
                                    Refusal{"Brass/Reeds", "cannot name a file or a port"}}) {
         SCOPED_TRACE(refusal.name);
         ASSERT_NO_FATAL_FAILURE(MakeStem(refusal.name));
