@@ -22,7 +22,8 @@ bool Shows(const QImage& image, const QRect& rect, const QColor& colour, int tol
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            if (std::abs(pixel.red() - colour.red()) <= tolerance && std::abs(pixel.green() - colour.green()) <= tolerance &&
+            if (std::abs(pixel.red() - colour.red()) <= tolerance &&
+                std::abs(pixel.green() - colour.green()) <= tolerance &&
                 std::abs(pixel.blue() - colour.blue()) <= tolerance) {
                 return true;
             }
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
     }
     // As the field and the chooser send them.
     QMetaObject::invokeMethod(window, "newStemRequest", Q_ARG(QString, QStringLiteral("Pit Piano")));
-    QMetaObject::invokeMethod(window, "moveTrackRequest", Q_ARG(int, 0x00), Q_ARG(QString, QStringLiteral("Pit Piano")));
+    QMetaObject::invokeMethod(window, "moveTrackRequest", Q_ARG(int, 0x00),
+                              Q_ARG(QString, QStringLiteral("Pit Piano")));
     window->setProperty("newStemName", QStringLiteral("Brass/Reeds"));
     QMetaObject::invokeMethod(window, "newStemRequest", Q_ARG(QString, QStringLiteral("Brass/Reeds")));
 

@@ -47,8 +47,8 @@ QHash<int, QByteArray> StemTracksModel::roleNames() const {
 }
 
 void StemTracksModel::SetTracks(std::vector<CL::StemTrack> tracks) {
-    const bool sameTracks = std::equal(rows.begin(), rows.end(), tracks.begin(), tracks.end(),
-                                       [](const CL::StemTrack& a, const CL::StemTrack& b) { return a.trackId == b.trackId; });
+    const auto sameId = [](const CL::StemTrack& a, const CL::StemTrack& b) { return a.trackId == b.trackId; };
+    const bool sameTracks = std::equal(rows.begin(), rows.end(), tracks.begin(), tracks.end(), sameId);
     if (!sameTracks) {
         beginResetModel();
         rows = std::move(tracks);
