@@ -1,10 +1,11 @@
 // window_fit_screenshot <png prefix> [<font scale %>]: the main window's
-// timeline labels and lists, the managers, the application menu and the
-// About window of the main window on the demo show, under a window manager as
-// on a desktop, at 100 % (or the given) font size. Each window is checked by
-// geometry: every control and text lies inside its window, no text is cut
-// short or runs into the next column, a window sized by its content got that
-// size. The sound-effect windows follow, on an audio file of the show's. Writes <prefix>_<window>_<scale>.png.
+// timeline labels and lists, the managers (the Stems window among them), the
+// application menu and the About window of the main window on the demo show,
+// under a window manager as on a desktop, at 100 % (or the given) font size.
+// Each window is checked by geometry: every control and text lies inside its
+// window, no text is cut short or runs into the next column, a window sized
+// by its content got that size. The sound-effect windows follow, on an audio
+// file of the show's. Writes <prefix>_<window>_<scale>.png.
 #include <QVariantList>
 #include <QVariantMap>
 #include <QElapsedTimer>
@@ -37,6 +38,7 @@
 #include "musical_ui/controllers/Sources/new_show_controller.h"
 #include "musical_ui/controllers/Sources/open_show_controller.h"
 #include "musical_ui/controllers/Sources/sfx_manager_controller.h"
+#include "musical_ui/controllers/Sources/stems_window_controller.h"
 #include "musical_ui/controllers/Sources/show_downloader_controller.h"
 #include "musical_ui/screenshots/demo_show_session.h"
 #include "musical_ui/screenshots/window_fit.h"
@@ -77,6 +79,16 @@ public:
         problems << Window("output_paths", [&] {
             controller.ShowOutputPaths_();
             return WindowOf(controller.GetOutputPathsManager());
+        });
+        problems << Window("stems", [&] {
+            controller.ShowStems_();
+            QQuickWindow* window = WindowOf(controller.GetStemsWindow());
+            // The longest refusal the field gets, wrapped under it.
+            if (window) {
+                QMetaObject::invokeMethod(window, "newStemRequest",
+                                          Q_ARG(QString, QStringLiteral("Brass and reeds / doubling")));
+            }
+            return window;
         });
         problems << OscWindows();
         problems << OscRefusals();

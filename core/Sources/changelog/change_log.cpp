@@ -15,6 +15,7 @@ ChangeLog::ChangeLog(const ChangeLog& other)
       licenseId_(other.licenseId_),
       version_(other.version_),
       outputPaths_(other.outputPaths_),
+      stems_(other.stems_),
       networks_(other.networks_),
       fileName_(other.fileName_),
       saveDirectory_(other.saveDirectory_),
@@ -49,6 +50,7 @@ void ChangeLog::Swap_(ChangeLog& other) noexcept {
     swap(version_, other.version_);
     swap(songLogs_, other.songLogs_);
     swap(outputPaths_, other.outputPaths_);
+    swap(stems_, other.stems_);
     swap(soundEffects_, other.soundEffects_);
     swap(networks_, other.networks_);
     swap(fileName_, other.fileName_);
@@ -103,6 +105,7 @@ bool operator==(const ChangeLog& a, const ChangeLog& b) {
     }
 
     if (a.GetNetworks() != b.GetNetworks()) return false;
+    if (!(a.GetStems() == b.GetStems())) return false;
 
     const auto& logsA = a.GetSongLogs();
     const auto& logsB = b.GetSongLogs();

@@ -15,6 +15,7 @@
 #include "core/Sources/changelog/output_path.h"
 #include "core/Sources/changelog/sfx.h"
 #include "core/Sources/changelog/song_log.h"
+#include "core/Sources/changelog/stems.h"
 #include "core/Sources/changelog/zarn_version.h"
 #include "core/Sources/common/file_version.h"
 #include "kit/projection_iterator.h"
@@ -89,6 +90,10 @@ public:
     const OutputPathMapT& GetOutputPaths() const { return outputPaths_; }
     OutputPathMapT& GetOutputPaths() { return outputPaths_; }
     void SetOutputPaths(const OutputPathMapT& paths) { outputPaths_ = paths; }
+    // The stems the operator made and the tracks moved between them; empty
+    // for a log from before stems (every track in its default stem).
+    const StemAssignment& GetStems() const { return stems_; }
+    void SetStems(const StemAssignment& stems) { stems_ = stems; }
 
     // The format version the log was read in (a new log: the latest).
     const cmn::FileVersion& GetFileVersion() const { return fileVersion_; }
@@ -159,7 +164,8 @@ public:
     void DeserializeJson(std::istream& in, bool full);
 
     // True when a song log has advanced features, or there are show-wide
-    // sound effects or network paths.
+    // sound effects, network paths or stem changes (which only the JSON
+    // document holds).
     bool HasAdvancedFeatures() const;
     // The output-path ids of the songs' sound effects, then ambient effects,
     // song by song; repeats and empty ids kept.
@@ -195,6 +201,7 @@ private:
     cmn::ZARNVersion version_;
     SongLogMap songLogs_;
     OutputPathMapT outputPaths_;
+    StemAssignment stems_;
     SoundEffectVector soundEffects_;
     NetworkPathVectorT networks_;
     std::string fileName_;
@@ -206,7 +213,7 @@ private:
 };
 
 // Names, show-copy id, content version, sound effects, output paths (id and
-// name), network paths and song logs; file state does not count.
+// name), stems, network paths and song logs; file state does not count.
 ZARN_CORE_API bool operator==(const ChangeLog& a, const ChangeLog& b);
 
 }  // namespace CL

@@ -212,6 +212,36 @@ void ReadOutputPaths(const ObjectReader& root, ChangeLog& changeLog) {
     }
 }
 
+// Stems made by name, then the tracks moved into stems; a log from before
+// stems has neither and keeps every track in its default stem. A name that
+// could not be made in the window, or a track moved to no stem, is refused.
+void ReadStems(const ObjectReader& root, ChangeLog& changeLog) {
+    StemAssignment stems;
+    if (const rapidjson::Value* added = root.OptionalArray("added_stems")) {
+        for (rapidjson::SizeType i = 0; i < added->Size(); ++i) {
+            const ObjectReader reader(root.ElementObject(*added, "added_stems", i), "Stem");
+            const std::string name = reader.String("name");
+            if (const std::string problem = NewStemProblem(stems, name); !problem.empty()) {
+                throw std::runtime_error("JSON Changelog stem " + std::to_string(i) + ": " + problem);
+            }
+            stems.addedStems.push_back(name);
+        }
+    }
+    if (const rapidjson::Value* moved = root.OptionalArray("stem_tracks")) {
+        for (rapidjson::SizeType i = 0; i < moved->Size(); ++i) {
+            const ObjectReader reader(root.ElementObject(*moved, "stem_tracks", i), "StemTrack");
+            const std::uint16_t track = reader.U16("track");
+            const std::string stem = reader.String("stem");
+            if (!stems.HasStem(stem)) {
+                throw std::runtime_error("JSON Changelog moves track " + std::to_string(track) +
+                                         " to the stem \"" + stem + "\", which it does not have");
+            }
+            stems.movedTracks[track] = stem;
+        }
+    }
+    changeLog.SetStems(stems);
+}
+
 kit::UUID ReadLicenseId(const ObjectReader& reader) {
     // The id ends up in file names: only the exact 16-byte id text is taken.
     const std::string text = reader.String("license_id");
@@ -298,6 +328,7 @@ void ChangeLogJsonInputAdapter::Read(std::istream& in, bool full) {
     ReadSoundEffects(root, changeLog_);
     ReadNetworkPaths(root, changeLog_);
     ReadOutputPaths(root, changeLog_);
+    ReadStems(root, changeLog_);
 }
 
 }  // namespace CL

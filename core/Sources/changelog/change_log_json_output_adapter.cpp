@@ -155,11 +155,33 @@ void WriteNetworkPath(Out& out, const NetworkPath& path) {
     out.EndObject();
 }
 
+// Only a log whose stems were changed has them: a log left as it came is
+// written as before stems.
+void WriteStems(Out& out, const StemAssignment& stems) {
+    if (stems.Empty()) return;
+    out.StartArray("added_stems");
+    for (const std::string& name : stems.addedStems) {
+        out.StartObject();
+        out.String("name", name);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.StartArray("stem_tracks");
+    for (const auto& [track, stem] : stems.movedTracks) {
+        out.StartObject();
+        out.Uint("track", track);
+        out.String("stem", stem);
+        out.EndObject();
+    }
+    out.EndArray();
+}
+
 // A little more than a pretty-printed document of the log takes: an event
 // object with its indentation is about 200 bytes, one with properties 400.
 size_t EstimatedBytes(const ChangeLog& changeLog) {
     size_t bytes = 4096 + 512 * changeLog.GetSoundEffects().size() + 256 * changeLog.GetNetworks().size() +
-                   128 * changeLog.GetOutputPaths().size();
+                   128 * changeLog.GetOutputPaths().size() +
+                   128 * (changeLog.GetStems().addedStems.size() + changeLog.GetStems().movedTracks.size());
     for (const auto& [number, songLog] : changeLog.GetSongLogs()) {
         bytes += 512;
         for (const auto& sequence : songLog->GetAllSequences()) bytes += 240 * sequence->Size();
@@ -208,6 +230,7 @@ void ChangeLogJsonOutputAdapter::Write(std::ostream& stream, const cmn::FileVers
         out.EndObject();
     }
     out.EndArray();
+    WriteStems(out, changeLog_.GetStems());
     out.EndObject();
 
     out.WriteTo(stream);

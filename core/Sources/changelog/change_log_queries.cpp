@@ -8,7 +8,7 @@ bool ChangeLog::HasAdvancedFeatures() const {
     for (const auto& [number, songLog] : songLogs_) {
         if (songLog->HasAdvancedFeatures()) return true;
     }
-    return !soundEffects_.empty() || !networks_.empty();
+    return !soundEffects_.empty() || !networks_.empty() || !stems_.Empty();
 }
 
 bool ChangeLog::AnySongLogHasSfx_() const {

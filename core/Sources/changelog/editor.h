@@ -28,7 +28,9 @@
 #include "core/Sources/changelog/output_path.h"
 #include "core/Sources/changelog/sfx.h"
 #include "core/Sources/changelog/sfx_properties.h"
+#include "core/Sources/changelog/show_stems.h"
 #include "core/Sources/changelog/song_log.h"
+#include "core/Sources/changelog/stems.h"
 #include "core/Sources/changelog/zarn_event.h"
 #include "core/Sources/changelog/zarn_version.h"
 #include "zarn_core_export.h"
@@ -157,6 +159,20 @@ public:
     void SetOutputPath(const OutputPath& path);
     // Removes the output path with that id, if there is one.
     void DeleteOutputPath(const OutputPath& path);
+    // The production's stems (stems.h, show_stems.h). Each add and move is
+    // one undoable action of the selected song's history, as the show-wide
+    // sound effects are. Refusals are CL::EditorEditNotAllowed in words and
+    // change nothing.
+    StemAssignment GetStems() const;
+    // The show's tracks with their stems, and the stems that get a pair.
+    std::vector<StemTrack> GetStemTracks() const;
+    std::vector<std::string> GetSoundingStems() const;
+    // A new, empty stem; refused as NewStemProblem says (empty, taken, ...).
+    void AddStem(const std::string& name);
+    // Moves a track of the show into a stem it has; back in its default stem
+    // the track is no longer counted as moved. An unknown track or stem is
+    // refused; a move to where the track already is records nothing.
+    void MoveTrackToStem(std::uint16_t trackId, const std::string& stem);
     NetworkPathVectorT GetNetworks() const;
     void UpdateNetworks(const NetworkPathVectorT& networks);
     cmn::ZARNVersion GetVersion() const;
@@ -327,6 +343,8 @@ private:
     void ReplayUndo_(ChangeLog& changeLog, SongLog& songLog, const HistoryAction& items, bool redo);
     // One action of the selected song's history holding one show-wide change.
     void RecordShowWide_(const Sfx* before, const Sfx* after, std::size_t place);
+    // One action of the selected song's history holding a change of the stems.
+    void RecordStems_(ChangeLog& changeLog, const StemAssignment& after);
     // Removes `removed` from the change log's show-wide effects and puts
     // `inserted` at `place` (the end when past it); either may be null.
     static void ReplayShowWide_(ChangeLog& changeLog, const cmn::ZarnEvent* removed, const cmn::ZarnEvent* inserted,

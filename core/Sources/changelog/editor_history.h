@@ -40,6 +40,12 @@ public:
         currentAction_.push_back({before ? CopyZarnEvent(*before) : nullptr, after ? CopyZarnEvent(*after) : nullptr,
                                   place, place, true});
     }
+    void RecordStems(const StemAssignment& before, const StemAssignment& after) {
+        HistoryItem item;
+        item.stemsBefore = std::make_shared<const StemAssignment>(before);
+        item.stemsAfter = std::make_shared<const StemAssignment>(after);
+        currentAction_.push_back(std::move(item));
+    }
     // Pushes the current action on the undo stack and empties the redo
     // stack; the current action keeps its items until the next BeginAction.
     void CommitAction() {

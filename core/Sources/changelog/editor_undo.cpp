@@ -42,6 +42,7 @@ void Editor::ReplayUndo_(ChangeLog& changeLog, SongLog& songLog, const HistoryAc
         if (item.edited) kinds.insert(item.edited->code());
     }
     std::vector<std::function<void()>> restore;
+    restore.push_back([&changeLog, kept = changeLog.GetStems()]() { changeLog.SetStems(kept); });
     if (std::any_of(items.begin(), items.end(), [](const HistoryItem& item) { return item.showWide; })) {
         ChangeLog::SoundEffectVector copy;
         for (const auto& effect : changeLog.GetSoundEffects()) copy.push_back(std::make_unique<Sfx>(*effect));
@@ -57,6 +58,10 @@ void Editor::ReplayUndo_(ChangeLog& changeLog, SongLog& songLog, const HistoryAc
         for (const HistoryItem& item : items) {
             const std::shared_ptr<cmn::ZarnEvent>& removed = redo ? item.original : item.edited;
             const std::shared_ptr<cmn::ZarnEvent>& inserted = redo ? item.edited : item.original;
+            if (item.stemsBefore && item.stemsAfter) {
+                changeLog.SetStems(redo ? *item.stemsAfter : *item.stemsBefore);
+                continue;
+            }
             if (item.showWide) {
                 ReplayShowWide_(changeLog, removed.get(), inserted.get(), redo ? item.editedPlace : item.originalPlace);
                 continue;
@@ -132,7 +137,9 @@ void Editor::WriteHistory(std::ostream& out) const {
             out << "  HistoryAction:\n  {\n";
             for (const HistoryItem& item : action) {
                 out << "    HistoryItem " << (item.showWide ? "(show-wide) " : "");
-                if (item.original && item.edited) {
+                if (item.stemsBefore && item.stemsAfter) {
+                    out << "stems changed\n";
+                } else if (item.original && item.edited) {
                     out << "modified:\n      Original:\n        " << EventLine_(song, *item.original)
                         << "\n      Edited:\n        " << EventLine_(song, *item.edited) << '\n';
                 } else if (item.edited) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/Sources/changelog/stems.h"
 #include "core/Sources/changelog/zarn_event.h"
 #include "zarn_core_export.h"
 
@@ -25,6 +26,10 @@ struct HistoryItem {
     // A show-wide sound effect (an instance the song cues are made from),
     // kept in the change log's own list rather than in a song log.
     bool showWide = false;
+    // A change of the stems (no event): the whole assignment before and
+    // after, both set.
+    std::shared_ptr<const StemAssignment> stemsBefore = nullptr;
+    std::shared_ptr<const StemAssignment> stemsAfter = nullptr;
 };
 
 // The items of one undoable action, in the order they were recorded.

@@ -180,16 +180,20 @@ void EditController::ReportFailedEdit(const std::string& message) {
 }
 
 bool EditController::EditShowSoundEffects(const std::function<void(CL::Editor&)>& edit) {
-    timeline.PauseViewFollowing(250);
     try {
-        edit(*showManager->PauseAndGetEditor());
+        EditShow(edit);
     } catch (const std::exception& failure) {
         ReportFailedEdit(std::string("The sound effect could not be changed because: ") + failure.what());
         return false;
     }
+    return true;
+}
+
+void EditController::EditShow(const std::function<void(CL::Editor&)>& edit) {
+    timeline.PauseViewFollowing(250);
+    edit(*showManager->PauseAndGetEditor());
     timeline.ClearItems();
     RefreshAfterEdit({}, false);
-    return true;
 }
 
 void EditController::onZarnMakeEvent(const cmn::ZarnEvent& event) {

@@ -69,6 +69,10 @@ public:
     // one undo step, then the reload every edit has. A refusal is reported
     // under "Edit Failed" and changes nothing; false then.
     bool EditShowSoundEffects(const std::function<void(CL::Editor&)>& edit);
+    // A change of the show as a whole (its sound effects, its stems), made by
+    // `edit` on the editor: one undo step, then the reload every edit has.
+    // What the edit throws reaches the caller, nothing changed.
+    void EditShow(const std::function<void(CL::Editor&)>& edit);
     void ClearEventListSelection();
     void ClearMarkerListSelection();
     void SetPassedMarkerTick(uint32_t tick);

@@ -250,6 +250,7 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectByName(menu, SIGNAL(performanceEssentialsClicked()), this, SLOT(performanceEssentialsClicked()));
     ConnectOscMenu();
     ConnectSfxMenu_();
+    ConnectStemsMenu_();
     ConnectByName(menu, SIGNAL(audioManagerClicked()), this, SLOT(ShowAudioManager_()));
     ConnectByName(menu, SIGNAL(midiCommandsClicked()), this, SLOT(ShowMidiManager_()));
     ConnectByName(menu, SIGNAL(openShowClicked()), this, SLOT(ShowOpenShow_()));

@@ -81,6 +81,7 @@ class ImportShowController;
 class ResponsiveMenuController;
 class SoundFontLoading;
 class SfxManagerController;
+class StemsWindowController;
 class TimelineController;
 
 class MusicalMainController : public QmlController {
@@ -189,6 +190,8 @@ public:
     EditToolController* GetEditTool(unsigned char code) const;
     // The Sound Effects window's controller, null while it is closed.
     SfxManagerController* GetSfxManager() const { return sfxManager.get(); }
+    // The stems window's controller, null while it is closed.
+    StemsWindowController* GetStemsWindow() const { return stemsWindow.get(); }
 
 signals:
     void PlayStarted();
@@ -270,6 +273,10 @@ public slots:
     // The Sound Effects window (musical_main_sfx_manager.cpp).
     void ShowSfxManager_();
     void SfxManagerClosed_();
+    // The stems window (musical_main_stems.cpp): from the menu's "Stems..."
+    // or the Audio Manager's, on the loaded show.
+    void ShowStems_();
+    void StemsWindowClosed_();
     void onAudioSettingsUpdated();
     void onAddOutputhPath(const CL::OutputPath& path);
     void onRemoveOutputhPath(const CL::OutputPath& path);
@@ -641,6 +648,12 @@ private:
     // Released from inside its own signal: deleted from the event loop.
     std::vector<std::unique_ptr<SfxManagerController>> retiredSfxManagers;
     void ConnectSfxMenu_();
+    // Edits through the edit controller too: it goes before that one.
+    std::unique_ptr<StemsWindowController> stemsWindow;
+    std::vector<std::unique_ptr<StemsWindowController>> retiredStemsWindows;
+    void ConnectStemsMenu_();
+    // The Audio Manager's list of the stems that get outputs of their own.
+    void ShowStemsInAudioManager_();
 };
 
 }  // namespace zarn::qt

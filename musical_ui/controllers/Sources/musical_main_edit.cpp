@@ -56,10 +56,13 @@ void MusicalMainController::MakeEdit_(std::shared_ptr<EditModel> model) {
 }
 
 void MusicalMainController::DropEdit_() {
-    // The tools and the Sound Effects window edit through the edit controller.
+    // The tools, the Sound Effects and the stems windows edit through the
+    // edit controller.
     editTools.clear();
     sfxManager.reset();
     retiredSfxManagers.clear();
+    stemsWindow.reset();
+    retiredStemsWindows.clear();
     if (!editController) return;
     disconnect(this, nullptr, editController.get(), nullptr);
     editController.reset();

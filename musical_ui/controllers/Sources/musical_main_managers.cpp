@@ -34,6 +34,10 @@ void MusicalMainController::ShowAudioManager_() {
         connect(audioManager.get(), &QmlController::error, this, &MusicalMainController::onError);
         connect(audioManager.get(), &AudioManagerController::audioSettingsUpdated, this,
                 &MusicalMainController::onAudioSettingsUpdated);
+        if (QObject* window = audioManager->GetQmlObject()) {
+            ConnectByName(window, SIGNAL(stemsClicked()), this, SLOT(ShowStems_()));
+        }
+        ShowStemsInAudioManager_();
         ShowOutputState_(false);
         audioManager->SetVisible(true);
     });

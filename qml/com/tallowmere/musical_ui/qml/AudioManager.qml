@@ -18,8 +18,12 @@ FittedWindow {
     property string silentOutputReason: ""
     // The SoundFont the synthesizer plays with, and whose it is.
     property string soundFontText: ""
+    // The stems that reach the output on pairs of their own, as one line.
+    property string stemsText: ""
 
     signal okay()
+    // "Stems..." was pressed: the stems window opens above this one.
+    signal stemsClicked()
 
     title: qsTr("Audio Manager")
     modality: Qt.ApplicationModal
@@ -110,6 +114,34 @@ FittedWindow {
                     wrapMode: Text.Wrap
                     font: theme.default_font
                     color: theme.default_text_color
+                }
+
+                Text {
+                    Layout.alignment: Qt.AlignTop
+                    text: qsTr("Stems")
+                    font: theme.default_font
+                    color: theme.default_text_color
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: Math.round(240 * theme.font_scale)
+                    spacing: 10
+                    Text {
+                        objectName: "stemsText"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        text: window.stemsText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: theme.default_font
+                        color: theme.default_text_color
+                    }
+                    FlatButton {
+                        objectName: "stemsButton"
+                        Layout.alignment: Qt.AlignTop
+                        text: qsTr("Stems...")
+                        onClicked: window.stemsClicked()
+                    }
                 }
 
                 // The volume row stays hidden: it carries the player's volume

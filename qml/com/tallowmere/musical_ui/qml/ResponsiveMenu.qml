@@ -209,6 +209,13 @@ Item {
         onTriggered: control.oscManagerClicked()
     }
 
+    // The show's stems: which stem each track sounds in, and new stems.
+    signal stemsClicked()
+    Action {
+        id: stemsAction; objectName: "stemsAction"; text: "Stems..."
+        onTriggered: control.stemsClicked()
+    }
+
     // The show's own sound effects: files, instances, auditions.
     signal soundEffectsClicked()
     Action {
@@ -278,7 +285,7 @@ Item {
             id: toolsMenu
             objectName: "toolsMenu"
             title: "Tools"
-            contentData: [audioManagerAction, midiManagerAction, oscManagerAction, soundEffectsAction]
+            contentData: [audioManagerAction, stemsAction, midiManagerAction, oscManagerAction, soundEffectsAction]
         }
         ZarnCustomMenu {
             id: helpMenu
