@@ -138,6 +138,41 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); })) << "the dialog did not take the choice";
     }
 
+    // What the platform's file dialog on screen offers when it opens: the
+    // folder it starts in, and its name field's text and selected text.
+    struct DialogStart {
+        QString folder;
+        QString name;
+        QString selected;
+    };
+    // The operator types a whole path into the file dialog on screen and
+    // presses Return; `start` says how the dialog opened.
+    static void TypeInFileDialog(const QString& path, DialogStart* start = nullptr) {
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* files = qobject_cast<QFileDialog*>(top); files && files->isVisible()) dialog = files;
+            }
+            return dialog != nullptr;
+        })) << "no file dialog opened";
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        if (start) *start = {dialog->directory().absolutePath(), field->text(), field->selectedText()};
+        // Typed after text it does not replace, the path names no file, and
+        // the dialog's "not found" message would wait for an answer.
+        if (field->text() != field->selectedText()) {
+            ADD_FAILURE() << "the name field holds \"" << field->text().toStdString()
+                          << "\" unselected: a typed path would be added to it";
+            QMetaObject::invokeMethod(dialog, "reject");
+            return;
+        }
+        field->setFocus();
+        QTest::keyClicks(field, path);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }))
+            << "the dialog did not take the typed path; its field holds \"" << field->text().toStdString() << "\"";
+    }
+
     std::vector<std::string> SongTitles() {
         std::vector<std::string> titles;
         for (const auto& [number, title] : Player().GetSongNamesBySongNumber()) titles.push_back(title);
