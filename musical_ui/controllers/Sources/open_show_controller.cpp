@@ -3,7 +3,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <map>
-#include <utility>
 #include <vector>
 
 #include "current_show/Sources/current_show.h"
@@ -44,20 +43,20 @@ void OpenShowController::Refresh() {
     // A show's customer as the title gives it: its change log's, else the one
     // the current-show file keeps for it (the demo's).
     std::vector<QString> customers;
-    std::map<std::pair<QString, QString>, int> sameNames;
+    std::map<QString, int> sameNames;
     for (const ShowListing& show : shows) {
         const QString logCustomer = OpenText(show.check.customerName);
         customers.push_back(logCustomer.isEmpty() ? KeptCustomerName(dataFolder, show.folderName) : logCustomer);
-        if (show.check.ok()) ++sameNames[{OpenText(show.check.showName), customers.back()}];
+        if (show.check.ok()) ++sameNames[OpenText(show.check.showName)];
     }
     for (size_t i = 0; i < shows.size(); ++i) {
         const ShowListing& show = shows[i];
         const ShowFolderCheck& check = show.check;
         if (show.current) currentRow = static_cast<int>(rows.size());
         const QString showName = OpenText(check.ok() ? check.showName : show.folderName);
-        // Shows of one name and customer (a copy imported beside its
-        // original) are told apart by their folders.
-        const bool twin = check.ok() && sameNames[{showName, customers[i]}] > 1;
+        // Shows of one name (a copy imported beside its original) are told
+        // apart by their folders.
+        const bool twin = check.ok() && sameNames[showName] > 1;
         rows.push_back(QVariantMap{
             {QStringLiteral("folderName"), OpenText(show.folderName)},
             {QStringLiteral("showName"), showName},

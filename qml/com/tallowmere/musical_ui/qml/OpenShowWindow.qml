@@ -11,8 +11,7 @@ FittedWindow {
     id: window
 
     // Rows: folderName, showName, shownName (the name, with the folder where
-    // two shows share name and customer), customer, songs, log, problem,
-    // current.
+    // two shows share it), customer, songs, log, problem, current.
     property var shows: []
     property int selectedRow: -1
     property string dataFolder: ""
