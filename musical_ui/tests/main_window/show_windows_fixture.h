@@ -3,7 +3,9 @@
 // files written to disk, shows made from them by the packager, and the show
 // windows driven as the operator drives them (menu entries, clicks, the
 // platform's file dialogs).
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
@@ -166,8 +168,10 @@ protected:
             QMetaObject::invokeMethod(dialog, "reject");
             return;
         }
-        field->setFocus();
         QTest::keyClicks(field, path);
+        // The path is typed whole: the completer's list, where a window
+        // system shows one, is not chosen from.
+        if (QCompleter* completer = field->completer(); completer && completer->popup()) completer->popup()->hide();
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }))
             << "the dialog did not take the typed path; its field holds \"" << field->text().toStdString() << "\"";
