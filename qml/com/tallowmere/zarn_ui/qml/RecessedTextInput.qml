@@ -69,16 +69,23 @@ Rectangle {
 
         // A click places the cursor after focus arrives, so the selection
         // is made once the press has been handled.
-        // A field not being edited shows its text from the start, however
-        // long: a text set from outside or left after editing would
-        // otherwise stay scrolled to its end, its first words out of view.
         onActiveFocusChanged: {
             if (activeFocus)
                 Qt.callLater(() => { if (editor && editor.activeFocus) editor.selectAll() })
             else
+                showStart()
+        }
+        onTextChanged: if (!activeFocus) showStart()
+
+        // A field not being edited shows its text from the start, however
+        // long: a text set from outside or left after editing would
+        // otherwise stay scrolled to its end, its first words out of view.
+        // Its own context menu takes the focus for a while: the selection
+        // stays for Copy and Cut.
+        function showStart() {
+            if (!contextMenu.visible)
                 cursorPosition = 0
         }
-        onTextChanged: if (!activeFocus) cursorPosition = 0
         onEditingFinished: control.editingFinished()
         onTextEdited: control.textEdited()
 
