@@ -119,17 +119,23 @@ protected:
         QQuickTest::qWaitForPolish(item->window());
     }
 
-    // The platform's file dialog on screen, given names in `folder` and
-    // accepted as the operator does: several quoted names for several files,
-    // one name for a file or a folder.
-    static void ChooseInFileDialog(const QString& folder, const QStringList& names) {
+    // The platform's file dialog on screen, once it is; null when none comes.
+    static QFileDialog* ShownFileDialog() {
         QFileDialog* dialog = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
+        WaitUntil([&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (auto* files = qobject_cast<QFileDialog*>(top); files && files->isVisible()) dialog = files;
             }
             return dialog != nullptr;
-        })) << "no file dialog opened";
+        });
+        return dialog;
+    }
+    // The platform's file dialog on screen, given names in `folder` and
+    // accepted as the operator does: several quoted names for several files,
+    // one name for a file or a folder.
+    static void ChooseInFileDialog(const QString& folder, const QStringList& names) {
+        QFileDialog* dialog = ShownFileDialog();
+        ASSERT_NE(dialog, nullptr) << "no file dialog opened";
         dialog->setDirectory(folder);
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(field, nullptr);
@@ -150,13 +156,8 @@ protected:
     // The operator types a whole path into the file dialog on screen and
     // presses Return; `start` says how the dialog opened.
     static void TypeInFileDialog(const QString& path, DialogStart* start = nullptr) {
-        QFileDialog* dialog = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* files = qobject_cast<QFileDialog*>(top); files && files->isVisible()) dialog = files;
-            }
-            return dialog != nullptr;
-        })) << "no file dialog opened";
+        QFileDialog* dialog = ShownFileDialog();
+        ASSERT_NE(dialog, nullptr) << "no file dialog opened";
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(field, nullptr);
         if (start) *start = {dialog->directory().absolutePath(), field->text(), field->selectedText()};
