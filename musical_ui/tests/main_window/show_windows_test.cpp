@@ -793,7 +793,10 @@ TEST_F(NewShowWindow, TheShowsOwnSoundFontGoesWithItAndADamagedOneGivesWayToTheS
 TEST_F(NewShowWindow, AReopenedDialogStartsInTheLastFolderAndATypedPathIsTaken) {
     const fs::path first = fs::path(home.path()) / "first";
     const fs::path second = fs::path(home.path()) / "second";
-    for (const fs::path& folder : {first, second}) {
+    // Where another chooser goes in between, so the platform's own memory
+    // of the folder last visited is not the one asked for.
+    const fs::path elsewhere = fs::path(home.path()) / "elsewhere";
+    for (const fs::path& folder : {first, second, elsewhere}) {
         fs::create_directories(folder / "effects");
         fs::create_directories(folder / "pages");
         std::ofstream(folder / "Band.sf2") << "chosen, not read";
@@ -808,25 +811,28 @@ TEST_F(NewShowWindow, AReopenedDialogStartsInTheLastFolderAndATypedPathIsTaken) 
         const char* button;
         const char* property;
         const char* name;  // in each folder
+        const char* other;  // another chooser, with the name it chooses
+        const char* otherName;
     } choosers[] = {
-        {"soundFontButton", "soundFontPath", "Band.sf2"},
-        {"sfxFolderButton", "sfxFolder", "effects"},
-        {"scoreFileButton", "scorePath", "score.pdf"},
-        {"scorePagesButton", "scorePath", "pages"},
+        {"soundFontButton", "soundFontPath", "Band.sf2", "scoreFileButton", "score.pdf"},
+        {"sfxFolderButton", "sfxFolder", "effects", "soundFontButton", "Band.sf2"},
+        {"scoreFileButton", "scorePath", "score.pdf", "soundFontButton", "Band.sf2"},
+        {"scorePagesButton", "scorePath", "pages", "soundFontButton", "Band.sf2"},
+    };
+    const auto choose = [&](const char* button, const fs::path& path, DialogStart* start) {
+        Click(Item(newShow, button));
+        ASSERT_NO_FATAL_FAILURE(TypeInFileDialog(QString::fromStdString(path.string()), start));
     };
     for (const auto& c : choosers) {
         SCOPED_TRACE(c.button);
-        for (const fs::path& folder : {first, second}) {
-            const QString path = QString::fromStdString((folder / c.name).string());
-            Click(Item(newShow, c.button));
-            DialogStart start;
-            ASSERT_NO_FATAL_FAILURE(TypeInFileDialog(path, &start));
-            ASSERT_TRUE(WaitUntil([&] { return newShow->property(c.property).toString() == path; }))
-                << newShow->property(c.property).toString().toStdString();
-            if (folder == second) {
-                EXPECT_EQ(start.folder.toStdString(), first.string()) << "not in the folder of the last choice";
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(choose(c.button, first / c.name, nullptr));
+        ASSERT_NO_FATAL_FAILURE(choose(c.other, elsewhere / c.otherName, nullptr));
+        DialogStart start;
+        ASSERT_NO_FATAL_FAILURE(choose(c.button, second / c.name, &start));
+        EXPECT_EQ(start.folder.toStdString(), first.string()) << "not in the folder of the last choice";
+        const QString chosen = QString::fromStdString((second / c.name).string());
+        EXPECT_TRUE(WaitUntil([&] { return newShow->property(c.property).toString() == chosen; }))
+            << newShow->property(c.property).toString().toStdString();
     }
 }
 

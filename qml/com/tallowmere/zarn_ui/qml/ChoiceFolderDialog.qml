@@ -18,8 +18,7 @@ QtObject {
     signal rejected()
 
     function open() {
-        const dialog = dialogComponent.createObject(choice, { title: choice.title,
-                                                              currentFolder: choice.currentFolder })
+        const dialog = dialogComponent.createObject(choice, { title: choice.title })
         dialog.accepted.connect(() => {
             choice.folder = dialog.folder
             choice.currentFolder = ChoiceFolders.folderOf(dialog.folder)
@@ -31,6 +30,9 @@ QtObject {
             choice.rejected()
         })
         dialog.open()
+        // The platform's widget dialog takes its start folder only once it
+        // is open; told before, it starts in the folder it visited last.
+        dialog.currentFolder = choice.currentFolder
     }
 
     readonly property Component dialogComponent: Component { Platform.FolderDialog {} }
