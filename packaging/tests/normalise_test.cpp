@@ -460,6 +460,26 @@ TEST(Normalise, ADirectorsTrackGroupReachesTheShow) {
     EXPECT_TRUE(Warned(song, "Track 8 \"Alto\" names the group \"Solo\": the merged track is in \"Strings\""));
 }
 
+// Every track of a full 16-port score in a group of its own: a song holds
+// 255 groups, so the last track's group is said and not taken, and the
+// song imports.
+TEST(Normalise, AtMost255GroupsReachTheShow) {
+    SmfWriter midi(kPpqn);
+    Conductor(midi);
+    for (uint8_t port = 0; port < 16; ++port) {
+        for (uint8_t channel = 0; channel < 16; ++channel) {
+            const std::string name = "P" + std::to_string(port) + "C" + std::to_string(channel);
+            Voice(midi, name + " @g G" + name, channel).Meta(0, 0x21, zarn::packaging::Bytes{port});
+        }
+    }
+    const NormalisedSong song = NormaliseMidiFile(midi.GetBytes());
+    packaging_test::ExpectImports(song.smf, "256 groups");
+    const zarn_midi::SongData imported = packaging_test::ImportSongOnItsChannels(song.smf);
+    EXPECT_EQ(imported.GetVoiceData().GetGroups().GetNames().size(), 255u);
+    EXPECT_TRUE(Warned(song, "The group \"GP15C15\" of the track \"P15C15\" is not taken: a song holds at most 255 "
+                             "groups"));
+}
+
 // Names programs give every file say nothing of the song: the title is
 // then left to the file's name.
 TEST(Normalise, ASequenceNameThatNamesNoSongIsNoTitle) {

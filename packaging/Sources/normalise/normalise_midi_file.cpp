@@ -220,6 +220,9 @@ std::string TrackList(const std::vector<TrackInfo>& infos, const std::vector<siz
     return list;
 }
 
+// The groups a song holds: the show file counts them in one byte.
+constexpr size_t kMaxGroups = 255;
+
 // A directive of a track name that the show does not take from the file.
 void TellDroppedDirectives(const std::string& label, const DirectorTrackName& written, SongWarnings& warnings) {
     for (const std::string& directive : written.dropped) {
@@ -228,7 +231,7 @@ void TellDroppedDirectives(const std::string& label, const DirectorTrackName& wr
                                 : kind == "@g"                   ? "a track is in one group, its first"
                                 : kind == "@p" || kind == "@ch" ? "the show plays the track on the port and channel the file gives it"
                                                                  : "the show takes only a group from a track's name";
-        warnings.Add(label + ": \"" + directive + "\" in its name is not taken: " + why);
+        warnings.Add(label + ": \"" + CutUtf8(directive, kMaxTitleBytes) + "\" in its name is not taken: " + why);
     }
 }
 
@@ -342,12 +345,21 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     for (const MarkerAt& marker : markers) conductorTrack.Marker(Shifted(marker.tick, leadIn), marker.text);
     conductorTrack.EndOfTrack(static_cast<uint32_t>(songEnd));
 
+    std::set<std::string> groups;
     for (const VoiceChannel& voice : voices) {
         SmfTrack& track = writer.AddTrack();
         // The import takes the track id from these tokens: port << 4 | channel.
         // The director's group goes on as the import reads it, with the
         // track; the name and group hold no "@", so no other token appears.
-        const std::string group = voice.group.empty() ? "" : " @g " + voice.group;
+        // A song holds at most 255 groups.
+        std::string group;
+        if (!voice.group.empty() && (groups.count(voice.group) || groups.size() < kMaxGroups)) {
+            groups.insert(voice.group);
+            group = " @g " + voice.group;
+        } else if (!voice.group.empty()) {
+            warnings.Add("The group \"" + voice.group + "\" of the track \"" + voice.name + "\" is not taken: a song holds at most " +
+                         std::to_string(kMaxGroups) + " groups");
+        }
         track.TrackName(voice.name + group + " @p " + std::to_string(voice.port + 1) + " @ch " +
                         std::to_string(voice.channel + 1));
         WriteTranspositionRange(track, voice.channel);
