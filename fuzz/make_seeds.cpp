@@ -325,6 +325,46 @@ void JsonSeeds(const fs::path& demo) {
     }));
 }
 
+// Little-endian numbers, as a SoundFont holds them.
+std::string Le(uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+    return out;
+}
+
+// A RIFF chunk with no pad byte after it, as FluidSynth reads a SoundFont.
+std::string Chunk(const std::string& id, const std::string& data) { return id + Le(static_cast<uint32_t>(data.size()), 4) + data; }
+
+std::string Name20(const std::string& name) {
+    std::string out = name;
+    out.resize(20, '\0');
+    return out;
+}
+
+// The smallest SoundFont FluidSynth plays: one preset of one instrument of
+// one sample, of version 2.1 with even sample data, or 3.1 with an odd
+// sample chunk.
+std::string SoundFont(uint16_t major, size_t sampleBytes) {
+    const std::string info = "INFO" + Chunk("ifil", Le(major, 2) + Le(1, 2)) + Chunk("INAM", std::string("Seed\0\0", 6));
+    const std::string sdta = "sdta" + Chunk("smpl", std::string(sampleBytes, '\x10'));
+    const std::string phdr = Name20("Piano") + Le(0, 2) + Le(0, 2) + Le(0, 2) + Le(0, 12) + Name20("EOP") + Le(0, 4) +
+                             Le(1, 2) + Le(0, 12);
+    const std::string bags = Le(0, 4) + Le(1, 2) + Le(0, 2);  // one zone with one generator, then the end
+    const std::string mods = std::string(10, '\0');
+    const std::string inst = Name20("Piano") + Le(0, 2) + Name20("EOI") + Le(1, 2);
+    const std::string shdr = Name20("Tone") + Le(0, 4) + Le(40, 4) + Le(8, 4) + Le(32, 4) + Le(44100, 4) + Le(60, 1) +
+                             Le(0, 1) + Le(0, 2) + Le(1, 2) + Name20("EOS") + std::string(26, '\0');
+    const std::string pdta = "pdta" + Chunk("phdr", phdr) + Chunk("pbag", bags) + Chunk("pmod", mods) +
+                             Chunk("pgen", Le(41, 2) + Le(0, 6)) + Chunk("inst", inst) + Chunk("ibag", bags) +
+                             Chunk("imod", mods) + Chunk("igen", Le(53, 2) + Le(0, 6)) + Chunk("shdr", shdr);
+    return Chunk("RIFF", "sfbk" + Chunk("LIST", info) + Chunk("LIST", sdta) + Chunk("LIST", pdta));
+}
+
+void SoundFontSeeds() {
+    Seed("sound_font", "sf2", SoundFont(2, 92));
+    Seed("sound_font", "sf3_odd_samples", SoundFont(3, 91));
+}
+
 // The inputs of mended faults, replayed on every run.
 void RegressionInputs(const fs::path& folder) {
     const fs::path saved = gRoot;
@@ -416,6 +456,7 @@ int main(int argc, char** argv) {
     ScoreArchiveSeeds();
     SettingsSeeds(scratch);
     JsonSeeds(demo);
+    SoundFontSeeds();
     RegressionInputs(argv[2]);
     fs::remove_all(scratch);
     return 0;

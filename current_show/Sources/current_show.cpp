@@ -79,6 +79,17 @@ std::optional<CurrentShow> ReadCurrentShow(const std::string& dataFolder) {
     return ReadCurrentShowWithReason(dataFolder).show;
 }
 
+QString KeptCustomerName(const std::string& dataFolder, const std::string& folderName) {
+    const QString path = SettingsPath(dataFolder);
+    if (!QFileInfo::exists(path)) return {};
+    const QSettings settings(path, QSettings::IniFormat);
+    const QString folder = QString::fromStdString(folderName);
+    if (settings.value(QStringLiteral("CurrentShow/folderName")).toString() == folder) {
+        return settings.value(QStringLiteral("CurrentShow/customerName")).toString();
+    }
+    return settings.value(QStringLiteral("ShowIdentity/") + folder + QStringLiteral("/customerName")).toString();
+}
+
 bool MakeCurrentShow(const std::string& dataFolder, const std::string& folderName, const QString& showName,
                      const QString& customerName) {
     QSettings settings(SettingsPath(dataFolder), QSettings::IniFormat);

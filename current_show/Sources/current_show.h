@@ -39,6 +39,11 @@ struct CurrentShowReading {
 CurrentShowReading ReadCurrentShowWithReason(const std::string& dataFolder);
 std::optional<CurrentShow> ReadCurrentShow(const std::string& dataFolder);
 
+// The customer the file keeps for the show in `folderName`, current or kept
+// aside with its identity (a show whose change log names none, such as the
+// demo, has it only here); empty when it keeps none or cannot be read.
+QString KeptCustomerName(const std::string& dataFolder, const std::string& folderName);
+
 // Makes another show the current one: the service identity of the show that
 // stops being current is kept in group "ShowIdentity/<its folder>", and the
 // new show's own identity, kept so earlier, comes back; so a show is never

@@ -470,9 +470,11 @@ private:
             controller.ShowNewShow_();
             QQuickWindow* window = WindowOf(controller.GetNewShow());
             if (!window) return window;
+            // A title longer than its field shows its first words.
             QMetaObject::invokeMethod(window, "addSong", Q_ARG(QVariant, QStringLiteral("/home/director/Opening Number.mid")),
-                                      Q_ARG(QVariant, QStringLiteral("Opening Number")), Q_ARG(QVariant, false),
-                                      Q_ARG(QVariant, QString()));
+                                      Q_ARG(QVariant, QStringLiteral("Opening Number of the First Act, with the "
+                                                                     "Chorus of Villagers and the Mayor")),
+                                      Q_ARG(QVariant, false), Q_ARG(QVariant, QString()));
             QMetaObject::invokeMethod(window, "addSong", Q_ARG(QVariant, QStringLiteral("/home/director/Encore.mid")),
                                       Q_ARG(QVariant, QStringLiteral("Encore")), Q_ARG(QVariant, true),
                                       Q_ARG(QVariant, QStringLiteral("the file does not start with \"MThd\", so it "
@@ -608,6 +610,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(sfx);
     const std::string wav = zarn::test::audio::EncodeWav16(zarn::test::audio::Sine(1, 44100, 22050), 1, 44100);
     std::ofstream((sfx / "Thunder Roll Over the Harbour.wav").string(), std::ios::binary) << wav;
+    // A copy imported beside the demo, of one name and customer: Open Show
+    // tells the two apart by their folders.
+    const std::filesystem::path demo = std::filesystem::path(data) / controller.GetShowFolderName();
+    std::filesystem::copy(demo, demo.string() + " copy", std::filesystem::copy_options::recursive);
     ProcessEventsUntil([] { return false; }, 500);
     Shots shots(QString::fromLocal8Bit(argv[1]), controller, session.MainWindow());
     return zarn::test::ReportVerdict(shots.Run(scale));

@@ -442,6 +442,79 @@ TEST(Normalise, EachCaseImportsAndIsNormalised) {
     }
 }
 
+// A director writes a track's group into its name in the notation program
+// ("Violin I @g Strings"); the show keeps it, as the import reads it. The
+// packager places each track itself, so a name's other directives are said
+// and not taken.
+TEST(Normalise, ADirectorsTrackGroupReachesTheShow) {
+    SmfWriter midi(kPpqn);
+    Conductor(midi);
+    Voice(midi, "Violin I @g Strings", 0);
+    Voice(midi, "Violin II @g Strings ", 1);
+    Voice(midi, "Flute @g Winds @p 3 @tn Fl", 2);
+    Voice(midi, "@g Brass", 3);
+    Voice(midi, "Cello", 4);
+    Voice(midi, "Viola @g Strings", 5);
+    Voice(midi, "Alto @g Solo", 5, 960);
+    Voice(midi, "Horn @g@p 2", 6);
+    Voice(midi, "Bells @x", 7);
+    const NormalisedSong song = NormaliseMidiFile(midi.GetBytes());
+    packaging_test::ExpectImports(song.smf, "groups");
+    const zarn_midi::SongData imported = packaging_test::ImportSongOnItsChannels(song.smf);
+    const zarn_midi::VoiceData& voices = imported.GetVoiceData();
+    const struct {
+        uint16_t track;
+        const char* name;
+        const char* group;  // empty: in no group
+    } expected[] = {
+        {0, "Violin I", "Strings"}, {1, "Violin II", "Strings"}, {2, "Flute", "Winds"},
+        {3, "Channel 4", "Brass"},  {4, "Cello", ""},            {5, "Viola / Alto", "Strings"},
+        {6, "Horn", ""},            {7, "Bells x", ""},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        const zarn_midi::VoiceTrack& track = voices.GetTrack(e.track);
+        EXPECT_EQ(track.GetTrackName(), e.name);
+        const std::string group(e.group);
+        if (group.empty()) {
+            EXPECT_FALSE(voices.GetGroups().GetNames().count(track.GetTrackName()));
+            for (const std::string& name : voices.GetGroups().GetNames()) {
+                EXPECT_FALSE(voices.GetGroups().GetGroup(voices.GetGroups().GetGroupId(name)).count(e.track)) << name;
+            }
+        } else {
+            EXPECT_EQ(voices.GetGroups().GetGroupName(track.GetGroupId()), group);
+        }
+    }
+    EXPECT_THAT(voices.GetGroups().GetNames(), testing::UnorderedElementsAre("Strings", "Winds", "Brass"));
+    EXPECT_THAT(voices.GetGroups().GetGroup(voices.GetGroups().GetGroupId("Strings")), ElementsAre(0, 1, 5));
+    EXPECT_TRUE(Warned(song, "Track 4 \"Flute\": \"@p 3\" in its name is not taken: the show "
+                             "plays the track on the port and channel the file gives it"));
+    EXPECT_TRUE(Warned(song, "Track 4 \"Flute\": \"@tn Fl\" in its name is not taken: the show takes only a group "
+                             "from a track's name"));
+    EXPECT_TRUE(Warned(song, "Track 9 \"Horn\": \"@g\" in its name is not taken: a group needs a name"));
+    EXPECT_TRUE(Warned(song, "Track 8 \"Alto\" names the group \"Solo\": the merged track is in \"Strings\""));
+}
+
+// Every track of a full 16-port score in a group of its own: a song holds
+// 255 groups, so the last track's group is said and not taken, and the
+// song imports.
+TEST(Normalise, AtMost255GroupsReachTheShow) {
+    SmfWriter midi(kPpqn);
+    Conductor(midi);
+    for (uint8_t port = 0; port < 16; ++port) {
+        for (uint8_t channel = 0; channel < 16; ++channel) {
+            const std::string name = "P" + std::to_string(port) + "C" + std::to_string(channel);
+            Voice(midi, name + " @g G" + name, channel).Meta(0, 0x21, zarn::packaging::Bytes{port});
+        }
+    }
+    const NormalisedSong song = NormaliseMidiFile(midi.GetBytes());
+    packaging_test::ExpectImports(song.smf, "256 groups");
+    const zarn_midi::SongData imported = packaging_test::ImportSongOnItsChannels(song.smf);
+    EXPECT_EQ(imported.GetVoiceData().GetGroups().GetNames().size(), 255u);
+    EXPECT_TRUE(Warned(song, "The group \"GP15C15\" of the track \"P15C15\" is not taken: a song holds at most 255 "
+                             "groups"));
+}
+
 // Names programs give every file say nothing of the song: the title is
 // then left to the file's name.
 TEST(Normalise, ASequenceNameThatNamesNoSongIsNoTitle) {

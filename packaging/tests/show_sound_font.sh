@@ -4,12 +4,11 @@
 # rendering of the file with that SoundFont, and unlike its rendering with
 # the stock one; with that SoundFont cut short, it says so and plays with
 # the stock one.
-#   show_sound_font.sh <kestrun_make_show> <kestrun_play> <sound_alike.py> <work folder>
+#   show_sound_font.sh <kestrun_make_show> <kestrun_play> <sound_alike.py> <work folder> <SoundFont>
 set -uo pipefail
-make_show=$1 play=$2 judge=$3 work=$4
-soundfont=/usr/share/sounds/sf2/FluidR3_GM.sf2
+make_show=$1 play=$2 judge=$3 work=$4 soundfont=$5
 command -v fluidsynth >/dev/null || { echo "missing fluidsynth: scripts/bootstrap.sh installs it"; exit 1; }
-[[ -f $soundfont ]] || { echo "missing $soundfont (fluid-soundfont-gm): scripts/bootstrap.sh installs it"; exit 1; }
+[[ -f $soundfont ]] || { echo "missing $soundfont: scripts/bootstrap.sh installs its package"; exit 1; }
 
 rm -rf "$work" && mkdir -p "$work"
 song=$work/song.mid
@@ -73,7 +72,7 @@ if /usr/bin/python3 "$judge" "$work/stock.wav" "$work/test.wav"; then
 fi
 
 # A copy whose SoundFont was cut short plays with the stock one and says so.
-sf=$(ls "$work/copy/soundfont/"*.sf2)
+sf=$(ls "$work/copy/soundfont/"*)
 truncate -s 1000000 "$sf"
 if ! "$play" "$work/copy" --data "$work/data" --one-song --sink "wav:$work/damaged.wav" >"$work/damaged.log" 2>&1; then
   cat "$work/damaged.log"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Sources/common/string_utils.h"
-#include "core/Sources/common/trim_spaces.h"
+#include "core/Sources/import/track_name_tokens.h"
 #include "core/Sources/showdata/groups.h"
 #include "core/Sources/showdata/showdata_errors.h"
 #include "core/Sources/showdata/voice_track.h"
@@ -15,31 +15,6 @@
 
 namespace zarn_midi {
 namespace {
-
-const char* const kDelimiters[] = {"@g", "@p", "@ch", "@tn", "@honly"};
-
-// Each delimiter becomes a token of its own; the text before one is a token
-// when not empty, the text after it always (also when empty).
-std::vector<std::string> Tokens(const std::string& name) {
-    std::vector<std::string> pieces{name};
-    for (const std::string delimiter : kDelimiters) {
-        std::vector<std::string> next;
-        for (const std::string& piece : pieces) {
-            size_t from = 0;
-            bool split = false;
-            for (size_t found; (found = piece.find(delimiter, from)) != std::string::npos;
-                 from = found + delimiter.size()) {
-                if (found > from) next.push_back(piece.substr(from, found - from));
-                next.push_back(delimiter);
-                split = true;
-            }
-            next.push_back(split ? piece.substr(from) : piece);
-        }
-        pieces = std::move(next);
-    }
-    for (std::string& piece : pieces) piece = cmn::trim_spaces(piece);
-    return pieces;
-}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -57,7 +32,7 @@ bool ReadNumber(const std::string& value, uint16_t& number) {
 
 void Groups::AddTrack(std::shared_ptr<VoiceTrack> track) {
     const std::string fullName = track->GetTrackName();
-    const std::vector<std::string> tokens = Tokens(fullName);
+    const std::vector<std::string> tokens = TrackNameTokens(fullName);
     track->SetTrackName(tokens.front());
 
     bool hasPort = false;

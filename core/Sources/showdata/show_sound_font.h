@@ -13,9 +13,9 @@ inline constexpr const char* kShowSoundFontFolderName = "soundfont";
 ZARN_CORE_API std::string ShowSoundFontFolder(const std::string& showFolder);
 // ".sf2" or ".sf3", in any case.
 ZARN_CORE_API bool IsSoundFontFileName(const std::string& name);
-// Empty when the file is an SF2 or SF3 SoundFont whole (a RIFF "sfbk"
-// file whose names, samples and presets are all there); else why not, in
-// words: it cannot be read, is no SoundFont, or is cut short.
+// Empty when FluidSynth loads the file as an SF2 or SF3 SoundFont; else
+// why not, in words: it cannot be read, is no SoundFont, is cut short, or
+// is damaged (naming the part and the byte where FluidSynth stops).
 ZARN_CORE_API std::string SoundFontFileProblem(const std::string& path);
 // The show's SoundFont: the first SF2 or SF3 file, by name, in its
 // soundfont folder; empty when it has none.

@@ -26,6 +26,7 @@
 #include "core/Sources/changelog/change_log.h"
 #include "core/Sources/changelog/song_log.h"
 #include "demo/Sources/demo_show.h"
+#include "tests/support/audio/audio_fixtures.h"
 #include "tests/support/changelogs/change_log_builder.h"
 #include "tests/support/played_midi/played_midi.h"
 #include "tests/support/shows/show_builder.h"
@@ -439,6 +440,60 @@ void WriteUnlimitedVampShow(const fs::path& folder) {
     auto log = OneSongLog();
     log.Vamp(1920, 3840, 0);
     WriteOneSongShow(folder, log);
+}
+
+// The console player has no Qt application, so no stock sound effect plays:
+// that is said only of a stock effect the show names and the manifest has.
+// A show without effects, or with only its own, hears nothing about effects.
+TEST_F(KestrunPlay, SaysAStockEffectDoesNotPlayOnlyWhenTheShowHasOne) {
+    // The stock manifest where the player looks for it: the data home's zarn folder.
+    const fs::path manifest = DataHome() / "zarn" / "zarn_data" / "sfx" / "manifest.json";
+    fs::create_directories(manifest.parent_path());
+    std::ofstream(manifest) << R"({"metadata":{"version":"1.1","count":1,"ambientCount":1},)"
+                            << R"("sfx":[{"id":"A","name":"Alarm","path":"a.sfx"}],)"
+                            << R"("ambient":[{"id":"R","name":"Rain","path":"r.sfx"}]})";
+    for (const char* file : {"a.sfx", "r.sfx"}) std::ofstream(manifest.parent_path() / file) << "effect";
+    const std::string unplayable = "no Qt application";
+    const struct {
+        const char* name;
+        std::function<void(zarn::test::ChangeLogBuilder&)> effects;
+        const char* said;  // empty: nothing about effects
+    } cases[] = {
+        {"no effects", [](zarn::test::ChangeLogBuilder&) {}, ""},
+        {"the show's own effect",
+         [](zarn::test::ChangeLogBuilder& log) { log.Sfx(1920, zarn::test::SfxProps("door.wav")); }, ""},
+        {"a stock effect",
+         [](zarn::test::ChangeLogBuilder& log) { log.Sfx(1920, zarn::test::SfxProps("A")); },
+         "WARNING: no Qt application; the stock sound effect \"A\" (song 1) is not played (the show's own effects "
+         "are)\n"},
+        {"a stock effect and a stock ambient region, each twice",
+         [](zarn::test::ChangeLogBuilder& log) {
+             log.Sfx(1920, zarn::test::SfxProps("A")).Sfx(2400, zarn::test::SfxProps("A"));
+             log.Ambient(1920, 2880, zarn::test::SfxProps("R")).Ambient(3840, 4800, zarn::test::SfxProps("R"));
+         },
+         "WARNING: no Qt application; the stock sound effects \"A\" (song 1) and \"R\" (song 1) are not played "
+         "(the show's own effects are)\n"},
+    };
+    const std::string wav = zarn::test::audio::EncodeWav16(zarn::test::audio::Sine(1, 44100, 4410), 1, 44100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path show = work_.path() / c.name;
+        auto log = OneSongLog();
+        c.effects(log);
+        WriteOneSongShow(show, log);
+        fs::create_directories(show / "sfx");
+        std::ofstream(show / "sfx" / "door.wav", std::ios::binary) << wav;
+        const Outcome outcome = Run({show.string(), "--sink", "loopback", "--seconds", "0.5"});
+        EXPECT_EQ(outcome.exit, 0) << outcome.err;
+        const std::string said = outcome.out + outcome.err;
+        if (std::string(c.said).empty()) {
+            EXPECT_EQ(said.find("sound effect"), std::string::npos) << said;
+            EXPECT_EQ(said.find(unplayable), std::string::npos) << said;
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+            EXPECT_EQ(said.find(unplayable), said.rfind(unplayable)) << "said more than once: " << said;
+        }
+    }
 }
 
 // A console has no Exit Vamp button: the player releases the vamp on its

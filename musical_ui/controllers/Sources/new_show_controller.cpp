@@ -35,12 +35,14 @@ bool StartsWith(const std::string& text, const std::string& start) {
 }
 
 // What a packager's refusal names, by how it begins: a song's file, the
-// score, the show folder (so the name), the page turns or the name itself.
+// score, the SoundFont, the show folder (so the name), the page turns or the
+// name itself.
 NewShowController::Refusal Named(const std::string& text, const packaging::ShowRequest& request) {
     for (const packaging::SongChoice& song : request.songs) {
         if (StartsWith(text, song.path + ": ")) return {text, song.path, ""};
     }
     if (StartsWith(text, request.score + ": ")) return {text, "", "scorePath"};
+    if (StartsWith(text, request.soundFont + ": ")) return {text, "", "soundFont"};
     if (StartsWith(text, request.target + ": ") || StartsWith(text, "The show name") ||
         StartsWith(text, "The show has no name")) {
         return {text, "", "showName"};

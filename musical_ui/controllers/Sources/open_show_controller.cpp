@@ -2,6 +2,10 @@
 
 #include <QVariantList>
 #include <QVariantMap>
+#include <map>
+#include <vector>
+
+#include "current_show/Sources/current_show.h"
 
 #include "musical_ui/controllers/Sources/manager_window_parent.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
@@ -35,13 +39,31 @@ void OpenShowController::Refresh() {
     if (!qmlObject) return;
     QVariantList rows;
     int currentRow = -1;
-    for (const ShowListing& show : ListShows(dataFolder, currentFolderName)) {
+    const std::vector<ShowListing> shows = ListShows(dataFolder, currentFolderName);
+    // A show's customer as the title gives it: its change log's, else the one
+    // the current-show file keeps for it (the demo's).
+    std::vector<QString> customers;
+    std::map<QString, int> sameNames;
+    for (const ShowListing& show : shows) {
+        const QString logCustomer = OpenText(show.check.customerName);
+        customers.push_back(logCustomer.isEmpty() ? KeptCustomerName(dataFolder, show.folderName) : logCustomer);
+        if (show.check.ok()) ++sameNames[OpenText(show.check.showName)];
+    }
+    for (size_t i = 0; i < shows.size(); ++i) {
+        const ShowListing& show = shows[i];
         const ShowFolderCheck& check = show.check;
         if (show.current) currentRow = static_cast<int>(rows.size());
+        const QString showName = OpenText(check.ok() ? check.showName : show.folderName);
+        // Shows of one name (a copy imported beside its original) are told
+        // apart by their folders.
+        const bool twin = check.ok() && sameNames[showName] > 1;
         rows.push_back(QVariantMap{
             {QStringLiteral("folderName"), OpenText(show.folderName)},
-            {QStringLiteral("showName"), OpenText(check.ok() ? check.showName : show.folderName)},
-            {QStringLiteral("customer"), OpenText(check.customerName)},
+            {QStringLiteral("showName"), showName},
+            {QStringLiteral("shownName"),
+             twin ? showName + QStringLiteral(" (folder \"") + OpenText(show.folderName) + QStringLiteral("\")")
+                  : showName},
+            {QStringLiteral("customer"), customers[i]},
             {QStringLiteral("songs"), check.ok() ? QString::number(check.songCount) : QString()},
             {QStringLiteral("log"), check.ok() ? OpenText(check.logVersion + "  " + check.logDate) : QString()},
             {QStringLiteral("problem"), OpenText(check.problem)},

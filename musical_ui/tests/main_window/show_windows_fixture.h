@@ -3,7 +3,9 @@
 // files written to disk, shows made from them by the packager, and the show
 // windows driven as the operator drives them (menu entries, clicks, the
 // platform's file dialogs).
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
@@ -117,17 +119,23 @@ protected:
         QQuickTest::qWaitForPolish(item->window());
     }
 
-    // The platform's file dialog on screen, given names in `folder` and
-    // accepted as the operator does: several quoted names for several files,
-    // one name for a file or a folder.
-    static void ChooseInFileDialog(const QString& folder, const QStringList& names) {
+    // The platform's file dialog on screen, once it is; null when none comes.
+    static QFileDialog* ShownFileDialog() {
         QFileDialog* dialog = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
+        WaitUntil([&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (auto* files = qobject_cast<QFileDialog*>(top); files && files->isVisible()) dialog = files;
             }
             return dialog != nullptr;
-        })) << "no file dialog opened";
+        });
+        return dialog;
+    }
+    // The platform's file dialog on screen, given names in `folder` and
+    // accepted as the operator does: several quoted names for several files,
+    // one name for a file or a folder.
+    static void ChooseInFileDialog(const QString& folder, const QStringList& names) {
+        QFileDialog* dialog = ShownFileDialog();
+        ASSERT_NE(dialog, nullptr) << "no file dialog opened";
         dialog->setDirectory(folder);
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(field, nullptr);
@@ -136,6 +144,38 @@ protected:
         field->setText(names.size() == 1 ? names.front() : quoted.join(QLatin1Char(' ')));
         QMetaObject::invokeMethod(dialog, "accept");
         ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); })) << "the dialog did not take the choice";
+    }
+
+    // What the platform's file dialog on screen offers when it opens: the
+    // folder it starts in, and its name field's text and selected text.
+    struct DialogStart {
+        QString folder;
+        QString name;
+        QString selected;
+    };
+    // The operator types a whole path into the file dialog on screen and
+    // presses Return; `start` says how the dialog opened.
+    static void TypeInFileDialog(const QString& path, DialogStart* start = nullptr) {
+        QFileDialog* dialog = ShownFileDialog();
+        ASSERT_NE(dialog, nullptr) << "no file dialog opened";
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        if (start) *start = {dialog->directory().absolutePath(), field->text(), field->selectedText()};
+        // Typed after text it does not replace, the path names no file, and
+        // the dialog's "not found" message would wait for an answer.
+        if (field->text() != field->selectedText()) {
+            ADD_FAILURE() << "the name field holds \"" << field->text().toStdString()
+                          << "\" unselected: a typed path would be added to it";
+            QMetaObject::invokeMethod(dialog, "reject");
+            return;
+        }
+        QTest::keyClicks(field, path);
+        // The path is typed whole: the completer's list, where a window
+        // system shows one, is not chosen from.
+        if (QCompleter* completer = field->completer(); completer && completer->popup()) completer->popup()->hide();
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }))
+            << "the dialog did not take the typed path; its field holds \"" << field->text().toStdString() << "\"";
     }
 
     std::vector<std::string> SongTitles() {

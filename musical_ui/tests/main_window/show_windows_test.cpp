@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <fstream>
+#include <map>
 #include <ostream>
 
 #include "current_show/Sources/current_show.h"
@@ -142,6 +143,50 @@ TEST_F(ShowSwitch, OpenShowListsTheShowsOfTheDataFolder) {
     QTest::keyClick(shows, Qt::Key_Escape);
     EXPECT_TRUE(WaitUntil([&] { return !shows->isVisible(); }));
     EXPECT_EQ(LoadedShowFolder(), "Demo Show");
+}
+
+// Every text a row draws, in order.
+QStringList RowTexts(QQuickItem* item) {
+    QStringList texts;
+    if (!item) return texts;
+    if (item->isVisible() && item->property("text").isValid() && !item->property("text").toString().isEmpty()) {
+        texts << item->property("text").toString();
+    }
+    for (QQuickItem* child : item->childItems()) texts << RowTexts(child);
+    return texts;
+}
+
+// A copy imported beside its original has the same name and customer: the
+// rows tell them apart by their folders. The demo, whose change log names no
+// customer, shows the one the title shows, also after another show was open.
+TEST_F(ShowSwitch, OpenShowTellsApartShowsOfOneNameAndShowsTheDemosCustomer) {
+    fs::copy(fs::path(dataFolder) / beta, fs::path(dataFolder) / "Beta copy", fs::copy_options::recursive);
+    Open();
+    for (const bool demoCurrent : {true, false}) {
+        SCOPED_TRACE(demoCurrent ? "the demo open" : "Beta open");
+        if (!demoCurrent) {
+            OpenFromWindow(beta);
+            ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == beta; }));
+        }
+        QQuickWindow* shows = OpenShowWindow();
+        ASSERT_NE(shows, nullptr);
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(shows));
+        std::map<std::string, QStringList> drawn;
+        const QVariantList rows = shows->property("shows").toList();
+        for (int i = 0; i < rows.size(); ++i) {
+            drawn[rows[i].toMap().value("folderName").toString().toStdString()] =
+                RowTexts(Item(shows, QStringLiteral("showRow%1").arg(i)));
+        }
+        ASSERT_EQ(drawn.size(), 4u);
+        EXPECT_THAT(drawn["Demo Show"], ::testing::IsSupersetOf({QStringLiteral("Demo Show"), QStringLiteral("Demo")}));
+        EXPECT_THAT(drawn["Alpha"], ::testing::Contains(QStringLiteral("Alpha")));
+        EXPECT_THAT(drawn["Beta"], ::testing::IsSupersetOf({QStringLiteral("Beta (folder \"Beta\")"),
+                                                            QStringLiteral("Riverside")}));
+        EXPECT_THAT(drawn["Beta copy"], ::testing::IsSupersetOf({QStringLiteral("Beta (folder \"Beta copy\")"),
+                                                                 QStringLiteral("Riverside")}));
+        QTest::keyClick(shows, Qt::Key_Escape);
+        ASSERT_TRUE(WaitUntil([&] { return !shows->isVisible(); }));
+    }
 }
 
 // Demo -> Beta -> Alpha -> Demo: each show whole in the window, nothing of
@@ -740,6 +785,111 @@ TEST_F(NewShowWindow, TheShowsOwnSoundFontGoesWithItAndADamagedOneGivesWayToTheS
     Emit(window, "play");
     engine.Step(Player(), 30);
     EXPECT_GT(NotesPlayed(), notesBefore);
+}
+
+// Each chooser of New Show opened again starts in the folder of the last
+// choice with nothing of it left in the name field (or all of it selected),
+// so a whole path typed there replaces it and is taken.
+TEST_F(NewShowWindow, AReopenedDialogStartsInTheLastFolderAndATypedPathIsTaken) {
+    const fs::path first = fs::path(home.path()) / "first";
+    const fs::path second = fs::path(home.path()) / "second";
+    // Where another chooser goes in between, so the platform's own memory
+    // of the folder last visited is not the one asked for.
+    const fs::path elsewhere = fs::path(home.path()) / "elsewhere";
+    for (const fs::path& folder : {first, second, elsewhere}) {
+        fs::create_directories(folder / "effects");
+        fs::create_directories(folder / "pages");
+        std::ofstream(folder / "Band.sf2") << "chosen, not read";
+        std::ofstream(folder / "score.pdf") << "chosen, not read";
+    }
+    Open();
+    window->setProperty("visible", true);
+    const std::vector<std::string> files = WriteSongs("typed", {"Overture"});
+    QQuickWindow* newShow = NewShowWithFiles(fs::path(files.front()).parent_path(), {"1 Overture.mid"});
+    ASSERT_NE(newShow, nullptr);
+    const struct {
+        const char* button;
+        const char* property;
+        const char* name;  // in each folder
+        const char* other;  // another chooser, with the name it chooses
+        const char* otherName;
+    } choosers[] = {
+        {"soundFontButton", "soundFontPath", "Band.sf2", "scoreFileButton", "score.pdf"},
+        {"sfxFolderButton", "sfxFolder", "effects", "soundFontButton", "Band.sf2"},
+        {"scoreFileButton", "scorePath", "score.pdf", "soundFontButton", "Band.sf2"},
+        {"scorePagesButton", "scorePath", "pages", "soundFontButton", "Band.sf2"},
+    };
+    const auto choose = [&](const char* button, const fs::path& path, DialogStart* start) {
+        Click(Item(newShow, button));
+        ASSERT_NO_FATAL_FAILURE(TypeInFileDialog(QString::fromStdString(path.string()), start));
+    };
+    for (const auto& c : choosers) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NO_FATAL_FAILURE(choose(c.button, first / c.name, nullptr));
+        ASSERT_NO_FATAL_FAILURE(choose(c.other, elsewhere / c.otherName, nullptr));
+        DialogStart start;
+        ASSERT_NO_FATAL_FAILURE(choose(c.button, second / c.name, &start));
+        EXPECT_EQ(start.folder.toStdString(), first.string()) << "not in the folder of the last choice";
+        const QString chosen = QString::fromStdString((second / c.name).string());
+        EXPECT_TRUE(WaitUntil([&] { return newShow->property(c.property).toString() == chosen; }))
+            << newShow->property(c.property).toString().toStdString();
+    }
+}
+
+// A SoundFont refused by Make: its red line goes as soon as another
+// SoundFont is chosen; chosen, the good one is taken.
+TEST_F(NewShowWindow, ASoundFontRefusalGoesWhenAnotherIsChosen) {
+    std::ofstream(fs::path(home.path()) / "letter.sf2") << "Dear all, here is our SoundFont";
+    fs::copy_file("/usr/share/sounds/sf2/TimGM6mb.sf2", fs::path(home.path()) / "Band.sf2");
+    Open();
+    window->setProperty("visible", true);
+    const std::vector<std::string> files = WriteSongs("fonts", {"Overture"});
+    QQuickWindow* newShow = NewShowWithFiles(fs::path(files.front()).parent_path(), {"1 Overture.mid"});
+    ASSERT_NE(newShow, nullptr);
+    Item(newShow, "nameField")->setProperty("text", QStringLiteral("Fonts"));
+    Click(Item(newShow, "soundFontButton"));
+    ChooseInFileDialog(QString::fromStdString(home.path()), {QStringLiteral("letter.sf2")});
+    Make(newShow);
+    ASSERT_THAT(newShow->property("refusals").toString().toStdString(), HasSubstr("letter.sf2: the SoundFont is no"));
+    Click(Item(newShow, "soundFontButton"));
+    ChooseInFileDialog(QString::fromStdString(home.path()), {QStringLiteral("Band.sf2")});
+    EXPECT_EQ(newShow->property("refusals").toString(), "");
+    EXPECT_TRUE(Item(newShow, "refusalsText") == nullptr || !Item(newShow, "refusalsText")->isVisible());
+    Make(newShow);
+    EXPECT_EQ(newShow->property("refusals").toString(), "");
+    EXPECT_TRUE(WaitUntil([&] { return LoadedShowFolder() == "Fonts"; }));
+}
+
+// A song's title longer than its field is shown from its first word, as
+// the file gives it and after the operator typed at its end.
+TEST_F(NewShowWindow, ALongTitleShowsItsStart) {
+    Open();
+    window->setProperty("visible", true);
+    const std::string title = "Overture and Opening Number of the First Act, with the Chorus of Villagers";
+    const std::vector<std::string> files = WriteSongs("long", {title});
+    QQuickWindow* newShow = NewShowWithFiles(fs::path(files.front()).parent_path(),
+                                             {QString::fromStdString(fs::path(files.front()).filename().string())});
+    ASSERT_NE(newShow, nullptr);
+    QQuickItem* field = Item(Item(newShow, "songRow0"), "titleField");
+    ASSERT_NE(field, nullptr);
+    QQuickItem* editor = Find(field, QStringLiteral("editor"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->property("text").toString().toStdString(), title);
+    const auto firstLetterX = [&] {
+        QRectF at;
+        QMetaObject::invokeMethod(editor, "positionToRectangle", Q_RETURN_ARG(QRectF, at), Q_ARG(int, 0));
+        return at.x();
+    };
+    ASSERT_GT(editor->property("contentWidth").toReal(), editor->width()) << "the title fits: no test";
+    EXPECT_GE(firstLetterX(), 0) << "the title's first word is scrolled out of view";
+    // Typed at its end, then left: its start shows again.
+    Click(field);
+    QTest::keyClick(newShow, Qt::Key_End);
+    for (const char key : std::string(" too")) QTest::keyClick(newShow, key);
+    EXPECT_LT(firstLetterX(), 0) << "while typed at its end, the end shows";
+    Click(Item(newShow, "nameField"));
+    EXPECT_GE(firstLetterX(), 0);
+    EXPECT_EQ(editor->property("text").toString().toStdString(), title + " too");
 }
 
 class ImportShowWindow : public ShowWindowsFixture {

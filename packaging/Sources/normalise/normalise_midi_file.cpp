@@ -8,6 +8,7 @@
 #include "packaging/Sources/normalise/clock_division.h"
 #include "packaging/Sources/normalise/conductor_map.h"
 #include "packaging/Sources/normalise/custom_bars.h"
+#include "packaging/Sources/normalise/director_track_name.h"
 #include "packaging/Sources/normalise/marker_texts.h"
 #include "packaging/Sources/normalise/name_text.h"
 #include "packaging/Sources/normalise/normalised_song.h"
@@ -102,7 +103,9 @@ std::vector<TrackInfo> ReadTrackInfo(const SmfData& file, SongWarnings& warnings
                 ++unknown[event.data1];
             }
         }
-        const std::string shown = CleanName(info.name, kMaxTitleBytes);
+        // A voice track is named without its directives; the first track's
+        // name is the song's title.
+        const std::string shown = CleanName(t == 0 ? info.name : ReadDirectorTrackName(info.name).name, kMaxTitleBytes);
         info.label = "Track " + std::to_string(t + 1) + (shown.empty() ? "" : " \"" + shown + "\"");
         for (const std::string& second : secondNames) {
             warnings.Add(info.label + ": a second track name \"" + CleanName(second, kMaxTitleBytes) +
@@ -217,9 +220,34 @@ std::string TrackList(const std::vector<TrackInfo>& infos, const std::vector<siz
     return list;
 }
 
+// The groups a song holds: the show file counts them in one byte.
+constexpr size_t kMaxGroups = 255;
+
+// A directive of a track name that the show does not take from the file.
+void TellDroppedDirectives(const std::string& label, const DirectorTrackName& written, SongWarnings& warnings) {
+    for (const std::string& directive : written.dropped) {
+        const std::string kind = directive.substr(0, directive.find(' '));
+        const std::string why = directive == "@g"                ? "a group needs a name"
+                                : kind == "@g"                   ? "a track is in one group, its first"
+                                : kind == "@p" || kind == "@ch" ? "the show plays the track on the port and channel the file gives it"
+                                                                 : "the show takes only a group from a track's name";
+        warnings.Add(label + ": \"" + CutUtf8(directive, kMaxTitleBytes) + "\" in its name is not taken: " + why);
+    }
+}
+
+// Tracks merged into one voice that name different groups: the first group holds it.
+void TellGroupConflict(const std::vector<TrackInfo>& infos, const std::vector<VoiceSource>& sources,
+                       const VoiceChannel& voice, SongWarnings& warnings) {
+    for (size_t t : voice.sources) {
+        if (sources[t].group.empty() || sources[t].group == voice.group) continue;
+        warnings.Add(infos[t].label + " names the group \"" + sources[t].group + "\": the merged track is in \"" +
+                     voice.group + "\"");
+    }
+}
+
 // Says how the file's tracks became voice tracks, where that is not one to one.
-void TellVoiceChanges(const SmfData& file, const std::vector<TrackInfo>& infos, const std::vector<VoiceChannel>& voices,
-                      bool namePorts, SongWarnings& warnings) {
+void TellVoiceChanges(const SmfData& file, const std::vector<TrackInfo>& infos, const std::vector<VoiceSource>& sources,
+                      const std::vector<VoiceChannel>& voices, bool namePorts, SongWarnings& warnings) {
     if (file.format == 0) {
         warnings.Add("The file keeps all its music in one track (format 0): it was split into " +
                      std::to_string(voices.size()) + (voices.size() == 1 ? " track" : " tracks") + " by channel");
@@ -230,6 +258,7 @@ void TellVoiceChanges(const SmfData& file, const std::vector<TrackInfo>& infos, 
         const std::string channel = ChannelWords(voice.port, voice.channel, namePorts);
         if (voice.sources.size() > 1) {
             warnings.Add(TrackList(infos, voice.sources) + " play on " + channel + ": they were merged into one track");
+            TellGroupConflict(infos, sources, voice, warnings);
         }
         if (!voice.named) warnings.Add("The notes on " + channel + " come from a track without a name: it is called \"" + voice.name + "\"");
         for (size_t track : voice.sources) {
@@ -281,7 +310,12 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     std::vector<VoiceSource> sources(infos.size());
     for (size_t t = 0; t < infos.size(); ++t) {
         // The first track's name is the song's title, not an instrument's.
-        if (t > 0) sources[t].name = infos[t].name.empty() ? infos[t].instrument : infos[t].name;
+        if (t > 0) {
+            const DirectorTrackName written = ReadDirectorTrackName(infos[t].name);
+            sources[t].name = TrimBlanks(written.name).empty() ? infos[t].instrument : written.name;
+            sources[t].group = written.group;
+            TellDroppedDirectives(infos[t].label, written, warnings);
+        }
         sources[t].skip = static_cast<int>(t) == pageTrack;
         sources[t].port = ports[t];
     }
@@ -289,7 +323,7 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     if (voices.empty()) throw SongRefused("it holds no notes");
     const bool namePorts = std::any_of(voices.begin(), voices.end(), [](const VoiceChannel& v) { return v.port != 0; });
 
-    TellVoiceChanges(file, infos, voices, namePorts, warnings);
+    TellVoiceChanges(file, infos, sources, voices, namePorts, warnings);
     const ConductorMap conductor = CollectConductor(file, warnings);
     const TL::Meter firstMeter(0, reinterpret_cast<const uint8_t*>(conductor.firstMeter.data()));
     const uint32_t leadIn = BarTicks(firstMeter, file.division);
@@ -311,10 +345,23 @@ NormalisedSong NormaliseMidiFile(const std::vector<uint8_t>& bytes, const Normal
     for (const MarkerAt& marker : markers) conductorTrack.Marker(Shifted(marker.tick, leadIn), marker.text);
     conductorTrack.EndOfTrack(static_cast<uint32_t>(songEnd));
 
+    std::set<std::string> groups;
     for (const VoiceChannel& voice : voices) {
         SmfTrack& track = writer.AddTrack();
         // The import takes the track id from these tokens: port << 4 | channel.
-        track.TrackName(voice.name + " @p " + std::to_string(voice.port + 1) + " @ch " + std::to_string(voice.channel + 1));
+        // The director's group goes on as the import reads it, with the
+        // track; the name and group hold no "@", so no other token appears.
+        // A song holds at most 255 groups.
+        std::string group;
+        if (!voice.group.empty() && (groups.count(voice.group) || groups.size() < kMaxGroups)) {
+            groups.insert(voice.group);
+            group = " @g " + voice.group;
+        } else if (!voice.group.empty()) {
+            warnings.Add("The group \"" + voice.group + "\" of the track \"" + voice.name + "\" is not taken: a song holds at most " +
+                         std::to_string(kMaxGroups) + " groups");
+        }
+        track.TrackName(voice.name + group + " @p " + std::to_string(voice.port + 1) + " @ch " +
+                        std::to_string(voice.channel + 1));
         WriteTranspositionRange(track, voice.channel);
         track.EndOfTrack(WriteVoiceEvents(track, voice.channel, voice.events, leadIn));
         song.tracks.push_back({voice.name, voice.port, voice.channel, voice.program, voice.noteCount});

@@ -85,6 +85,9 @@ std::vector<VoiceChannel> CollectVoices(const SmfData& file, const std::vector<V
         voice.name = CleanName(joined, kMaxNameBytes);
         voice.named = !voice.name.empty();
         if (!voice.named) voice.name = FallbackName(voice);
+        for (size_t t : players[key]) {
+            if (voice.group.empty()) voice.group = sources[t].group;
+        }
         voice.sources = players[key];
         voices.push_back(std::move(voice));
     }

@@ -21,6 +21,9 @@ struct VoiceChannel {
     uint8_t channel = 0;
     std::string name;  // without "@", at most 60 bytes, never empty
     bool named = false;  // the name comes from the file's tracks
+    // The director's "@g" group of the first of its tracks that has one;
+    // empty: no group.
+    std::string group;
     // The tracks playing notes on the channel, in file order (0-based).
     std::vector<size_t> sources;
     int program = -1;
@@ -33,7 +36,8 @@ struct VoiceChannel {
 
 // What the voices take from each track of the file.
 struct VoiceSource {
-    std::string name;   // the track's name for voices (empty for none)
+    std::string name;   // the track's name for voices, without its directives (empty for none)
+    std::string group;  // the director's "@g" group (empty for none)
     bool skip = false;  // its channel messages are no music (the score page track)
     uint8_t port = 0;   // the port it plays on, below zarn_midi::kShowOutputPorts
 };

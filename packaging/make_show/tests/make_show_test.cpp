@@ -366,8 +366,8 @@ TEST_F(MakeShow, ASoundFontThatCannotBeUsedIsRefusedInOneLineAndNothingIsWritten
     } cases[] = {
         {dir.write("letter.sf2", "Dear all, here is our SoundFont"), "the SoundFont is no SoundFont"},
         {dir.write("cut.sf2", stock.substr(0, stock.size() / 2)), "the SoundFont is cut short"},
-        {dir.write("riff.sf2", stock.substr(0, 12) + std::string(stock.size(), '\0')),
-         "the SoundFont is no SoundFont: its names, samples or presets are missing"},
+        {dir.write("riff.sf2", stock.substr(0, 12) + std::string(stock.size() - 12, '\0')),
+         "the SoundFont is damaged: its names (a LIST of type INFO) do not begin at byte 12"},
         {dir.write("named.wav", stock), "its name ends in neither .sf2 nor .sf3"},
         {(dir.path() / "folder.sf2").string(), "the SoundFont cannot be read: it is a folder"},
         {(dir.path() / "missing.sf2").string(), "the SoundFont cannot be read"},

@@ -26,29 +26,39 @@ std::string Quoted(const MissingStockEffect& effect) {
 
 }  // namespace
 
-std::vector<MissingStockEffect> FindMissingStockEffects(const CL::ChangeLog& log, const SfxManifest& manifest) {
-    std::vector<MissingStockEffect> missing;
+std::vector<MissingStockEffect> FindNamedEffects(const CL::ChangeLog& log,
+                                                 const std::function<bool(const std::string&)>& pick) {
+    std::vector<MissingStockEffect> named;
     for (const auto& [number, song] : log.GetSongLogs()) {
         for (const auto& effect : song->GetSfxs()) {
             const std::string& id = effect.sfx_properties().effectId();
-            if (!manifest.HasEffectId(id)) Note(missing, id, number);
+            if (pick(id)) Note(named, id, number);
         }
         for (const auto& region : song->GetSfxAmbients()) {
             const std::string& id = region.sfx_properties().effectId();
-            if (!manifest.HasEffectId(id)) Note(missing, id, number);
+            if (pick(id)) Note(named, id, number);
         }
     }
-    return missing;
+    return named;
+}
+
+std::vector<MissingStockEffect> FindMissingStockEffects(const CL::ChangeLog& log, const SfxManifest& manifest) {
+    return FindNamedEffects(log, [&manifest](const std::string& id) { return !manifest.HasEffectId(id); });
+}
+
+std::string NamedEffectsList(const std::vector<MissingStockEffect>& effects) {
+    std::string names;
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == effects.size() ? " and " : ", ") + Quoted(effects[i]);
+    }
+    return names;
 }
 
 std::string MissingStockEffectsText(const std::vector<MissingStockEffect>& missing, bool manifestFound,
                                     const std::string& manifestPath) {
     if (missing.empty()) return {};
     const bool one = missing.size() == 1;
-    std::string names;
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + Quoted(missing[i]);
-    }
+    const std::string names = NamedEffectsList(missing);
     const std::string why = manifestFound
                                 ? "which the stock sound-effect manifest " + manifestPath + " does not list"
                                 : "but there is no stock sound-effect manifest (no file " + manifestPath + ")";

@@ -169,6 +169,7 @@ struct SfxEngineCues::Impl {
     std::atomic<bool> active{false};  // something may play: StopAll has work
     std::atomic<bool> shutDown{false};
     std::set<std::string> reportedMissing;  // effect ids already said to be missing
+    std::set<std::string> reportedUnplayable;  // stock effect ids already said not to play
 
     void ReportMissingEffects(const std::function<bool(const std::string&)>& isShowFile) {
         if (!manifest) return;
@@ -185,6 +186,27 @@ struct SfxEngineCues::Impl {
         const std::string text =
             zarn::sfx::MissingStockEffectsText(missing, manifest->Found(), zarn::sfx::SfxManifest::FilePath());
         if (!text.empty()) std::cerr << text << std::endl;
+        if (context == nullptr) ReportUnplayable(isShowFile);
+    }
+
+    // Without a Qt application: the stock effects the manifest has, which
+    // would play in the window, once each.
+    void ReportUnplayable(const std::function<bool(const std::string&)>& isShowFile) {
+        std::vector<zarn::sfx::MissingStockEffect> unplayable;
+        try {
+            const ActiveChangeLogShared active;
+            unplayable = zarn::sfx::FindNamedEffects(active.Get(), [&](const std::string& id) {
+                return manifest->HasEffectId(id) && !(isShowFile && isShowFile(id)) && !reportedUnplayable.count(id);
+            });
+        } catch (const std::exception&) {
+            return;
+        }
+        if (unplayable.empty()) return;
+        for (const auto& effect : unplayable) reportedUnplayable.insert(effect.effectId);
+        const bool one = unplayable.size() == 1;
+        Warn(std::string("no Qt application; the stock sound effect") + (one ? " " : "s ") +
+             zarn::sfx::NamedEffectsList(unplayable) + (one ? " is" : " are") +
+             " not played (the show's own effects are)");
     }
 
     // Runs at once on the context's thread, else queued to it.
@@ -215,10 +237,9 @@ SfxEngineCues::SfxEngineCues(CL::Editor* editor) : impl_(std::make_unique<Impl>(
     } catch (const std::exception& error) {
         Warn(std::string("the sound-effect manifest cannot be read; no effect is played: ") + error.what());
     }
-    if (QCoreApplication::instance() == nullptr) {
-        Warn("no Qt application; stock sound effects are not played (the show's own are)");
-        return;
-    }
+    // Without a Qt application (the console player) no stock effect plays;
+    // that is said of the effects a change log names (ReportMissingEffects).
+    if (QCoreApplication::instance() == nullptr) return;
     impl_->context = new Context();
     impl_->context->PointRepository(editor);
 }

@@ -51,7 +51,7 @@ FittedWindow {
         transientParent: window
     }
 
-    Platform.FolderDialog {
+    ChoiceFolderDialog {
         id: folderDialog
         objectName: "folderDialog"
         title: "Choose a Show Folder"

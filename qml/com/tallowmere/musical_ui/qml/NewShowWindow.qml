@@ -30,7 +30,7 @@ FittedWindow {
     property string statusText: ""
     // The refusals of the last Make (or Add Folder), one a line, each with
     // what it names: {text, file (a song's path or ""), field ("showName",
-    // "customerName", "scorePath", "pageTurns", "sfxFolder", "list" for the
+    // "customerName", "scorePath", "pageTurns", "sfxFolder", "soundFont", "list" for the
     // song list as a whole, or "")}. A line goes once what it names changes:
     // its file off the list (removed or skipped), or its field edited. Any
     // other change leaves the rest marked out of date until Make.
@@ -120,7 +120,7 @@ FittedWindow {
         transientParent: window
     }
 
-    Platform.FileDialog {
+    ChoiceFileDialog {
         id: filesDialog
         objectName: "filesDialog"
         title: "Choose MIDI Files"
@@ -129,14 +129,14 @@ FittedWindow {
         folder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: window.filesChosen(files)
     }
-    Platform.FolderDialog {
+    ChoiceFolderDialog {
         id: folderDialog
         objectName: "folderDialog"
         title: "Choose a Folder of MIDI Files"
         currentFolder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: window.folderChosen(folder)
     }
-    Platform.FileDialog {
+    ChoiceFileDialog {
         id: scoreDialog
         objectName: "scoreDialog"
         title: "Choose a Score"
@@ -145,14 +145,14 @@ FittedWindow {
         folder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: scoreField.text = decodeURIComponent(String(file).replace(/^file:\/\//, ""))
     }
-    Platform.FolderDialog {
+    ChoiceFolderDialog {
         id: pagesDialog
         objectName: "pagesDialog"
         title: "Choose a Folder of Score Pages"
         currentFolder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: scoreField.text = decodeURIComponent(String(folder).replace(/^file:\/\//, ""))
     }
-    Platform.FileDialog {
+    ChoiceFileDialog {
         id: soundFontDialog
         objectName: "soundFontDialog"
         title: "Choose the Show's SoundFont"
@@ -161,7 +161,7 @@ FittedWindow {
         folder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: soundFontField.text = decodeURIComponent(String(file).replace(/^file:\/\//, ""))
     }
-    Platform.FolderDialog {
+    ChoiceFolderDialog {
         id: sfxDialog
         objectName: "sfxDialog"
         title: "Choose the Sound Effects Folder"
@@ -319,6 +319,8 @@ FittedWindow {
                 objectName: "nameField"
                 onTextChanged: window.choicesChanged("showName")
                 Layout.fillWidth: true
+                // A long text scrolls in its field; it never widens the window.
+                Layout.preferredWidth: Math.round(200 * theme.font_scale)
                 Layout.columnSpan: 2
                 font: theme.default_font
             }
@@ -328,6 +330,8 @@ FittedWindow {
                 objectName: "customerField"
                 onTextChanged: window.choicesChanged("customerName")
                 Layout.fillWidth: true
+                // A long text scrolls in its field; it never widens the window.
+                Layout.preferredWidth: Math.round(200 * theme.font_scale)
                 Layout.columnSpan: 2
                 font: theme.default_font
             }
@@ -359,6 +363,8 @@ FittedWindow {
                 objectName: "pageTurnsField"
                 onTextChanged: window.choicesChanged("pageTurns")
                 Layout.fillWidth: true
+                // A long text scrolls in its field; it never widens the window.
+                Layout.preferredWidth: Math.round(200 * theme.font_scale)
                 Layout.columnSpan: 2
                 font: theme.default_font
             }
@@ -380,6 +386,8 @@ FittedWindow {
                 objectName: "sfxField"
                 onTextChanged: window.choicesChanged("sfxFolder")
                 Layout.fillWidth: true
+                // A long text scrolls in its field; it never widens the window.
+                Layout.preferredWidth: Math.round(200 * theme.font_scale)
                 font: theme.default_font
             }
             FlatButton {
@@ -391,6 +399,7 @@ FittedWindow {
             RecessedTextInput {
                 id: soundFontField
                 objectName: "soundFontField"
+                onTextChanged: window.choicesChanged("soundFont")
                 Layout.fillWidth: true
                 Layout.preferredWidth: Math.round(200 * theme.font_scale)
                 font: theme.default_font

@@ -10,14 +10,15 @@ import com.tallowmere.zarn_ui
 FittedWindow {
     id: window
 
-    // Rows: folderName, showName, customer, songs, log, problem, current.
+    // Rows: folderName, showName, shownName (the name, with the folder where
+    // two shows share it), customer, songs, log, problem, current.
     property var shows: []
     property int selectedRow: -1
     property string dataFolder: ""
     readonly property bool canOpen: selectedRow >= 0 && selectedRow < shows.length
                                     && shows[selectedRow].problem === ""
     readonly property var headings: ["Show", "Customer", "Songs", "Change Log"]
-    readonly property var keys: ["showName", "customer", "songs", "log"]
+    readonly property var keys: ["shownName", "customer", "songs", "log"]
     readonly property real markWidth: metrics.advanceWidth("\u25B6") + 8
 
     signal openShow(string folderName)

@@ -4,7 +4,8 @@ import com.tallowmere.zarn_ui
 
 // The one-row text field of the interface: sunk into the surface, framed
 // while focused, selecting its whole text whenever it gains focus (so typing
-// replaces the old value) and offering Copy, Cut and Paste on a right click.
+// replaces the old value), showing a long text from its start while not
+// being edited, and offering Copy, Cut and Paste on a right click.
 Rectangle {
     id: control
 
@@ -68,7 +69,23 @@ Rectangle {
 
         // A click places the cursor after focus arrives, so the selection
         // is made once the press has been handled.
-        onActiveFocusChanged: if (activeFocus) Qt.callLater(() => { if (editor && editor.activeFocus) editor.selectAll() })
+        onActiveFocusChanged: {
+            if (activeFocus)
+                Qt.callLater(() => { if (editor && editor.activeFocus) editor.selectAll() })
+            else
+                showStart()
+        }
+        onTextChanged: if (!activeFocus) showStart()
+
+        // A field not being edited shows its text from the start, however
+        // long: a text set from outside or left after editing would
+        // otherwise stay scrolled to its end, its first words out of view.
+        // Its own context menu takes the focus for a while: the selection
+        // stays for Copy and Cut.
+        function showStart() {
+            if (!contextMenu.visible)
+                cursorPosition = 0
+        }
         onEditingFinished: control.editingFinished()
         onTextEdited: control.textEdited()
 

@@ -376,7 +376,7 @@ Window {
         }
     }
 
-    Platform.FileDialog {
+    ChoiceFileDialog {
         id: addFileDialog
         objectName: "addFileDialog"
         title: qsTr("Add a Sound Effect File")
