@@ -102,6 +102,7 @@ SongSummary Summarise(const ImportedSong& song, std::vector<std::string> importW
         summary.namesPorts = summary.namesPorts || track.port != 0;
     }
     for (const TL::PageNum& page : song.data->GetTimeline().GetPageNums()) summary.pages.push_back(page.page_number());
+    summary.flow = song.prepared.flow;
     summary.warnings = n.warnings;
     summary.warnings.insert(summary.warnings.end(), importWarnings.begin(), importWarnings.end());
     return summary;
