@@ -83,14 +83,15 @@ void NewShowController::AddFolder_(const QUrl& folder) {
     const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
     std::vector<std::string> files;
     try {
-        files = packaging::MidiFilesInFolder(path.toStdString());
+        files = packaging::SongFilesInFolder(path.toStdString());
     } catch (const std::exception& unreadable) {
         ShowRefusals_({{std::string("The songs were not added: ") + unreadable.what() + ".", "", "list"}});
         return;
     }
     if (files.empty()) {
         ShowRefusals_({{"The folder \"" + path.toStdString() +
-                            "\" holds no MIDI files (\".mid\", \".midi\", \".smf\", \".kar\").",
+                            "\" holds no MIDI files (\".mid\", \".midi\", \".smf\", \".kar\") or MusicXML "
+                            "scores (\".musicxml\", \".xml\", \".mxl\").",
                         "", "list"}});
         return;
     }

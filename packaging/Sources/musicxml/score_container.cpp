@@ -36,7 +36,13 @@ std::string ZipError(archive* reader) {
 
 // The bytes of one member, or nullopt when the zip does not hold it. Only
 // the members asked for are decompressed, each up to the cap.
-std::optional<std::vector<uint8_t>> ZipMember(const std::vector<uint8_t>& bytes, const std::string& name) {
+std::string SizeWords(uint64_t bytes) {
+    constexpr uint64_t kMegabyte = uint64_t{1} << 20;
+    return bytes % kMegabyte == 0 ? std::to_string(bytes / kMegabyte) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+std::optional<std::vector<uint8_t>> ZipMember(const std::vector<uint8_t>& bytes, const std::string& name,
+                                              uint64_t maxBytes) {
     const ZipReader reader = OpenZip(bytes);
     archive_entry* entry = nullptr;
     for (;;) {
@@ -53,9 +59,8 @@ std::optional<std::vector<uint8_t>> ZipMember(const std::vector<uint8_t>& bytes,
         la_int64_t offset = 0;
         int status = ARCHIVE_OK;
         while ((status = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK) {
-            if (data.size() + size > kMaxScoreXmlBytes) {
-                throw SongRefused("its member \"" + name + "\" holds more than " +
-                                  std::to_string(kMaxScoreXmlBytes >> 20) + " MB");
+            if (data.size() + size > maxBytes) {
+                throw SongRefused("its member \"" + name + "\" holds more than " + SizeWords(maxBytes));
             }
             data.insert(data.end(), static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + size);
         }
@@ -144,20 +149,18 @@ bool IsZip(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
 }
 
-ScoreText ReadScoreText(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() > kMaxScoreXmlBytes) {
-        throw SongRefused("it holds more than " + std::to_string(kMaxScoreXmlBytes >> 20) + " MB");
-    }
+ScoreText ReadScoreText(const std::vector<uint8_t>& bytes, uint64_t maxXmlBytes) {
+    if (bytes.size() > maxXmlBytes) throw SongRefused("it holds more than " + SizeWords(maxXmlBytes));
     if (!IsZip(bytes)) return {XmlText(bytes), ""};
     std::optional<std::string> member;
-    if (const auto container = ZipMember(bytes, "META-INF/container.xml")) {
+    if (const auto container = ZipMember(bytes, "META-INF/container.xml", maxXmlBytes)) {
         member = ContainerRootFile(*container);
         if (!member) throw SongRefused("its META-INF/container.xml names no MusicXML score");
     } else {
         member = FirstScoreMember(bytes);
         if (!member) throw SongRefused("the zip holds no MusicXML score");
     }
-    const auto score = ZipMember(bytes, *member);
+    const auto score = ZipMember(bytes, *member, maxXmlBytes);
     if (!score) throw SongRefused("its META-INF/container.xml names \"" + *member + "\", which the zip does not hold");
     return {XmlText(*score), *member};
 }

@@ -31,7 +31,7 @@ struct ScoreText {
 bool IsZip(const std::vector<uint8_t>& bytes);
 
 // Throws SongRefused: a zip that is damaged, holds no MusicXML, names a file
-// it does not hold, or passes its size cap; text that is no XML encoding.
-ScoreText ReadScoreText(const std::vector<uint8_t>& bytes);
+// it does not hold, or whose score passes `maxXmlBytes` decompressed.
+ScoreText ReadScoreText(const std::vector<uint8_t>& bytes, uint64_t maxXmlBytes = kMaxScoreXmlBytes);
 
 }  // namespace zarn::packaging

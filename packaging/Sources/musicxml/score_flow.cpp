@@ -25,7 +25,9 @@ public:
     }
 
     ScoreLayout LayOut() {
+        repeated_.assign(bars_.size(), false);
         Walk();
+        BarRangeVamps();
         Summarise();
         return std::move(layout_);
     }
@@ -176,16 +178,21 @@ private:
                     }
                 }
             }
+            // The show plays the repeat: its jump is taken after its last pass.
+            bool repeatedByShow = false;
             if (bar.backwardRepeat > 0 && RepeatTaken(bar)) {
                 if (pass_ < bar.backwardRepeat) {
                     const bool vamp = Vamp(sectionStart_, pos);
                     if (pass_ == 1 && Simple(sectionStart_, pos)) {
                         layout_.regions.push_back({sectionLayoutStart_, layout_.bars.size() - 1, vamp, bar.backwardRepeat});
+                        MarkRepeated(sectionStart_, pos);
                         StartSection(pos + 1);
+                        repeatedByShow = true;
                     } else {
                         // Played as written; a vamp over its first pass.
                         if (pass_ == 1 && vamp) {
                             layout_.regions.push_back({sectionLayoutStart_, layout_.bars.size() - 1, true, 0});
+                            MarkRepeated(sectionStart_, pos);
                         }
                         laidOutRepeat_ = true;
                         ++pass_;
@@ -201,7 +208,7 @@ private:
             } else if (StartsEnding(pos) && endingEnd_[pos] == pos) {
                 StartSection(pos + 1);
             }
-            if (mode_ == Mode::Normal && (bar.daCapo || bar.dalSegno) && !WillRepeat(pos)) {
+            if (mode_ == Mode::Normal && (bar.daCapo || bar.dalSegno) && (repeatedByShow || !WillRepeat(pos))) {
                 std::optional<size_t> target = bar.daCapo ? std::optional<size_t>(0) : SegnoFor(pos);
                 if (!target) {
                     layout_.warnings.push_back("The D.S. in bar " + BarName(score_, pos) +
@@ -220,6 +227,42 @@ private:
         }
         jumpAlCoda_ = mode_ == Mode::Coda || untilCoda_;
         alFine_ = untilFine_ || (mode_ == Mode::Jumped && pos < bars_.size());
+    }
+
+    void MarkRepeated(size_t first, size_t last) {
+        for (size_t b = first; b <= last; ++b) repeated_[b] = true;
+    }
+
+    // Vamp words on bars no repeat holds: the bar, or the bars their bracket
+    // or dashes span, vamp each time they are laid out one after another.
+    void BarRangeVamps() {
+        std::vector<std::pair<size_t, size_t>> ranges;
+        for (size_t b = 0; b < bars_.size(); ++b) {
+            if (repeated_[b] || !Vamp(b, b)) continue;
+            size_t last = b;
+            if (bars_[b].vampStarts) {
+                while (last + 1 < bars_.size() && !bars_[last].vampEnds) ++last;
+            }
+            ranges.emplace_back(b, last);
+            b = last;
+        }
+        for (const auto& [first, last] : ranges) {
+            for (size_t i = 0; i + (last - first) < layout_.bars.size(); ++i) {
+                bool run = true;
+                for (size_t k = 0; k <= last - first && run; ++k) run = layout_.bars[i + k] == first + k;
+                if (!run || Overlaps(i, i + (last - first))) continue;
+                layout_.regions.push_back({i, i + (last - first), true, 0});
+            }
+        }
+        std::sort(layout_.regions.begin(), layout_.regions.end(),
+                  [](const FlowRegion& a, const FlowRegion& b) { return a.first < b.first; });
+    }
+
+    bool Overlaps(size_t first, size_t last) const {
+        for (const FlowRegion& region : layout_.regions) {
+            if (first <= region.last && region.first <= last) return true;
+        }
+        return false;
     }
 
     // The last bar of an ending (not its first) that has no repeat back.
@@ -257,6 +300,7 @@ private:
     std::vector<bool> toCoda_;
     std::vector<bool> coda_;
     std::vector<size_t> endingEnd_;
+    std::vector<bool> repeated_;  // a bar the show's repeat or vamp holds
     bool anyEnding_ = false;
     ScoreLayout layout_;
     Mode mode_ = Mode::Normal;

@@ -346,7 +346,12 @@ private:
                     const auto name = reader_.name();
                     if (name == u"rehearsal") {
                         const std::string text = ElementText(reader_);
-                        if (!text.empty()) flow_.rehearsals.push_back({at, 0, text});
+                        // Every part may carry the score's rehearsal marks: one is kept.
+                        const TickedMark mark{at, 0, text, 0};
+                        if (!text.empty() && std::find(flow_.rehearsals.begin(), flow_.rehearsals.end(), mark) ==
+                                                 flow_.rehearsals.end()) {
+                            flow_.rehearsals.push_back(mark);
+                        }
                     } else if (name == u"words") {
                         const std::string text = ElementText(reader_);
                         if (!text.empty()) words.push_back(text);
