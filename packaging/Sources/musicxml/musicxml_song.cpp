@@ -175,7 +175,9 @@ private:
                 track.KeySignature(startTick, keyAt_[b].fifths, keyAt_[b].minor ? 1 : 0);
                 key = keyAt_[b];
             }
-            if (tempo != tempoAt_[b]) {
+            const bool ownTempoAtStart = std::any_of(bar.tempos.begin(), bar.tempos.end(),
+                                                     [&](const TickedMark& mark) { return mark.tick + shift_[b] == 0; });
+            if (tempo != tempoAt_[b] && !ownTempoAtStart) {
                 track.Tempo(startTick, static_cast<uint32_t>(std::lround(60000000.0 / tempoAt_[b])));
                 tempo = tempoAt_[b];
             }
