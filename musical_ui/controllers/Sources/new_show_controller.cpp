@@ -134,7 +134,7 @@ packaging::ShowRequest NewShowController::Request_(std::vector<Refusal>& refusal
         request.songs.push_back(std::move(choice));
     }
     if (request.showName.empty()) refusals.push_back({"Give the show a name.", "", "showName"});
-    if (request.songs.empty()) refusals.push_back({"Choose at least one MIDI file that is not skipped.", "", "list"});
+    if (request.songs.empty()) refusals.push_back({"Choose at least one MIDI or MusicXML file that is not skipped.", "", "list"});
     const std::string folderName = packaging::ShowFolderName(request.showName);
     request.target = (fs::path(dataFolder) / folderName).string();
     if (!request.showName.empty() && folderName == currentFolderName) {

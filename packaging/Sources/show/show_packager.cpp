@@ -216,7 +216,7 @@ ShowResult PackageShow(const ShowRequest& request, const SongProgress& progress,
         result.refusals.push_back("The show name \"" + request.showName +
                                   "\" needs at least one letter A-Z or digit, which its file names are made of.");
     }
-    if (request.songs.empty()) result.refusals.push_back("No MIDI file was given.");
+    if (request.songs.empty()) result.refusals.push_back("No MIDI file or MusicXML score was given.");
     if (!request.checkOnly && !request.replace && PathIsTaken(request.target)) {
         result.refusals.push_back(request.target + ": a show folder is already there; it is replaced only when asked.");
     }
