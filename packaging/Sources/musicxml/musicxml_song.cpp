@@ -22,6 +22,7 @@ namespace {
 constexpr int64_t kMaxSongTicks = int64_t{1} << 27;
 constexpr size_t kMaxBarNameBytes = 7;  // as the show names a bar
 constexpr double kDefaultTempo = 120;
+constexpr int kShortestBeatType = 32;
 
 // The directives of one tick, written as one marker: the import reads one a tick.
 struct TickDirectives {
@@ -52,15 +53,22 @@ bool IsCount(const std::string& name) {
     return !name.empty() && name.size() < 10 && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A meter whose bar is `ticks` long; the nearest 64th where none is exact.
+// The meter whose bar comes nearest to `ticks`: exact where a meter of at
+// most 255 beats of a 32nd note or longer (the shortest the show's timeline
+// lays out) can be, else the nearest of them, so the show's bars fall where
+// the score's do.
 ScoreMeter MeterOfLength(int64_t ticks) {
-    for (int type = 1; type <= 64; type *= 2) {
+    for (int type = 1; type <= kShortestBeatType; type *= 2) {
         if ((ticks * type) % (4 * kScorePpq) == 0 && ticks * type / (4 * kScorePpq) <= 255) {
             return {static_cast<uint8_t>(ticks * type / (4 * kScorePpq)), static_cast<uint8_t>(type)};
         }
     }
-    const int64_t sixtyFourths = std::clamp<int64_t>((ticks * 64 + 2 * kScorePpq) / (4 * kScorePpq), 1, 255);
-    return {static_cast<uint8_t>(sixtyFourths), 64};
+    for (int type = kShortestBeatType; type >= 1; type /= 2) {
+        const int64_t unit = 4 * kScorePpq / type;
+        const int64_t beats = std::max<int64_t>(1, (ticks + unit / 2) / unit);
+        if (beats <= 255) return {static_cast<uint8_t>(beats), static_cast<uint8_t>(type)};
+    }
+    return {255, 1};
 }
 
 uint8_t Log2(uint8_t value) {
@@ -134,7 +142,7 @@ private:
                 shift = nominal - length;
                 length = nominal;
             }
-            bar.length = length;
+            bar.length = MeterOfLength(length).BarTicks();
             shift_.push_back(shift);
         }
     }
@@ -189,14 +197,21 @@ private:
             std::string name = bar.number;
             std::erase_if(name, [](char c) { return c == '@' || static_cast<unsigned char>(c) <= ' '; });
             name = CutUtf8(name, kMaxBarNameBytes);
-            if (name.empty()) name = expected;
+            // A bar without a number counts on; after one named otherwise than
+            // by a count, it is named by its place in the score.
+            if (name.empty()) name = expected.empty() ? CutUtf8(std::to_string(b + 1), kMaxBarNameBytes) : expected;
             if (name != expected) {
                 directives[startTick].bar = name;
                 customBars_.insert(name);
             }
-            expected = IsCount(name) ? std::to_string(std::stoul(name) + 1) : "";
+            expected = IsCount(name) ? std::to_string(std::stoull(name) + 1) : "";
+            // A count past the longest bar name names no bar: the next is named by its own.
+            if (expected.size() > kMaxBarNameBytes) expected.clear();
             BarMarks(i, bar, directives);
         }
+        // The show's timeline has a bar after the song's last; after a bar
+        // named otherwise than by a count it needs a name of its own.
+        if (expected.empty()) directives[static_cast<uint32_t>(end_)].bar = "End";
         for (const FlowRegion& region : layout.regions) {
             const auto first = static_cast<uint32_t>(start_[region.first]);
             const auto last = static_cast<uint32_t>(start_[region.last] + score_.bars[layout.bars[region.last]].length);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "packaging/Sources/musicxml/score_xml.h"
 #include "packaging/Sources/normalise/normalised_song.h"
 
 namespace zarn::packaging {
@@ -31,7 +32,7 @@ ZipReader OpenZip(const std::vector<uint8_t>& bytes) {
 
 std::string ZipError(archive* reader) {
     const char* reason = archive_error_string(reader);
-    return reason == nullptr ? std::string("damaged") : std::string(reason);
+    return reason == nullptr ? std::string("damaged") : OneLine(reason);
 }
 
 // The bytes of one member, or nullopt when the zip does not hold it. Only
@@ -60,12 +61,12 @@ std::optional<std::vector<uint8_t>> ZipMember(const std::vector<uint8_t>& bytes,
         int status = ARCHIVE_OK;
         while ((status = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK) {
             if (data.size() + size > maxBytes) {
-                throw SongRefused("its member \"" + name + "\" holds more than " + SizeWords(maxBytes));
+                throw SongRefused("its member \"" + OneLine(name) + "\" holds more than " + SizeWords(maxBytes));
             }
             data.insert(data.end(), static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + size);
         }
         if (status != ARCHIVE_EOF) {
-            throw SongRefused("its member \"" + name + "\" cannot be read: " + ZipError(reader.get()));
+            throw SongRefused("its member \"" + OneLine(name) + "\" cannot be read: " + ZipError(reader.get()));
         }
         return data;
     }
@@ -136,9 +137,7 @@ std::optional<std::string> ContainerRootFile(const std::vector<uint8_t>& contain
         if (!path.isEmpty() && (type.isEmpty() || type.contains(u"musicxml"))) return path.toStdString();
     }
     if (reader.hasError()) {
-        throw SongRefused("its META-INF/container.xml is not well-formed XML: line " +
-                          std::to_string(reader.lineNumber()) + ", column " + std::to_string(reader.columnNumber()) +
-                          ": " + reader.errorString().toStdString());
+        throw SongRefused("its META-INF/container.xml is not well-formed XML: " + XmlErrorPlace(reader));
     }
     return std::nullopt;
 }
@@ -161,7 +160,7 @@ ScoreText ReadScoreText(const std::vector<uint8_t>& bytes, uint64_t maxXmlBytes)
         if (!member) throw SongRefused("the zip holds no MusicXML score");
     }
     const auto score = ZipMember(bytes, *member, maxXmlBytes);
-    if (!score) throw SongRefused("its META-INF/container.xml names \"" + *member + "\", which the zip does not hold");
+    if (!score) throw SongRefused("its META-INF/container.xml names \"" + OneLine(*member) + "\", which the zip does not hold");
     return {XmlText(*score), *member};
 }
 

@@ -160,7 +160,8 @@ private:
                 reader_.skipCurrentElement();
             }
         }
-        const bool powerOfTwo = beatType > 0 && beatType <= 64 && (beatType & (beatType - 1)) == 0;
+        // The show's timeline lays out beats of a 32nd note and longer.
+        const bool powerOfTwo = beatType > 0 && beatType <= 32 && (beatType & (beatType - 1)) == 0;
         if (beats < 1 || beats > 255 || !powerOfTwo || flow_.meter) return;
         flow_.meter = ScoreMeter{static_cast<uint8_t>(beats), static_cast<uint8_t>(beatType)};
     }
@@ -192,7 +193,7 @@ private:
             else if (reader_.name() == u"octave-change") octaves = ElementNumber(reader_).value_or(0);
             else reader_.skipCurrentElement();
         }
-        state_.transpose = static_cast<int>(std::clamp(std::lround(chromatic + 12 * octaves), -48L, 48L));
+        state_.transpose = static_cast<int>(std::lround(std::clamp(chromatic + 12 * octaves, -48.0, 48.0)));
     }
 
     void Note() {
@@ -207,8 +208,8 @@ private:
             const auto name = reader_.name();
             if (name == u"grace") {
                 grace = true;
-                stealFollowing = AttributeNumber(reader_, "steal-time-following").value_or(0);
-                stealPrevious = AttributeNumber(reader_, "steal-time-previous").value_or(0);
+                stealFollowing = std::clamp(AttributeNumber(reader_, "steal-time-following").value_or(0), 0.0, 100.0);
+                stealPrevious = std::clamp(AttributeNumber(reader_, "steal-time-previous").value_or(0), 0.0, 100.0);
                 reader_.skipCurrentElement();
             } else if (name == u"chord") {
                 chord = true;
@@ -305,8 +306,8 @@ private:
         while (reader_.readNextStartElement()) {
             const auto name = reader_.name();
             if (name == u"step" || name == u"display-step") step = ElementText(reader_);
-            else if (name == u"alter") alter = ElementNumber(reader_).value_or(0);
-            else if (name == u"octave" || name == u"display-octave") octave = static_cast<int>(ElementNumber(reader_).value_or(4));
+            else if (name == u"alter") alter = std::clamp(ElementNumber(reader_).value_or(0), -12.0, 12.0);
+            else if (name == u"octave" || name == u"display-octave") octave = static_cast<int>(std::clamp(ElementNumber(reader_).value_or(4), -2.0, 10.0));
             else reader_.skipCurrentElement();
         }
         const int semitone = StepSemitone(step);

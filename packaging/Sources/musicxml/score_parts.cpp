@@ -79,7 +79,7 @@ ScorePart ReadScorePart(QXmlStreamReader& reader, std::vector<std::string>& warn
     while (reader.readNextStartElement()) {
         const auto name = reader.name();
         if (name == u"part-name") {
-            part.name = CleanName(ElementText(reader), 60);
+            part.name = OneLine(CleanName(ElementText(reader), 60));
         } else if (name == u"score-instrument") {
             const std::string id = AttributeText(reader, "id");
             while (reader.readNextStartElement()) {
@@ -95,8 +95,8 @@ ScorePart ReadScorePart(QXmlStreamReader& reader, std::vector<std::string>& warn
         } else if (name == u"midi-device") {
             if (const auto port = AttributeNumber(reader, "port")) {
                 if (*port < 1 || *port > zarn_midi::kShowOutputPorts) {
-                    throw SongRefused("part \"" + (part.name.empty() ? part.id : part.name) + "\" names MIDI port " +
-                                      std::to_string(std::lround(*port)) + ", past the " +
+                    throw SongRefused("part \"" + OneLine(part.name.empty() ? part.id : part.name) + "\" names MIDI port " +
+                                      OneLine(AttributeText(reader, "port"), 20) + ", past the " +
                                       std::to_string(zarn_midi::kShowOutputPorts) + " ports a show plays");
                 }
                 part.port = static_cast<uint8_t>(*port - 1);
@@ -121,8 +121,8 @@ ScorePart ReadScorePart(QXmlStreamReader& reader, std::vector<std::string>& warn
             reader.skipCurrentElement();
         }
     }
-    if (part.name.empty()) part.name = CleanName(part.instrumentName, 60);
-    if (part.name.empty()) part.name = CleanName(part.id, 60);
+    if (part.name.empty()) part.name = OneLine(CleanName(part.instrumentName, 60));
+    if (part.name.empty()) part.name = OneLine(CleanName(part.id, 60));
     return part;
 }
 

@@ -29,7 +29,7 @@ public:
         const bool timewise = reader_.name() == u"score-timewise";
         if (!timewise && reader_.name() != u"score-partwise") {
             if (reader_.hasError()) Fail();
-            throw SongRefused("it is no MusicXML score: its document is <" + reader_.name().toString().toStdString() + ">");
+            throw SongRefused("it is no MusicXML score: its document is <" + OneLine(reader_.name().toString().toStdString()) + ">");
         }
         std::string work;
         std::string movement;
@@ -61,16 +61,15 @@ public:
 
 private:
     [[noreturn]] void Fail() const {
-        const std::string where = member_.empty() ? "" : " in \"" + member_ + "\"";
-        const std::string what = reader_.hasError() ? reader_.errorString().toStdString() : "it holds no XML element";
-        throw SongRefused("it is not well-formed XML" + where + ": line " + std::to_string(reader_.lineNumber()) +
-                          ", column " + std::to_string(reader_.columnNumber()) + ": " + what);
+        const std::string where = member_.empty() ? "" : " in \"" + OneLine(member_) + "\"";
+        if (!reader_.hasError()) throw SongRefused("it holds no XML element" + where);
+        throw SongRefused("it is not well-formed XML" + where + ": " + XmlErrorPlace(reader_));
     }
 
     ScorePart* PartOf(const std::string& id) {
         const auto found = partIndex_.find(id);
         if (found == partIndex_.end()) {
-            score_.warnings.push_back("A part with the id \"" + CleanName(id, 60) +
+            score_.warnings.push_back("A part with the id \"" + OneLine(id, 60) +
                                       "\" is not in the part list: it was left out");
             return nullptr;
         }
@@ -110,7 +109,7 @@ private:
         if (score_.bars.size() <= bar) score_.bars.resize(bar + 1);
         BarFlow& flow = score_.bars[bar];
         if (flow.number.empty()) {
-            flow.number = AttributeText(reader_, "number");
+            flow.number = OneLine(AttributeText(reader_, "number"), 20);
             flow.implicit = AttributeYes(reader_, "implicit");
         }
         return flow;

@@ -1,6 +1,21 @@
 #include "packaging/Sources/musicxml/score_xml.h"
 
+#include <algorithm>
+
+#include "packaging/Sources/normalise/name_text.h"
+
 namespace zarn::packaging {
+
+std::string OneLine(const std::string& text, size_t maxBytes) {
+    std::string line = text;
+    std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+    return CutUtf8(TrimBlanks(line), maxBytes);
+}
+
+std::string XmlErrorPlace(const QXmlStreamReader& reader) {
+    return "line " + std::to_string(reader.lineNumber()) + ", column " + std::to_string(reader.columnNumber()) + ": " +
+           OneLine(AsUtf8(reader.errorString().toStdString()));
+}
 
 std::string ElementText(QXmlStreamReader& reader) {
     return reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString();

@@ -14,5 +14,10 @@ std::optional<double> AttributeNumber(const QXmlStreamReader& reader, const char
 std::string AttributeText(const QXmlStreamReader& reader, const char* name);
 // "yes" and "true" (MusicXML's yes-no) only.
 bool AttributeYes(const QXmlStreamReader& reader, const char* name);
+// A text from the file made one line for a message: control characters as
+// blanks, at most `maxBytes` bytes.
+std::string OneLine(const std::string& text, size_t maxBytes = 100);
+// The reader's error as "line L, column C: what", one line.
+std::string XmlErrorPlace(const QXmlStreamReader& reader);
 
 }  // namespace zarn::packaging
