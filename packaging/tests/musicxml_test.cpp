@@ -28,9 +28,12 @@
 #include "packaging/Sources/normalise/normalised_song.h"
 #include "packaging/Sources/smf/lenient_smf_reader.h"
 #include "packaging/tests/score_fixture.h"
+#include "packaging/tests/song_bars.h"
 #include "packaging/tests/strict_import.h"
 
 namespace {
+
+using packaging_test::BarAt;
 
 using packaging_test::PartwiseScore;
 using packaging_test::WholeNotes;
@@ -201,18 +204,6 @@ TEST(MusicXmlFlow, BarsAreLaidOutAsAPlayerReadsThem) {
     }
 }
 
-// The import's bar name at each tick it is asked for, with the beat.
-std::string BarAt(const zarn_midi::SongData& song, uint32_t tick) {
-    std::string bar;
-    uint32_t beat = 0;
-    for (const auto& b : song.GetTimeline().GetBarsBeats()) {
-        if (b.abs_time() > tick) break;
-        bar = std::string(b.bar_name());
-        beat = b.beat_number();
-    }
-    return bar + "|" + std::to_string(beat);
-}
-
 TEST(MusicXmlSong, TheTheatreScoreBecomesAShowWithItsOwnFlow) {
     const MusicXmlSong score = ConvertMusicXml(Utf8(packaging_test::TheatreScore()));
     EXPECT_EQ(score.title, "Pit Book");
@@ -259,6 +250,23 @@ TEST(MusicXmlSong, TheTheatreScoreBecomesAShowWithItsOwnFlow) {
     EXPECT_EQ(trumpet[1], (Sounded{2, 4 * 480, 1, 72, 80, 4 * 480}));
     EXPECT_EQ(notes.back().key, 35);
     EXPECT_EQ(notes.back().channel, 9);
+}
+
+// The score's page breaks turn the pages where the bars are played, back
+// again where a jump goes back; a score without breaks turns none of its own.
+TEST(MusicXmlSong, PageBreaksAreThePageTurnsOfTheBarsAsPlayed) {
+    const std::string newPage = "<print new-page=\"yes\"/>";
+    const MusicXmlSong song = ConvertMusicXml(Utf8(FlowScore({{"", ""},
+                                                               {"", XmlWords("Fine", "<sound fine=\"yes\"/>")},
+                                                               {newPage, ""},
+                                                               {"", XmlWords("D.C. al Fine", "<sound dacapo=\"yes\"/>")}})));
+    ASSERT_TRUE(song.pageTurns);
+    Lines turns;
+    for (const auto& turn : *song.pageTurns) turns.push_back(std::to_string(turn.bar) + ":" + std::to_string(turn.page));
+    EXPECT_THAT(turns, ElementsAre("1:1", "3:2", "5:1"));
+    const NormalisedSong normalised = zarn::packaging::NormaliseMidiFile(song.smf, {.pageTurns = song.pageTurns});
+    packaging_test::ExpectImports(normalised.smf, "a score with page breaks");
+    EXPECT_FALSE(ConvertMusicXml(Utf8(SmallScore("No Breaks"))).pageTurns);
 }
 
 TEST(MusicXmlContainer, EveryEncodingAndContainerReadsTheSameScore) {

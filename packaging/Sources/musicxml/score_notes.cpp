@@ -356,11 +356,7 @@ private:
                     } else if (name == u"words") {
                         const std::string text = ElementText(reader_);
                         if (!text.empty()) words.push_back(text);
-                    } else if (name == u"segno") {
-                        flow_.segno = true;
-                        reader_.skipCurrentElement();
-                    } else if (name == u"coda") {
-                        flow_.coda = true;
+                    } else if (Sign(name)) {
                         reader_.skipCurrentElement();
                     } else if (name == u"dynamics") {
                         while (reader_.readNextStartElement()) {
@@ -505,16 +501,18 @@ private:
                 // known once the bar is read).
                 if (location != u"left") flow_.fermatas.push_back({-1, 0, ""});
                 reader_.skipCurrentElement();
-            } else if (name == u"segno") {
-                flow_.segno = true;
-                reader_.skipCurrentElement();
-            } else if (name == u"coda") {
-                flow_.coda = true;
-                reader_.skipCurrentElement();
             } else {
+                Sign(name);
                 reader_.skipCurrentElement();
             }
         }
+    }
+
+    // A segno or coda sign, in a direction or on a bar line.
+    bool Sign(QStringView name) {
+        flow_.segno = flow_.segno || name == u"segno";
+        flow_.coda = flow_.coda || name == u"coda";
+        return name == u"segno" || name == u"coda";
     }
 
     void Print() {

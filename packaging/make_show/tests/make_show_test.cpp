@@ -16,11 +16,14 @@
 #include "packaging/Sources/smf/smf_writer.h"
 #include "packaging/tests/pdf_fixture.h"
 #include "packaging/tests/score_fixture.h"
+#include "packaging/tests/song_bars.h"
 #include "score_archive/Sources/score_archive_reader.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+using packaging_test::BarAt;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -171,18 +174,6 @@ TEST_F(MakeShow, EveryProblemIsSaidAndNothingIsWritten) {
     EXPECT_EQ(damagedRun.exit, 1);
     EXPECT_THAT(damagedRun.err, HasSubstr("bad.mid: "));
     EXPECT_EQ(ShowsFolder(), std::vector<std::string>{});
-}
-
-// The bar of the song's timeline a tick lies in, with its beat.
-std::string BarAt(const zarn_midi::SongData& song, uint32_t tick) {
-    std::string bar;
-    uint32_t beat = 0;
-    for (const auto& b : song.GetTimeline().GetBarsBeats()) {
-        if (b.abs_time() > tick) break;
-        bar = std::string(b.bar_name());
-        beat = b.beat_number();
-    }
-    return bar + "|" + std::to_string(beat);
 }
 
 TEST_F(MakeShow, AScoreAsWrittenBecomesAShowWithItsFlowBesideAMidiSong) {
