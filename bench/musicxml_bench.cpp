@@ -132,6 +132,14 @@ void BM_PackageFortyPartScore(benchmark::State& state) {
 }
 BENCHMARK(BM_PackageFortyPartScore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The reader's share of the above: the score read and laid out as a MIDI file.
+void BM_ReadFortyPartScore(benchmark::State& state) {
+    const std::string score = Score(kParts, kBars);
+    const std::vector<uint8_t> bytes(score.begin(), score.end());
+    for (auto _ : state) benchmark::DoNotOptimize(zarn::packaging::ConvertMusicXml(bytes));
+}
+BENCHMARK(BM_ReadFortyPartScore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The goal: a 10 MB compressed score read, laid out and normalised under 2 s.
 void BM_ReadTenMegabyteMxl(benchmark::State& state) {
     // As many bars as make the zip 10 MB, from the size of a shorter one.
