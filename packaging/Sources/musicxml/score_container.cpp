@@ -86,12 +86,13 @@ std::optional<std::string> FirstScoreMember(const std::vector<uint8_t>& bytes) {
     return std::nullopt;
 }
 
-bool IsValidUtf8(const std::vector<uint8_t>& bytes, size_t from) {
+// The bytes as UTF-8, or nullopt where they are not valid UTF-8.
+std::optional<QString> AsValidUtf8(const std::vector<uint8_t>& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()) + from,
-                              static_cast<qsizetype>(bytes.size() - from));
-    const QString text = decoder.decode(view);
-    return !decoder.hasError();
+    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    QString text = decoder.decode(view);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
 }
 
 QString Decoded(const std::vector<uint8_t>& bytes, size_t from, QStringDecoder::Encoding encoding) {
@@ -113,7 +114,7 @@ QString XmlText(const std::vector<uint8_t>& bytes) {
     if (starts({0xFE, 0xFF})) return Decoded(bytes, 2, QStringDecoder::Utf16BE);
     if (starts({'<', 0})) return Decoded(bytes, 0, QStringDecoder::Utf16LE);
     if (starts({0, '<'})) return Decoded(bytes, 0, QStringDecoder::Utf16BE);
-    if (IsValidUtf8(bytes, 0)) return Decoded(bytes, 0, QStringDecoder::Utf8);
+    if (std::optional<QString> text = AsValidUtf8(bytes)) return std::move(*text);
     // Another 8-bit encoding: let the reader take it from the declaration.
     QXmlStreamReader reader(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     while (!reader.atEnd() && reader.tokenType() != QXmlStreamReader::StartDocument) reader.readNext();
