@@ -170,6 +170,9 @@ TEST(MusicXmlFlow, BarsAreLaidOutAsAPlayerReadsThem) {
         {"first and second endings",
          {{kForward, ""}, {EndingStart("1"), EndingStop("1", true)}, {EndingStart("2"), EndingStop("2", false)}, {"", ""}},
          {"1-2, 1, 3-4"}},
+        {"a vamp with endings vamps over its first pass, then plays its last ending",
+         {{kForward + XmlWords("Vamp"), ""}, {EndingStart("1"), EndingStop("1", true)}, {EndingStart("2"), EndingStop("2", false)}},
+         {"1-2, 1, 3", "vamp 0-1"}},
         {"an ending for two passes of three",
          {{"", ""}, {EndingStart("1, 2"), "<barline location=\"right\"><ending number=\"1, 2\" type=\"stop\"/>"
                                           "<repeat direction=\"backward\" times=\"3\"/></barline>"},
