@@ -37,10 +37,11 @@ std::optional<uint8_t> MarkVelocity(QStringView mark) {
     return std::nullopt;
 }
 
-int StepSemitone(const std::string& step) {
+int StepSemitone(QStringView step) {
     static constexpr std::array<int, 7> kSemitones{9, 11, 0, 2, 4, 5, 7};  // A..G
-    if (step.size() != 1 || step[0] < 'A' || step[0] > 'G') return -1;
-    return kSemitones[static_cast<size_t>(step[0] - 'A')];
+    step = step.trimmed();
+    if (step.size() != 1 || step[0] < u'A' || step[0] > u'G') return -1;
+    return kSemitones[static_cast<size_t>(step[0].unicode() - u'A')];
 }
 
 std::vector<int> EndingNumbers(const std::string& text) {
@@ -300,12 +301,12 @@ private:
     }
 
     int Pitch(bool pitched) {
-        std::string step;
+        QString step;
         double alter = 0;
         int octave = 4;
         while (reader_.readNextStartElement()) {
             const auto name = reader_.name();
-            if (name == u"step" || name == u"display-step") step = ElementText(reader_);
+            if (name == u"step" || name == u"display-step") step = reader_.readElementText(QXmlStreamReader::IncludeChildElements);
             else if (name == u"alter") alter = std::clamp(ElementNumber(reader_).value_or(0), -12.0, 12.0);
             else if (name == u"octave" || name == u"display-octave") octave = static_cast<int>(std::clamp(ElementNumber(reader_).value_or(4), -2.0, 10.0));
             else reader_.skipCurrentElement();

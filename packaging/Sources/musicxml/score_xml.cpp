@@ -23,15 +23,17 @@ std::string ElementText(QXmlStreamReader& reader) {
 
 std::optional<double> ElementNumber(QXmlStreamReader& reader) {
     bool ok = false;
-    const double value = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toDouble(&ok);
+    // toDouble passes over the blanks around the number.
+    const double value = reader.readElementText(QXmlStreamReader::IncludeChildElements).toDouble(&ok);
     if (!ok || value != value) return std::nullopt;
     return value;
 }
 
 std::optional<double> AttributeNumber(const QXmlStreamReader& reader, const char* name) {
-    if (!reader.attributes().hasAttribute(QLatin1String(name))) return std::nullopt;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (!attributes.hasAttribute(QLatin1String(name))) return std::nullopt;
     bool ok = false;
-    const double value = reader.attributes().value(QLatin1String(name)).trimmed().toDouble(&ok);
+    const double value = attributes.value(QLatin1String(name)).toDouble(&ok);
     if (!ok || value != value) return std::nullopt;
     return value;
 }
