@@ -213,7 +213,7 @@ TEST(MusicXmlSong, TheTheatreScoreBecomesAShowWithItsOwnFlow) {
     EXPECT_THAT(score.flow, ElementsAre("Vamp bars 1-2 -> vamp",
                                         "Endings, D.S. al Coda -> laid out as played: bars 0-7, 5-6, 8-9, 3-6, 10-11",
                                         "Rehearsal marks \"A\", \"B\", \"C\" -> markers", "Fermatas in bars 4 -> fermatas",
-                                        "Caesuras in bars 8 -> caesuras", "Bar numbers 0, 10, 3, 5, 8 -> custom bars"));
+                                        "Caesuras in bars 8 -> caesuras", "Bar numbers 0, 5, 8, 3, 10 -> custom bars"));
     const NormalisedSong song = zarn::packaging::NormaliseMidiFile(score.smf);
     packaging_test::ExpectImports(song.smf, "the theatre score");
     const zarn_midi::SongData imported = packaging_test::ImportSong(song.smf);

@@ -202,7 +202,7 @@ private:
             if (name.empty()) name = expected.empty() ? CutUtf8(std::to_string(b + 1), kMaxBarNameBytes) : expected;
             if (name != expected) {
                 directives[startTick].bar = name;
-                customBars_.insert(name);
+                if (std::find(customBars_.begin(), customBars_.end(), name) == customBars_.end()) customBars_.push_back(name);
             }
             expected = IsCount(name) ? std::to_string(std::stoull(name) + 1) : "";
             // A count past the longest bar name names no bar: the next is named by its own.
@@ -368,7 +368,7 @@ private:
     const std::vector<size_t>* layoutBars_ = nullptr;
     std::vector<std::string> rehearsals_;
     std::set<size_t> fermataBars_, caesuraBars_, breathBars_;
-    std::set<std::string> customBars_;
+    std::vector<std::string> customBars_;  // in the order they are first played
 };
 
 }  // namespace
