@@ -26,6 +26,7 @@ set(ZARN_TEST_COSTS
   kestrun_play_tests=25
   musical_ui_main_window_quick_tests=25
   packaging_sounds_like_abc=20
+  packaging_musicxml_sounds_like=25
   packaging_sounds_like_all_abc_0=20
   packaging_sounds_like_all_abc_1=20
   packaging_sounds_like_all_abc_2=20

@@ -28,6 +28,7 @@
 #include "demo/Sources/demo_show.h"
 #include "demo/Sources/demo_songs.h"
 #include "packaging/Sources/smf/smf_writer.h"
+#include "packaging/tests/score_fixture.h"
 #include "kit/rapidjson.h"
 #include "midi/Sources/commands/midi_commands.h"
 #include "midi/Sources/input/midi_message_dispatcher.h"
@@ -188,6 +189,15 @@ void NormaliseSeeds() {
     Seed("midi_normalise", "sequencer", Bytes(sequencer.GetBytes()));
 }
 
+// Scores as notation programs export them: the theatre score the packager's
+// tests write (a pickup, a vamp, endings, a D.S. al Coda, a fermata, a
+// caesura, a transposing trumpet, drums on a second port) and a small one.
+void MusicXmlSeeds() {
+    Seed("musicxml_song", "theatre_score", packaging_test::TheatreScore());
+    Seed("musicxml_song", "small_score",
+         packaging_test::PartwiseScore("Small", {packaging_test::WholeNotes("P1", "Oboe", {{"A", 4}, {"B", 4}})}));
+}
+
 void MidiSeeds() {
     for (const auto& song : zarn::demo::MakeDemoSongs()) {
         const std::vector<uint8_t> bytes = song.midi.GetBytes();
@@ -199,6 +209,7 @@ void MidiSeeds() {
         Seed("midi_normalise", safe, Bytes(bytes));
     }
     NormaliseSeeds();
+    MusicXmlSeeds();
 }
 
 void OscSeeds() {

@@ -63,6 +63,7 @@ void PrintSong(const SongSummary& song) {
                   << (song.namesPorts ? "port " + std::to_string(track.port + 1) + ", " : "") << "channel "
                   << unsigned{track.channel} + 1 << ", " << track.noteCount << " notes\n";
     }
+    for (const std::string& flow : song.flow) std::cout << "  flow: " << flow << "\n";
     for (const std::string& warning : song.warnings) std::cout << "  warning: " << warning << "\n";
 }
 

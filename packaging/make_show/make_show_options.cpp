@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUsageLine =
     "usage: kestrun_make_show --name \"Show Name\" [--customer TEXT] [--score FILE [--page-turns LIST]] [--sfx FOLDER]"
     " [--soundfont FILE] [--out FOLDER | --data FOLDER] [--make-current] [--replace] [--check] [--attacca N[,N...]]"
-    " FILE.mid... | FOLDER";
+    " FILE.mid|FILE.musicxml... | FOLDER";
 
 // "2,5" or "2": places from 1.
 bool ParsePlaces(const std::string& text, std::set<size_t>& places) {
@@ -78,7 +78,7 @@ Parsed ParseOptions(int argc, char** argv) {
         }
     }
     if (options.name.empty()) return {std::nullopt, "--name is needed: the show's name"};
-    if (options.inputs.empty()) return {std::nullopt, "no MIDI file or folder was given"};
+    if (options.inputs.empty()) return {std::nullopt, "no MIDI file, MusicXML score or folder was given"};
     if (!options.out.empty() && !options.data.empty()) return {std::nullopt, "give --out or --data, not both"};
     if (options.makeCurrent && !options.out.empty()) {
         return {std::nullopt, "--make-current needs the show in a data folder: leave out --out"};
@@ -89,6 +89,8 @@ Parsed ParseOptions(int argc, char** argv) {
 void PrintHelp(std::ostream& out) {
     out << kUsageLine << "\n\n"
         << "Makes a show from MIDI files, as notation programs and sequencers write them (format 0 or 1),\n"
+           "and MusicXML scores (.musicxml, .xml, .mxl), whose repeats, vamps, rehearsal marks, fermatas\n"
+           "and caesuras become the show's own and whose endings and jumps are laid out as played;\n"
            "one file per song. The songs play in the order given (a folder's files in the order of their\n"
            "names); files named \"@s N @n Title\" keep their song number, title and attacca (\"@a\").\n"
            "Every file is read and checked first; any problem is said, one line each, and nothing is written.\n\n"
@@ -127,13 +129,13 @@ Inputs ExpandInputs(const std::vector<std::string>& inputs) {
         }
         std::vector<std::string> found;
         try {
-            found = zarn::packaging::MidiFilesInFolder(input);
+            found = zarn::packaging::SongFilesInFolder(input);
         } catch (const std::exception& unreadable) {
             expanded.problems.push_back(input + ": " + unreadable.what());
             continue;
         }
         if (found.empty()) {
-            expanded.problems.push_back(input + ": the folder holds no MIDI file (.mid, .midi, .smf, .kar)");
+            expanded.problems.push_back(input + ": the folder holds no MIDI file (.mid, .midi, .smf, .kar) or MusicXML score (.musicxml, .xml, .mxl)");
             continue;
         }
         expanded.files.insert(expanded.files.end(), found.begin(), found.end());

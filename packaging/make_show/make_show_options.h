@@ -41,7 +41,7 @@ void PrintHelp(std::ostream& out);
 void PrintUsageProblem(std::ostream& out, const std::string& problem);
 
 // The MIDI files of the inputs: a file as given, a folder's MIDI files in
-// the order of their names, numbers by value (MidiFilesInFolder). A folder without one is a problem in words; a path that is not
+// the order of their names, numbers by value (SongFilesInFolder). A folder without one is a problem in words; a path that is not
 // there stays a file, which the packager refuses with the others.
 struct Inputs {
     std::vector<std::string> files;

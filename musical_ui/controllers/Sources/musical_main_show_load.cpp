@@ -64,7 +64,7 @@ void MusicalMainController::LoadShow_() {
         firstReading ? *std::exchange(firstReading, std::nullopt) : ReadCurrentShowWithReason(data.toStdString());
     const std::optional<CurrentShow>& show = reading.show;
     if (!show) {
-        SetRootProperty("noShowText", QStringLiteral("No show is open. Open a show, make one from your MIDI files, "
+        SetRootProperty("noShowText", QStringLiteral("No show is open. Open a show, make one from your MIDI or MusicXML files, "
                                                      "or import a show folder."));
         ReportNoCurrentShow_(reading);
         ShowOpenDone_();
@@ -151,7 +151,7 @@ void MusicalMainController::OpenShowPlayer_(std::unique_ptr<midi_platform::Sound
         if (!IsShowReadFailure(error)) throw;
         player.reset();
         SetRootProperty("noShowText", QStringLiteral("The show \"%1\" could not be opened. Open another show, make "
-                                                     "one from your MIDI files, or import a show folder.")
+                                                     "one from your MIDI or MusicXML files, or import a show folder.")
                                           .arg(show->showName));
         ReportShowNotLoaded_(*show, error);
         ConnectQmlSignals();

@@ -85,14 +85,15 @@ void NewShowController::AddFolder_(const QUrl& folder) {
     const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
     std::vector<std::string> files;
     try {
-        files = packaging::MidiFilesInFolder(path.toStdString());
+        files = packaging::SongFilesInFolder(path.toStdString());
     } catch (const std::exception& unreadable) {
         ShowRefusals_({{std::string("The songs were not added: ") + unreadable.what() + ".", "", "list"}});
         return;
     }
     if (files.empty()) {
         ShowRefusals_({{"The folder \"" + path.toStdString() +
-                            "\" holds no MIDI files (\".mid\", \".midi\", \".smf\", \".kar\").",
+                            "\" holds no MIDI files (\".mid\", \".midi\", \".smf\", \".kar\") or MusicXML "
+                            "scores (\".musicxml\", \".xml\", \".mxl\").",
                         "", "list"}});
         return;
     }
@@ -135,7 +136,7 @@ packaging::ShowRequest NewShowController::Request_(std::vector<Refusal>& refusal
         request.songs.push_back(std::move(choice));
     }
     if (request.showName.empty()) refusals.push_back({"Give the show a name.", "", "showName"});
-    if (request.songs.empty()) refusals.push_back({"Choose at least one MIDI file that is not skipped.", "", "list"});
+    if (request.songs.empty()) refusals.push_back({"Choose at least one MIDI or MusicXML file that is not skipped.", "", "list"});
     const std::string folderName = packaging::ShowFolderName(request.showName);
     request.target = (fs::path(dataFolder) / folderName).string();
     if (!request.showName.empty() && folderName == currentFolderName) {

@@ -16,8 +16,8 @@ constexpr char kNothingChanged[] =
     "\n\nThe window is open without a show. Nothing in the show folder was changed, renamed or deleted.";
 // Where the operator goes from here, without a terminal.
 constexpr char kShowEntries[] =
-    "\n\nChoose a show with \"Open Show...\", make one from your MIDI files with \"New Show from MIDI "
-    "Files...\", or copy one in with \"Import Show Folder...\": the buttons in the window or the File menu.";
+    "\n\nChoose a show with \"Open Show...\", make one from your MIDI or MusicXML files with \"New Show from MIDI or "
+    "MusicXML Files...\", or copy one in with \"Import Show Folder...\": the buttons in the window or the File menu.";
 
 // The reason of a failed show load in words.
 std::string LoadFailureInWords(const CurrentShow& show, const std::exception& error) {

@@ -203,7 +203,7 @@ TestCase {
     function test_shown_shortcut_texts_data() {
         return [
             { tag: "Open Show", menu: 0, item: 0, text: "Open Show...", shown: "" },
-            { tag: "New Show", menu: 0, item: 1, text: "New Show from MIDI Files...", shown: "" },
+            { tag: "New Show", menu: 0, item: 1, text: "New Show from MIDI or MusicXML Files...", shown: "" },
             { tag: "Import Show", menu: 0, item: 2, text: "Import Show Folder...", shown: "" },
             { tag: "Save Edits", menu: 0, item: 8, text: "Save Edits", shown: "Ctrl+S" },
             { tag: "Share Edits", menu: 0, item: 9, text: "Share Edits", shown: "" },

@@ -1,5 +1,5 @@
 // Shows from the window, as the operator reaches them: File > Open Show...,
-// New Show from MIDI Files... and Import Show Folder..., the windows'
+// New Show from MIDI or MusicXML Files... and Import Show Folder..., the windows'
 // buttons and the platform's file dialogs, on the real engine. A switch
 // leaves nothing of the show before it; the program's settings stay.
 #include <gmock/gmock.h>
@@ -27,6 +27,7 @@
 #include "musical_ui/controllers/Sources/volume_law.h"
 #include "musical_ui/tests/main_window/show_windows_fixture.h"
 #include "packaging/tests/pdf_fixture.h"
+#include "packaging/tests/score_fixture.h"
 #include "tests/support/output_capture.h"
 #include "zarn_osc/Sources/osc_server.h"
 #include "zarn_osc/Sources/osc_udp_client.h"
@@ -490,7 +491,7 @@ TEST_F(ShowSwitch, WithoutAShowTheWindowOffersTheWaysToOne) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(qobject_cast<QWindow*>(window)));
     if (auto* message = controller->GetMessageDialog(); message && message->GetQmlObject()) {
         EXPECT_THAT(message->GetQmlObject()->property("text").toString().toStdString(),
-                    HasSubstr("New Show from MIDI Files..."));
+                    HasSubstr("New Show from MIDI or MusicXML Files..."));
         QMetaObject::invokeMethod(message->GetQmlObject(), "acceptDialog");
     }
     auto* panel = Item(window, "noShowPanel");
@@ -516,7 +517,7 @@ protected:
         return qvariant_cast<QAbstractItemModel*>(newShow->property("songModel"));
     }
     // New Show from the File menu, with `names` of `folder` added through
-    // "Add MIDI Files..." and listed; null where a step did not come.
+    // "Add MIDI or MusicXML Files..." and listed; null where a step did not come.
     QQuickWindow* NewShowWithFiles(const fs::path& folder, const QStringList& names) {
         Trigger("newShowAction");
         QQuickWindow* newShow = Window();
@@ -586,6 +587,34 @@ TEST_F(NewShowWindow, MakesAShowFromFilesAfterARefusalAndPlaysIt) {
     EXPECT_EQ(Property("measure").toInt(), 1);
     EXPECT_EQ(Player().GetCurrentSongNumber(), Player().GetSongNamesBySongNumber().begin()->first);
     EXPECT_GT(NotesPlayed(), notesBefore) << "the first song sounds";
+}
+
+// MusicXML scores beside MIDI files in one list, in the order chosen, each
+// titled by its work or movement title; Make makes one show of them all.
+TEST_F(NewShowWindow, TakesMusicXmlScoresBesideMidiFiles) {
+    Open();
+    window->setProperty("visible", true);
+    const std::vector<std::string> files = WriteSongs("director", {"Opening Number"});
+    const fs::path folder = fs::path(files.front()).parent_path();
+    std::ofstream(folder / "2 pit-book.musicxml") << packaging_test::TheatreScore();
+    std::string finale = packaging_test::PartwiseScore("", {packaging_test::WholeNotes("P1", "Oboe", {{"A", 4}, {"B", 4}})});
+    finale.insert(finale.find("<part-list>"), "<movement-title>Finale Ultimo</movement-title>");
+    std::ofstream(folder / "3 last.xml") << finale;
+
+    QQuickWindow* newShow = NewShowWithFiles(folder, {"1 Opening Number.mid", "2 pit-book.musicxml", "3 last.xml"});
+    ASSERT_NE(newShow, nullptr);
+    QAbstractItemModel* songs = Songs(newShow);
+    QStringList titles;
+    for (int row = 0; row < songs->rowCount(); ++row) {
+        titles << songs->data(songs->index(row, 0), songs->roleNames().key("title")).toString();
+    }
+    EXPECT_EQ(titles, (QStringList{"Opening Number", "Pit Book", "Finale Ultimo"}));
+    Item(newShow, "nameField")->setProperty("text", QStringLiteral("Scores"));
+    Make(newShow);
+    EXPECT_EQ(newShow->property("refusals").toString(), "");
+    ASSERT_TRUE(WaitUntil([&] { return LoadedShowFolder() == "Scores"; }));
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(SongTitles(), (std::vector<std::string>{"Opening Number", "Pit Book", "Finale Ultimo"}));
 }
 
 // A refusal line names what it is about, and goes when that changes: the

@@ -18,12 +18,20 @@ bool IsMidiFileName(const std::string& name) {
     return extension == ".mid" || extension == ".midi" || extension == ".smf" || extension == ".kar";
 }
 
-std::vector<std::string> MidiFilesInFolder(const std::string& folder) {
+bool IsScoreFileName(const std::string& name) {
+    std::string extension = fs::path(name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".musicxml" || extension == ".xml" || extension == ".mxl";
+}
+
+std::vector<std::string> SongFilesInFolder(const std::string& folder) {
     std::vector<std::string> files;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         std::error_code typeError;
-        if (entry->is_regular_file(typeError) && IsMidiFileName(entry->path().filename().string())) {
+        if (entry->is_regular_file(typeError) && (IsMidiFileName(entry->path().filename().string()) ||
+                                                   IsScoreFileName(entry->path().filename().string()))) {
             files.push_back(entry->path().string());
         }
     }

@@ -102,6 +102,7 @@ SongSummary Summarise(const ImportedSong& song, std::vector<std::string> importW
         summary.namesPorts = summary.namesPorts || track.port != 0;
     }
     for (const TL::PageNum& page : song.data->GetTimeline().GetPageNums()) summary.pages.push_back(page.page_number());
+    summary.flow = song.prepared.flow;
     summary.warnings = n.warnings;
     summary.warnings.insert(summary.warnings.end(), importWarnings.begin(), importWarnings.end());
     return summary;
@@ -215,7 +216,7 @@ ShowResult PackageShow(const ShowRequest& request, const SongProgress& progress,
         result.refusals.push_back("The show name \"" + request.showName +
                                   "\" needs at least one letter A-Z or digit, which its file names are made of.");
     }
-    if (request.songs.empty()) result.refusals.push_back("No MIDI file was given.");
+    if (request.songs.empty()) result.refusals.push_back("No MIDI file or MusicXML score was given.");
     if (!request.checkOnly && !request.replace && PathIsTaken(request.target)) {
         result.refusals.push_back(request.target + ": a show folder is already there; it is replaced only when asked.");
     }

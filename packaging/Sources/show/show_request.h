@@ -69,6 +69,8 @@ struct SongSummary {
     bool namesPorts = false;
     // The score pages that begin in the song, in the order it turns to them.
     std::vector<uint32_t> pages;
+    // What a score's flow became ("Vamp bars 1-2 -> vamp"); empty for MIDI.
+    std::vector<std::string> flow;
     std::vector<std::string> warnings;
 };
 

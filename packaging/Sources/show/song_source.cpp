@@ -8,6 +8,7 @@
 
 #include "core/Sources/common/file_names.h"
 #include "core/Sources/common/trim_spaces.h"
+#include "packaging/Sources/musicxml/musicxml_song.h"
 #include "packaging/Sources/normalise/name_text.h"
 
 namespace zarn::packaging {
@@ -20,11 +21,11 @@ std::vector<uint8_t> ReadMidiBytes(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error || !std::filesystem::exists(status)) throw SongRefused("there is no such file");
-    if (std::filesystem::is_directory(status)) throw SongRefused("it is a folder, not a MIDI file");
+    if (std::filesystem::is_directory(status)) throw SongRefused("it is a folder, not a MIDI file or score");
     if (!std::filesystem::is_regular_file(status)) throw SongRefused("it is not a regular file");
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) throw SongRefused("it cannot be read (" + error.message() + ")");
-    if (size > kMaxMidiFileBytes) throw SongRefused("it is far too large for a MIDI file");
+    if (size > kMaxMidiFileBytes) throw SongRefused("it is far too large for a MIDI file or score");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SongRefused("it cannot be opened for reading");
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -55,8 +56,23 @@ std::string SongFileName(const std::string& number, const std::string& title, ui
 PreparedSong PrepareSong(const SongChoice& choice) {
     PreparedSong song;
     song.file = choice.path;
-    song.fileBytes = ReadMidiBytes(choice.path);
-    song.normalised = NormaliseMidiFile(song.fileBytes);
+    const std::vector<uint8_t> bytes = ReadMidiBytes(choice.path);
+    if (IsMusicXmlPath(choice.path)) {
+        // A score becomes the MIDI file it plays as, normalised as any other.
+        MusicXmlSong score = ConvertMusicXml(bytes);
+        song.fileBytes = std::move(score.smf);
+        song.ownPageTurns = std::move(score.pageTurns);
+        song.flow = std::move(score.flow);
+        song.scoreWarnings = std::move(score.warnings);
+        NormaliseOptions options;
+        options.pageTurns = song.ownPageTurns;
+        song.normalised = NormaliseMidiFile(song.fileBytes, options);
+        song.normalised.warnings.insert(song.normalised.warnings.begin(), song.scoreWarnings.begin(),
+                                        song.scoreWarnings.end());
+    } else {
+        song.fileBytes = bytes;
+        song.normalised = NormaliseMidiFile(song.fileBytes);
+    }
 
     std::string namedTitle;
     try {
@@ -82,6 +98,8 @@ void GivePageTurns(PreparedSong& song, const std::vector<PageAtBar>& turns) {
     NormaliseOptions options;
     options.pageTurns = turns;
     song.normalised = NormaliseMidiFile(song.fileBytes, options);
+    song.normalised.warnings.insert(song.normalised.warnings.begin(), song.scoreWarnings.begin(),
+                                    song.scoreWarnings.end());
 }
 
 }  // namespace zarn::packaging

@@ -1,7 +1,8 @@
 #pragma once
-// One MIDI file of the director's, read and put into the show's form, with
+// One MIDI file or MusicXML score of the director's, read and put into the show's form, with
 // the number, title and attacca it will have in the show.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct PreparedSong {
     // once the show's page turns are known.
     std::vector<uint8_t> fileBytes;
     NormalisedSong normalised;
+    // A score's own page turns, kept when no others are given.
+    std::optional<std::vector<PageAtBar>> ownPageTurns;
+    // What a score's flow became (empty for a MIDI file), one line each.
+    std::vector<std::string> flow;
+    // What reading a score changed, before the normalisation's own warnings.
+    std::vector<std::string> scoreWarnings;
 };
 
 // Reads and normalises the file; SongRefused says why it cannot be a song.

@@ -15,11 +15,15 @@
 #include "core/Sources/showdata/show_data.h"
 #include "packaging/Sources/smf/smf_writer.h"
 #include "packaging/tests/pdf_fixture.h"
+#include "packaging/tests/score_fixture.h"
+#include "packaging/tests/song_bars.h"
 #include "score_archive/Sources/score_archive_reader.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+using packaging_test::BarAt;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -172,6 +176,61 @@ TEST_F(MakeShow, EveryProblemIsSaidAndNothingIsWritten) {
     EXPECT_EQ(ShowsFolder(), std::vector<std::string>{});
 }
 
+TEST_F(MakeShow, AScoreAsWrittenBecomesAShowWithItsFlowBesideAMidiSong) {
+    fs::create_directories(dir.path() / "in");
+    const std::string score = dir.write("in/pit book.musicxml", packaging_test::TheatreScore());
+    const std::string midi = Write("encore.mid", NotationFile("Encore"));
+    fs::create_directories(dir.path() / "shows");
+    const auto run = Run({"--name", "My Show", "--out", Out().string(), score, midi});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Song 1: \"Pit Book\""));
+    EXPECT_THAT(run.out, HasSubstr("  flow: Vamp bars 1-2 -> vamp\n"));
+    EXPECT_THAT(run.out, HasSubstr("  flow: Endings, D.S. al Coda -> laid out as played: bars 0-7, 5-6, 8-9, 3-6, 10-11\n"));
+    EXPECT_THAT(run.out, HasSubstr("  flow: Caesuras in bars 8 -> caesuras\n"));
+    EXPECT_THAT(run.out, HasSubstr("track \"Trumpet in Bb\": Trumpet, port 1, channel 2"));
+    EXPECT_THAT(run.out, HasSubstr("track \"Drums\": Percussion, port 2, channel 10"));
+    EXPECT_THAT(run.out, HasSubstr("Song 2: \"Encore\""));
+
+    std::string showData;
+    std::string changeLog;
+    for (const auto& entry : fs::directory_iterator(Out())) {
+        if (entry.path().extension() == ".showdata") showData = entry.path().string();
+        if (entry.path().extension() == ".logdata") changeLog = entry.path().string();
+    }
+    const zarn_midi::ShowData show{fs::path(showData)};
+    const zarn_midi::SongData& song = show.GetSongData("1");
+    const auto log = CL::ChangeLog(changeLog).GetSongLog("1");
+    ASSERT_TRUE(log);
+    std::vector<std::string> events;
+    for (const auto& vamp : log->GetVamps()) {
+        events.push_back("vamp " + BarAt(song, vamp.start()) + " to " + BarAt(song, vamp.end()));
+    }
+    for (const auto& marker : log->GetMarkers()) events.push_back("marker " + marker.value() + " " + BarAt(song, marker.abs_time()));
+    for (const auto& fermata : log->GetFermatas()) events.push_back("fermata " + BarAt(song, fermata.start()));
+    for (const auto& caesura : log->GetCaesuras()) events.push_back("caesura " + BarAt(song, caesura.abs_time()));
+    EXPECT_EQ(events, (std::vector<std::string>{"vamp 1|1 to 3|1", "marker A 1|1", "marker B 3|1", "marker B 3|1",
+                                                "marker C 10|1", "fermata 4|1", "fermata 4|1", "caesura 8|4"}));
+    // Jump to Bar finds the score's own numbers: bar 5 is played twice before the D.S.
+    std::vector<std::string> bars;
+    for (const auto& beat : song.GetTimeline().GetBarsBeats()) {
+        if (beat.beat_number() == 1) bars.push_back(std::string(beat.bar_name()));
+    }
+    ASSERT_GE(bars.size(), 19u);
+    bars.resize(19);
+    EXPECT_EQ(bars, (std::vector<std::string>{"0", "0", "1", "2", "3", "4", "5", "6", "7", "5", "6", "8", "9", "3", "4",
+                                              "5", "6", "10", "11"}));
+}
+
+TEST_F(MakeShow, ABadScoreIsRefusedInOneLineNamingItsFileAndPlace) {
+    fs::create_directories(dir.path() / "in");
+    const std::string broken = dir.write("in/broken.musicxml", "<?xml version=\"1.0\"?>\n<score-partwise>\n<part-list>\n</score>");
+    fs::create_directories(dir.path() / "shows");
+    const auto run = Run({"--name", "My Show", "--out", Out().string(), broken});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_THAT(run.err, HasSubstr(broken + ": it is not well-formed XML: line 4, column "));
+    EXPECT_EQ(ShowsFolder(), std::vector<std::string>{});
+}
+
 TEST_F(MakeShow, CheckWritesNothingAndAShowThereIsReplacedOnlyWhenAsked) {
     const std::string song = Write("song.mid", NotationFile());
     fs::create_directories(dir.path() / "shows");
@@ -320,7 +379,7 @@ TEST_F(MakeShow, ACommandLineThatIsNotUnderstoodIsRefused) {
         const char* problem;
     } cases[] = {
         {{"song.mid"}, "--name is needed"},
-        {{"--name", "X"}, "no MIDI file or folder was given"},
+        {{"--name", "X"}, "no MIDI file, MusicXML score or folder was given"},
         {{"--name", "X", "--out", "a", "--data", "b", "song.mid"}, "give --out or --data, not both"},
         {{"--name", "X", "--attacca", "0", "song.mid"}, "--attacca needs"},
         {{"--name", "X", "--sideways", "song.mid"}, "unknown option --sideways"},

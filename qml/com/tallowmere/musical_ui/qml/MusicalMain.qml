@@ -352,7 +352,7 @@ ApplicationWindow {
                         }
                         FlatButton {
                             objectName: "noShowNewButton"
-                            text: "New Show from MIDI Files..."
+                            text: "New Show from MIDI or MusicXML Files..."
                             onClicked: root.newShowRequested()
                         }
                         FlatButton {

@@ -92,7 +92,7 @@ FittedWindow {
             window.make()
     }
 
-    title: "New Show from MIDI Files"
+    title: "New Show from MIDI or MusicXML Files"
     modality: Qt.ApplicationModal
     flags: Qt.CustomizeWindowHint | Qt.Dialog | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
     content: column
@@ -123,16 +123,18 @@ FittedWindow {
     ChoiceFileDialog {
         id: filesDialog
         objectName: "filesDialog"
-        title: "Choose MIDI Files"
+        title: "Choose MIDI or MusicXML Files"
         fileMode: Platform.FileDialog.OpenFiles
-        nameFilters: ["MIDI files (*.mid *.midi *.smf *.kar *.MID *.MIDI *.SMF *.KAR)", "All files (*)"]
+        nameFilters: ["MIDI files and MusicXML scores (*.mid *.midi *.smf *.kar *.musicxml *.xml *.mxl *.MID *.MIDI *.SMF *.KAR *.MUSICXML *.XML *.MXL)",
+            "MIDI files (*.mid *.midi *.smf *.kar *.MID *.MIDI *.SMF *.KAR)",
+            "MusicXML scores (*.musicxml *.xml *.mxl *.MUSICXML *.XML *.MXL)", "All files (*)"]
         folder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: window.filesChosen(files)
     }
     ChoiceFolderDialog {
         id: folderDialog
         objectName: "folderDialog"
-        title: "Choose a Folder of MIDI Files"
+        title: "Choose a Folder of MIDI or MusicXML Files"
         currentFolder: ExportFolder.documentsOrHome(Platform.StandardPaths)
         onAccepted: window.folderChosen(folder)
     }
@@ -182,7 +184,7 @@ FittedWindow {
             spacing: 10
             FlatButton {
                 objectName: "addFilesButton"
-                text: "Add MIDI Files..."
+                text: "Add MIDI or MusicXML Files..."
                 enabled: !window.busy
                 onClicked: filesDialog.open()
             }
@@ -212,7 +214,7 @@ FittedWindow {
                 Text {
                     objectName: "noSongsText"
                     visible: songs.count === 0
-                    text: "No songs yet: add MIDI files, one per song, or a folder of them."
+                    text: "No songs yet: add MIDI or MusicXML files, one per song, or a folder of them."
                     font: theme.default_font
                     color: theme.default_text_color
                 }

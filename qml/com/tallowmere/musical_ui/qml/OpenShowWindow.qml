@@ -107,7 +107,7 @@ FittedWindow {
                 Text {
                     objectName: "noShowsText"
                     visible: window.shows.length === 0
-                    text: "No shows in the data folder yet: make one from your MIDI files, or import a show folder."
+                    text: "No shows in the data folder yet: make one from your MIDI or MusicXML files, or import a show folder."
                     width: Math.min(implicitWidth, 440 * theme.font_scale)
                     wrapMode: Text.Wrap
                     font: theme.default_font
@@ -180,7 +180,7 @@ FittedWindow {
             spacing: 10
             FlatButton {
                 objectName: "newShowButton"
-                text: "New Show from MIDI Files..."
+                text: "New Show from MIDI or MusicXML Files..."
                 onClicked: {
                     window.close()
                     window.newShow()

@@ -132,7 +132,7 @@ Item {
 
     // Commands of the File menu: shows
     Action { id: openShowAction; objectName: "openShowAction"; text: "Open Show..."; onTriggered: control.openShowClicked() }
-    Action { id: newShowAction; objectName: "newShowAction"; text: "New Show from MIDI Files..."; onTriggered: control.newShowClicked() }
+    Action { id: newShowAction; objectName: "newShowAction"; text: "New Show from MIDI or MusicXML Files..."; onTriggered: control.newShowClicked() }
     Action { id: importShowAction; objectName: "importShowAction"; text: "Import Show Folder..."; onTriggered: control.importShowClicked() }
     ZarnCustomMenuSeparator { id: showSeparator }
 

@@ -55,7 +55,7 @@ Platform.MenuBar {
         title: "&File"
         // Shows
         Platform.MenuItem { objectName: "openShowItem"; text: "Open Show..."; onTriggered: control.openShowClicked() }
-        Platform.MenuItem { objectName: "newShowItem"; text: "New Show from MIDI Files..."; onTriggered: control.newShowClicked() }
+        Platform.MenuItem { objectName: "newShowItem"; text: "New Show from MIDI or MusicXML Files..."; onTriggered: control.newShowClicked() }
         Platform.MenuItem { objectName: "importShowItem"; text: "Import Show Folder..."; onTriggered: control.importShowClicked() }
         Platform.MenuSeparator {}
         Platform.MenuItem {

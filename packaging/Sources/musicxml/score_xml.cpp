@@ -1,0 +1,50 @@
+#include "packaging/Sources/musicxml/score_xml.h"
+
+#include <algorithm>
+
+#include "packaging/Sources/normalise/name_text.h"
+
+namespace zarn::packaging {
+
+std::string OneLine(const std::string& text, size_t maxBytes) {
+    std::string line = text;
+    std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+    return CutUtf8(TrimBlanks(line), maxBytes);
+}
+
+std::string XmlErrorPlace(const QXmlStreamReader& reader) {
+    return "line " + std::to_string(reader.lineNumber()) + ", column " + std::to_string(reader.columnNumber()) + ": " +
+           OneLine(AsUtf8(reader.errorString().toStdString()));
+}
+
+std::string ElementText(QXmlStreamReader& reader) {
+    return reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString();
+}
+
+std::optional<double> ElementNumber(QXmlStreamReader& reader) {
+    bool ok = false;
+    // toDouble passes over the blanks around the number.
+    const double value = reader.readElementText(QXmlStreamReader::IncludeChildElements).toDouble(&ok);
+    if (!ok || value != value) return std::nullopt;
+    return value;
+}
+
+std::optional<double> AttributeNumber(const QXmlStreamReader& reader, const char* name) {
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (!attributes.hasAttribute(QLatin1String(name))) return std::nullopt;
+    bool ok = false;
+    const double value = attributes.value(QLatin1String(name)).toDouble(&ok);
+    if (!ok || value != value) return std::nullopt;
+    return value;
+}
+
+std::string AttributeText(const QXmlStreamReader& reader, const char* name) {
+    return reader.attributes().value(QLatin1String(name)).toString().trimmed().toStdString();
+}
+
+bool AttributeYes(const QXmlStreamReader& reader, const char* name) {
+    const QStringView value = reader.attributes().value(QLatin1String(name));
+    return value == u"yes" || value == u"true";
+}
+
+}  // namespace zarn::packaging

@@ -1,0 +1,23 @@
+#pragma once
+// Small helpers the MusicXML reader's files share over QXmlStreamReader.
+#include <QXmlStreamReader>
+#include <optional>
+#include <string>
+
+namespace zarn::packaging {
+
+// The element's text as UTF-8, trimmed; the reader ends on its end element.
+std::string ElementText(QXmlStreamReader& reader);
+// The element's text as a number; nullopt when it is none.
+std::optional<double> ElementNumber(QXmlStreamReader& reader);
+std::optional<double> AttributeNumber(const QXmlStreamReader& reader, const char* name);
+std::string AttributeText(const QXmlStreamReader& reader, const char* name);
+// "yes" and "true" (MusicXML's yes-no) only.
+bool AttributeYes(const QXmlStreamReader& reader, const char* name);
+// A text from the file made one line for a message: control characters as
+// blanks, at most `maxBytes` bytes.
+std::string OneLine(const std::string& text, size_t maxBytes = 100);
+// The reader's error as "line L, column C: what", one line.
+std::string XmlErrorPlace(const QXmlStreamReader& reader);
+
+}  // namespace zarn::packaging
