@@ -32,7 +32,14 @@ void RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
 }
 
 fs::path MakeTemporaryBeside(const fs::path& target, const std::string& kind) {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + "." + kind + "-XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 takes `"." + std::string&&` for
+    // an overlapping copy (-Wrestrict) in some unity batches.
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += kind;
+    name += "-XXXXXX";
+    std::string pattern = (target.parent_path() / name).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw Failure("a temporary folder cannot be made beside \"" + target.string() + "\"", errno);
     }
