@@ -1,5 +1,5 @@
 // kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]
-//              [--vamp-passes N] [--realtime]
+//              [--vamp-passes N] [--realtime] [--stems]
 // Plays a show from the console: from the first song that is not skipped (or
 // song N) to the end of the show, or for S seconds, or until SIGINT/SIGTERM.
 // A WAV sink renders offline, the engine's clock following the render, so
@@ -109,7 +109,8 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
         dataFolder.Keep();
         PrintLine("MIDI records sent: " + std::to_string(records));
         if (const std::string wav = WavPathOf(options.sink); !wav.empty()) {
-            PrintLine("WAV file: " + std::filesystem::absolute(wav).string());
+            PrintLine((options.stems ? "WAV files of the stems in: " : "WAV file: ") +
+                      std::filesystem::absolute(wav).string());
         }
     } catch (const std::exception& failure) {
         std::cout.flush();
@@ -131,7 +132,7 @@ int Run(const Options& options) {
     try {
         // Only a regular file is replaced and a character device written to:
         // anything else at the WAV path is refused before anything renders.
-        if (const std::string problem = WavPathProblem(options.sink); !problem.empty()) {
+        if (const std::string problem = options.stems ? "" : WavPathProblem(options.sink); !problem.empty()) {
             Refuse(problem);
             return kExitUsage;
         }
@@ -139,7 +140,7 @@ int Run(const Options& options) {
         data = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
         // The show's own SoundFont, if it brings one, before any synthesizer opens.
         ke2::SetShowSoundFont(options.show);
-        environment.sink = ChooseSink(options.sink, data.string(), render);
+        environment.sink = ChooseSink(options.sink, data.string(), render, options.stems);
     } catch (const std::exception& failure) {
         return Refuse(failure.what());
     }

@@ -127,7 +127,15 @@ std::string WavPathProblem(const std::string& id) {
 }
 
 midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder,
-                                           std::shared_ptr<RenderOutcome> render) {
+                                           std::shared_ptr<RenderOutcome> render, bool stems) {
+    if (IsWav(id) && stems) {
+        const std::string folder = WavPathOf(id);
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(folder, ignored)) {
+            throw SinkUnavailable("the folder \"" + folder + "\" for the stems does not exist");
+        }
+        return CompletedStemsFactory(folder, std::move(render));
+    }
     if (IsWav(id)) {
         const std::string path = WavPathOf(id);
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();

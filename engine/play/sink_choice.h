@@ -34,8 +34,10 @@ public:
 //                         device) when the data folder names one; else the
 //                         automatic choice, which adds one line on how to
 //                         hear the show when it finds no audio device.
+// With `stems`, "wav:<folder>" renders the show's stems into that existing
+// folder, a file each (SinkUnavailable when it is no folder).
 midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder,
-                                           std::shared_ptr<RenderOutcome> render);
+                                           std::shared_ptr<RenderOutcome> render, bool stems = false);
 
 // The file a "wav:<path>" id writes; empty for any other id.
 std::string WavPathOf(const std::string& id);

@@ -49,4 +49,16 @@ midi_platform::SynthSinkFactory CompletedWavFactory(std::string path, std::share
     };
 }
 
+midi_platform::SynthSinkFactory CompletedStemsFactory(std::string folder, std::shared_ptr<RenderOutcome> outcome) {
+    return [folder = std::move(folder), outcome = std::move(outcome)]() -> std::unique_ptr<midi_platform::SynthSink> {
+        return std::make_unique<CompletingSink>(
+            ke2::OpenWithShowSoundFont([&folder](const midi_platform::FluidSynthOptions& options) {
+                midi_platform::FluidSynthOptions split = options;
+                split.stems = midi_platform::CurrentStemLayout();
+                return midi_platform::FluidSynthSink::OpenStemsWav(folder, split);
+            }),
+            outcome);
+    };
+}
+
 }  // namespace kestrun_play

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Sources/kestrun/engine_sink.h"
+#include "engine/Sources/kestrun/show_stem_layout.h"
 #include "engine/Sources/kestrun2/app_settings_file.h"
 #include "midi/Sources/fluidsynth/audio_mix_in.h"
 #include "kit/cout_buffer.h"
@@ -22,6 +23,8 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
                                      const std::string& firstSong)
     : AudioInterface(showFolder, dataFolder), oscCallback_(std::move(callback)) {
     Initialize();
+    // Before the first sink opens: the outputs that split into stems take them.
+    ke2::UseShowStems(GetShowData());
     // The device the settings name stays the player's choice even when this
     // machine lacks it and another device plays.
     std::string device;
@@ -99,11 +102,16 @@ void Ke2AudioInterface::RemoveMixIn_() {
 
 void Ke2AudioInterface::LoadChangeLogEditor() {
     AudioInterface::LoadChangeLogEditor();
+    ke2::UseShowStems(GetShowData());
     if (sfxCues_) sfxCues_->SetEditor(GetChangeLogEditor());
     ReloadShowSfx();
 }
 
-void Ke2AudioInterface::ChangeLogEdited() { ReloadShowSfx(); }
+void Ke2AudioInterface::ChangeLogEdited() {
+    // The stems apply to the outputs opened next.
+    ke2::UseShowStems(GetShowData());
+    ReloadShowSfx();
+}
 
 void Ke2AudioInterface::ReloadShowSfx() {
     if (!showCues_) return;

@@ -164,10 +164,10 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
     const Case cases[] = {
         {"help", {"--help"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-         " [--vamp-passes N] [--one-song] [--realtime]"},
+         " [--vamp-passes N] [--one-song] [--realtime] [--stems]"},
         {"short help after a show", {"{show}", "-h"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-         " [--vamp-passes N] [--one-song] [--realtime]"},
+         " [--vamp-passes N] [--one-song] [--realtime] [--stems]"},
         {"missing folder", {"{work}/no_show"}, 1, true,
          "kestrun_play: the show folder \"{work}/no_show\" does not exist"},
         {"folder without a show", {"{work}/empty"}, 1, true,

@@ -89,6 +89,9 @@ struct FluidSynthSink::Fluid {
     fluid_audio_driver_t* driver = nullptr;
     double defaultGain = 0.2;
     unsigned ports = 1;
+    // Where each port's channel plays, and the stems it is split into (null: one mix).
+    std::unique_ptr<StemChannels> channels;
+    std::shared_ptr<const StemLayout> stems;
     std::uint32_t sampleRate = kWavSampleRate;
     // What was sent and plays later. Live, the audio thread plays it.
     std::mutex eventsMutex;
@@ -104,6 +107,10 @@ struct FluidSynthSink::Fluid {
     // With a mix-in: the synthesizer's float output, mixed before conversion.
     std::vector<float> left;
     std::vector<float> right;
+    // A stems render: a file per stem, then reverb and chorus; their float
+    // buffers, a pair per file.
+    std::vector<std::unique_ptr<WavFileWriter>> stemWavs;
+    std::vector<std::vector<float>> stemBuffers;
 };
 
 namespace {
@@ -113,22 +120,30 @@ constexpr int kChannelsPerPort = 16;
 // FluidSynth makes its own channel 10 a drum kit; every further port's
 // channel 10 is made one here, before a SoundFont loads: loading chooses
 // each channel's program, a drum channel's from the drum bank. (A system
-// reset makes them melodic again.)
-void MakeDrumKits(fluid_synth_t* synth, unsigned ports) {
-    for (unsigned port = 1; port < ports; ++port) {
-        fluid_synth_set_channel_type(synth, static_cast<int>(port) * kChannelsPerPort + zarn_midi::kPercussionChannel, CHANNEL_TYPE_DRUM);
+// reset makes them melodic again.) Split into stems, the drum kits are the
+// channels the ports' channel 10 play on, and FluidSynth's own channel 10
+// may be another track's.
+void MakeDrumKits(fluid_synth_t* synth, unsigned ports, const StemChannels& channels, bool stems) {
+    if (!stems) {
+        for (unsigned port = 1; port < ports; ++port) {
+            fluid_synth_set_channel_type(synth, static_cast<int>(port) * kChannelsPerPort + zarn_midi::kPercussionChannel, CHANNEL_TYPE_DRUM);
+        }
+        return;
+    }
+    for (int channel = 0; channel < static_cast<int>(channels.SynthChannels()); ++channel) {
+        fluid_synth_set_channel_type(synth, channel, channels.IsDrumKit(channel) ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
     }
 }
 
-void Play(fluid_synth_t* synth, unsigned ports, const TimedEvent& event) {
+void Play(fluid_synth_t* synth, const StemChannels& channels, const TimedEvent& event) {
     if (event.allNotesOff) {
         fluid_synth_all_notes_off(synth, -1);
         return;
     }
-    // A port the synthesizer has no channels for plays nothing.
-    if (event.port >= ports) return;
     const ChannelMessage& m = event.message;
-    const int channel = event.port * kChannelsPerPort + m.Channel();
+    // A port the synthesizer has no channels for plays nothing.
+    const int channel = channels.SynthChannel(event.port, m.Channel());
+    if (channel < 0) return;
     // FluidSynth answers a note-off of a silent note with FLUID_FAILED:
     // no failure of ours, so the results are not looked at.
     switch (m.Kind()) {
@@ -162,6 +177,24 @@ int ProcessPart(fluid_synth_t* synth, int from, int to, int nfx, float* fx[], in
     return fluid_synth_process(synth, to - from, nfx, partFx.data(), nout, partOut.data());
 }
 
+// The show's own effects into pairs of `out`: one stereo mix into the first;
+// split into stems, each effect into its output path's stem.
+void MixInEffects(FluidSynthSink::Fluid& fluid, float* out[], int nout, std::uint32_t frames, std::int64_t firstNs) {
+    const std::shared_ptr<AudioMixIn> mixIn = GetAudioMixIn();
+    if (!mixIn || !mixIn->Active()) return;
+    if (!fluid.stems) {
+        mixIn->MixInto(out[0], out[1], frames, fluid.sampleRate, firstNs);
+        return;
+    }
+    const StemLayout& stems = *fluid.stems;
+    mixIn->MixIntoPaths(
+        [&](const std::string& pathId) {
+            const int pair = static_cast<int>(stems.StemOfPath(pathId)) % (nout / 2);
+            return std::pair<float*, float*>(out[2 * pair], out[2 * pair + 1]);
+        },
+        frames, fluid.sampleRate, firstNs);
+}
+
 // The live audio driver's callback, on its thread: renders its buffers and
 // plays each event due inside them at its own frame. Without effect buffers
 // the effects go to the dry ones, as with FluidSynth's own driver.
@@ -193,15 +226,12 @@ int ProcessLive(void* data, int len, int nfx, float* fx[], int nout, float* out[
     };
     for (const auto& [frame, event] : fluid.due) {
         if (split && frame > start) render(static_cast<int>(frame - start));
-        Play(fluid.synth, fluid.ports, event);
+        Play(fluid.synth, *fluid.channels, event);
     }
     render(len);
     fluid.liveFrame.store(end);
     // The show's own effects, on the music's clock, over the synthesizer.
-    if (nout >= 2 && len > 0) {
-        const std::shared_ptr<AudioMixIn> mixIn = GetAudioMixIn();
-        if (mixIn && mixIn->Active()) mixIn->MixInto(out[0], out[1], static_cast<std::uint32_t>(len), fluid.sampleRate, NowNs());
-    }
+    if (nout >= 2 && len > 0) MixInEffects(fluid, out, nout, static_cast<std::uint32_t>(len), NowNs());
     return result;
 }
 
@@ -218,7 +248,18 @@ std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& option
     fluid_settings_getnum(fluid->settings, "synth.sample-rate", &rate);
     fluid->sampleRate = static_cast<std::uint32_t>(std::max(1.0, rate));
     fluid->ports = std::max(1U, options.ports != 0 ? options.ports : OpeningSinkPorts());
-    fluid_settings_setint(fluid->settings, "synth.midi-channels", static_cast<int>(fluid->ports) * kChannelsPerPort);
+    if (options.stems && options.stems->Count() > 1) fluid->stems = options.stems;
+    fluid->channels = std::make_unique<StemChannels>(fluid->stems.get(), fluid->ports);
+    if (!fluid->channels->Overflow().empty()) {
+        kit::CoutBuffer() << "WARNING: FluidSynth has too few channels for every track in its own stem; these play in "
+                             "another stem: " << fluid->channels->Overflow() << kit::endl;
+    }
+    fluid_settings_setint(fluid->settings, "synth.midi-channels", static_cast<int>(fluid->channels->SynthChannels()));
+    if (fluid->stems) {
+        const int groups = static_cast<int>(fluid->channels->Groups());
+        fluid_settings_setint(fluid->settings, "synth.audio-groups", groups);
+        fluid_settings_setint(fluid->settings, "synth.audio-channels", groups);
+    }
     if (render) {
         // An offline render is done sooner on every core it may use. Its
         // threads are ordinary work: no real-time priority for them.
@@ -227,7 +268,7 @@ std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& option
     }
     fluid->synth = new_fluid_synth(fluid->settings);
     if (fluid->synth == nullptr) throw Error(ENOMEM, errors.Text("The FluidSynth synthesizer cannot be made."));
-    MakeDrumKits(fluid->synth, fluid->ports);
+    MakeDrumKits(fluid->synth, fluid->ports, *fluid->channels, fluid->stems != nullptr);
 
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(options.soundFont, ignored)) {
@@ -286,6 +327,34 @@ std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenWav(const std::string& path,
     return std::unique_ptr<FluidSynthSink>(new FluidSynthSink(std::move(fluid)));
 }
 
+std::vector<std::string> FluidSynthSink::StemFiles(const std::string& folder, const StemLayout& stems) {
+    std::vector<std::string> files;
+    for (const std::string& name : stems.names) files.push_back((std::filesystem::path(folder) / (name + ".wav")).string());
+    files.push_back((std::filesystem::path(folder) / (std::string(kEffectsReturnName) + ".wav")).string());
+    return files;
+}
+
+std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenStemsWav(const std::string& folder, const FluidSynthOptions& options) {
+    if (!options.stems || options.stems->Count() == 0) throw Error(EINVAL, "A stems render needs the show's stems.");
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(folder, ignored)) {
+        throw Error(ENOTDIR, "The folder \"" + folder + "\" for the stems does not exist.");
+    }
+    // The paths first: a refused path needs no SoundFont loaded.
+    std::vector<std::unique_ptr<WavFileWriter>> wavs;
+    for (const std::string& file : StemFiles(folder, *options.stems)) {
+        wavs.push_back(std::make_unique<WavFileWriter>(file, kWavSampleRate, kWavChannels));
+    }
+    auto fluid = MakeFluid(options, true);
+    // One stem is still a split: its dry pair apart from reverb and chorus.
+    fluid->stems = options.stems;
+    fluid->stemWavs = std::move(wavs);
+    fluid->stemBuffers.assign(2 * fluid->stemWavs.size(), std::vector<float>(kRenderChunkFrames));
+    fluid->chunk.resize(std::size_t{kRenderChunkFrames} * kWavChannels);
+    fluid->startNs = NowNs();
+    return std::unique_ptr<FluidSynthSink>(new FluidSynthSink(std::move(fluid)));
+}
+
 FluidSynthSink::FluidSynthSink(std::unique_ptr<Fluid> fluid) : fluid_(std::move(fluid)) {}
 
 FluidSynthSink::~FluidSynthSink() {
@@ -304,7 +373,7 @@ void FluidSynthSink::Finish() {
         delete_fluid_audio_driver(fluid_->driver);
         fluid_->driver = nullptr;
     }
-    if (!fluid_->wav) return;
+    if (!IsRender()) return;
     RenderUntilNow();
     // What still waits plays at its time, then the tail.
     std::optional<std::uint64_t> last;
@@ -314,10 +383,11 @@ void FluidSynthSink::Finish() {
     }
     if (last) RenderTo(*last);
     RenderFrames(FramesIn(static_cast<std::int64_t>(kWavTailSeconds * kNsPerSecond), kWavSampleRate));
-    fluid_->wav->Commit();
+    if (fluid_->wav) fluid_->wav->Commit();
+    for (const auto& wav : fluid_->stemWavs) wav->Commit();
 }
 
-bool FluidSynthSink::IsRender() const { return fluid_->wav != nullptr; }
+bool FluidSynthSink::IsRender() const { return fluid_->wav != nullptr || !fluid_->stemWavs.empty(); }
 
 std::uint64_t FluidSynthSink::RenderedFrames() {
     std::lock_guard lock(mutex_);
@@ -332,13 +402,13 @@ std::size_t FluidSynthSink::WaitingEvents() {
 // Under mutex_. Where the next block's records count from: a render's now,
 // the live audio thread's next frame.
 std::uint64_t FluidSynthSink::SendFrame() {
-    if (!fluid_->wav) return fluid_->liveFrame.load();
+    if (!IsRender()) return fluid_->liveFrame.load();
     return FramesIn(NowNs() - fluid_->startNs, kWavSampleRate);
 }
 
 // Under mutex_.
 void FluidSynthSink::RenderUntilNow() {
-    if (fluid_->wav) RenderTo(SendFrame());
+    if (IsRender()) RenderTo(SendFrame());
 }
 
 // Under mutex_: a render only. Renders up to each event's frame, plays it,
@@ -350,7 +420,7 @@ void FluidSynthSink::RenderTo(std::uint64_t frame) {
             std::lock_guard events(fluid_->eventsMutex);
             for (next = fluid_->events.NextFrame(); next && *next <= fluid_->renderedFrames;
                  next = fluid_->events.NextFrame()) {
-                Play(fluid_->synth, fluid_->ports, fluid_->events.PopNext());
+                Play(fluid_->synth, *fluid_->channels, fluid_->events.PopNext());
             }
         }
         if (fluid_->renderedFrames >= frame) return;
@@ -360,6 +430,10 @@ void FluidSynthSink::RenderTo(std::uint64_t frame) {
 
 // Under mutex_.
 void FluidSynthSink::RenderFrames(std::uint64_t frames) {
+    if (!fluid_->stemWavs.empty()) {
+        RenderStemFrames(frames);
+        return;
+    }
     if (!fluid_->wav) return;
     while (frames > 0) {
         const auto n = static_cast<int>(std::min<std::uint64_t>(frames, kRenderChunkFrames));
@@ -381,6 +455,39 @@ void FluidSynthSink::RenderFrames(std::uint64_t frames) {
             fluid_synth_write_s16(fluid_->synth, n, samples, 0, kWavChannels, samples, 1, kWavChannels);
         }
         fluid_->wav->Append(samples, static_cast<std::uint32_t>(n));
+        fluid_->renderedFrames += static_cast<std::uint64_t>(n);
+        frames -= static_cast<std::uint64_t>(n);
+    }
+}
+
+// Under mutex_: a stems render. FluidSynth adds each group's dry sound to its
+// pair and every group's reverb and chorus to the last pair.
+void FluidSynthSink::RenderStemFrames(std::uint64_t frames) {
+    auto& buffers = fluid_->stemBuffers;
+    const std::size_t pairs = buffers.size() / 2;
+    std::vector<float*> out(buffers.size());
+    while (frames > 0) {
+        const auto n = static_cast<int>(std::min<std::uint64_t>(frames, kRenderChunkFrames));
+        for (std::size_t i = 0; i < buffers.size(); ++i) {
+            std::fill_n(buffers[i].begin(), n, 0.0f);
+            out[i] = buffers[i].data();
+        }
+        float* const returnLeft = out[2 * (pairs - 1)];
+        float* const returnRight = out[2 * (pairs - 1) + 1];
+        std::array<float*, 4> fx{returnLeft, returnRight, returnLeft, returnRight};
+        const int dry = static_cast<int>(2 * (pairs - 1));
+        fluid_synth_process(fluid_->synth, n, static_cast<int>(fx.size()), fx.data(), dry, out.data());
+        const std::int64_t firstNs =
+            fluid_->startNs + static_cast<std::int64_t>(fluid_->renderedFrames * kNsPerSecond / kWavSampleRate);
+        MixInEffects(*fluid_, out.data(), dry, static_cast<std::uint32_t>(n), firstNs);
+        std::int16_t* samples = fluid_->chunk.data();
+        for (std::size_t pair = 0; pair < pairs; ++pair) {
+            for (int i = 0; i < n; ++i) {
+                samples[2 * i] = ToS16(out[2 * pair][i]);
+                samples[2 * i + 1] = ToS16(out[2 * pair + 1][i]);
+            }
+            fluid_->stemWavs[pair]->Append(samples, static_cast<std::uint32_t>(n));
+        }
         fluid_->renderedFrames += static_cast<std::uint64_t>(n);
         frames -= static_cast<std::uint64_t>(n);
     }

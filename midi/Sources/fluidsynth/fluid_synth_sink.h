@@ -15,7 +15,9 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "midi/Sources/fluidsynth/stem_layout.h"
 #include "midi/Sources/platform/synth_choice.h"
 #include "midi/Sources/platform/synth_sink.h"
 #include "zarn_midi_export.h"
@@ -41,6 +43,10 @@ struct FluidSynthOptions {
     // process may use. Clamped by RenderCores (render_cores.h). Live
     // playback renders on its audio thread alone.
     unsigned renderCores = 0;
+    // Stems (a stems render, JACK): each stem on a stereo pair of its own,
+    // reverb and chorus on one more (stem_layout.h). Null: one stereo mix,
+    // as every stereo output plays.
+    std::shared_ptr<const StemLayout> stems;
 };
 
 class ZARN_MIDI_API FluidSynthSink : public SynthSink {
@@ -56,6 +62,14 @@ public:
     // path is refused (empty: EINVAL, a folder: EISDIR) or cannot be written.
     static std::unique_ptr<FluidSynthSink> OpenLive(const FluidSynthOptions& options = {});
     static std::unique_ptr<FluidSynthSink> OpenWav(const std::string& path, const FluidSynthOptions& options = {});
+    // A render into `folder`, one WAV file per stem of options.stems named
+    // after it ("Strings.wav"), and "Reverb and chorus.wav": added up sample
+    // by sample they are what OpenWav writes, within rounding. Each file is
+    // completed as OpenWav's is. Throws Error as OpenWav, and EINVAL without
+    // stems.
+    static std::unique_ptr<FluidSynthSink> OpenStemsWav(const std::string& folder, const FluidSynthOptions& options);
+    // The files a stems render of that layout writes into `folder`, in order.
+    static std::vector<std::string> StemFiles(const std::string& folder, const StemLayout& stems);
 
     // Finishes; a failure is printed as a "WARNING: " line.
     ~FluidSynthSink() override;
@@ -95,6 +109,7 @@ private:
     void RenderUntilNow();
     void RenderTo(std::uint64_t frame);
     void RenderFrames(std::uint64_t frames);
+    void RenderStemFrames(std::uint64_t frames);
 
     std::mutex mutex_;
     std::unique_ptr<Fluid> fluid_;
