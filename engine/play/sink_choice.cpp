@@ -23,6 +23,9 @@ namespace kestrun_play {
 const char kSinkList[] =
     "                         loopback    nowhere: the notes are counted, nothing sounds\n"
     "                         fluidsynth  FluidSynth through the audio device\n"
+    "                         jack        the JACK client \"Kestrun\": a pair of ports per stem of the\n"
+    "                                     show (\"Strings L\", \"Strings R\", ...), reverb and chorus\n"
+    "                                     on their own pair; a JACK server must run (pw-jack too)\n"
     "                         alsa        the ALSA sequencer ports \"ZARN Out 1\", \"ZARN Out 2\", ... (one\n"
     "                                     per port of the show), for other MIDI programs\n"
     "                         wav:<path>  FluidSynth rendered to a WAV file; a file there is\n"
@@ -114,9 +117,9 @@ std::unique_ptr<midi_platform::SynthSink> OpenAutomaticWithHint() {
 }  // namespace
 
 std::string SinkIdProblem(const std::string& id) {
-    if (id == "loopback" || id == "fluidsynth" || id == "alsa") return "";
+    if (id == "loopback" || id == "fluidsynth" || id == "alsa" || id == ke2::kJackOutputId) return "";
     if (IsWav(id)) return WavPathOf(id).empty() ? "--sink wav: needs a file path (wav:<path>)" : "";
-    return "unknown sink \"" + id + "\"; the sinks are loopback, fluidsynth, alsa and wav:<path>";
+    return "unknown sink \"" + id + "\"; the sinks are loopback, fluidsynth, jack, alsa and wav:<path>";
 }
 
 std::string WavPathOf(const std::string& id) { return IsWav(id) ? id.substr(sizeof(kWavPrefix) - 1) : ""; }
@@ -144,6 +147,14 @@ midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::str
             throw SinkUnavailable("the folder of the WAV file \"" + path + "\" does not exist");
         }
         return CompletedWavFactory(path, std::move(render));
+    }
+    if (id == ke2::kJackOutputId) {
+        // Opened with the show, whose stems name the ports; the server is
+        // looked for now.
+        if (const std::string problem = ke2::JackOutputProblem(); !problem.empty()) {
+            throw SinkUnavailable("--sink jack cannot play: " + problem);
+        }
+        return &ke2::OpenJackOutput;
     }
     if (id == "fluidsynth" || id == "alsa") {
         midi_platform::SynthSinkFactory factory = ke2::OutputDeviceFactory(id);

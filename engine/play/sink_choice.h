@@ -12,7 +12,7 @@ namespace kestrun_play {
 // The sinks --sink accepts, one per line, indented for the help text.
 extern const char kSinkList[];
 
-// Empty when `id` names a sink (loopback, fluidsynth, alsa, wav:<path>),
+// Empty when `id` names a sink (loopback, fluidsynth, jack, alsa, wav:<path>),
 // else the problem in one line.
 std::string SinkIdProblem(const std::string& id);
 

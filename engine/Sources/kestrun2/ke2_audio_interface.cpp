@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Sources/kestrun/engine_sink.h"
+#include "engine/Sources/kestrun/jack_connections_file.h"
 #include "engine/Sources/kestrun/show_stem_layout.h"
 #include "engine/Sources/kestrun2/app_settings_file.h"
 #include "midi/Sources/fluidsynth/audio_mix_in.h"
@@ -23,6 +24,7 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
                                      const std::string& firstSong)
     : AudioInterface(showFolder, dataFolder), oscCallback_(std::move(callback)) {
     Initialize();
+    ke2::SetJackConnectionsFile(dataFolder.empty() ? std::string() : dataFolder + "/" + ke2::kJackConnectionsFileName);
     // Before the first sink opens: the outputs that split into stems take them.
     ke2::UseShowStems(GetShowData());
     // The device the settings name stays the player's choice even when this

@@ -175,7 +175,7 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
         {"missing song", {"{show}", "--song", "9"}, 1, true,
          "kestrun_play: the show has no song \"9\"; its songs are 1, 2, 3"},
         {"unknown sink", {"{show}", "--sink", "none"}, 2, true,
-         "kestrun_play: unknown sink \"none\"; the sinks are loopback, fluidsynth, alsa and wav:<path>"},
+         "kestrun_play: unknown sink \"none\"; the sinks are loopback, fluidsynth, jack, alsa and wav:<path>"},
         {"WAV without a path", {"{show}", "--sink", "wav:"}, 2, true,
          "kestrun_play: --sink wav: needs a file path (wav:<path>)"},
         {"bad seconds", {"{show}", "--seconds", "-1"}, 2, true,
@@ -268,7 +268,7 @@ TEST_F(KestrunPlay, HelpListsEverySinkItAcceptsAndNoneItRefuses) {
     const Outcome help = Run({"--help"});
     ASSERT_EQ(help.exit, 0);
     EXPECT_TRUE(help.err.empty()) << help.err;
-    for (const char* sink : {"loopback", "fluidsynth", "alsa", "wav:<path>"}) {
+    for (const char* sink : {"loopback", "fluidsynth", "jack", "alsa", "wav:<path>"}) {
         EXPECT_NE(help.out.find(std::string("  ") + sink + " "), std::string::npos)
             << sink << " missing:\n" << help.out;
     }

@@ -15,6 +15,7 @@
 #include "core/Sources/showdata/percussion_channel.h"
 #include "kit/cout_buffer.h"
 #include "midi/Sources/fluidsynth/audio_mix_in.h"
+#include "midi/Sources/fluidsynth/fluid_synth_internal.h"
 #include "midi/Sources/fluidsynth/render_cores.h"
 #include "midi/Sources/fluidsynth/timed_events.h"
 #include "midi/Sources/fluidsynth/wav_file_writer.h"
@@ -78,40 +79,6 @@ std::uint64_t FramesIn(std::int64_t ns, std::uint32_t sampleRate) {
 
 }  // namespace
 
-struct FluidSynthSink::Fluid {
-    ~Fluid() {
-        if (driver) delete_fluid_audio_driver(driver);
-        if (synth) delete_fluid_synth(synth);
-        if (settings) delete_fluid_settings(settings);
-    }
-    fluid_settings_t* settings = nullptr;
-    fluid_synth_t* synth = nullptr;
-    fluid_audio_driver_t* driver = nullptr;
-    double defaultGain = 0.2;
-    unsigned ports = 1;
-    // Where each port's channel plays, and the stems it is split into (null: one mix).
-    std::unique_ptr<StemChannels> channels;
-    std::shared_ptr<const StemLayout> stems;
-    std::uint32_t sampleRate = kWavSampleRate;
-    // What was sent and plays later. Live, the audio thread plays it.
-    std::mutex eventsMutex;
-    TimedEvents events;
-    // Live only: the next frame the audio thread renders, and its scratch.
-    std::atomic<std::uint64_t> liveFrame{0};
-    std::vector<std::pair<std::uint64_t, TimedEvent>> due;
-    // A render only.
-    std::unique_ptr<WavFileWriter> wav;
-    std::int64_t startNs = 0;
-    std::uint64_t renderedFrames = 0;
-    std::vector<std::int16_t> chunk;
-    // With a mix-in: the synthesizer's float output, mixed before conversion.
-    std::vector<float> left;
-    std::vector<float> right;
-    // A stems render: a file per stem, then reverb and chorus; their float
-    // buffers, a pair per file.
-    std::vector<std::unique_ptr<WavFileWriter>> stemWavs;
-    std::vector<std::vector<float>> stemBuffers;
-};
 
 namespace {
 
@@ -195,6 +162,10 @@ void MixInEffects(FluidSynthSink::Fluid& fluid, float* out[], int nout, std::uin
         frames, fluid.sampleRate, firstNs);
 }
 
+}  // namespace
+
+namespace fluid_detail {
+
 // The live audio driver's callback, on its thread: renders its buffers and
 // plays each event due inside them at its own frame. Without effect buffers
 // the effects go to the dry ones, as with FluidSynth's own driver.
@@ -235,8 +206,7 @@ int ProcessLive(void* data, int len, int nfx, float* fx[], int nout, float* out[
     return result;
 }
 
-// Settings, synthesizer and SoundFont; throws Error.
-std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& options, bool render) {
+std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& options, bool render, std::uint32_t liveRate) {
     InstallLog();
     OpeningErrors errors;
     auto fluid = std::make_unique<FluidSynthSink::Fluid>();
@@ -244,6 +214,7 @@ std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& option
     if (fluid->settings == nullptr) throw Error(ENOMEM, errors.Text("FluidSynth settings cannot be made."));
     fluid_settings_getnum_default(fluid->settings, "synth.gain", &fluid->defaultGain);
     if (render) fluid_settings_setnum(fluid->settings, "synth.sample-rate", FluidSynthSink::kWavSampleRate);
+    if (!render && liveRate != 0) fluid_settings_setnum(fluid->settings, "synth.sample-rate", liveRate);
     double rate = FluidSynthSink::kWavSampleRate;
     fluid_settings_getnum(fluid->settings, "synth.sample-rate", &rate);
     fluid->sampleRate = static_cast<std::uint32_t>(std::max(1.0, rate));
@@ -284,6 +255,10 @@ std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& option
     return fluid;
 }
 
+}  // namespace fluid_detail
+
+namespace {
+
 std::int16_t ToS16(float sample) {
     const float scaled = std::clamp(sample, -1.0f, 1.0f) * 32767.0f;
     return static_cast<std::int16_t>(scaled < 0 ? scaled - 0.5f : scaled + 0.5f);
@@ -292,7 +267,7 @@ std::int16_t ToS16(float sample) {
 }  // namespace
 
 std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenLive(const FluidSynthOptions& options) {
-    auto fluid = MakeFluid(options, false);
+    auto fluid = fluid_detail::MakeFluid(options, false);
     OpeningErrors errors;
     if (!options.audioDriver.empty()) fluid_settings_setstr(fluid->settings, "audio.driver", options.audioDriver.c_str());
     if (!options.audioDevice.empty()) {
@@ -307,7 +282,7 @@ std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenLive(const FluidSynthOptions
     snd_lib_error_set_handler(&QuietAlsa);
     // Our callback renders, so each event plays at its own frame.
     fluid->due.reserve(kLiveDueReserve);
-    fluid->driver = new_fluid_audio_driver2(fluid->settings, &ProcessLive, fluid.get());
+    fluid->driver = new_fluid_audio_driver2(fluid->settings, &fluid_detail::ProcessLive, fluid.get());
     snd_lib_error_set_handler(nullptr);
     if (fluid->driver == nullptr) {
         throw Error(ENODEV, "FluidSynth cannot play live: " + errors.Text("no audio device"));
@@ -318,7 +293,7 @@ std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenLive(const FluidSynthOptions
 std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenWav(const std::string& path, const FluidSynthOptions& options) {
     // The path first: a refused path needs no SoundFont loaded.
     auto wav = std::make_unique<WavFileWriter>(path, kWavSampleRate, kWavChannels);
-    auto fluid = MakeFluid(options, true);
+    auto fluid = fluid_detail::MakeFluid(options, true);
     fluid->wav = std::move(wav);
     fluid->chunk.resize(std::size_t{kRenderChunkFrames} * kWavChannels);
     fluid->left.resize(kRenderChunkFrames);
@@ -345,7 +320,7 @@ std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenStemsWav(const std::string& 
     for (const std::string& file : StemFiles(folder, *options.stems)) {
         wavs.push_back(std::make_unique<WavFileWriter>(file, kWavSampleRate, kWavChannels));
     }
-    auto fluid = MakeFluid(options, true);
+    auto fluid = fluid_detail::MakeFluid(options, true);
     // One stem is still a split: its dry pair apart from reverb and chorus.
     fluid->stems = options.stems;
     fluid->stemWavs = std::move(wavs);
@@ -373,6 +348,7 @@ void FluidSynthSink::Finish() {
         delete_fluid_audio_driver(fluid_->driver);
         fluid_->driver = nullptr;
     }
+    fluid_->output.reset();
     if (!IsRender()) return;
     RenderUntilNow();
     // What still waits plays at its time, then the tail.
@@ -509,16 +485,20 @@ int FluidSynthSink::Send(const Block& block, BlockDone onDone) {
         std::lock_guard lock(mutex_);
         if (!prepared_.contains(block.records)) return EINVAL;
         if (finished_) return EBADF;
-        // The audio before this block is rendered as it sounded without it.
-        RenderUntilNow();
-        const std::uint64_t frame = SendFrame();
-        {
-            std::lock_guard events(fluid_->eventsMutex);
-            fluid_->events.AddBlock(block, frame, fluid_->sampleRate, NowNs());
+        // An output that cannot play now lets the block go unplayed: nothing
+        // piles up to sound all at once when it is back.
+        if (!fluid_->outputDown.load()) {
+            // The audio before this block is rendered as it sounded without it.
+            RenderUntilNow();
+            const std::uint64_t frame = SendFrame();
+            {
+                std::lock_guard events(fluid_->eventsMutex);
+                fluid_->events.AddBlock(block, frame, fluid_->sampleRate, NowNs());
+            }
+            // What is due now plays now; the records are copied, so the block
+            // goes back at once.
+            RenderUntilNow();
         }
-        // What is due now plays now; the records are copied, so the block
-        // goes back at once.
-        RenderUntilNow();
     }
     if (onDone) onDone(block);
     return 0;

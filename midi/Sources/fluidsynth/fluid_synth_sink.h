@@ -11,6 +11,7 @@
 // plays it); records of an earlier clock still waiting play before a later
 // clock's. The records are copied: every block is given back at once.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "midi/Sources/fluidsynth/stem_layout.h"
+#include "midi/Sources/jack/jack_output.h"
 #include "midi/Sources/platform/synth_choice.h"
 #include "midi/Sources/platform/synth_sink.h"
 #include "zarn_midi_export.h"
@@ -49,6 +51,19 @@ struct FluidSynthOptions {
     std::shared_ptr<const StemLayout> stems;
 };
 
+// How the JACK output connects its ports.
+struct JackSinkOptions {
+    // The operator's connections kept from the last time; restored at start.
+    JackConnections saved;
+    // With none saved: each pair to the system's playback ports.
+    bool systemPlayback = true;
+    // Hears the connections the ports have when the output closes (and
+    // before a server that went away is left), so they can be kept.
+    std::function<void(const JackConnections&)> keep;
+    // How often a lost server is looked for again.
+    unsigned retryMs = 500;
+};
+
 class ZARN_MIDI_API FluidSynthSink : public SynthSink {
 public:
     static constexpr std::uint32_t kWavSampleRate = 44100;
@@ -68,6 +83,14 @@ public:
     // completed as OpenWav's is. Throws Error as OpenWav, and EINVAL without
     // stems.
     static std::unique_ptr<FluidSynthSink> OpenStemsWav(const std::string& folder, const FluidSynthOptions& options);
+    // Live as the JACK client "Kestrun" (jack_output.h): a stereo pair of
+    // output ports per stem of options.stems ("Strings L", "Strings R"),
+    // one pair alone ("Mix") without stems, and "Reverb and chorus" last;
+    // at the server's rate and period. Throws Error ENODEV with the reason
+    // when no server runs. A server that goes away is said through
+    // OutputProblem (output_problem.h) and what is sent meanwhile is let go;
+    // the sink comes back by itself once a server runs again.
+    static std::unique_ptr<FluidSynthSink> OpenJack(const FluidSynthOptions& options, JackSinkOptions jack = {});
     // The files a stems render of that layout writes into `folder`, in order.
     static std::vector<std::string> StemFiles(const std::string& folder, const StemLayout& stems);
 
