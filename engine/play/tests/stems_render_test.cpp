@@ -172,6 +172,42 @@ TEST_F(StemsRender, AStemMadeInTheChangeLogGetsItsTracksAndAFileOfItsOwn) {
     EXPECT_EQ(Rms(ReadWav(folder / "Solo violin.wav"), 0, start), 0.0);
 }
 
+TEST_F(StemsRender, AnEffectWithAnOutputPathSoundsOnItsStemAlone) {
+    // A 0.3 s tone from the show's sfx folder, once on the path "Thunder"
+    // after the keys' note, once on no path after the guitars'.
+    fs::create_directories(show_ / "sfx");
+    std::vector<std::int16_t> tone;
+    for (int i = 0; i < static_cast<int>(0.3 * kRate); ++i) {
+        const auto sample = static_cast<std::int16_t>(16000 * std::sin(2 * M_PI * 1000.0 * i / kRate));
+        tone.push_back(sample);
+        tone.push_back(sample);
+    }
+    WriteWav(show_ / "sfx" / "tone.wav", tone);
+    const double onPath = 0.6;
+    const double onNone = 1.6;
+    const auto tick = [](double seconds) { return static_cast<std::uint32_t>(1920 + seconds * 960); };
+    zarn::test::ChangeLogBuilder log("Pit");
+    log.Song("1", "Pit", 480, 0)
+        .Sfx(tick(onPath), zarn::test::SfxProps("tone.wav", "OUT1"))
+        .Sfx(tick(onNone), zarn::test::SfxProps("tone.wav"))
+        .Output("OUT1", "Thunder");
+    zarn::test::WriteChangeLogFile(show_, "Pit-2.0.logdata", log.Build());
+
+    const fs::path folder = work_.path() / "stems";
+    const std::vector<std::string> names = RenderStems(folder);
+    ASSERT_NE(std::find(names.begin(), names.end(), "Thunder.wav"), names.end());
+    const auto level = [&](const std::string& stem, double at) {
+        return Rms(ReadWav(folder / (stem + ".wav")), at + 0.05, at + 0.25);
+    };
+    EXPECT_GT(level("Thunder", onPath), 0.1);
+    EXPECT_EQ(level("Effects", onPath), 0.0);
+    EXPECT_EQ(level("Thunder", onNone), 0.0);
+    EXPECT_GT(level("Effects", onNone), 0.1);
+    for (const std::string& section : book_.sections) {
+        EXPECT_LT(level(section, onPath), 0.01) << "the tone reached " << section;
+    }
+}
+
 TEST_F(StemsRender, StemsNeedAWavFolder) {
     struct Case {
         std::vector<std::string> args;
