@@ -850,7 +850,7 @@ void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
         id.clear();
     }
     // JACK without a server would only be silence: the output stays as it is.
-    if (id == kJackOutputId && !environment_.devices) {
+    if (id == kJackOutputId) {
         if (const std::string problem = JackOutputProblem(); !problem.empty()) {
             throw OutputUnavailable("JACK cannot play: " + problem + " The output stays as it was.");
         }
