@@ -19,6 +19,7 @@ JackRecorder::JackRecorder(const std::string& serverName, const std::string& cli
     }
     sums_.resize(ports_.size());
     jack_set_process_callback(client_, &JackRecorder::OnProcess, this);
+    jack_set_xrun_callback(client_, &JackRecorder::OnXrun, this);
     if (jack_activate(client_) != 0) {
         jack_client_close(client_);
         client_ = nullptr;
@@ -47,6 +48,12 @@ int JackRecorder::OnProcess(std::uint32_t frames, void* self) {
         }
     }
     recorder.frames_ += frames;
+    ++recorder.periods_;
+    return 0;
+}
+
+int JackRecorder::OnXrun(void* self) {
+    ++static_cast<JackRecorder*>(self)->late_;
     return 0;
 }
 

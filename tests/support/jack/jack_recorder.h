@@ -25,11 +25,16 @@ public:
     std::uint32_t SampleRate() const;
     // RMS (0-1) of each input per bin, as recorded so far.
     std::vector<std::vector<double>> Levels();
+    // Periods the server reported late (xruns) since the recorder joined.
+    std::uint64_t LatePeriods() const { return late_.load(); }
+    // Periods run since the recorder joined.
+    std::uint64_t Periods() const { return periods_.load(); }
     // The full names of the ports that feed `port` (any client's port).
     std::vector<std::string> ConnectionsOf(const std::string& port) const;
 
 private:
     static int OnProcess(std::uint32_t frames, void* self);
+    static int OnXrun(void* self);
 
     jack_client_t* client_ = nullptr;
     std::vector<jack_port_t*> ports_;
@@ -37,6 +42,8 @@ private:
     std::mutex mutex_;
     std::vector<std::vector<double>> sums_;  // per port, per bin: sum of squares
     std::uint64_t frames_ = 0;
+    std::atomic<std::uint64_t> late_{0};
+    std::atomic<std::uint64_t> periods_{0};
 };
 
 }  // namespace zarn::test

@@ -1,5 +1,6 @@
 #include "tests/support/shows/pit_book.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Sources/changelog/stems.h"
@@ -24,7 +25,7 @@ std::uint32_t Tick(double seconds) { return kStartTick + static_cast<std::uint32
 
 }  // namespace
 
-PitBook BuildPitBook(unsigned staves, double windowSeconds) {
+PitBook BuildPitBook(unsigned staves, double windowSeconds, bool tutti) {
     PitBook book;
     book.windowSeconds = windowSeconds;
     const std::vector<std::string>& stems = CL::DefaultStemNames();
@@ -45,6 +46,16 @@ PitBook BuildPitBook(unsigned staves, double windowSeconds) {
                                         : static_cast<std::uint8_t>(55 + (id % 12));
         track.events = {ProgramChange(0, program), ControlChange(0, 7, 100), NoteOn(Tick(start), note, 100),
                         NoteOff(Tick(start + book.noteSeconds), note)};
+        if (tutti) {
+            // An octave up, between the section's own notes' quarter seconds.
+            const auto high = static_cast<std::uint8_t>(note + (drums ? 0 : 12));
+            for (double at = 0.125; at < windowSeconds * 8; at += 0.25) {
+                track.events.push_back(NoteOn(Tick(at), high, 70));
+                track.events.push_back(NoteOff(Tick(at + 0.1), high));
+            }
+            std::stable_sort(track.events.begin(), track.events.end(),
+                             [](const auto& a, const auto& b) { return a.GetAbsTime() < b.GetAbsTime(); });
+        }
         book.tracks[section].push_back(id);
         song.tracks.push_back(track);
     }
@@ -54,8 +65,8 @@ PitBook BuildPitBook(unsigned staves, double windowSeconds) {
     return book;
 }
 
-PitBook WritePitBookFolder(const std::filesystem::path& folder, unsigned staves, double windowSeconds) {
-    PitBook book = BuildPitBook(staves, windowSeconds);
+PitBook WritePitBookFolder(const std::filesystem::path& folder, unsigned staves, double windowSeconds, bool tutti) {
+    PitBook book = BuildPitBook(staves, windowSeconds, tutti);
     std::filesystem::create_directories(folder);
     WriteShowDataFile(folder, "Pit.showdata", book.show);
     ChangeLogBuilder log("Pit");

@@ -25,10 +25,13 @@ struct PitBook {
     zarn_midi::ShowData show;
 };
 
-PitBook BuildPitBook(unsigned staves = 40, double windowSeconds = 1.0);
+// With `tutti`, every staff also plays a short note each quarter second all
+// through the song, as a full pit does (a load for benchmarks).
+PitBook BuildPitBook(unsigned staves = 40, double windowSeconds = 1.0, bool tutti = false);
 
 // The show of BuildPitBook as a folder ("Pit.showdata", "Pit-1.0.logdata"
 // with no edits) and what it holds.
-PitBook WritePitBookFolder(const std::filesystem::path& folder, unsigned staves = 40, double windowSeconds = 1.0);
+PitBook WritePitBookFolder(const std::filesystem::path& folder, unsigned staves = 40, double windowSeconds = 1.0,
+                           bool tutti = false);
 
 }  // namespace zarn::test
