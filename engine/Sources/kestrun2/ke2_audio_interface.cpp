@@ -23,10 +23,10 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
                                      std::shared_ptr<PlayerOscCallback> callback, ke2::EngineEnvironment environment,
                                      const std::string& firstSong)
     : AudioInterface(showFolder, dataFolder), oscCallback_(std::move(callback)) {
+    // Initialize loads the change log editor, which gives the show's stems to
+    // the outputs that split into them, before the first sink opens.
     Initialize();
     ke2::SetJackConnectionsFile(dataFolder.empty() ? std::string() : dataFolder + "/" + ke2::kJackConnectionsFileName);
-    // Before the first sink opens: the outputs that split into stems take them.
-    ke2::UseShowStems(GetShowData());
     // The device the settings name stays the player's choice even when this
     // machine lacks it and another device plays.
     std::string device;
@@ -104,6 +104,7 @@ void Ke2AudioInterface::RemoveMixIn_() {
 
 void Ke2AudioInterface::LoadChangeLogEditor() {
     AudioInterface::LoadChangeLogEditor();
+    // The production's stems, for the outputs opened from now on.
     ke2::UseShowStems(GetShowData());
     if (sfxCues_) sfxCues_->SetEditor(GetChangeLogEditor());
     ReloadShowSfx();
