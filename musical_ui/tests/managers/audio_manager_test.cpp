@@ -12,7 +12,10 @@
 #include <QStringList>
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "engine/Sources/kestrun/engine_sink.h"
+#include "midi/Sources/platform/output_problem.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 #include "musical_ui/controllers/Sources/volume_law.h"
@@ -388,6 +391,33 @@ INSTANTIATE_TEST_SUITE_P(Ok, AudioManagerFollow,
                          ::testing::Values(FollowCase{"SameDevice", 0, false}, FollowCase{"OtherDevice", 2, false},
                                            FollowCase{"OtherDeviceWhilePlaying", 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+// A live output lost while the show plays (its JACK server went away) is
+// said under the banner at once, without the operator opening anything, and
+// the line goes when the output is back.
+TEST_F(AudioManager, ALostLiveOutputIsSaidUnderTheBannerUntilItIsBack) {
+    OpenWith({{"A", "alsa"}});
+    const std::string before = window->property("silentOutputReason").toString().toStdString();
+    const std::string lost =
+        "The JACK server stopped or threw the program out. The music plays nowhere until a JACK server runs again.";
+    // From another thread, as the output's watcher reports it.
+    std::thread([&] { midi_platform::SetOutputProblem(lost); }).join();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->property("silentOutputReason").toString().toStdString(), lost);
+    QObject* notice = window->findChild<QObject*>("silentOutputNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->property("visible").toBool());
+
+    std::thread([] { midi_platform::SetOutputProblem(""); }).join();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->property("silentOutputReason").toString().toStdString(), before);
+}
 
 }  // namespace
 }  // namespace zarn::test
