@@ -103,7 +103,7 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
         midi_platform::WatchOutputProblem([guard = guard](const std::string&) {
             std::lock_guard lock(guard->mutex);
             if (MusicalMainController* controller = guard->controller) {
-                QMetaObject::invokeMethod(controller, [controller] { controller->ShowOutputState_(false); },
+                QMetaObject::invokeMethod(controller, [controller] { controller->OnOutputProblem_(); },
                                           Qt::QueuedConnection);
             }
         });

@@ -399,10 +399,12 @@ namespace zarn::test {
 namespace {
 
 // A live output lost while the show plays (its JACK server went away) is
-// said under the banner at once, without the operator opening anything, and
-// the line goes when the output is back.
-TEST_F(AudioManager, ALostLiveOutputIsSaidUnderTheBannerUntilItIsBack) {
+// said under the banner at once, without the operator opening anything, the
+// show stops, and the line goes when the output is back.
+TEST_F(AudioManager, ALostLiveOutputStopsTheShowAndIsSaidUnderTheBannerUntilItIsBack) {
     OpenWith({{"A", "alsa"}});
+    Emit(window, "play");
+    ASSERT_TRUE(WaitUntil([&] { return Player().GetIsPlaying(); }));
     const std::string before = window->property("silentOutputReason").toString().toStdString();
     const std::string lost =
         "The JACK server stopped or threw the program out. The music plays nowhere until a JACK server runs again.";
@@ -413,6 +415,7 @@ TEST_F(AudioManager, ALostLiveOutputIsSaidUnderTheBannerUntilItIsBack) {
     QObject* notice = window->findChild<QObject*>("silentOutputNotice");
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->property("visible").toBool());
+    EXPECT_TRUE(WaitUntil([&] { return !Player().GetIsPlaying(); }));
 
     std::thread([] { midi_platform::SetOutputProblem(""); }).join();
     QCoreApplication::sendPostedEvents();
