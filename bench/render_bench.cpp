@@ -27,16 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/offline_render.h"
 #include "bench/support/orchestral_score.h"
-#include "core/Sources/notifications/gui_dispatcher.h"
 #include "demo/Sources/demo_show.h"
-#include "engine/Sources/kestrun/render_clock.h"
-#include "engine/Sources/kestrun2/ke2_audio_interface.h"
-#include "engine/play/pacing.h"
-#include "engine/play/show_run.h"
 #include "engine/play/wav_render.h"
 #include "packaging/Sources/show/show_packager.h"
-#include "player_core/Sources/gui_update/gui_update.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,29 +48,9 @@ double ProcessCpuSeconds() {
 
 // Renders the whole show offline into `wav`; the seconds of music rendered.
 double RenderShow(const std::string& show, const fs::path& wav) {
-    zarn::test::TempDir data;
-    auto outcome = std::make_shared<RenderOutcome>();
-    ke2::RenderClock render;
-    ke2::EngineEnvironment environment = render.Environment();
-    environment.sink = CompletedWavFactory(wav.string(), outcome);
-    BusListener bus;
-    bus.Listen();
-    RenderPacing pacing(render, [&bus] {
-        gui::GetGuiUpdate().UpdateAll();
-        bus.CatchUp();
+    return bench_support::RenderShowOffline(show, [&wav](std::shared_ptr<RenderOutcome> outcome) {
+        return CompletedWavFactory(wav.string(), std::move(outcome));
     });
-    const std::int64_t start = render.NowNs();
-    std::atomic<bool> interrupted{false};
-    {
-        zarn::Ke2AudioInterface player(show, data.path().string(), nullptr, std::move(environment));
-        player.ThrowIfThreadExceptions();
-        render.Follow(player.Engine());
-        PlayShow(player, Options{}, bus, pacing, interrupted);
-        player.Shutdown();
-    }
-    notify::guiDispatcher.Shutdown();
-    if (const std::string failure = outcome->Failure(); !failure.empty()) throw std::runtime_error(failure);
-    return static_cast<double>(render.NowNs() - start) / 1e9;
 }
 
 void RenderCase(benchmark::State& state, const std::string& show) {

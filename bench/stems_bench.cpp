@@ -20,9 +20,9 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/offline_render.h"
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "engine/Sources/kestrun/engine_sink.h"
-#include "engine/Sources/kestrun/render_clock.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "engine/play/pacing.h"
 #include "engine/play/show_run.h"
@@ -57,14 +57,40 @@ const fs::path& PitBookShow() {
     return show;
 }
 
-// Plays the show through `sink` on `pacing`'s clock to its end.
-void PlayThrough(ke2::EngineEnvironment environment, Pacing& pacing, BusListener& bus, ke2::RenderClock* render) {
+void BM_StemsRender(benchmark::State& state) {
+    const bool stems = state.range(0) != 0;
+    zarn::test::TempDir out;
+    kestrun_play::Options options;
+    options.oneSong = true;
+    double music = 0.0;
+    double wall = 0.0;
+    for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
+        music += bench_support::RenderShowOffline(
+            PitBookShow().string(),
+            [&](std::shared_ptr<RenderOutcome> outcome) {
+                return stems ? CompletedStemsFactory(out.path().string(), std::move(outcome))
+                             : CompletedWavFactory((out.path() / "mix.wav").string(), std::move(outcome));
+            },
+            options);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    }
+    state.counters["music_per_render_second"] = music / wall;
+}
+BENCHMARK(BM_StemsRender)->ArgName("stems")->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Plays the show live through `sink` to the end of its song.
+void PlayLive(midi_platform::SynthSinkFactory sink) {
     zarn::test::TempDir data;
+    ke2::EngineEnvironment environment;
+    environment.sink = std::move(sink);
+    BusListener bus;
+    bus.Listen();
+    WallPacing pacing;
     std::atomic<bool> interrupted{false};
     {
         zarn::Ke2AudioInterface player(PitBookShow().string(), data.path().string(), nullptr, std::move(environment));
         player.ThrowIfThreadExceptions();
-        if (render != nullptr) render->Follow(player.Engine());
         Options options;
         options.oneSong = true;
         PlayShow(player, options, bus, pacing, interrupted);
@@ -72,34 +98,6 @@ void PlayThrough(ke2::EngineEnvironment environment, Pacing& pacing, BusListener
     }
     notify::guiDispatcher.Shutdown();
 }
-
-void BM_StemsRender(benchmark::State& state) {
-    const bool stems = state.range(0) != 0;
-    zarn::test::TempDir out;
-    double music = 0.0;
-    double wall = 0.0;
-    for (auto _ : state) {
-        auto outcome = std::make_shared<RenderOutcome>();
-        ke2::RenderClock render;
-        ke2::EngineEnvironment environment = render.Environment();
-        environment.sink = stems ? CompletedStemsFactory(out.path().string(), outcome)
-                                 : CompletedWavFactory((out.path() / "mix.wav").string(), outcome);
-        BusListener bus;
-        bus.Listen();
-        RenderPacing pacing(render, [&bus] {
-            gui::GetGuiUpdate().UpdateAll();
-            bus.CatchUp();
-        });
-        const std::int64_t start = render.NowNs();
-        const auto began = std::chrono::steady_clock::now();
-        PlayThrough(std::move(environment), pacing, bus, &render);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        music += static_cast<double>(render.NowNs() - start) / 1e9;
-        if (const std::string failure = outcome->Failure(); !failure.empty()) state.SkipWithError(failure.c_str());
-    }
-    state.counters["music_per_render_second"] = music / wall;
-}
-BENCHMARK(BM_StemsRender)->ArgName("stems")->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_JackPlay(benchmark::State& state) {
     zarn::test::JackTestServer server(kRate, kPeriod);
@@ -112,14 +110,9 @@ void BM_JackPlay(benchmark::State& state) {
     double cpu = 0.0;
     std::uint64_t periods = 0;
     for (auto _ : state) {
-        ke2::EngineEnvironment environment;
-        environment.sink = &ke2::OpenJackOutput;
-        BusListener bus;
-        bus.Listen();
-        WallPacing pacing;
         const double cpuBefore = ProcessCpuSeconds();
         const std::uint64_t periodsBefore = watcher.Periods();
-        PlayThrough(std::move(environment), pacing, bus, nullptr);
+        PlayLive(&ke2::OpenJackOutput);
         cpu += ProcessCpuSeconds() - cpuBefore;
         periods += watcher.Periods() - periodsBefore;
     }
