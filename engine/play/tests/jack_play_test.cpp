@@ -195,6 +195,19 @@ TEST_F(JackPlay, AServerThatGoesAwayIsSaidAndTheOutputComesBackWithIt) {
     EXPECT_EQ(player.Wait(), 0) << player.Out() << player.Err();
 }
 
+TEST_F(JackPlay, AServerBackAtAnotherRateIsNotTakenAndSaidSo) {
+    Player player(Args({"--seconds", "120"}), server_.Name(), work_.path() / "run");
+    ASSERT_TRUE(player.WaitForOutput("state: playing")) << player.Out() << player.Err();
+    ASSERT_TRUE(server_.Restart(44100)) << server_.Problem();
+    ASSERT_TRUE(player.WaitForOutput("The JACK server stopped or threw the program out")) << player.Out();
+    ASSERT_TRUE(player.WaitForOutput("The JACK server came back at 44100 Hz instead of 48000 Hz.")) << player.Out();
+    zarn::test::JackRecorder watcher(server_.Name(), "watcher", {});
+    ASSERT_TRUE(watcher.Ok());
+    EXPECT_TRUE(watcher.ConnectionsOf("system:playback_1").empty()) << "the player joined at the wrong rate";
+    player.Signal(SIGTERM);
+    EXPECT_EQ(player.Wait(), 0) << player.Out() << player.Err();
+}
+
 TEST_F(JackPlay, WithoutAServerTheSinkIsRefusedInWords) {
     const zarn::test::ProgramRun run = zarn::test::RunProgram(
         {KESTRUN_PLAY_PATH, show_.string(), "--data", data_.string(), "--sink", "jack", "--seconds", "1"},

@@ -96,9 +96,19 @@ private:
 
     // Under mutex_.
     void Reconnect_() {
-        if (!JackServerProblem().empty()) return;
+        if (gaveUp_ || !JackServerProblem().empty()) return;
         try {
             auto output = std::make_unique<JackOutput>(ports_);
+            // The synthesizer was made for the old rate and keeps it.
+            if (output->SampleRate() != fluid_.sampleRate) {
+                gaveUp_ = true;
+                const std::string problem = "The JACK server came back at " + std::to_string(output->SampleRate()) +
+                                            " Hz instead of " + std::to_string(fluid_.sampleRate) +
+                                            " Hz. Choose the output \"JACK\" again in the Audio Manager.";
+                kit::CoutBuffer() << "WARNING: " << problem << kit::endl;
+                SetOutputProblem(problem);
+                return;
+            }
             fluid_synth_all_notes_off(fluid_.synth, -1);
             Start_(std::move(output), kept_);
             fluid_.outputDown.store(false);
@@ -115,6 +125,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    // A server back at another rate is not taken: the output is chosen anew.
+    bool gaveUp_ = false;
     std::unique_ptr<JackOutput> output_;
     JackConnections kept_;
     std::thread watcher_;

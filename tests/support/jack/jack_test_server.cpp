@@ -105,8 +105,9 @@ void JackTestServer::Stop() {
     RemoveFiles_();
 }
 
-bool JackTestServer::Restart() {
+bool JackTestServer::Restart(unsigned rate) {
     Stop();
+    if (rate != 0) rate_ = rate;
     return Start_();
 }
 

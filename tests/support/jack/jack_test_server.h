@@ -23,9 +23,10 @@ public:
     const std::string& Problem() const { return problem_; }
     // The server's name, for JACK_DEFAULT_SERVER.
     const std::string& Name() const { return name_; }
-    // Stops the server (as if it crashed or was closed) and starts it again.
+    // Stops the server (as if it crashed or was closed) and starts it again,
+    // at another rate when given.
     void Stop();
-    bool Restart();
+    bool Restart(unsigned rate = 0);
 
 private:
     bool Start_();
