@@ -59,6 +59,9 @@ struct FluidSynthSink::Fluid {
 
 namespace fluid_detail {
 
+// Events one audio period may play without the audio thread allocating.
+inline constexpr std::size_t kLiveDueReserve = 4096;
+
 // Settings, synthesizer and SoundFont; throws Error. Live at `liveRate`
 // frames a second when given (the JACK server's), else FluidSynth's default.
 std::unique_ptr<FluidSynthSink::Fluid> MakeFluid(const FluidSynthOptions& options, bool render,

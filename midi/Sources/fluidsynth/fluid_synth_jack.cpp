@@ -137,11 +137,10 @@ private:
 std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenJack(const FluidSynthOptions& options, JackSinkOptions jack) {
     const std::vector<std::string> ports = PortNames(options.stems && options.stems->Count() > 0 ? options.stems.get() : nullptr);
     auto output = std::make_unique<JackOutput>(ports);
-    FluidSynthOptions split = options;
-    auto fluid = fluid_detail::MakeFluid(split, false, output->SampleRate());
+    auto fluid = fluid_detail::MakeFluid(options, false, output->SampleRate());
     // One stem (or none) is still split from reverb and chorus.
     if (!fluid->stems && options.stems && options.stems->Count() > 0) fluid->stems = options.stems;
-    fluid->due.reserve(4096);
+    fluid->due.reserve(fluid_detail::kLiveDueReserve);
     fluid->output = std::make_shared<JackLink>(*fluid, ports, std::move(jack), std::move(output));
     SetOutputProblem("");
     return std::unique_ptr<FluidSynthSink>(new FluidSynthSink(std::move(fluid)));

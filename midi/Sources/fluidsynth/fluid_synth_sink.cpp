@@ -132,8 +132,6 @@ void Play(fluid_synth_t* synth, const StemChannels& channels, const TimedEvent& 
 }
 
 constexpr int kMaxAudioBuffers = 64;
-// Events one audio period may play without the audio thread allocating.
-constexpr std::size_t kLiveDueReserve = 4096;
 
 // Frames [from, to) of the driver's buffers.
 int ProcessPart(fluid_synth_t* synth, int from, int to, int nfx, float* fx[], int nout, float* out[]) {
@@ -281,7 +279,7 @@ std::unique_ptr<FluidSynthSink> FluidSynthSink::OpenLive(const FluidSynthOptions
     // ALSA prints its own complaints about a missing device; ours says it.
     snd_lib_error_set_handler(&QuietAlsa);
     // Our callback renders, so each event plays at its own frame.
-    fluid->due.reserve(kLiveDueReserve);
+    fluid->due.reserve(fluid_detail::kLiveDueReserve);
     fluid->driver = new_fluid_audio_driver2(fluid->settings, &fluid_detail::ProcessLive, fluid.get());
     snd_lib_error_set_handler(nullptr);
     if (fluid->driver == nullptr) {
