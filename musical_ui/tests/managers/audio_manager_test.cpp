@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "engine/Sources/kestrun/engine_sink.h"
@@ -420,6 +421,30 @@ TEST_F(AudioManager, ALostLiveOutputStopsTheShowAndIsSaidUnderTheBannerUntilItIs
     std::thread([] { midi_platform::SetOutputProblem(""); }).join();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(window->property("silentOutputReason").toString().toStdString(), before);
+}
+
+}  // namespace
+}  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+// "JACK" chosen in the Audio Manager while no JACK server runs: the output
+// that plays stays, and the operator reads why.
+TEST_F(AudioManager, JackChosenWithoutAServerKeepsTheOutputAndSaysWhy) {
+    ::setenv("JACK_DEFAULT_SERVER", "zarn_audio_manager_no_server", 1);
+    OpenWith({{"JACK", "jack"}, {"B", "loopback"}});
+    Player().SetOutputDeviceUid("loopback");
+    Emit(Menu(), "audioManagerClicked");
+    AudioWindow()->setProperty("outputDeviceIndex", 1);
+    Emit(AudioWindow(), "okay");
+    ::unsetenv("JACK_DEFAULT_SERVER");
+
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "loopback");
+    ASSERT_NE(controller->GetMessageDialog(), nullptr);
+    const std::string text = controller->GetMessageDialog()->GetQmlObject()->property("text").toString().toStdString();
+    EXPECT_THAT(text, ::testing::HasSubstr("JACK cannot play: No JACK server is running")) << text;
+    EXPECT_THAT(text, ::testing::HasSubstr("The output stays as it was.")) << text;
 }
 
 }  // namespace
