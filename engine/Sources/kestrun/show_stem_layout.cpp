@@ -38,8 +38,12 @@ std::shared_ptr<const midi_platform::StemLayout> ShowStemLayout(const zarn_midi:
     layout->effectsStem = indexOf(CL::kEffectsStem);
     for (const std::string& id : PathsInUse(changeLog)) {
         const auto path = changeLog.GetOutputPaths().find(id);
-        // A path without a name that could name a port sounds with the effects.
-        if (path == changeLog.GetOutputPaths().end() || !CL::StemNameProblem(path->second.GetName()).empty()) continue;
+        // A path without a name that could name a port of its own sounds with
+        // the effects.
+        if (path == changeLog.GetOutputPaths().end() || !CL::StemNameProblem(path->second.GetName()).empty() ||
+            path->second.GetName() == CL::kEffectsReturnName) {
+            continue;
+        }
         layout->pathStems[id] = indexOf(path->second.GetName());
     }
     return layout;

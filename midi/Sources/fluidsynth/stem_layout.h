@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Sources/changelog/stems.h"
 #include "zarn_midi_export.h"
 
 namespace midi_platform {
@@ -23,7 +24,7 @@ namespace midi_platform {
 // FluidSynth's own limit on synthesizer channels.
 inline constexpr unsigned kMostSynthChannels = 256;
 // The pair that reverb and chorus come back on, after the stems' pairs.
-inline constexpr const char kEffectsReturnName[] = "Reverb and chorus";
+using CL::kEffectsReturnName;
 
 struct ZARN_MIDI_API StemLayout {
     // One stereo pair each, in this order.
