@@ -30,6 +30,32 @@ bool Exited(pid_t pid) {
     return ::waitpid(pid, &status, WNOHANG) == pid;
 }
 
+// Whether some JACK server has its files in /dev/shm: its sockets, its
+// semaphores, its memory segments ("jack-<uid>-<n>").
+bool AnyServerFiles() {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/dev/shm", ignored)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("jack_sem.", 0) == 0) return true;
+        if (file.rfind("jack-", 0) == 0 && file != "jack-shm-registry") return true;
+        if (file.rfind("jack_", 0) == 0 && file.rfind("jack_db-", 0) != 0) return true;
+    }
+    return false;
+}
+
+// At the end of the test program: the files every JACK server and client of
+// this user share (the registry, the metadata folder), once no server is left
+// anywhere. Earlier, this process's own client library still holds them.
+struct SharedFilesCleanup {
+    ~SharedFilesCleanup() {
+        if (AnyServerFiles()) return;
+        std::error_code ignored;
+        std::filesystem::remove("/dev/shm/jack-shm-registry", ignored);
+        std::filesystem::remove_all("/dev/shm/jack_db-" + std::to_string(::getuid()), ignored);
+    }
+};
+
 }  // namespace
 
 bool JackServerAnswers(const std::string& name) {
@@ -45,6 +71,7 @@ bool JackServerAnswers(const std::string& name) {
 }
 
 JackTestServer::JackTestServer(unsigned rate, unsigned period) : name_(UniqueName()), rate_(rate), period_(period) {
+    static SharedFilesCleanup cleanup;
     Start_();
 }
 

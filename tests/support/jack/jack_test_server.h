@@ -2,7 +2,9 @@
 // A JACK server of the test's own: jackd with the dummy driver (no sound
 // card, no real-time rights), under a name no other test uses, so that tests
 // running at once never share one. Ended by its process id when the object
-// goes, a failed test too, and its files in /dev/shm removed.
+// goes, a failed test too, and its files in /dev/shm removed; the files all
+// JACK servers of the user share go when the test program ends and no
+// server is left.
 #include <sys/types.h>
 
 #include <string>
