@@ -31,18 +31,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/offline_render.h"
 #include "bench/support/orchestral_score.h"
-#include "core/Sources/notifications/gui_dispatcher.h"
 #include "demo/Sources/demo_show.h"
-#include "engine/Sources/kestrun/render_clock.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "engine/play/bar_watch.h"
 #include "engine/play/midi_render.h"
-#include "engine/play/pacing.h"
-#include "engine/play/show_run.h"
 #include "engine/play/wav_render.h"
 #include "packaging/Sources/show/show_packager.h"
-#include "player_core/Sources/gui_update/gui_update.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -61,38 +57,21 @@ double ProcessCpuSeconds() {
 enum class Target { Wav, Midi };
 
 // Renders the whole show offline into a file in `out`; the seconds of music
-// rendered.
+// rendered. A MIDI file names its bars as they play, as the console's does.
 double RenderShow(const std::string& show, const fs::path& out, Target target) {
-    zarn::test::TempDir data;
-    auto outcome = std::make_shared<RenderOutcome>();
+    if (target == Target::Wav) {
+        return bench_support::RenderShowOffline(show, [&out](std::shared_ptr<RenderOutcome> outcome) {
+            return CompletedWavFactory((out / "render.wav").string(), std::move(outcome));
+        });
+    }
     const auto markers = std::make_shared<MarkerLog>();
     BarWatch bars(markers);
-    zarn::Ke2AudioInterface* playing = nullptr;
-    ke2::RenderClock render;
-    ke2::EngineEnvironment environment = render.Environment();
-    environment.sink = target == Target::Wav ? CompletedWavFactory((out / "render.wav").string(), outcome)
-                                             : CompletedMidiFactory((out / "render.mid").string(), outcome, markers);
-    BusListener bus;
-    bus.Listen();
-    RenderPacing pacing(render, [&bus, &bars, &playing, target] {
-        gui::GetGuiUpdate().UpdateAll();
-        bus.CatchUp();
-        if (target == Target::Midi && playing != nullptr) bars.Look(*playing);
-    });
-    const std::int64_t start = render.NowNs();
-    std::atomic<bool> interrupted{false};
-    {
-        zarn::Ke2AudioInterface player(show, data.path().string(), nullptr, std::move(environment));
-        player.ThrowIfThreadExceptions();
-        render.Follow(player.Engine());
-        playing = &player;
-        PlayShow(player, Options{}, bus, pacing, interrupted);
-        playing = nullptr;
-        player.Shutdown();
-    }
-    notify::guiDispatcher.Shutdown();
-    if (const std::string failure = outcome->Failure(); !failure.empty()) throw std::runtime_error(failure);
-    return static_cast<double>(render.NowNs() - start) / 1e9;
+    return bench_support::RenderShowOffline(
+        show,
+        [&out, &markers](std::shared_ptr<RenderOutcome> outcome) {
+            return CompletedMidiFactory((out / "render.mid").string(), std::move(outcome), markers);
+        },
+        {}, [&bars](zarn::Ke2AudioInterface& player) { bars.Look(player); });
 }
 
 void RenderCase(benchmark::State& state, const std::string& show, Target target = Target::Wav) {

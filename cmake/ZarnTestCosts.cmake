@@ -24,6 +24,7 @@ set(ZARN_TEST_COSTS
   musical_ui_score_pdf_tests=30
   consumer_project=30
   kestrun_play_tests=25
+  kestrun_play_jack_tests=20
   musical_ui_main_window_quick_tests=25
   packaging_sounds_like_abc=20
   packaging_musicxml_sounds_like=25

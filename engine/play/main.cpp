@@ -1,5 +1,5 @@
 // kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]
-//              [--vamp-passes N] [--realtime]
+//              [--vamp-passes N] [--realtime] [--stems]
 // Plays a show from the console: from the first song that is not skipped (or
 // song N) to the end of the show, or for S seconds, or until SIGINT/SIGTERM.
 // A WAV or MIDI file sink renders offline, the engine's clock following the
@@ -118,7 +118,8 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
         dataFolder.Keep();
         PrintLine("MIDI records sent: " + std::to_string(records));
         if (const std::string wav = WavPathOf(options.sink); !wav.empty()) {
-            PrintLine("WAV file: " + std::filesystem::absolute(wav).string());
+            PrintLine((options.stems ? "WAV files of the stems in: " : "WAV file: ") +
+                      std::filesystem::absolute(wav).string());
         }
         if (const std::string midi = MidiPathOf(options.sink); !midi.empty()) {
             PrintLine("MIDI file: " + std::filesystem::absolute(midi).string());
@@ -147,8 +148,8 @@ int Run(const Options& options) {
     try {
         // Only a regular file is replaced (and a character device written to
         // as a WAV file): anything else at the path is refused before anything
-        // renders.
-        if (const std::string problem = RenderPathProblem(options.sink); !problem.empty()) {
+        // renders. A stems render writes into a folder, checked as the sink opens.
+        if (const std::string problem = options.stems ? "" : RenderPathProblem(options.sink); !problem.empty()) {
             Refuse(problem);
             return kExitUsage;
         }
@@ -156,7 +157,7 @@ int Run(const Options& options) {
         data = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
         // The show's own SoundFont, if it brings one, before any synthesizer opens.
         ke2::SetShowSoundFont(options.show);
-        environment.sink = ChooseSink(options.sink, data.string(), render, markers);
+        environment.sink = ChooseSink(options.sink, data.string(), render, markers, options.stems);
     } catch (const std::exception& failure) {
         return Refuse(failure.what());
     }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kUsageLine =
     "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-    " [--vamp-passes N] [--one-song] [--realtime]";
+    " [--vamp-passes N] [--one-song] [--realtime] [--stems]";
 
 std::optional<double> ParseSeconds(const std::string& text) {
     try {
@@ -54,6 +54,10 @@ Parsed ParseOptions(int argc, char** argv) {
             options.realtime = true;
             continue;
         }
+        if (arg == "--stems") {
+            options.stems = true;
+            continue;
+        }
         const bool takesValue =
             arg == "--data" || arg == "--song" || arg == "--seconds" || arg == "--sink" || arg == "--vamp-passes";
         if (takesValue && i + 1 >= argc) return {std::nullopt, arg + " needs a value"};
@@ -79,6 +83,9 @@ Parsed ParseOptions(int argc, char** argv) {
         }
     }
     if (options.show.empty()) return {std::nullopt, "no show folder"};
+    if (options.stems && WavPathOf(options.sink).empty()) {
+        return {std::nullopt, "--stems needs --sink wav:FOLDER/ (one WAV file per stem in that folder)"};
+    }
     return {options, ""};
 }
 
@@ -101,6 +108,9 @@ void PrintHelp(std::ostream& out) {
         << "  --one-song           stop when the first song has ended (an attacca plays on)\n"
         << "  --vamp-passes N      release each vamp on its Nth pass (default 2)\n"
         << "  --realtime           render a WAV or MIDI file at the pace of the music\n"
+        << "  --stems              with --sink wav:FOLDER/: one WAV file per stem of the show in\n"
+        << "                       that folder (\"Strings.wav\", ..., \"Reverb and chorus.wav\");\n"
+        << "                       added up they are the stereo render\n"
         << "  --sink SINK          where the music goes:\n"
         << kSinkList
         << "                       Without --sink: the output device of the data folder's\n"

@@ -23,6 +23,9 @@ struct Options {
     // A WAV or MIDI file sink renders offline, as fast as the machine
     // allows; with this, at the pace of the music.
     bool realtime = false;
+    // With a WAV sink: the sink names a folder, and each stem of the show
+    // goes to a file of its own there.
+    bool stems = false;
     // Ends when the song it starts with has ended, instead of playing on.
     bool oneSong = false;
     bool help = false;

@@ -23,6 +23,9 @@ namespace kestrun_play {
 const char kSinkList[] =
     "                         loopback    nowhere: the notes are counted, nothing sounds\n"
     "                         fluidsynth  FluidSynth through the audio device\n"
+    "                         jack        the JACK client \"Kestrun\": a pair of ports per stem of the\n"
+    "                                     show (\"Strings L\", \"Strings R\", ...), reverb and chorus\n"
+    "                                     on their own pair; a JACK server must run (pw-jack too)\n"
     "                         alsa        the ALSA sequencer ports \"ZARN Out 1\", \"ZARN Out 2\", ... (one\n"
     "                                     per port of the show), for other MIDI programs\n"
     "                         wav:<path>  FluidSynth rendered to a WAV file; a file there is\n"
@@ -130,10 +133,10 @@ std::unique_ptr<midi_platform::SynthSink> OpenAutomaticWithHint() {
 }  // namespace
 
 std::string SinkIdProblem(const std::string& id) {
-    if (id == "loopback" || id == "fluidsynth" || id == "alsa") return "";
+    if (id == "loopback" || id == "fluidsynth" || id == "alsa" || id == ke2::kJackOutputId) return "";
     if (IsWav(id)) return WavPathOf(id).empty() ? "--sink wav: needs a file path (wav:<path>)" : "";
     if (IsMidi(id)) return MidiPathOf(id).empty() ? "--sink midi: needs a file path (midi:<path>)" : "";
-    return "unknown sink \"" + id + "\"; the sinks are loopback, fluidsynth, alsa, wav:<path> and midi:<path>";
+    return "unknown sink \"" + id + "\"; the sinks are loopback, fluidsynth, jack, alsa, wav:<path> and midi:<path>";
 }
 
 std::string WavPathOf(const std::string& id) { return IsWav(id) ? id.substr(sizeof(kWavPrefix) - 1) : ""; }
@@ -149,7 +152,16 @@ std::string RenderPathProblem(const std::string& id) {
 }
 
 midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder,
-                                           std::shared_ptr<RenderOutcome> render, std::shared_ptr<MarkerLog> markers) {
+                                           std::shared_ptr<RenderOutcome> render, std::shared_ptr<MarkerLog> markers,
+                                           bool stems) {
+    if (IsWav(id) && stems) {
+        const std::string folder = WavPathOf(id);
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(folder, ignored)) {
+            throw SinkUnavailable("the folder \"" + folder + "\" for the stems does not exist");
+        }
+        return CompletedStemsFactory(folder, std::move(render));
+    }
     if (IsWav(id)) {
         RequireFolderOf(WavPathOf(id), "WAV");
         return CompletedWavFactory(WavPathOf(id), std::move(render));
@@ -157,6 +169,14 @@ midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::str
     if (IsMidi(id)) {
         RequireFolderOf(MidiPathOf(id), "MIDI");
         return CompletedMidiFactory(MidiPathOf(id), std::move(render), std::move(markers));
+    }
+    if (id == ke2::kJackOutputId) {
+        // Opened with the show, whose stems name the ports; the server is
+        // looked for now.
+        if (const std::string problem = ke2::JackOutputProblem(); !problem.empty()) {
+            throw SinkUnavailable("--sink jack cannot play: " + problem);
+        }
+        return &ke2::OpenJackOutput;
     }
     if (id == "fluidsynth" || id == "alsa") {
         midi_platform::SynthSinkFactory factory = ke2::OutputDeviceFactory(id);

@@ -13,7 +13,7 @@ namespace kestrun_play {
 // The sinks --sink accepts, one per line, indented for the help text.
 extern const char kSinkList[];
 
-// Empty when `id` names a sink (loopback, fluidsynth, alsa, wav:<path>,
+// Empty when `id` names a sink (loopback, fluidsynth, jack, alsa, wav:<path>,
 // midi:<path>), else the problem in one line.
 std::string SinkIdProblem(const std::string& id);
 
@@ -40,9 +40,11 @@ public:
 //                         device) when the data folder names one; else the
 //                         automatic choice, which adds one line on how to
 //                         hear the show when it finds no audio device.
+// With `stems`, "wav:<folder>" renders the show's stems into that existing
+// folder, a file each (SinkUnavailable when it is no folder).
 midi_platform::SynthSinkFactory ChooseSink(const std::string& id, const std::string& dataFolder,
                                            std::shared_ptr<RenderOutcome> render,
-                                           std::shared_ptr<MarkerLog> markers = nullptr);
+                                           std::shared_ptr<MarkerLog> markers = nullptr, bool stems = false);
 
 // The file a "wav:<path>" id writes; empty for any other id.
 std::string WavPathOf(const std::string& id);

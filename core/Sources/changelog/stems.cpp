@@ -72,7 +72,9 @@ std::string StemNameProblem(const std::string& name) {
 
 std::string NewStemProblem(const StemAssignment& assignment, const std::string& name) {
     if (std::string problem = StemNameProblem(name); !problem.empty()) return problem;
-    for (const std::string& stem : assignment.AllStems()) {
+    std::vector<std::string> taken = assignment.AllStems();
+    taken.emplace_back(kEffectsReturnName);
+    for (const std::string& stem : taken) {
         if (SameName(stem, name)) return "The stem name \"" + name + "\" is already taken.";
     }
     return "";

@@ -15,6 +15,9 @@
 namespace CL {
 
 inline constexpr const char kEffectsStem[] = "Effects";
+// The pair reverb and chorus come back on, after the stems': no stem may
+// take its name.
+inline constexpr const char kEffectsReturnName[] = "Reverb and chorus";
 
 // The stems every show has, in the order their ports and files come: the
 // General MIDI families in pairs (keys: piano, chromatic percussion, organ;
@@ -46,7 +49,8 @@ struct ZARN_CORE_API StemAssignment {
 
 // Why `name` cannot be a new stem beside `assignment`'s, in words; empty
 // when it can. Refused: an empty name, one already taken (letter case does
-// not count: the stems' files would share a name), and one that could not
+// not count: the stems' files would share a name; the reverb and chorus
+// return's name is taken too), and one that could not
 // name a file or a port (control characters, "/", "\", ":", "." and "..",
 // more than 64 bytes).
 ZARN_CORE_API std::string NewStemProblem(const StemAssignment& assignment, const std::string& name);

@@ -58,6 +58,7 @@ TEST(StemsTest, ANewStemNeedsAFreeNameThatCanNameAFile) {
         {"strings", true, "already taken"},
         {"PADS", true, "already taken"},
         {"Effects", true, "already taken"},
+        {"reverb and chorus", true, "already taken"},
         {"a/b", true, "cannot name a file or a port"},
         {"..", true, "cannot name a file or a port"},
         {"L:R", true, "cannot name a file or a port"},

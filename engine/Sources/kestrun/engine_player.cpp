@@ -849,6 +849,12 @@ void EnginePlayer::SetOutputDeviceUid(const char* deviceId) {
         kit::CoutBuffer() << "WARNING: unknown output device \"" << id << "\"; choosing one" << kit::endl;
         id.clear();
     }
+    // JACK without a server would only be silence: the output stays as it is.
+    if (id == kJackOutputId) {
+        if (const std::string problem = JackOutputProblem(); !problem.empty()) {
+            throw OutputUnavailable("JACK cannot play: " + problem + " The output stays as it was.");
+        }
+    }
     midi_platform::SynthSinkFactory factory =
         environment_.devices ? environment_.devices(id) : OutputDeviceFactory(id);  // throws before anything changes
     // The operator's choice is kept even when another device plays for now.

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Sources/kestrun/jack_connections_file.h"
 #include "engine/Sources/kestrun/sound_font_choice.h"
 #include "kit/cout_buffer.h"
 #include "midi/Sources/alsa/alsa_out_sink.h"
@@ -18,6 +19,7 @@
 #include "midi/Sources/platform/backend.h"
 #include "midi/Sources/platform/error.h"
 #include "midi/Sources/platform/forwarding_synth_sink.h"
+#include "midi/Sources/platform/output_problem.h"
 
 namespace ke2 {
 
@@ -153,7 +155,60 @@ std::unique_ptr<midi_platform::SynthSink> OpenAutomatic() {
     return OpenSilence("No audio output could be opened (" + why + ").");
 }
 
+std::string& JackConnectionsFile() {
+    static std::string path;
+    return path;
+}
+
+// JACK, else silence with the reason: a stored choice of JACK must not keep
+// the program from starting while no server runs.
+std::unique_ptr<midi_platform::SynthSink> OpenJackOrSilence() {
+    try {
+        return Sounding(&OpenJackOutput);
+    } catch (const std::exception& error) {
+        kit::CoutBuffer() << "WARNING: JACK cannot play (" << error.what() << ")" << kit::endl;
+        return OpenSilence(std::string("JACK cannot play: ") + error.what());
+    }
+}
+
 }  // namespace
+
+std::string JackOutputProblem() { return midi_platform::JackServerProblem(); }
+
+void SetJackConnectionsFile(const std::string& path) {
+    std::lock_guard lock(SilenceMutex());
+    JackConnectionsFile() = path;
+}
+
+std::unique_ptr<midi_platform::SynthSink> OpenJackOutput() {
+    std::string file;
+    {
+        std::lock_guard lock(SilenceMutex());
+        file = JackConnectionsFile();
+    }
+    JackConnectionSettings settings = file.empty() ? JackConnectionSettings{} : ReadJackConnections(file);
+    midi_platform::JackSinkOptions jack;
+    jack.saved = settings.kept;
+    jack.systemPlayback = settings.systemPlayback;
+    if (!file.empty()) {
+        // The operator's patch, as it stands when the output closes or loses
+        // its server, is what the next start restores.
+        jack.keep = [file, settings](const midi_platform::JackConnections& now) mutable {
+            if (now.empty()) return;
+            settings.kept = now;
+            try {
+                WriteJackConnections(file, settings);
+            } catch (const std::exception& error) {
+                kit::CoutBuffer() << "WARNING: the JACK connections are not kept: " << error.what() << kit::endl;
+            }
+        };
+    }
+    midi_platform::FluidSynthOptions options;
+    options.stems = midi_platform::CurrentStemLayout();
+    return OpenWithShowSoundFont(
+        [&jack](const midi_platform::FluidSynthOptions& chosen) { return midi_platform::FluidSynthSink::OpenJack(chosen, jack); },
+        options);
+}
 
 midi_platform::SynthSinkFactory TapSinkFactory(midi_platform::SynthSinkFactory factory, std::shared_ptr<SinkTap> tap) {
     return [factory = std::move(factory), tap = std::move(tap)]() -> std::unique_ptr<midi_platform::SynthSink> {
@@ -162,7 +217,8 @@ midi_platform::SynthSinkFactory TapSinkFactory(midi_platform::SynthSinkFactory f
 }
 
 bool IsBuiltInOutputDevice(const std::string& deviceId) {
-    return deviceId.empty() || deviceId == "loopback" || deviceId == "fluidsynth" || deviceId == "alsa";
+    return deviceId.empty() || deviceId == "loopback" || deviceId == "fluidsynth" || deviceId == kJackOutputId ||
+           deviceId == "alsa";
 }
 
 bool IsListedOutputDevice(const std::vector<zarn_audio::OutputDevice>& listed, const std::string& deviceId) {
@@ -183,6 +239,8 @@ std::vector<zarn_audio::OutputDevice> ListOutputDevices() {
         if (pcm.name.rfind("plughw:", 0) != 0 || !IsPlainDeviceName(kFluidSynthOnAlsa + pcm.name)) continue;
         devices.push_back({kFluidSynthOnAlsa + pcm.name, pcm.description});
     }
+    const std::string jackProblem = JackOutputProblem();
+    devices.push_back({kJackOutputId, jackProblem.empty() ? "JACK" : "JACK (unavailable: " + jackProblem + ")"});
     if (HasAlsaSequencer()) devices.push_back({"alsa", "MIDI to the ALSA sequencer ports \"ZARN Out 1\", \"ZARN Out 2\", ..."});
     return devices;
 }
@@ -205,6 +263,7 @@ midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId)
         };
     }
     if (deviceId == "alsa") return [] { return Sounding(&OpenAlsaOut); };
+    if (deviceId == kJackOutputId) return &OpenJackOrSilence;
     if (deviceId.rfind(kFluidSynthOnAlsa, 0) == 0 && IsPlainDeviceName(deviceId)) {
         midi_platform::FluidSynthOptions options;
         options.audioDriver = "alsa";
@@ -216,7 +275,7 @@ midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId)
         };
     }
     throw std::invalid_argument("Unknown output device \"" + deviceId +
-                                "\": expected loopback, fluidsynth, alsa or none.");
+                                "\": expected loopback, fluidsynth, jack, alsa or none.");
 }
 
 std::unique_ptr<midi_platform::SynthSink> OpenSilentSink() { return std::make_unique<SilentSink>(); }
@@ -227,6 +286,7 @@ std::unique_ptr<midi_platform::SynthSink> OpenSilence(std::string reason) {
 }
 
 std::string OutputSilenceReason() {
+    if (std::string lost = midi_platform::OutputProblem(); !lost.empty()) return lost;
     std::lock_guard lock(SilenceMutex());
     return Silence();
 }

@@ -55,6 +55,9 @@ ZARN_KESTRUN_API midi_platform::SynthSinkFactory TapSinkFactory(midi_platform::S
 //   "fluidsynth"  FluidSynth live with Debian's General MIDI SoundFont;
 //   "fluidsynth:alsa:<pcm>"  the same, its ALSA driver opened on that PCM
 //                 device (an audio device this machine lists);
+//   "jack"        FluidSynth live as the JACK client "Kestrun", a pair of
+//                 ports per stem of the open show; without a JACK server it
+//                 plays silently, saying why;
 //   "alsa"        the ALSA sequencer ports "ZARN Out 1", "ZARN Out 2", ...,
 //                 one per output port of the show;
 //   ""            FluidSynth live when it opens, else "alsa" when the ALSA
@@ -62,7 +65,7 @@ ZARN_KESTRUN_API midi_platform::SynthSinkFactory TapSinkFactory(midi_platform::S
 // Ids are names only: anything else (a path above all) is refused with
 // std::invalid_argument, so no setting can point the engine at a file.
 ZARN_KESTRUN_API midi_platform::SynthSinkFactory OutputDeviceFactory(const std::string& deviceId);
-// "", "loopback", "fluidsynth" and "alsa".
+// "", "loopback", "fluidsynth", "jack" and "alsa".
 ZARN_KESTRUN_API bool IsBuiltInOutputDevice(const std::string& deviceId);
 ZARN_KESTRUN_API bool IsListedOutputDevice(const std::vector<zarn_audio::OutputDevice>& listed,
                                            const std::string& deviceId);
@@ -70,6 +73,7 @@ ZARN_KESTRUN_API bool IsListedOutputDevice(const std::vector<zarn_audio::OutputD
 ZARN_KESTRUN_API bool IsKnownOutputDevice(const std::string& deviceId);
 // What this machine offers the operator: FluidSynth on the system's default
 // output, FluidSynth on each sound card output ("fluidsynth:alsa:plughw:..."),
+// "JACK" (named unavailable, with the reason, while no JACK server runs),
 // and the ALSA sequencer ports when the sequencer is there.
 ZARN_KESTRUN_API std::vector<zarn_audio::OutputDevice> ListOutputDevices();
 // A name an audio device could have: 1-256 bytes, no control character,
@@ -77,9 +81,21 @@ ZARN_KESTRUN_API std::vector<zarn_audio::OutputDevice> ListOutputDevices();
 // lacks; anything else is no device id at all.
 ZARN_KESTRUN_API bool IsPlainDeviceName(const std::string& deviceId);
 
+inline constexpr const char kJackOutputId[] = "jack";
+// Why "jack" cannot play now, in words; "" while a JACK server runs.
+ZARN_KESTRUN_API std::string JackOutputProblem();
+// The JACK output, opened now or throwing midi_platform::Error with the
+// reason: the open show's SoundFont and stems, its connections kept in the
+// file SetJackConnectionsFile names.
+ZARN_KESTRUN_API std::unique_ptr<midi_platform::SynthSink> OpenJackOutput();
+// The file the JACK output keeps its connections and its first-start
+// setting in (jack_connections_file.h); empty: none kept, system playback.
+ZARN_KESTRUN_API void SetJackConnectionsFile(const std::string& path);
+
 // Why the sink opened last plays nothing ("" while it sounds): the automatic
-// choice found no audio device, or "loopback" was chosen. Process-wide: the
-// program shows it while it lasts.
+// choice found no audio device, or "loopback" was chosen, or the live
+// output was lost (its JACK server went away: midi_platform::OutputProblem).
+// Process-wide: the program shows it while it lasts.
 ZARN_KESTRUN_API std::string OutputSilenceReason();
 
 // An in-process sink that gives every block back at once.

@@ -88,6 +88,16 @@ void EffectMixer::MixInto(float* left, float* right, std::uint32_t frames, std::
     std::erase_if(voices_, [&](Voice& voice) { return !MixVoice_(voice, left, right, frames, sampleRate, firstNs); });
 }
 
+void EffectMixer::MixIntoPaths(const PairOfPath& pairOf, std::uint32_t frames, std::uint32_t sampleRate,
+                               std::int64_t firstNs) {
+    if (frames == 0 || sampleRate == 0) return;
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](Voice& voice) {
+        const auto [left, right] = pairOf(voice.playback.outputPath);
+        return !MixVoice_(voice, left, right, frames, sampleRate, firstNs);
+    });
+}
+
 bool EffectMixer::MixVoice_(Voice& voice, float* left, float* right, std::uint32_t frames, std::uint32_t sampleRate,
                             std::int64_t firstNs) {
     const EffectPlayback& p = voice.playback;

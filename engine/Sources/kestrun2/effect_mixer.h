@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/Sources/kestrun2/effect_audio.h"
@@ -24,6 +25,9 @@ struct EffectPlayback {
     std::uint16_t fadeInMs = 0;
     std::uint16_t fadeOutMs = 0;  // at the end of the last pass, and on Stop
     int repeats = 0;              // extra passes; -1 without end
+    // The output path it sounds on (CL::OutputPath id); empty: none. Split
+    // into stems, it sounds in that path's stem; on a stereo output, in the mix.
+    std::string outputPath;
 };
 
 class ZARN_KESTRUN2_API EffectMixer : public midi_platform::AudioMixIn {
@@ -54,6 +58,8 @@ public:
     bool Active() override;
     void MixInto(float* left, float* right, std::uint32_t frames, std::uint32_t sampleRate,
                  std::int64_t firstNs) override;
+    void MixIntoPaths(const PairOfPath& pairOf, std::uint32_t frames, std::uint32_t sampleRate,
+                      std::int64_t firstNs) override;
 
 private:
     struct Voice {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/Sources/kestrun/engine_sink.h"
+#include "engine/Sources/kestrun/jack_connections_file.h"
+#include "engine/Sources/kestrun/show_stem_layout.h"
 #include "engine/Sources/kestrun2/app_settings_file.h"
 #include "midi/Sources/fluidsynth/audio_mix_in.h"
 #include "kit/cout_buffer.h"
@@ -21,7 +23,10 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
                                      std::shared_ptr<PlayerOscCallback> callback, ke2::EngineEnvironment environment,
                                      const std::string& firstSong)
     : AudioInterface(showFolder, dataFolder), oscCallback_(std::move(callback)) {
+    // Initialize loads the change log editor, which gives the show's stems to
+    // the outputs that split into them, before the first sink opens.
     Initialize();
+    ke2::SetJackConnectionsFile(dataFolder.empty() ? std::string() : dataFolder + "/" + ke2::kJackConnectionsFileName);
     // The device the settings name stays the player's choice even when this
     // machine lacks it and another device plays.
     std::string device;
@@ -99,11 +104,17 @@ void Ke2AudioInterface::RemoveMixIn_() {
 
 void Ke2AudioInterface::LoadChangeLogEditor() {
     AudioInterface::LoadChangeLogEditor();
+    // The production's stems, for the outputs opened from now on.
+    ke2::UseShowStems(GetShowData());
     if (sfxCues_) sfxCues_->SetEditor(GetChangeLogEditor());
     ReloadShowSfx();
 }
 
-void Ke2AudioInterface::ChangeLogEdited() { ReloadShowSfx(); }
+void Ke2AudioInterface::ChangeLogEdited() {
+    // The stems apply to the outputs opened next.
+    ke2::UseShowStems(GetShowData());
+    ReloadShowSfx();
+}
 
 void Ke2AudioInterface::ReloadShowSfx() {
     if (!showCues_) return;

@@ -139,6 +139,7 @@ EffectPlayback ShowSfxCues::Playback_(const CL::SfxProperties& properties, std::
     playback.fadeInMs = properties.fadeInMs();
     playback.fadeOutMs = properties.fadeOutMs();
     playback.repeats = properties.repeats();
+    playback.outputPath = properties.outputPath();
     return playback;
 }
 

@@ -166,10 +166,10 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
     const Case cases[] = {
         {"help", {"--help"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-         " [--vamp-passes N] [--one-song] [--realtime]"},
+         " [--vamp-passes N] [--one-song] [--realtime] [--stems]"},
         {"short help after a show", {"{show}", "-h"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-         " [--vamp-passes N] [--one-song] [--realtime]"},
+         " [--vamp-passes N] [--one-song] [--realtime] [--stems]"},
         {"missing folder", {"{work}/no_show"}, 1, true,
          "kestrun_play: the show folder \"{work}/no_show\" does not exist"},
         {"folder without a show", {"{work}/empty"}, 1, true,
@@ -177,7 +177,7 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
         {"missing song", {"{show}", "--song", "9"}, 1, true,
          "kestrun_play: the show has no song \"9\"; its songs are 1, 2, 3"},
         {"unknown sink", {"{show}", "--sink", "none"}, 2, true,
-         "kestrun_play: unknown sink \"none\"; the sinks are loopback, fluidsynth, alsa, wav:<path> and midi:<path>"},
+         "kestrun_play: unknown sink \"none\"; the sinks are loopback, fluidsynth, jack, alsa, wav:<path> and midi:<path>"},
         {"WAV without a path", {"{show}", "--sink", "wav:"}, 2, true,
          "kestrun_play: --sink wav: needs a file path (wav:<path>)"},
         {"MIDI without a path", {"{show}", "--sink", "midi:"}, 2, true,
@@ -274,7 +274,7 @@ TEST_F(KestrunPlay, HelpListsEverySinkItAcceptsAndNoneItRefuses) {
     const Outcome help = Run({"--help"});
     ASSERT_EQ(help.exit, 0);
     EXPECT_TRUE(help.err.empty()) << help.err;
-    for (const char* sink : {"loopback", "fluidsynth", "alsa", "wav:<path>", "midi:<path>"}) {
+    for (const char* sink : {"loopback", "fluidsynth", "jack", "alsa", "wav:<path>", "midi:<path>"}) {
         EXPECT_NE(help.out.find(std::string("  ") + sink + " "), std::string::npos)
             << sink << " missing:\n" << help.out;
     }

@@ -20,6 +20,12 @@ std::shared_ptr<AudioMixIn>& MixInSlot() {
 
 AudioMixIn::~AudioMixIn() = default;
 
+void AudioMixIn::MixIntoPaths(const PairOfPath& pairOf, std::uint32_t frames, std::uint32_t sampleRate,
+                              std::int64_t firstNs) {
+    const auto [left, right] = pairOf("");
+    MixInto(left, right, frames, sampleRate, firstNs);
+}
+
 void SetAudioMixIn(std::shared_ptr<AudioMixIn> mixIn) {
     std::shared_ptr<AudioMixIn> old;
     {

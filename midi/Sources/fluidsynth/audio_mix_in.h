@@ -4,7 +4,10 @@
 // where each frame is heard on the MIDI library's clock (NowNs), so a render
 // under a manual clock holds it at the same time as the music.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "zarn_midi_export.h"
 
@@ -19,6 +22,13 @@ public:
     // heard at clock time firstNs. Called on the sink's render or audio thread.
     virtual void MixInto(float* left, float* right, std::uint32_t frames, std::uint32_t sampleRate,
                          std::int64_t firstNs) = 0;
+    // The pair (left, right) that audio on an output path (its id; "" for
+    // none) is added to.
+    using PairOfPath = std::function<std::pair<float*, float*>(const std::string& pathId)>;
+    // As MixInto, each sound into the pair of its output path; by default
+    // all of it into the pair of no path.
+    virtual void MixIntoPaths(const PairOfPath& pairOf, std::uint32_t frames, std::uint32_t sampleRate,
+                              std::int64_t firstNs);
 };
 
 // The process's one mix-in (null: none); every FluidSynth sink asks for it

@@ -11,11 +11,15 @@
 // plays it); records of an earlier clock still waiting play before a later
 // clock's. The records are copied: every block is given back at once.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "midi/Sources/fluidsynth/stem_layout.h"
+#include "midi/Sources/jack/jack_output.h"
 #include "midi/Sources/platform/synth_choice.h"
 #include "midi/Sources/platform/synth_sink.h"
 #include "zarn_midi_export.h"
@@ -41,6 +45,23 @@ struct FluidSynthOptions {
     // process may use. Clamped by RenderCores (render_cores.h). Live
     // playback renders on its audio thread alone.
     unsigned renderCores = 0;
+    // Stems (a stems render, JACK): each stem on a stereo pair of its own,
+    // reverb and chorus on one more (stem_layout.h). Null: one stereo mix,
+    // as every stereo output plays.
+    std::shared_ptr<const StemLayout> stems;
+};
+
+// How the JACK output connects its ports.
+struct JackSinkOptions {
+    // The operator's connections kept from the last time; restored at start.
+    JackConnections saved;
+    // With none saved: each pair to the system's playback ports.
+    bool systemPlayback = true;
+    // Hears the connections the ports have when the output closes (and
+    // before a server that went away is left), so they can be kept.
+    std::function<void(const JackConnections&)> keep;
+    // How often a lost server is looked for again.
+    unsigned retryMs = 500;
 };
 
 class ZARN_MIDI_API FluidSynthSink : public SynthSink {
@@ -56,6 +77,22 @@ public:
     // path is refused (empty: EINVAL, a folder: EISDIR) or cannot be written.
     static std::unique_ptr<FluidSynthSink> OpenLive(const FluidSynthOptions& options = {});
     static std::unique_ptr<FluidSynthSink> OpenWav(const std::string& path, const FluidSynthOptions& options = {});
+    // A render into `folder`, one WAV file per stem of options.stems named
+    // after it ("Strings.wav"), and "Reverb and chorus.wav": added up sample
+    // by sample they are what OpenWav writes, within rounding. Each file is
+    // completed as OpenWav's is. Throws Error as OpenWav, and EINVAL without
+    // stems.
+    static std::unique_ptr<FluidSynthSink> OpenStemsWav(const std::string& folder, const FluidSynthOptions& options);
+    // Live as the JACK client "Kestrun" (jack_output.h): a stereo pair of
+    // output ports per stem of options.stems ("Strings L", "Strings R"),
+    // one pair alone ("Mix") without stems, and "Reverb and chorus" last;
+    // at the server's rate and period. Throws Error ENODEV with the reason
+    // when no server runs. A server that goes away is said through
+    // OutputProblem (output_problem.h) and what is sent meanwhile is let go;
+    // the sink comes back by itself once a server runs again.
+    static std::unique_ptr<FluidSynthSink> OpenJack(const FluidSynthOptions& options, JackSinkOptions jack = {});
+    // The files a stems render of that layout writes into `folder`, in order.
+    static std::vector<std::string> StemFiles(const std::string& folder, const StemLayout& stems);
 
     // Finishes; a failure is printed as a "WARNING: " line.
     ~FluidSynthSink() override;
@@ -95,6 +132,7 @@ private:
     void RenderUntilNow();
     void RenderTo(std::uint64_t frame);
     void RenderFrames(std::uint64_t frames);
+    void RenderStemFrames(std::uint64_t frames);
 
     std::mutex mutex_;
     std::unique_ptr<Fluid> fluid_;

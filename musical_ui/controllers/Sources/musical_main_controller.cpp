@@ -25,6 +25,7 @@
 
 #include "core/Sources/common/damaged_copy.h"
 #include "core/Sources/notifications/event_observer.h"
+#include "midi/Sources/platform/output_problem.h"
 #include "musical_ui/Sources/app_settings.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
@@ -97,6 +98,15 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
         SetRootProperty("exportBaseName", exportBaseName);
         ApplyAppSettings();
         ShowPerformanceEssentials(false);
+        // A live output lost or back (a JACK server gone): the banner follows
+        // at once, on the window's thread.
+        midi_platform::WatchOutputProblem([guard = guard](const std::string&) {
+            std::lock_guard lock(guard->mutex);
+            if (MusicalMainController* controller = guard->controller) {
+                QMetaObject::invokeMethod(controller, [controller] { controller->OnOutputProblem_(); },
+                                          Qt::QueuedConnection);
+            }
+        });
     } catch (...) {
         // The destructor will not run: the bus must not keep calling us.
         {
@@ -121,6 +131,7 @@ MusicalMainController::~MusicalMainController() {
         disconnect(shown, nullptr, this, nullptr);
     }
     if (playerOscCallback) playerOscCallback->ResetPlayer();
+    midi_platform::WatchOutputProblem({});
     {
         std::lock_guard lock(guard->mutex);
         guard->controller = nullptr;

@@ -424,6 +424,9 @@ private:
     // Shows in the window (and the Audio Manager) whether the music plays
     // silently; after the operator's own choice a silent output is an error.
     void ShowOutputState_(bool afterRetry);
+    // A live output lost or back (midi_platform::OutputProblem): the banner
+    // follows, and a lost one stops the show.
+    void OnOutputProblem_();
     // The SoundFont that plays, and whose it is, as the Audio Manager says it.
     QString SoundFontText_();
     // The show's SoundFont that does not load, said once as the show opens.

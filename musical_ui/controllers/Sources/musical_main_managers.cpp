@@ -5,6 +5,7 @@
 
 #include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/Sources/kestrun/sound_font_choice.h"
+#include "midi/Sources/platform/output_problem.h"
 #include "musical_ui/Sources/app_settings.h"
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
@@ -58,6 +59,13 @@ void MusicalMainController::ShowOutputState_(bool afterRetry) {
                     " Connect an audio device or choose another output in the Audio Manager.",
                 "No Audio Output");
     }
+}
+
+void MusicalMainController::OnOutputProblem_() {
+    ShowOutputState_(false);
+    // The output is gone: the show stops as the operator's Stop stops it, and
+    // plays again at Play once the output is back.
+    if (!midi_platform::OutputProblem().empty()) Stop_();
 }
 
 QString MusicalMainController::SoundFontText_() {

@@ -12,7 +12,11 @@
 #include <QStringList>
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <thread>
+
 #include "engine/Sources/kestrun/engine_sink.h"
+#include "midi/Sources/platform/output_problem.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
 
 #include "musical_ui/controllers/Sources/volume_law.h"
@@ -388,6 +392,60 @@ INSTANTIATE_TEST_SUITE_P(Ok, AudioManagerFollow,
                          ::testing::Values(FollowCase{"SameDevice", 0, false}, FollowCase{"OtherDevice", 2, false},
                                            FollowCase{"OtherDeviceWhilePlaying", 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+// A live output lost while the show plays (its JACK server went away) is
+// said under the banner at once, without the operator opening anything, the
+// show stops, and the line goes when the output is back.
+TEST_F(AudioManager, ALostLiveOutputStopsTheShowAndIsSaidUnderTheBannerUntilItIsBack) {
+    OpenWith({{"A", "alsa"}});
+    Emit(window, "play");
+    ASSERT_TRUE(WaitUntil([&] { return Player().GetIsPlaying(); }));
+    const std::string before = window->property("silentOutputReason").toString().toStdString();
+    const std::string lost =
+        "The JACK server stopped or threw the program out. The music plays nowhere until a JACK server runs again.";
+    // From another thread, as the output's watcher reports it.
+    std::thread([&] { midi_platform::SetOutputProblem(lost); }).join();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->property("silentOutputReason").toString().toStdString(), lost);
+    QObject* notice = window->findChild<QObject*>("silentOutputNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->property("visible").toBool());
+    EXPECT_TRUE(WaitUntil([&] { return !Player().GetIsPlaying(); }));
+
+    std::thread([] { midi_platform::SetOutputProblem(""); }).join();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->property("silentOutputReason").toString().toStdString(), before);
+}
+
+}  // namespace
+}  // namespace zarn::test
+
+namespace zarn::test {
+namespace {
+
+// "JACK" chosen in the Audio Manager while no JACK server runs: the output
+// that plays stays, and the operator reads why.
+TEST_F(AudioManager, JackChosenWithoutAServerKeepsTheOutputAndSaysWhy) {
+    ::setenv("JACK_DEFAULT_SERVER", "zarn_audio_manager_no_server", 1);
+    OpenWith({{"JACK", "jack"}, {"B", "loopback"}});
+    Player().SetOutputDeviceUid("loopback");
+    Emit(Menu(), "audioManagerClicked");
+    AudioWindow()->setProperty("outputDeviceIndex", 1);
+    Emit(AudioWindow(), "okay");
+    ::unsetenv("JACK_DEFAULT_SERVER");
+
+    EXPECT_EQ(Player().GetOutputDeviceUid(), "loopback");
+    ASSERT_NE(controller->GetMessageDialog(), nullptr);
+    const std::string text = controller->GetMessageDialog()->GetQmlObject()->property("text").toString().toStdString();
+    EXPECT_THAT(text, ::testing::HasSubstr("JACK cannot play: No JACK server is running")) << text;
+    EXPECT_THAT(text, ::testing::HasSubstr("The output stays as it was.")) << text;
+}
 
 }  // namespace
 }  // namespace zarn::test

@@ -1,0 +1,62 @@
+// The "JACK" output as the Audio Manager offers it and the player takes it:
+// listed by name while a server runs, unavailable with the reason while none
+// does, and a choice of it without a server keeps the output that plays.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/Sources/kestrun/engine_sink.h"
+#include "engine/tests/engine/engine_rig.h"
+#include "tests/support/jack/jack_test_server.h"
+
+namespace engine_test {
+namespace {
+
+// Points this process's JACK clients at a server for the scope.
+class JackServerScope {
+public:
+    explicit JackServerScope(const std::string& name) { ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1); }
+    ~JackServerScope() { ::unsetenv("JACK_DEFAULT_SERVER"); }
+};
+
+std::string JackRow() {
+    for (const zarn_audio::OutputDevice& device : ke2::ListOutputDevices()) {
+        if (device.id == "jack") return device.name;
+    }
+    return "";
+}
+
+constexpr const char kNoServer[] =
+    "No JACK server is running (this program never starts one: start it with qjackctl, jackd or PipeWire's pw-jack).";
+
+TEST(JackOutput, IsListedByNameWhileAServerRunsAndUnavailableWithTheReasonWhileNone) {
+    zarn::test::JackTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Problem();
+    {
+        JackServerScope scope(server.Name());
+        EXPECT_EQ(JackRow(), "JACK");
+        EXPECT_EQ(ke2::JackOutputProblem(), "");
+    }
+    JackServerScope none(server.Name() + "_none");
+    EXPECT_EQ(JackRow(), std::string("JACK (unavailable: ") + kNoServer + ")");
+    EXPECT_TRUE(ke2::IsKnownOutputDevice("jack"));
+}
+
+TEST(JackOutput, ChosenWithoutAServerTheOutputThatPlaysStaysAndTheReasonIsSaid) {
+    JackServerScope none("zarn_no_such_server");
+    EngineRig rig(WithSongTwo(BeatLog()));
+    const std::string initial = rig.Player().GetOutputDeviceUid();
+    try {
+        rig.Player().SetOutputDeviceUid("jack");
+        ADD_FAILURE() << "JACK was taken without a server";
+    } catch (const ke2::OutputUnavailable& refused) {
+        EXPECT_EQ(std::string(refused.what()), std::string("JACK cannot play: ") + kNoServer + " The output stays as it was.");
+    }
+    EXPECT_EQ(rig.Player().GetOutputDeviceUid(), initial);
+    EXPECT_TRUE(rig.DevicesOpened().empty());
+}
+
+}  // namespace
+}  // namespace engine_test
