@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsageLine =
     "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-    " [--vamp-passes N] [--one-song] [--realtime]";
+    " [--vamp-passes N] [--one-song] [--realtime] [--backup-of HOST[:PORT]] [--sync-port PORT]"
+    " [--sync-key-file FILE] [--cues-to HOST:PORT]";
 
 std::optional<double> ParseSeconds(const std::string& text) {
     try {
@@ -54,8 +55,10 @@ Parsed ParseOptions(int argc, char** argv) {
             options.realtime = true;
             continue;
         }
-        const bool takesValue =
-            arg == "--data" || arg == "--song" || arg == "--seconds" || arg == "--sink" || arg == "--vamp-passes";
+        const bool takesValue = arg == "--data" || arg == "--song" || arg == "--seconds" || arg == "--sink" ||
+                                arg == "--vamp-passes" || arg == "--backup-of" || arg == "--sync-port" ||
+                                arg == "--sync-key-file" || arg == "--cues-to" || arg == "--clock-drift-ppm" ||
+                                arg == "--tick-record";
         if (takesValue && i + 1 >= argc) return {std::nullopt, arg + " needs a value"};
         if (arg == "--data") {
             options.data = argv[++i];
@@ -68,6 +71,22 @@ Parsed ParseOptions(int argc, char** argv) {
             const std::optional<int> passes = ParsePasses(argv[++i]);
             if (!passes) return {std::nullopt, "--vamp-passes needs a whole number of passes, 1 or more"};
             options.vampPasses = *passes;
+        } else if (arg == "--backup-of") {
+            options.backupOf = argv[++i];
+        } else if (arg == "--sync-port") {
+            const std::optional<int> port = ParsePasses(argv[++i]);
+            if (!port || *port > 65535) return {std::nullopt, "--sync-port needs a port, 1 to 65535"};
+            options.syncPort = *port;
+        } else if (arg == "--sync-key-file") {
+            options.syncKeyFile = argv[++i];
+        } else if (arg == "--cues-to") {
+            options.cuesTo = argv[++i];
+        } else if (arg == "--clock-drift-ppm") {
+            const std::optional<double> ppm = ParseSeconds(argv[++i]);
+            if (!ppm || *ppm > 1000) return {std::nullopt, "--clock-drift-ppm needs 0 to 1000"};
+            options.clockDriftPpm = *ppm;
+        } else if (arg == "--tick-record") {
+            options.tickRecord = argv[++i];
         } else if (arg == "--sink") {
             options.sink = argv[++i];
             const std::string problem = SinkIdProblem(options.sink);
@@ -79,6 +98,9 @@ Parsed ParseOptions(int argc, char** argv) {
         }
     }
     if (options.show.empty()) return {std::nullopt, "no show folder"};
+    if (!options.backupOf.empty() && options.syncKeyFile.empty()) {
+        return {std::nullopt, "--backup-of needs --sync-key-file: the link is signed with the shared key"};
+    }
     return {options, ""};
 }
 
@@ -88,7 +110,7 @@ void PrintHelp(std::ostream& out) {
         << "to the end of the show, for S seconds, or until Ctrl+C. A caesura holds for two\n"
         << "seconds, then the show goes on. A vamp, counted or not, is released on its\n"
         << "second pass (--vamp-passes N: its Nth); it plays to its end and the show goes on.\n"
-        << "It sends no OSC cue and takes no OSC command.\n"
+        << "It sends no OSC cue unless --cues-to names where, and takes no OSC command.\n"
         << "It plays the show's own sound effects (the audio in the show's sfx folder) at\n"
         << "their bars, mixed with the music of the fluidsynth and wav sinks, offline too;\n"
         << "stock effects need the window. A file that is missing or does not decode is\n"
@@ -108,6 +130,12 @@ void PrintHelp(std::ostream& out) {
         << "A WAV file is rendered offline, as fast as the machine allows, with the music's\n"
         << "timing: S seconds and a caesura's two are seconds of music in the file. Every\n"
         << "other sink plays in real time.\n"
+        << "  --sync-key-file FILE the shared key of the main and backup link; with it this\n"
+        << "                       player is a main and listens for a backup on --sync-port\n"
+        << "                       (default " << kDefaultSyncPort << ")\n"
+        << "  --backup-of HOST[:PORT] play as the backup of that main, in step with it; lead\n"
+        << "                       when it is lost\n"
+        << "  --cues-to HOST:PORT  send the show's OSC cues there (the leader alone sends)\n"
         << "  -h, --help           this text\n";
 }
 

@@ -17,6 +17,7 @@
 #include "engine/Sources/kestrun/span_timing.h"
 #include "kit/cout_buffer.h"
 #include "midi/Sources/clocks/standard_midi_clock_impl.h"
+#include "midi/Sources/platform/clock.h"
 #include "midi/Sources/streams/dovetone_midi_stream_collection.h"
 #include "midi/Sources/streams/parlune_midi_stream_collection.h"
 #include "player_core/Sources/gui_update/gui_update.h"
@@ -414,6 +415,10 @@ void EnginePlayer::PlayThroughCancelledHold_() {
 }
 
 void EnginePlayer::StoreHeard_(unsigned int tick) {
+    {
+        std::lock_guard lock(heardAtMutex_);
+        heardAt_ = {tick, midi_platform::NowNs()};
+    }
     heardTick_.store(tick);
     heardChanged_.store(true);
 }
@@ -424,6 +429,11 @@ void EnginePlayer::SetHeard_(unsigned int tick) {
     // updater rests, so the window would keep showing the old place: one
     // update carries the new one at once, as the clock would while playing.
     EnsureGuiIsCurrent();
+}
+
+EnginePlayer::HeardAt EnginePlayer::GetHeardAt() {
+    std::lock_guard lock(heardAtMutex_);
+    return heardAt_;
 }
 
 bool EnginePlayer::ReadHeardTick(unsigned int* tick) {

@@ -92,6 +92,13 @@ public:
     // The GUI updater's tick source: the heard tick, true when it changed.
     bool ReadHeardTick(unsigned int* tick);
     unsigned int GetHeardTick() const { return heardTick_.load(); }
+    // The heard tick and the MIDI library's clock (ns) when it was stored:
+    // where the music stood at a stated moment.
+    struct HeardAt {
+        unsigned int tick = 0;
+        std::int64_t ns = 0;
+    };
+    HeardAt GetHeardAt();
     EngineShowControl& Flow() { return flow_; }
     double GetFadeGain() { return fader_.GetGain(); }
     // The sink master gain now: output x cue x fade, clamped to 0-1.
@@ -242,6 +249,9 @@ private:
     std::atomic<bool> heardChanged_{true};
     std::atomic<bool> shutDown_{false};
     std::atomic<bool> running_{false};
+
+    std::mutex heardAtMutex_;  // a leaf
+    HeardAt heardAt_;
 
     std::mutex volumeMutex_;
     double outputVolume_ = 1.0;
