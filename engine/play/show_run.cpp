@@ -144,9 +144,11 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, BusListen
             vampReleased = false;
         } else if (!vampReleased && seen.statusCount >= options.vampPasses) {
             // As Exit Vamp: this pass plays to the vamp's end, then the song goes on.
+            // A backup that follows takes no decision of its own: refused.
             vampReleased = true;
-            PrintLine("releasing the vamp on pass " + std::to_string(seen.statusCount));
-            player.FlowControlExit();
+            if (player.Execute(zarn::PlayerCommand::Of(zarn::CommandKind::FlowControlExit)).done) {
+                PrintLine("releasing the vamp on pass " + std::to_string(seen.statusCount));
+            }
         }
         if (player.GetIsPaused()) {
             // A caesura holds; a console has no Continue button.

@@ -21,7 +21,7 @@ class StepKeeper {
 public:
     static constexpr double kMaxTrim = 0.001;
     // Errors up to this are trimmed away.
-    static constexpr double kTrimRangeMs = 25.0;
+    static constexpr double kTrimRangeMs = 5.0;
     // How long a trim takes to work off the error it is set for.
     static constexpr double kTrimHorizonMs = 2000.0;
     // Readings beyond the trim range that agree this closely, this many in

@@ -1,5 +1,6 @@
 #include "show_sync/Sources/sync_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -246,10 +247,7 @@ void SyncSession::FollowHeartbeat_(const PlayState& leader, std::int64_t nowNs) 
             match = nowNs - lastMatchNs_ > kMatchAfterNs;
             if (match) lastMatchNs_ = nowNs;
         }
-        if (match) {
-            show_.Trim(1.0);
-            show_.Match(leader, static_cast<std::uint32_t>(std::max(0.0, predicted(nowNs))));
-        }
+        if (match) MoveTo_(leader, predicted(show_.NowNs()), tps);
         return;
     }
     {
@@ -262,14 +260,29 @@ void SyncSession::FollowHeartbeat_(const PlayState& leader, std::int64_t nowNs) 
     {
         std::lock_guard lock(mutex_);
         stepErrorMs_ = errorMs;
+        if (moved_) {
+            moved_ = false;
+            moveBiasMs_ = std::clamp(moveBiasMs_ + errorMs, -100.0, 100.0);
+        }
         correction = step_.Decide(errorMs);
     }
     if (correction.kind == Correction::Kind::Move) {
-        show_.Trim(1.0);
-        show_.Match(leader, static_cast<std::uint32_t>(std::max(0.0, predicted(show_.NowNs()))));
+        MoveTo_(leader, predicted(show_.NowNs()), tps);
     } else {
         show_.Trim(correction.trim);
     }
+}
+
+void SyncSession::MoveTo_(const PlayState& leader, double tickNow, double ticksPerSecond) {
+    double bias = 0.0;
+    {
+        std::lock_guard lock(mutex_);
+        bias = moveBiasMs_;
+        moved_ = true;
+    }
+    show_.Trim(1.0);
+    const double aim = tickNow - (ticksPerSecond > 0 ? bias * ticksPerSecond / 1000.0 : 0.0);
+    show_.Match(leader, static_cast<std::uint32_t>(std::max(0.0, aim)));
 }
 
 void SyncSession::Changed_(RoleChange change) {

@@ -86,6 +86,8 @@ private:
     void Receive_(const UdpLink::Datagram& datagram, std::int64_t nowNs);
     void Handle_(const SyncMessage& message, const sockaddr_in& from, std::int64_t nowNs);
     void FollowHeartbeat_(const PlayState& leader, std::int64_t nowNs);
+    // Match_ to the leader's place now, aimed by the bias learnt so far.
+    void MoveTo_(const PlayState& leader, double tickNow, double ticksPerSecond);
     void Tick_(std::int64_t nowNs);
     void Changed_(RoleChange change);
     void Send_(SyncMessage message);
@@ -114,6 +116,10 @@ private:
     double stepErrorMs_ = 0.0;
     double peerStepErrorMs_ = 0.0;
     std::uint64_t leadersLastCue_ = 0;
+    // Where a move to the leader's place lands, learnt from the reading
+    // after each move (ms; positive: ahead), so the next one aims better.
+    double moveBiasMs_ = 0.0;
+    bool moved_ = false;
 
     std::atomic<bool> running_{false};
     std::atomic<bool> takeOverAsked_{false};

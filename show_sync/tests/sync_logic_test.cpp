@@ -152,7 +152,7 @@ TEST(StepKeeper, TrimsSmallErrorsAndMovesOnAgreeingLargeOnes) {
         {0.0, Correction::Kind::Trim, 1.0},
         {1.0, Correction::Kind::Trim, 1.0 - 0.0005},   // ahead: slower
         {-1.0, Correction::Kind::Trim, 1.0 + 0.0005},  // behind: faster
-        {20.0, Correction::Kind::Trim, 0.999},          // never past 0.1 %
+        {4.0, Correction::Kind::Trim, 0.999},           // never past 0.1 %
         {80.0, Correction::Kind::Trim, 0.999},          // one large reading: trim
         {-300.0, Correction::Kind::Trim, 1.001},        // disagreeing: trim, count anew
         {-305.0, Correction::Kind::Trim, 1.001},
