@@ -184,6 +184,7 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
             player->SetCommandRelay(nullptr);
             statusPrinter.reset();
             session->Stop();
+            synced.Stop();
             if (cues) cues->SetSession(nullptr);
         }
         ticks.reset();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -108,7 +109,30 @@ TickRecorder::~TickRecorder() {
     thread_.join();
 }
 
+ConsoleSyncedShow::ConsoleSyncedShow(zarn::Ke2AudioInterface& player)
+    : player_(player), mover_([this] { RunMoves_(); }) {}
+
+ConsoleSyncedShow::~ConsoleSyncedShow() { Stop(); }
+
+void ConsoleSyncedShow::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    moveChanged_.notify_all();
+    if (mover_.joinable()) mover_.join();
+}
+
 std::int64_t ConsoleSyncedShow::NowNs() { return midi_platform::NowNs(); }
+
+double ConsoleSyncedShow::TicksPerSecond_(unsigned int tick) {
+    // Over a quarter note from the tick: the tempo there, times the scale.
+    constexpr unsigned int kSpan = 480;
+    ShowControl& flow = player_.Engine().GetShowControl();
+    const double seconds = flow.ConvertTickIndexToSeconds(tick + kSpan) - flow.ConvertTickIndexToSeconds(tick);
+    if (!(seconds > 0)) return 0.0;
+    return kSpan / seconds * player_.Engine().GetUserControls().GetTempoScale();
+}
 
 zarn::sync::PlayState ConsoleSyncedShow::State() {
     const ke2::EnginePlayer::HeardAt heard = player_.Engine().GetHeardAt();
@@ -121,18 +145,9 @@ zarn::sync::PlayState ConsoleSyncedShow::State() {
     state.fadeGain = player_.Engine().GetFadeGain();
     state.transposition = player_.Engine().GetUserControls().GetTransposition();
     state.volume = player_.GetVolume();
+    state.ticksPerSecond = TicksPerSecond_(heard.tick);
     std::lock_guard lock(mutex_);
     state.tempoScale = player_.Engine().GetUserControls().GetTempoScale() / trim_;
-    // The pace over the last quarter second or more; a loop back (a vamp's
-    // end) or a stop keeps the pace known.
-    if (heard.ns - rateNs_ >= 250'000'000) {
-        if (heard.tick > rateTick_ && rateNs_ != 0 && heard.ns - rateNs_ < 2'000'000'000) {
-            ticksPerSecond_ = static_cast<double>(heard.tick - rateTick_) * 1e9 / static_cast<double>(heard.ns - rateNs_);
-        }
-        rateTick_ = heard.tick;
-        rateNs_ = heard.ns;
-    }
-    state.ticksPerSecond = ticksPerSecond_;
     return state;
 }
 
@@ -153,9 +168,22 @@ void ConsoleSyncedShow::Trim(double factor) {
     controls.SetTempoScale(scale * trim_);
 }
 
-void ConsoleSyncedShow::Match(const zarn::sync::PlayState& leader, std::uint32_t tick) {
+std::uint32_t ConsoleSyncedShow::NextBarLine_(const std::string& song, double tick) {
+    const TL::TimelineSequence<TL::BarsBeats> beats = player_.GetBarsBeats(song);
+    std::optional<std::uint32_t> beat;
+    for (const TL::BarsBeats& each : beats) {
+        if (each.abs_time() < tick) continue;
+        if (each.beat_number() == 1) return each.abs_time();
+        if (!beat) beat = each.abs_time();
+    }
+    return beat.value_or(static_cast<std::uint32_t>(std::ceil(tick)));
+}
+
+std::int64_t ConsoleSyncedShow::MoveTo(const zarn::sync::PlayState& leader,
+                                       const zarn::sync::LeaderTimeline& timeline, std::int64_t leadNs) {
     using zarn::CommandKind;
     using zarn::PlayerCommand;
+    CancelMove();
     if (leader.song != player_.GetCurrentSongNumber()) {
         player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::LoadSong).WithSong(leader.song));
     }
@@ -166,19 +194,61 @@ void ConsoleSyncedShow::Match(const zarn::sync::PlayState& leader, std::uint32_t
     if (leader.volume != player_.GetVolume()) {
         player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::SetVolume).WithValue(leader.volume));
     }
-    const bool leaderPlays = leader.transport == static_cast<std::int32_t>(PlayerState::Playing);
-    PrintLine("sync: moving to the leader's place, song " + leader.song + " tick " + std::to_string(tick));
-    if (leaderPlays) {
-        player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::Seek).WithTick(tick));
-        if (!player_.GetIsPlaying()) player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::Play));
-        return;
+    const std::int64_t now = NowNs();
+    if (leader.transport != static_cast<std::int32_t>(PlayerState::Playing) || timeline.ticksPerSecond <= 0) {
+        if (player_.GetIsPlaying()) {
+            player_.ApplyFromPeer(PlayerCommand::Of(
+                leader.transport == static_cast<std::int32_t>(PlayerState::Paused) ? CommandKind::Pause
+                                                                                    : CommandKind::Stop));
+        }
+        player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::Seek).WithTick(leader.tick));
+        return now;
     }
-    if (player_.GetIsPlaying()) {
-        player_.ApplyFromPeer(PlayerCommand::Of(leader.transport == static_cast<std::int32_t>(PlayerState::Paused)
-                                                     ? CommandKind::Pause
-                                                     : CommandKind::Stop));
+    // Far enough ahead to be ready for it.
+    constexpr std::int64_t kPrepareNs = 50'000'000;
+    Move move;
+    move.tick = NextBarLine_(leader.song, timeline.TickAt(now + kPrepareNs + leadNs));
+    move.dueNs = timeline.NsOf(move.tick) - leadNs;
+    move.play = !player_.GetIsPlaying();
+    // Not playing: the player stands at the bar already and only starts.
+    if (move.play) player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::Seek).WithTick(move.tick));
+    PrintLine("sync: moving to the leader's place, song " + leader.song + " tick " + std::to_string(move.tick));
+    {
+        std::lock_guard lock(mutex_);
+        move_ = move;
     }
-    player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::Seek).WithTick(leader.tick));
+    moveChanged_.notify_all();
+    return move.dueNs;
+}
+
+void ConsoleSyncedShow::CancelMove() {
+    std::lock_guard lock(mutex_);
+    move_.reset();
+}
+
+void ConsoleSyncedShow::RunMoves_() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        moveChanged_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_ || move_; });
+        if (stopping_) return;
+        if (!move_) continue;
+        const std::int64_t wait = move_->dueNs - NowNs();
+        if (wait > 2'000'000) {
+            // Woken early for a new or dropped move, or at the time.
+            moveChanged_.wait_for(lock, std::chrono::nanoseconds(wait - 1'000'000));
+            continue;
+        }
+        const Move move = *move_;
+        move_.reset();
+        lock.unlock();
+        while (NowNs() < move.dueNs) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (move.play) {
+            player_.ApplyFromPeer(zarn::PlayerCommand::Of(zarn::CommandKind::Play));
+        } else {
+            player_.ApplyFromPeer(zarn::PlayerCommand::Of(zarn::CommandKind::Seek).WithTick(move.tick));
+        }
+        lock.lock();
+    }
 }
 
 void ConsoleSyncedShow::Said(const std::string& line) { PrintLine("sync: " + line); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <condition_variable>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -67,25 +69,43 @@ private:
     std::thread thread_;
 };
 
-// The link's view of the console's player.
+// The link's view of the console's player. A move to the leader's place is
+// carried out by a thread of its own at its moment.
 class ConsoleSyncedShow : public zarn::sync::SyncedShow {
 public:
-    explicit ConsoleSyncedShow(zarn::Ke2AudioInterface& player) : player_(player) {}
+    explicit ConsoleSyncedShow(zarn::Ke2AudioInterface& player);
+    ~ConsoleSyncedShow() override;
+    // Ends the mover; before the player shuts down.
+    void Stop();
     std::int64_t NowNs() override;
     zarn::sync::PlayState State() override;
     void Apply(const zarn::PlayerCommand& command) override;
     void Trim(double factor) override;
-    void Match(const zarn::sync::PlayState& leader, std::uint32_t tick) override;
+    std::int64_t MoveTo(const zarn::sync::PlayState& leader, const zarn::sync::LeaderTimeline& timeline,
+                        std::int64_t leadNs) override;
+    void CancelMove() override;
     void Said(const std::string& line) override;
 
 private:
+    struct Move {
+        std::uint32_t tick = 0;
+        std::int64_t dueNs = 0;
+        bool play = false;  // not playing: the player stands there, and starts
+    };
+    void RunMoves_();
+    // The first bar line at or after the tick (a beat when no bar line
+    // follows).
+    std::uint32_t NextBarLine_(const std::string& song, double tick);
+    // Ticks a second at the tick, from the song's own time of its ticks.
+    double TicksPerSecond_(unsigned int tick);
+
     zarn::Ke2AudioInterface& player_;
     std::mutex mutex_;
     double trim_ = 1.0;
-    // The last two heard samples some time apart: the pace of the music.
-    unsigned int rateTick_ = 0;
-    std::int64_t rateNs_ = 0;
-    double ticksPerSecond_ = 0.0;
+    std::condition_variable moveChanged_;
+    std::optional<Move> move_;
+    bool stopping_ = false;
+    std::thread mover_;
 };
 
 // Reads the shared key from its file; std::runtime_error naming the file

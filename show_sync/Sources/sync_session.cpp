@@ -82,7 +82,7 @@ bool SyncSession::AdmitLocal(const PlayerCommand&) {
     return roles_.role() == Role::Leader && !roles_.Waiting();
 }
 
-void SyncSession::Executed(const PlayerCommand& command) {
+void SyncSession::Announce(const PlayerCommand& command) {
     SyncMessage message = Header_(MessageKind::Command);
     message.command = command;
     Send_(std::move(message));
@@ -191,12 +191,15 @@ void SyncSession::Handle_(const SyncMessage& message, const sockaddr_in&, std::i
         }
         case MessageKind::Command: {
             bool follow = false;
+            std::int64_t due = nowNs;
             {
                 std::lock_guard lock(mutex_);
                 follow = roles_.role() == Role::Follower && message.role == Role::Leader &&
                          message.epoch >= roles_.epoch() && !roles_.Waiting();
+                if (clock_.Offset()) due = clock_.ToOurs(message.command.at.ns);
             }
-            if (follow) show_.Apply(message.command);
+            // At the moment it takes effect on the leader (at once when late).
+            if (follow) decisions_.At(due, [this, command = message.command] { show_.Apply(command); });
             return;
         }
         case MessageKind::Heartbeat: {
@@ -225,18 +228,16 @@ void SyncSession::FollowHeartbeat_(const PlayState& leader, std::int64_t nowNs) 
     {
         std::lock_guard lock(mutex_);
         offset = clock_.Offset();
+        // A move under way: its outcome is read at the next heartbeat after it.
+        if (moveDueNs_ + kHeartbeatNs / 2 > nowNs) return;
     }
     if (!offset) return;  // no measurement yet: the next heartbeat
     const PlayState mine = show_.State();
-    const double tps = leader.ticksPerSecond > 0 ? leader.ticksPerSecond : mine.ticksPerSecond;
-    const std::int64_t leaderTickOurs = leader.tickNs - *offset;
     constexpr auto kPlaying = static_cast<std::int32_t>(PlayerState::Playing);
     const bool leaderPlays = leader.transport == kPlaying;
     const bool minePlays = mine.transport == kPlaying;
-    const auto predicted = [&](std::int64_t atNs) {
-        if (!leaderPlays || tps <= 0) return static_cast<double>(leader.tick);
-        return leader.tick + static_cast<double>(atNs - leaderTickOurs) * tps / 1e9;
-    };
+    LeaderTimeline timeline{static_cast<double>(leader.tick), leader.tickNs - *offset,
+                            leaderPlays ? leader.ticksPerSecond : 0.0};
     const bool sameSettings = leader.tempoScale == mine.tempoScale && leader.transposition == mine.transposition &&
                               leader.volume == mine.volume;
     if (leader.song != mine.song || leaderPlays != minePlays || !sameSettings) {
@@ -247,42 +248,45 @@ void SyncSession::FollowHeartbeat_(const PlayState& leader, std::int64_t nowNs) 
             match = nowNs - lastMatchNs_ > kMatchAfterNs;
             if (match) lastMatchNs_ = nowNs;
         }
-        if (match) MoveTo_(leader, predicted(show_.NowNs()), tps);
+        if (match) MoveTo_(leader, timeline);
         return;
     }
     {
         std::lock_guard lock(mutex_);
         lastMatchNs_ = nowNs;
     }
-    if (!leaderPlays || tps <= 0) return;
-    const double errorMs = (mine.tick - predicted(mine.tickNs)) / tps * 1000.0;
+    if (!leaderPlays || leader.ticksPerSecond <= 0) return;
+    const double errorMs = (mine.tick - timeline.TickAt(mine.tickNs)) / leader.ticksPerSecond * 1000.0;
     Correction correction;
     {
         std::lock_guard lock(mutex_);
         stepErrorMs_ = errorMs;
         if (moved_) {
+            // Ahead: the player was quicker than the lead allowed for.
             moved_ = false;
-            moveBiasMs_ = std::clamp(moveBiasMs_ + errorMs, -100.0, 100.0);
+            moveLeadNs_ = std::clamp<std::int64_t>(moveLeadNs_ - static_cast<std::int64_t>(errorMs * 1e6), 0,
+                                                   200'000'000);
         }
         correction = step_.Decide(errorMs);
     }
     if (correction.kind == Correction::Kind::Move) {
-        MoveTo_(leader, predicted(show_.NowNs()), tps);
+        MoveTo_(leader, timeline);
     } else {
         show_.Trim(correction.trim);
     }
 }
 
-void SyncSession::MoveTo_(const PlayState& leader, double tickNow, double ticksPerSecond) {
-    double bias = 0.0;
+void SyncSession::MoveTo_(const PlayState& leader, const LeaderTimeline& timeline) {
+    std::int64_t lead = 0;
     {
         std::lock_guard lock(mutex_);
-        bias = moveBiasMs_;
-        moved_ = true;
+        lead = moveLeadNs_;
     }
     show_.Trim(1.0);
-    const double aim = tickNow - (ticksPerSecond > 0 ? bias * ticksPerSecond / 1000.0 : 0.0);
-    show_.Match(leader, static_cast<std::uint32_t>(std::max(0.0, aim)));
+    const std::int64_t due = show_.MoveTo(leader, timeline, lead);
+    std::lock_guard lock(mutex_);
+    moveDueNs_ = due;
+    moved_ = leader.transport == static_cast<std::int32_t>(PlayerState::Playing);
 }
 
 void SyncSession::Changed_(RoleChange change) {
@@ -294,6 +298,8 @@ void SyncSession::Changed_(RoleChange change) {
             lastCue = leadersLastCue_;
             since = roles_.LastLeaderNs();
         }
+        show_.CancelMove();
+        decisions_.Clear();
         show_.Trim(1.0);
         const std::size_t sent = cues_.Lead(lastCue, since);
         show_.Said("leading (epoch " + std::to_string(Status().epoch) + "), " + std::to_string(sent) +

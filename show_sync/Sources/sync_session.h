@@ -21,6 +21,7 @@
 #include "player_core/Sources/commands/command_relay.h"
 #include "show_sync/Sources/clock_estimator.h"
 #include "show_sync/Sources/cue_gate.h"
+#include "show_sync/Sources/due_runner.h"
 #include "show_sync/Sources/message_signer.h"
 #include "show_sync/Sources/replay_window.h"
 #include "show_sync/Sources/role_keeper.h"
@@ -62,6 +63,9 @@ std::string RefusedText(std::uint64_t refused);
 class SyncSession : public CommandRelay {
 public:
     static constexpr std::int64_t kHeartbeatNs = 100'000'000;
+    // How long after a decision it takes effect on both machines: the way
+    // through the link, with room for a busy machine.
+    static constexpr std::int64_t kDecisionLeadNs = 15'000'000;
 
     // Binds the link (std::runtime_error when it cannot) and resolves the
     // main's address; the thread starts with Start.
@@ -73,7 +77,8 @@ public:
     // CommandRelay: a follower takes no decision of its own; a leader
     // passes each one on.
     bool AdmitLocal(const PlayerCommand& command) override;
-    void Executed(const PlayerCommand& command) override;
+    std::int64_t LeadNs() override { return kDecisionLeadNs; }
+    void Announce(const PlayerCommand& command) override;
     // The leader sent a cue (from CueGate's send).
     void CueSent(std::uint64_t key);
     // The operator's Take Over.
@@ -86,8 +91,8 @@ private:
     void Receive_(const UdpLink::Datagram& datagram, std::int64_t nowNs);
     void Handle_(const SyncMessage& message, const sockaddr_in& from, std::int64_t nowNs);
     void FollowHeartbeat_(const PlayState& leader, std::int64_t nowNs);
-    // Match_ to the leader's place now, aimed by the bias learnt so far.
-    void MoveTo_(const PlayState& leader, double tickNow, double ticksPerSecond);
+    // To the leader's place at its next bar line.
+    void MoveTo_(const PlayState& leader, const LeaderTimeline& timeline);
     void Tick_(std::int64_t nowNs);
     void Changed_(RoleChange change);
     void Send_(SyncMessage message);
@@ -116,14 +121,18 @@ private:
     double stepErrorMs_ = 0.0;
     double peerStepErrorMs_ = 0.0;
     std::uint64_t leadersLastCue_ = 0;
-    // Where a move to the leader's place lands, learnt from the reading
-    // after each move (ms; positive: ahead), so the next one aims better.
-    double moveBiasMs_ = 0.0;
+    // How long the player takes from a move to the sound, learnt from the
+    // reading after each move, so the next one lands better.
+    std::int64_t moveLeadNs_ = 0;
+    // A move is due then (ours); till it is carried out no other correction.
+    std::int64_t moveDueNs_ = 0;
     bool moved_ = false;
 
     std::atomic<bool> running_{false};
     std::atomic<bool> takeOverAsked_{false};
     std::thread thread_;
+    // The leader's decisions, at their moment; last, so it ends first.
+    DueRunner decisions_;
 };
 
 }  // namespace zarn::sync

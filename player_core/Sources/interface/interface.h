@@ -144,9 +144,9 @@ public:
     std::string GetSettingsFilename() const;
 
     // The one path of the operator's decisions (each transport call below
-    // is one): the relay, if any, admits it, it is carried out with its
-    // effective time stamped, and the relay hears of it. `done` is a fade's
-    // completion. Refused: {false, 0}.
+    // is one): the relay, if any, admits it and is told of it with the
+    // moment it takes effect (its lead later), and it is carried out then.
+    // `done` is a fade's completion. Refused: {false, 0}.
     struct CommandResult {
         bool done = false;
         std::uint64_t fade = 0;  // Fade, FadeTo: the fade's id

@@ -1,7 +1,10 @@
 // The one path of the operator's decisions: the window, the MIDI commands
 // and the OSC commands all come through Execute, a peer machine's decisions
 // through ApplyFromPeer, and each is carried out by Carry_ alone.
+#include <algorithm>
+#include <chrono>
 #include <iostream>
+#include <thread>
 #include <mutex>
 
 #include "core/Sources/changelog/active_change_log.h"
@@ -19,9 +22,18 @@ Interface::CommandResult Interface::Execute(zarn::PlayerCommand command, std::fu
     }
     if (relay && !relay->AdmitLocal(command)) return {};
     command.at = EffectiveTimeNow();
-    const CommandResult result = Carry_(command, std::move(done));
-    if (relay) relay->Executed(command);
-    return result;
+    if (relay) {
+        // Announced ahead, so that the machine that follows plays it at the
+        // same moment: a decision that takes effect at once here takes
+        // effect a few milliseconds later on both.
+        command.at.ns += relay->LeadNs();
+        relay->Announce(command);
+        for (std::int64_t left = command.at.ns - midi_platform::NowNs(); left > 0;
+             left = command.at.ns - midi_platform::NowNs()) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<std::int64_t>(left, 1'000'000)));
+        }
+    }
+    return Carry_(command, std::move(done));
 }
 
 Interface::CommandResult Interface::ApplyFromPeer(const zarn::PlayerCommand& command, std::function<void()> done) {
