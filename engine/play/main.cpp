@@ -131,7 +131,16 @@ private:
 // Checks what can be checked without loading; "" when all is well.
 std::string ProblemBeforeLoading(const Options& options) {
     if (std::string problem = ShowFolderProblem(options.show); !problem.empty()) return problem;
-    if (!options.song.empty()) return SongProblem(options.show, options.song);
+    if (!options.song.empty()) {
+        if (std::string problem = SongProblem(options.show, options.song); !problem.empty()) return problem;
+    }
+    if (!options.syncKeyFile.empty()) {
+        try {
+            ReadSyncKey(options.syncKeyFile);
+        } catch (const std::exception& failure) {
+            return failure.what();
+        }
+    }
     return "";
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/play/data_folder.h"
 #include "engine/play/sink_choice.h"
+#include "show_sync/Sources/udp_link.h"
 
 namespace kestrun_play {
 
@@ -12,8 +13,8 @@ namespace {
 
 constexpr const char* kUsageLine =
     "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-    " [--vamp-passes N] [--one-song] [--realtime] [--backup-of HOST[:PORT]] [--sync-port PORT]"
-    " [--sync-key-file FILE] [--cues-to HOST:PORT]";
+    " [--vamp-passes N] [--one-song] [--realtime] [--sync-key-file FILE [--backup-of HOST[:PORT]]"
+    " [--sync-port PORT]] [--cues-to HOST:PORT] [--decisions FILE]";
 
 std::optional<double> ParseSeconds(const std::string& text) {
     try {
@@ -58,7 +59,7 @@ Parsed ParseOptions(int argc, char** argv) {
         const bool takesValue = arg == "--data" || arg == "--song" || arg == "--seconds" || arg == "--sink" ||
                                 arg == "--vamp-passes" || arg == "--backup-of" || arg == "--sync-port" ||
                                 arg == "--sync-key-file" || arg == "--cues-to" || arg == "--clock-drift-ppm" ||
-                                arg == "--tick-record";
+                                arg == "--tick-record" || arg == "--decisions";
         if (takesValue && i + 1 >= argc) return {std::nullopt, arg + " needs a value"};
         if (arg == "--data") {
             options.data = argv[++i];
@@ -87,6 +88,8 @@ Parsed ParseOptions(int argc, char** argv) {
             options.clockDriftPpm = *ppm;
         } else if (arg == "--tick-record") {
             options.tickRecord = argv[++i];
+        } else if (arg == "--decisions") {
+            options.decisions = argv[++i];
         } else if (arg == "--sink") {
             options.sink = argv[++i];
             const std::string problem = SinkIdProblem(options.sink);
@@ -100,6 +103,10 @@ Parsed ParseOptions(int argc, char** argv) {
     if (options.show.empty()) return {std::nullopt, "no show folder"};
     if (!options.backupOf.empty() && options.syncKeyFile.empty()) {
         return {std::nullopt, "--backup-of needs --sync-key-file: the link is signed with the shared key"};
+    }
+    if (!options.backupOf.empty() &&
+        !zarn::sync::ParsePeerAddress(options.backupOf, static_cast<std::uint16_t>(options.syncPort))) {
+        return {std::nullopt, "--backup-of \"" + options.backupOf + "\" is not HOST[:PORT]"};
     }
     return {options, ""};
 }
@@ -136,6 +143,10 @@ void PrintHelp(std::ostream& out) {
         << "  --backup-of HOST[:PORT] play as the backup of that main, in step with it; lead\n"
         << "                       when it is lost\n"
         << "  --cues-to HOST:PORT  send the show's OSC cues there (the leader alone sends)\n"
+        << "  --decisions FILE     take the operator's decisions of the file at their times,\n"
+        << "                       a line each: <seconds> tempo <scale> | transpose <semitones> |\n"
+        << "                       volume <0-1> | fade <seconds> <percent> | nextsong | prevsong |\n"
+        << "                       stop | play\n"
         << "  -h, --help           this text\n";
 }
 

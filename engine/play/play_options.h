@@ -44,6 +44,10 @@ struct Options {
     // gets a line "song tick ns" for each tick heard, ns of the steady clock.
     double clockDriftPpm = 0.0;
     std::string tickRecord;
+    // A file of the operator's decisions to take at set times, one a line:
+    // "<seconds> tempo <scale>", "transpose <semitones>", "volume <0-1>",
+    // "fade <seconds> <percent>", "nextsong", "prevsong", "stop", "play".
+    std::string decisions;
 
     bool Syncs() const { return !backupOf.empty() || !syncKeyFile.empty(); }
 };

@@ -255,10 +255,10 @@ void ConsoleSyncedShow::Said(const std::string& line) { PrintLine("sync: " + lin
 
 std::string ReadSyncKey(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("the sync key file \"" + path + "\" cannot be read");
     std::string key{std::istreambuf_iterator<char>(in), {}};
     while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
-    if (!in.good() && !in.eof()) throw std::runtime_error("cannot read the sync key file \"" + path + "\"");
-    if (key.empty()) throw std::runtime_error("the sync key file \"" + path + "\" is empty or cannot be read");
+    if (key.empty()) throw std::runtime_error("the sync key file \"" + path + "\" is empty");
     return key;
 }
 

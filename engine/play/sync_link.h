@@ -108,8 +108,9 @@ private:
     std::thread mover_;
 };
 
-// Reads the shared key from its file; std::runtime_error naming the file
-// when it cannot be read or is empty.
+// Reads the shared key from its file (a line break at its end is not part
+// of it); std::runtime_error naming the file when it cannot be read or is
+// empty.
 std::string ReadSyncKey(const std::string& path);
 
 }  // namespace kestrun_play

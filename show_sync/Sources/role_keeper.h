@@ -12,6 +12,11 @@
 //   one: a backup started alone does not play a show of its own.
 // - A follower leads when it has heard no heartbeat for the loss time, or at
 //   the operator's Take Over.
+// - A backup cannot tell a dead main from a cut link. One that leads because
+//   its main went silent gives the lead back when it hears that main leading
+//   again, and the main, which never stopped, keeps it: after a cut the
+//   backup is the follower again. A Take Over is the operator's word and
+//   stands.
 #include <cstdint>
 
 #include "show_sync/Sources/sync_message.h"
@@ -27,8 +32,10 @@ public:
 
     RoleKeeper(bool backup, std::uint64_t self, std::int64_t startNs);
 
-    // A heartbeat from a machine that says it leads.
-    RoleChange OnLeaderHeartbeat(std::uint64_t epoch, std::uint64_t sender, std::int64_t nowNs);
+    // A heartbeat from a machine that says it leads; `autoLead`: it leads by
+    // an automatic takeover.
+    RoleChange OnLeaderHeartbeat(std::uint64_t epoch, std::uint64_t sender, std::int64_t nowNs,
+                                 bool autoLead = false);
     // The passing of time: joining ends, a silent leader is lost.
     RoleChange OnTime(std::int64_t nowNs);
     // The operator's Take Over: a follower leads at once.
@@ -41,6 +48,8 @@ public:
     bool Waiting() const { return waiting_; }
     // Leads because the leader it followed went silent or the operator took over.
     bool TookOver() const { return tookOver_; }
+    // Leads by an automatic takeover (not the operator's).
+    bool AutoLead() const { return autoLead_; }
     std::int64_t LastLeaderNs() const { return lastLeaderNs_; }
 
 private:
@@ -52,6 +61,7 @@ private:
     std::uint64_t epoch_ = 0;
     bool waiting_ = true;
     bool tookOver_ = false;
+    bool autoLead_ = false;
     std::int64_t lastLeaderNs_ = 0;
 };
 

@@ -12,9 +12,9 @@ namespace {
 
 constexpr std::string_view kBundle{"#bundle\0", 8};
 constexpr std::string_view kSignatureAddress = "/zarn/sync/signature";
-// The fields every kind begins with: seq, epoch, sender, role, the show's
-// identity.
-constexpr std::string_view kHeaderTags = "hhhiss";
+// The fields every kind begins with: seq, epoch, sender, role, whether it
+// leads by an automatic takeover, the show's identity.
+constexpr std::string_view kHeaderTags = "hhhiiss";
 // Names, songs and hashes are short; anything longer is not ours.
 constexpr std::size_t kMaxText = 256;
 
@@ -81,6 +81,7 @@ void WriteFields(OscWriter& out, const SyncMessage& message) {
     out.UInt64(message.epoch);
     out.UInt64(message.sender);
     out.Int32(static_cast<std::int32_t>(message.role));
+    out.Int32(message.autoLead ? 1 : 0);
     out.String(message.show.showData);
     out.String(message.show.changeLog);
     switch (message.kind) {
@@ -131,6 +132,7 @@ void ReadFields(OscReader& in, SyncMessage& message) {
     const std::int32_t role = in.Int32();
     if (role != 0 && role != 1) throw Malformed("unknown role");
     message.role = static_cast<Role>(role);
+    message.autoLead = Flag(in);
     message.show.showData = Text(in);
     message.show.changeLog = Text(in);
     switch (message.kind) {

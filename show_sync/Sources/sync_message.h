@@ -67,6 +67,10 @@ struct SyncMessage {
     // The sender's process, chosen at random when it starts.
     std::uint64_t sender = 0;
     Role role = Role::Follower;
+    // A leader that leads because its main went silent (not at the
+    // operator's Take Over): it gives the lead back when its main is heard
+    // leading again, and that main keeps it.
+    bool autoLead = false;
     ShowIdentity show;
     // The sender's steady clock when it sent (the bundle's time tag).
     std::int64_t sentNs = 0;

@@ -121,6 +121,7 @@ SyncMessage SyncSession::Header_(MessageKind kind) {
     message.seq = ++seq_;
     message.epoch = roles_.epoch();
     message.role = roles_.role();
+    message.autoLead = roles_.role() == Role::Leader && roles_.AutoLead();
     return message;
 }
 
@@ -212,7 +213,7 @@ void SyncSession::Handle_(const SyncMessage& message, const sockaddr_in&, std::i
             bool following = false;
             {
                 std::lock_guard lock(mutex_);
-                change = roles_.OnLeaderHeartbeat(message.epoch, message.sender, nowNs);
+                change = roles_.OnLeaderHeartbeat(message.epoch, message.sender, nowNs, message.autoLead);
                 following = roles_.role() == Role::Follower && message.epoch >= roles_.epoch();
                 if (following && message.state.lastCue != 0) leadersLastCue_ = message.state.lastCue;
             }
@@ -238,8 +239,9 @@ void SyncSession::FollowHeartbeat_(const PlayState& leader, std::int64_t nowNs) 
     const bool minePlays = mine.transport == kPlaying;
     LeaderTimeline timeline{static_cast<double>(leader.tick), leader.tickNs - *offset,
                             leaderPlays ? leader.ticksPerSecond : 0.0};
-    const bool sameSettings = leader.tempoScale == mine.tempoScale && leader.transposition == mine.transposition &&
-                              leader.volume == mine.volume;
+    // The scale comes back through the trim's division: equal to a hair.
+    const bool sameSettings = std::abs(leader.tempoScale - mine.tempoScale) < 1e-9 &&
+                              leader.transposition == mine.transposition && std::abs(leader.volume - mine.volume) < 1e-9;
     if (leader.song != mine.song || leaderPlays != minePlays || !sameSettings) {
         bool match = false;
         {

@@ -19,6 +19,7 @@ SyncMessage Sample(MessageKind kind) {
     message.epoch = 3;
     message.sender = 0xFEDCBA9876543210ull;
     message.role = Role::Leader;
+    message.autoLead = true;
     message.show = {"a1b2c3", "d4e5f6"};
     message.sentNs = 123'456'789'012'345;
     switch (kind) {

@@ -78,6 +78,7 @@ TEST(RoleKeeper, DecidesWhoLeads) {
         RoleChange change = RoleChange::None;
         Role role = Role::Follower;
         std::uint64_t epochAfter = 0;
+        bool autoLead = false;  // Heartbeat: the sender leads by an automatic takeover
     };
     struct Case {
         const char* name;
@@ -118,6 +119,24 @@ TEST(RoleKeeper, DecidesWhoLeads) {
          {{Step::Time, 301, 0, 0, RoleChange::BecameLeader, Role::Leader, 1},
           {Step::Heartbeat, 310, 1, 3, RoleChange::None, Role::Leader, 1},
           {Step::Heartbeat, 320, 1, 9, RoleChange::BecameFollower, Role::Follower, 1}}},
+        {"after a cut the backup gives the lead back to its main, which never stopped",
+         true,
+         {{Step::Heartbeat, 10, 1, 7, RoleChange::None, Role::Follower, 1},
+          {Step::Time, 311, 0, 0, RoleChange::BecameLeader, Role::Leader, 2},
+          {Step::Heartbeat, 9000, 1, 7, RoleChange::BecameFollower, Role::Follower, 1}}},
+        {"a main keeps the lead over a backup that went on alone through a cut",
+         false,
+         {{Step::Time, 301, 0, 0, RoleChange::BecameLeader, Role::Leader, 1},
+          {Step::Heartbeat, 9000, 2, 9, RoleChange::None, Role::Leader, 1, true}}},
+        {"a main that comes back follows the backup that went on alone",
+         false,
+         {{Step::Heartbeat, 50, 2, 9, RoleChange::None, Role::Follower, 2, true},
+          {Step::Time, 320, 0, 0, RoleChange::None, Role::Follower, 2}}},
+        {"the operator's Take Over stands when the main is heard again",
+         true,
+         {{Step::Heartbeat, 10, 1, 7, RoleChange::None, Role::Follower, 1},
+          {Step::TakeOver, 20, 0, 0, RoleChange::BecameLeader, Role::Leader, 2},
+          {Step::Heartbeat, 30, 1, 7, RoleChange::None, Role::Leader, 2}}},
         {"a follower ignores a stale leader of an older epoch",
          true,
          {{Step::Heartbeat, 10, 3, 7, RoleChange::None, Role::Follower, 3},
@@ -131,7 +150,9 @@ TEST(RoleKeeper, DecidesWhoLeads) {
             const Step& step = c.steps[i];
             RoleChange change = RoleChange::None;
             switch (step.what) {
-                case Step::Heartbeat: change = keeper.OnLeaderHeartbeat(step.epoch, step.sender, step.atMs * ms); break;
+                case Step::Heartbeat:
+                    change = keeper.OnLeaderHeartbeat(step.epoch, step.sender, step.atMs * ms, step.autoLead);
+                    break;
                 case Step::Time: change = keeper.OnTime(step.atMs * ms); break;
                 case Step::TakeOver: change = keeper.TakeOver(step.atMs * ms); break;
             }
