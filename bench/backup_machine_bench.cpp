@@ -1,0 +1,100 @@
+// The main-and-backup run at show length, run by hand: a ten-minute show of
+// eighteen sections (a vamp released, a repeat, a caesura's GO each), the
+// main's operator changing tempo, transposition and volume thirteen times
+// besides (fifty decisions in all), the backup's clock 200 ppm off and its
+// link through the lossy relay; at the end the main is killed (-9) in the
+// last vamp. The figures come from each player's record of which tick it
+// heard when (see engine/play/tests/backup_rig/).
+//
+//   ./build/bench/backup_machine_bench
+#include <benchmark/benchmark.h>
+#include <signal.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/play/tests/backup_rig/backup_rig.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace zarn::backup_rig;
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+void BM_MainAndBackupForTenMinutes(benchmark::State& state) {
+    constexpr int kSections = 18;
+    for (auto _ : state) {
+        zarn::test::TempDir dir;
+        const fs::path root = dir.path();
+        const ShowPlan plan = WriteShow(root / "show", kSections);
+        std::ofstream(root / "key") << "a key both machines share\n";
+        std::ofstream decisions(root / "decisions");
+        const char* const settings[] = {"tempo 1.02", "transpose 1", "volume 0.9", "tempo 0.98", "transpose -1",
+                                        "volume 1.0", "tempo 1.0",   "transpose 0", "tempo 1.01", "volume 0.85",
+                                        "transpose 2", "tempo 1.0",  "volume 1.0"};
+        for (int i = 0; i < 13; ++i) decisions << 20 + i * 40 << " " << settings[i] << "\n";
+        decisions.close();
+
+        const std::uint16_t mainPort = FreeUdpPort();
+        Relay relay(mainPort);
+        CueListener cues;
+        const auto args = [&](const std::string& data, std::vector<std::string> more) {
+            std::vector<std::string> all = {KESTRUN_PLAY_PATH, (root / "show").string(), "--sink", "loopback",
+                                            "--sync-key-file", (root / "key").string(), "--cues-to",
+                                            "127.0.0.1:" + std::to_string(cues.Port()), "--data",
+                                            (root / data).string(), "--seconds", "900"};
+            all.insert(all.end(), more.begin(), more.end());
+            return all;
+        };
+        const fs::path mainOut = root / "main.out";
+        const fs::path backupOut = root / "backup.out";
+        Child main(args("dm", {"--sync-port", std::to_string(mainPort), "--decisions", (root / "decisions").string(),
+                               "--tick-record", (root / "main.ticks").string()}),
+                   root / "hm", mainOut);
+        Child backup(args("db", {"--backup-of", "127.0.0.1:" + std::to_string(relay.Port()), "--clock-drift-ppm",
+                                 "200", "--tick-record", (root / "backup.ticks").string()}),
+                     root / "hb", backupOut);
+        if (!WaitFor([&] { return Count(ReadText(mainOut), "status: \"Vamp 1\"") >= kSections + 1; },
+                     std::chrono::seconds(900))) {
+            state.SkipWithError("the main did not reach the last vamp");
+            break;
+        }
+        const std::int64_t killNs = SteadyNs();
+        main.Kill(SIGKILL);
+        const std::size_t afterKill = ReadText(backupOut).size();
+        WaitFor([&] { return ReadText(backupOut).find("status: \"Vamp 2\"", afterKill) != std::string::npos; },
+                std::chrono::seconds(30));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        backup.Kill(SIGTERM);
+
+        const std::vector<Heard> mainTicks = ReadTicks(root / "main.ticks");
+        const std::vector<Heard> backupTicks = ReadTicks(root / "backup.ticks");
+        const Figures figures = Compare(mainTicks, backupTicks, 0, killNs);
+        const std::string mainText = ReadText(mainOut);
+        state.counters["offset_p99_ms"] = figures.p99Ms;
+        state.counters["offset_max_ms"] = figures.maxMs;
+        state.counters["ticks_compared"] = static_cast<double>(figures.compared);
+        state.counters["flow_jumps"] = static_cast<double>(figures.flowJumps);
+        state.counters["flow_jumps_same_tick"] = static_cast<double>(figures.flowJumpsMatched);
+        state.counters["decisions"] = static_cast<double>(Count(mainText, "decision: ") +
+                                                          Count(mainText, "releasing the vamp") +
+                                                          Count(mainText, "holding; continuing"));
+        state.counters["takeover_gap_ms"] =
+            LongestSilenceMs(backupTicks, killNs - 1'000'000'000, killNs + 2'000'000'000);
+        state.counters["cue_order_faults"] =
+            static_cast<double>(CueOrderFaults(cues.Cues(), plan, killNs - 2'000'000'000).size());
+        state.counters["led_after_kill"] =
+            ReadText(backupOut).find("sync: leading", afterKill) != std::string::npos ? 1 : 0;
+    }
+}
+BENCHMARK(BM_MainAndBackupForTenMinutes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
