@@ -41,7 +41,8 @@ std::string StatusText(const SessionStatus& status) {
         if (!status.peerPresent) return status.backup ? "BACKUP: leading, no main" : "MAIN: no backup";
         return std::string(who) + ": backup in step (" + ms(status.stepErrorMs) + " ms)";
     }
-    if (status.waiting) return std::string(who) + ": waiting for main";
+    // A main listens for a moment at start for a backup that leads.
+    if (status.waiting) return status.backup ? "BACKUP: waiting for main" : "MAIN: starting";
     if (!status.backup) return "MAIN: following the backup, which leads (" + ms(status.stepErrorMs) + " ms)";
     return "BACKUP: following main (" + ms(status.stepErrorMs) + " ms)";
 }
