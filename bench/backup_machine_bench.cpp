@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,57 +20,34 @@ namespace {
 
 using namespace zarn::backup_rig;
 
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 void BM_MainAndBackupForTenMinutes(benchmark::State& state) {
     constexpr int kSections = 18;
     for (auto _ : state) {
         zarn::test::TempDir dir;
         const fs::path root = dir.path();
         const ShowPlan plan = WriteShow(root / "show", kSections);
-        std::ofstream(root / "key") << "a key both machines share\n";
-        std::ofstream decisions(root / "decisions");
+        std::vector<std::string> decisions;
         const char* const settings[] = {"tempo 1.02", "transpose 1", "volume 0.9", "tempo 0.98", "transpose -1",
                                         "volume 1.0", "tempo 1.0",   "transpose 0", "tempo 1.01", "volume 0.85",
                                         "transpose 2", "tempo 1.0",  "volume 1.0"};
-        for (int i = 0; i < 13; ++i) decisions << 20 + i * 40 << " " << settings[i] << "\n";
-        decisions.close();
-
-        const std::uint16_t mainPort = FreeUdpPort();
-        Relay relay(mainPort);
-        CueListener cues;
-        const auto args = [&](const std::string& data, std::vector<std::string> more) {
-            std::vector<std::string> all = {KESTRUN_PLAY_PATH, (root / "show").string(), "--sink", "loopback",
-                                            "--sync-key-file", (root / "key").string(), "--cues-to",
-                                            "127.0.0.1:" + std::to_string(cues.Port()), "--data",
-                                            (root / data).string(), "--seconds", "900"};
-            all.insert(all.end(), more.begin(), more.end());
-            return all;
-        };
-        const fs::path mainOut = root / "main.out";
-        const fs::path backupOut = root / "backup.out";
-        Child main(args("dm", {"--sync-port", std::to_string(mainPort), "--decisions", (root / "decisions").string(),
-                               "--tick-record", (root / "main.ticks").string()}),
-                   root / "hm", mainOut);
-        Child backup(args("db", {"--backup-of", "127.0.0.1:" + std::to_string(relay.Port()), "--clock-drift-ppm",
-                                 "200", "--tick-record", (root / "backup.ticks").string()}),
-                     root / "hb", backupOut);
-        if (!WaitFor([&] { return Count(ReadText(mainOut), "status: \"Vamp 1\"") >= kSections + 1; },
+        for (int i = 0; i < 13; ++i) decisions.push_back(std::to_string(20 + i * 40) + " " + settings[i]);
+        Rig rig(KESTRUN_PLAY_PATH, root, decisions);
+        CueListener& cues = rig.cues;
+        Players& players = rig.players;
+        const fs::path& mainOut = players.mainOut;
+        const fs::path& backupOut = players.backupOut;
+        if (!WaitFor([&] { return CountOf(ReadText(mainOut), "status: \"Vamp 1\"") >= kSections + 1; },
                      std::chrono::seconds(900))) {
             state.SkipWithError("the main did not reach the last vamp");
             break;
         }
         const std::int64_t killNs = SteadyNs();
-        main.Kill(SIGKILL);
+        players.main->Kill(SIGKILL);
         const std::size_t afterKill = ReadText(backupOut).size();
         WaitFor([&] { return ReadText(backupOut).find("status: \"Vamp 2\"", afterKill) != std::string::npos; },
                 std::chrono::seconds(30));
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        backup.Kill(SIGTERM);
+        players.backup->Kill(SIGTERM);
 
         const std::vector<Heard> mainTicks = ReadTicks(root / "main.ticks");
         const std::vector<Heard> backupTicks = ReadTicks(root / "backup.ticks");
@@ -82,9 +58,9 @@ void BM_MainAndBackupForTenMinutes(benchmark::State& state) {
         state.counters["ticks_compared"] = static_cast<double>(figures.compared);
         state.counters["flow_jumps"] = static_cast<double>(figures.flowJumps);
         state.counters["flow_jumps_same_tick"] = static_cast<double>(figures.flowJumpsMatched);
-        state.counters["decisions"] = static_cast<double>(Count(mainText, "decision: ") +
-                                                          Count(mainText, "releasing the vamp") +
-                                                          Count(mainText, "holding; continuing"));
+        state.counters["decisions"] = static_cast<double>(CountOf(mainText, "decision: ") +
+                                                          CountOf(mainText, "releasing the vamp") +
+                                                          CountOf(mainText, "holding; continuing"));
         state.counters["takeover_gap_ms"] =
             LongestSilenceMs(backupTicks, killNs - 1'000'000'000, killNs + 2'000'000'000);
         state.counters["cue_order_faults"] =

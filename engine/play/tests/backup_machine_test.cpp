@@ -12,7 +12,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,47 +26,23 @@ bool Said(const fs::path& out, const std::string& text, std::size_t from = 0) {
     return ReadText(out).find(text, from) != std::string::npos;
 }
 
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVamp) {
     zarn::test::TempDir dir;
     const fs::path root = dir.path();
     const ShowPlan plan = WriteShow(root / "show", 1);
-    std::ofstream(root / "key") << "a key both machines share\n";
     // Nineteen decisions of the main's operator besides the flow's own (two
     // vamps released, a GO, Play).
-    std::ofstream decisions(root / "decisions");
-    const char* const lines[] = {"2 tempo 1.01",    "3 transpose 1",  "4 volume 0.9",   "5 tempo 0.99",
-                                 "8 transpose -1",  "10 volume 0.95", "12 tempo 1.02",  "14 transpose 0",
-                                 "19 tempo 1.0",    "21 volume 0.9",  "23 transpose 2", "25 tempo 0.98",
-                                 "27 volume 1.0",   "29 transpose 0", "31 tempo 1.01",  "33 volume 0.85",
-                                 "35 tempo 1.0",    "37 volume 1.0",  "39 transpose 1"};
-    for (const char* line : lines) decisions << line << "\n";
-    decisions.close();
-
-    const std::uint16_t mainPort = FreeUdpPort();
-    Relay relay(mainPort);
-    CueListener cues;
-    const auto args = [&](const std::string& data, std::vector<std::string> more) {
-        std::vector<std::string> all = {KESTRUN_PLAY_PATH, (root / "show").string(), "--sink", "loopback",
-                                        "--sync-key-file", (root / "key").string(), "--cues-to",
-                                        "127.0.0.1:" + std::to_string(cues.Port()), "--data", (root / data).string(),
-                                        "--seconds", "150"};
-        all.insert(all.end(), more.begin(), more.end());
-        return all;
-    };
-    const fs::path mainOut = root / "main.out";
-    const fs::path backupOut = root / "backup.out";
-    Child main(args("dm", {"--sync-port", std::to_string(mainPort), "--decisions", (root / "decisions").string(),
-                           "--tick-record", (root / "main.ticks").string()}),
-               root / "hm", mainOut);
-    Child backup(args("db", {"--backup-of", "127.0.0.1:" + std::to_string(relay.Port()), "--clock-drift-ppm", "200",
-                             "--tick-record", (root / "backup.ticks").string()}),
-                 root / "hb", backupOut);
+    const std::vector<std::string> decisions = {
+        "2 tempo 1.01",   "3 transpose 1",  "4 volume 0.9",  "5 tempo 0.99",   "8 transpose -1",
+        "10 volume 0.95", "12 tempo 1.02",  "14 transpose 0", "19 tempo 1.0",  "21 volume 0.9",
+        "23 transpose 2", "25 tempo 0.98",  "27 volume 1.0", "29 transpose 0", "31 tempo 1.01",
+        "33 volume 0.85", "35 tempo 1.0",   "37 volume 1.0", "39 transpose 1"};
+    Rig rig(KESTRUN_PLAY_PATH, root, decisions);
+    Relay& relay = rig.relay;
+    CueListener& cues = rig.cues;
+    Players& players = rig.players;
+    const fs::path& mainOut = players.mainOut;
+    const fs::path& backupOut = players.backupOut;
     ASSERT_TRUE(WaitFor([&] { return Said(backupOut, "BACKUP: following main"); }, std::chrono::seconds(60)))
         << ReadText(backupOut);
 
@@ -85,10 +60,10 @@ TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVam
         << ReadText(backupOut);
 
     // The last vamp of the show, in its first pass on the main: killed there.
-    ASSERT_TRUE(WaitFor([&] { return Count(ReadText(mainOut), "status: \"Vamp 1\"") >= 2; }, std::chrono::seconds(120)))
+    ASSERT_TRUE(WaitFor([&] { return CountOf(ReadText(mainOut), "status: \"Vamp 1\"") >= 2; }, std::chrono::seconds(120)))
         << ReadText(mainOut);
     const std::int64_t killNs = SteadyNs();
-    main.Kill(SIGKILL);
+    players.main->Kill(SIGKILL);
     const std::size_t afterKill = ReadText(backupOut).size();
     ASSERT_TRUE(WaitFor([&] { return Said(backupOut, "sync: leading", afterKill - 1); }, std::chrono::seconds(30)))
         << ReadText(backupOut);
@@ -96,7 +71,7 @@ TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVam
         << "the vamp did not go on\n" << ReadText(backupOut);
     // A bar more of the backup's cues.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    backup.Kill(SIGTERM);
+    players.backup->Kill(SIGTERM);
 
     const std::vector<Heard> mainTicks = ReadTicks(root / "main.ticks");
     const std::vector<Heard> backupTicks = ReadTicks(root / "backup.ticks");

@@ -272,6 +272,45 @@ std::vector<CueListener::Cue> CueListener::Cues() {
     return cues_;
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+Players StartPlayers(const std::string& program, const fs::path& root, const std::vector<std::string>& decisions,
+                     std::uint16_t mainPort, const Relay& relay, const CueListener& cues) {
+    std::ofstream(root / "key") << "a key both machines share\n";
+    std::ofstream lines(root / "decisions");
+    for (const std::string& line : decisions) lines << line << "\n";
+    lines.close();
+    const auto args = [&](const std::string& data, std::vector<std::string> more) {
+        std::vector<std::string> all = {program, (root / "show").string(), "--sink", "loopback", "--sync-key-file",
+                                        (root / "key").string(), "--cues-to",
+                                        "127.0.0.1:" + std::to_string(cues.Port()), "--data", (root / data).string(),
+                                        "--seconds", "900"};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    Players players;
+    players.mainOut = root / "main.out";
+    players.backupOut = root / "backup.out";
+    players.main = std::make_unique<Child>(args("dm", {"--sync-port", std::to_string(mainPort), "--decisions",
+                                                       (root / "decisions").string(), "--tick-record",
+                                                       (root / "main.ticks").string()}),
+                                           root / "hm", players.mainOut);
+    players.backup = std::make_unique<Child>(
+        args("db", {"--backup-of", "127.0.0.1:" + std::to_string(relay.Port()), "--clock-drift-ppm", "200",
+                    "--tick-record", (root / "backup.ticks").string()}),
+        root / "hb", players.backupOut);
+    return players;
+}
+
+Rig::Rig(const std::string& program, const fs::path& root, const std::vector<std::string>& decisions)
+    : mainPort(FreeUdpPort()),
+      relay(mainPort),
+      players(StartPlayers(program, root, decisions, mainPort, relay, cues)) {}
+
 std::vector<Heard> ReadTicks(const fs::path& path) {
     std::vector<Heard> heard;
     std::ifstream in(path);

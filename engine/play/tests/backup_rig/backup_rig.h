@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -98,6 +99,33 @@ private:
     std::mutex mutex_;
     std::vector<Cue> cues_;
     std::thread thread_;
+};
+
+// How often `part` occurs in `text`.
+std::size_t CountOf(const std::string& text, const std::string& part);
+
+// The main and its backup, console players of `program` on root/show: the
+// main takes the decisions of root/decisions (a line each) and listens on
+// mainPort; the backup follows through the relay with its clock 200 ppm off;
+// both send their cues to the listener, record their ticks as
+// root/main.ticks and root/backup.ticks and print to main.out and
+// backup.out.
+struct Players {
+    std::unique_ptr<Child> main;
+    std::unique_ptr<Child> backup;
+    fs::path mainOut;
+    fs::path backupOut;
+};
+Players StartPlayers(const std::string& program, const fs::path& root, const std::vector<std::string>& decisions,
+                     std::uint16_t mainPort, const Relay& relay, const CueListener& cues);
+
+// The relay, the cue listener and the two players, started.
+struct Rig {
+    Rig(const std::string& program, const fs::path& root, const std::vector<std::string>& decisions);
+    std::uint16_t mainPort;
+    Relay relay;
+    CueListener cues;
+    Players players;
 };
 
 struct Heard {
