@@ -7,9 +7,14 @@
 // heard when (see engine/play/tests/backup_rig/).
 //
 //   ./build/bench/backup_machine_bench
+// ZARN_BACKUP_BENCH_SECTIONS=N plays N sections instead (about half a minute
+// each); ZARN_BACKUP_BENCH_KEEP=FOLDER keeps the players' outputs and tick
+// records there for a closer look.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,11 +26,13 @@ namespace {
 using namespace zarn::backup_rig;
 
 void BM_MainAndBackupForTenMinutes(benchmark::State& state) {
-    constexpr int kSections = 18;
+    const char* const sections = std::getenv("ZARN_BACKUP_BENCH_SECTIONS");
+    const int sectionCount = sections != nullptr ? std::max(1, std::atoi(sections)) : 18;
+    const char* const keep = std::getenv("ZARN_BACKUP_BENCH_KEEP");
     for (auto _ : state) {
         zarn::test::TempDir dir;
         const fs::path root = dir.path();
-        const ShowPlan plan = WriteShow(root / "show", kSections);
+        const ShowPlan plan = WriteShow(root / "show", sectionCount);
         std::vector<std::string> decisions;
         const char* const settings[] = {"tempo 1.02", "transpose 1", "volume 0.9", "tempo 0.98", "transpose -1",
                                         "volume 1.0", "tempo 1.0",   "transpose 0", "tempo 1.01", "volume 0.85",
@@ -36,7 +43,7 @@ void BM_MainAndBackupForTenMinutes(benchmark::State& state) {
         Players& players = rig.players;
         const fs::path& mainOut = players.mainOut;
         const fs::path& backupOut = players.backupOut;
-        if (!WaitFor([&] { return CountOf(ReadText(mainOut), "status: \"Vamp 1\"") >= kSections + 1; },
+        if (!WaitFor([&] { return CountOf(ReadText(mainOut), "status: \"Vamp 1\"") >= static_cast<std::size_t>(sectionCount) + 1; },
                      std::chrono::seconds(900))) {
             state.SkipWithError("the main did not reach the last vamp");
             break;
@@ -65,6 +72,12 @@ void BM_MainAndBackupForTenMinutes(benchmark::State& state) {
             LongestSilenceMs(backupTicks, killNs - 1'000'000'000, killNs + 2'000'000'000);
         state.counters["cue_order_faults"] =
             static_cast<double>(CueOrderFaults(cues.Cues(), plan, killNs - 2'000'000'000).size());
+        if (keep != nullptr) {
+            for (const char* name : {"main.out", "backup.out", "main.ticks", "backup.ticks"}) {
+                fs::create_directories(keep);
+                fs::copy_file(root / name, fs::path(keep) / name, fs::copy_options::overwrite_existing);
+            }
+        }
         state.counters["led_after_kill"] =
             ReadText(backupOut).find("sync: leading", afterKill) != std::string::npos ? 1 : 0;
     }

@@ -1,6 +1,9 @@
 #include "engine/play/decision_script.h"
 
+#include "player_core/Sources/player/volume_type.h"
+
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -17,7 +20,9 @@ std::optional<PlayerCommand> CommandOf(const std::string& what, std::istringstre
     if (what == "tempo" && values >> first && first > 0) return PlayerCommand::Of(CommandKind::SetTempoScale).WithValue(first);
     if (what == "transpose" && values >> first) return PlayerCommand::Of(CommandKind::SetTransposition).WithValue(first);
     if (what == "volume" && values >> first && first >= 0 && first <= 1) {
-        return PlayerCommand::Of(CommandKind::SetVolume).WithValue(first);
+        return PlayerCommand::Of(CommandKind::SetVolume)
+            .WithTick(static_cast<std::uint32_t>(zarn_audio::VolumeType::Output))
+            .WithValue(first);
     }
     if (what == "fade" && values >> first >> second && first >= 0) {
         return PlayerCommand::Of(CommandKind::FadeTo).WithSeconds(first).WithValue(second);

@@ -11,6 +11,7 @@
 
 #include "engine/play/show_run.h"
 #include "player_core/Sources/player/player_state.h"
+#include "player_core/Sources/player/volume_type.h"
 
 namespace kestrun_play {
 
@@ -192,7 +193,9 @@ std::int64_t ConsoleSyncedShow::MoveTo(const zarn::sync::PlayState& leader,
         player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::SetTransposition).WithValue(leader.transposition));
     }
     if (leader.volume != player_.GetVolume()) {
-        player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::SetVolume).WithValue(leader.volume));
+        player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::SetVolume)
+                                  .WithTick(static_cast<std::uint32_t>(zarn_audio::VolumeType::Output))
+                                  .WithValue(leader.volume));
     }
     const std::int64_t now = NowNs();
     if (leader.transport != static_cast<std::int32_t>(PlayerState::Playing) || timeline.ticksPerSecond <= 0) {

@@ -145,8 +145,9 @@ public:
 
     // The one path of the operator's decisions (each transport call below
     // is one): the relay, if any, admits it and is told of it with the
-    // moment it takes effect (its lead later), and it is carried out then.
-    // `done` is a fade's completion. Refused: {false, 0}.
+    // moment it takes effect (its lead later), and it is carried out then;
+    // without a relay it is carried out at once. `done` is a fade's
+    // completion. Refused: {false, 0}.
     struct CommandResult {
         bool done = false;
         std::uint64_t fade = 0;  // Fade, FadeTo: the fade's id

@@ -20,9 +20,9 @@ Interface::CommandResult Interface::Execute(zarn::PlayerCommand command, std::fu
         std::lock_guard lock(relayMutex_);
         relay = relay_;
     }
-    if (relay && !relay->AdmitLocal(command)) return {};
-    command.at = EffectiveTimeNow();
     if (relay) {
+        if (!relay->AdmitLocal(command)) return {};
+        command.at = EffectiveTimeNow();
         // Announced ahead, so that the machine that follows plays it at the
         // same moment: a decision that takes effect at once here takes
         // effect a few milliseconds later on both.
