@@ -91,7 +91,7 @@ TickRecorder::TickRecorder(const std::string& path, zarn::Ke2AudioInterface& pla
         ke2::EnginePlayer::HeardAt last;
         while (running_.load()) {
             const ke2::EnginePlayer::HeardAt now = player.Engine().GetHeardAt();
-            if (now.ns != last.ns && player.Engine().IsRunning()) {
+            if (now.ns != last.ns && now.sounding) {
                 const std::int64_t steady = drift ? drift->ToSteady(now.ns) : now.ns;
                 // Written at once: a process killed mid-show keeps its record.
                 const std::string line = player.GetCurrentSongNumber() + " " + std::to_string(now.tick) + " " +

@@ -58,7 +58,8 @@ private:
     std::string lastSong_;
 };
 
-// Writes "song tick ns" for each tick heard (ns of the steady clock).
+// Writes "song tick ns" for each tick the clock starts sounding (ns of the
+// steady clock).
 class TickRecorder {
 public:
     TickRecorder(const std::string& path, zarn::Ke2AudioInterface& player, const DriftClock* drift);

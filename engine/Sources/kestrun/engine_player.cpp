@@ -371,7 +371,7 @@ void EnginePlayer::OnClockIsActive() {
             heardEnd_.store(info.end);
             // Stored under the lock, so a stop or song change that disarms
             // after this clock began keeps the position it set.
-            StoreHeard_(info.tick);
+            StoreHeard_(info.tick, true);
         }
         // A buffer filled too late for its clock was played at the next one
         // unseen: its cues go now, with this one's.
@@ -414,10 +414,10 @@ void EnginePlayer::PlayThroughCancelledHold_() {
     }
 }
 
-void EnginePlayer::StoreHeard_(unsigned int tick) {
+void EnginePlayer::StoreHeard_(unsigned int tick, bool sounding) {
     {
         std::lock_guard lock(heardAtMutex_);
-        heardAt_ = {tick, midi_platform::NowNs()};
+        heardAt_ = {tick, midi_platform::NowNs(), sounding};
     }
     heardTick_.store(tick);
     heardChanged_.store(true);

@@ -97,6 +97,9 @@ public:
     struct HeardAt {
         unsigned int tick = 0;
         std::int64_t ns = 0;
+        // The clock started the tick's music then; false for a place set by
+        // a stop, a hold or a jump.
+        bool sounding = false;
     };
     HeardAt GetHeardAt();
     EngineShowControl& Flow() { return flow_; }
@@ -184,7 +187,9 @@ private:
     void ApplyGain_();
     // The heard tick, for the GUI updater; SetHeard_ also has the window
     // show it while nothing plays.
-    void StoreHeard_(unsigned int tick);
+    // `sounding`: the clock starts the tick's music now (not a place set
+    // by a stop, a hold or a jump).
+    void StoreHeard_(unsigned int tick, bool sounding = false);
     void SetHeard_(unsigned int tick);
     void OpenSynth_(const midi_platform::SynthSinkFactory& factory);
     // OpenSynth_ for the operator's choice. When the device does not open,
