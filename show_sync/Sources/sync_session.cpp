@@ -169,10 +169,10 @@ void SyncSession::Receive_(const UdpLink::Datagram& datagram, std::int64_t nowNs
             return;
         }
     }
-    Handle_(decoded.message, datagram.from, nowNs);
+    Handle_(decoded.message, nowNs);
 }
 
-void SyncSession::Handle_(const SyncMessage& message, const sockaddr_in&, std::int64_t nowNs) {
+void SyncSession::Handle_(const SyncMessage& message, std::int64_t nowNs) {
     switch (message.kind) {
         case MessageKind::Ping: {
             SyncMessage pong = Header_(MessageKind::Pong);

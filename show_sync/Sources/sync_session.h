@@ -3,7 +3,7 @@
 // decision of the facade's command path at once, a heartbeat of the whole
 // state every 100 ms and the key of each cue it sends; on a follower it
 // applies the leader's decisions through the same path, measures its clock
-// against the leader's, keeps in step (SteppKeeper), holds its cues back
+// against the leader's, keeps in step (StepKeeper), holds its cues back
 // (CueGate) and takes over when the leader goes silent (RoleKeeper).
 //
 // Only the configured main is followed by a backup; a main serves the
@@ -89,7 +89,7 @@ public:
 private:
     void Run_();
     void Receive_(const UdpLink::Datagram& datagram, std::int64_t nowNs);
-    void Handle_(const SyncMessage& message, const sockaddr_in& from, std::int64_t nowNs);
+    void Handle_(const SyncMessage& message, std::int64_t nowNs);
     void FollowHeartbeat_(const PlayState& leader, std::int64_t nowNs);
     // To the leader's place at its next bar line.
     void MoveTo_(const PlayState& leader, const LeaderTimeline& timeline);
