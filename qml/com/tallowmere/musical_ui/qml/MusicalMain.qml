@@ -76,10 +76,20 @@ ApplicationWindow {
     // While the show's own SoundFont is read, before the show opens: what is
     // being loaded (the window draws on; Play works once it is gone).
     property string soundFontLoadingText: ""
+    // The main and backup link: the role and state in the words of the
+    // link ("MAIN: backup in step (2 ms)"), red when the two machines hold
+    // different shows or the link could not start; the messages refused;
+    // whether this machine is a backup that follows (Take Over is offered).
+    // Empty while no link runs.
+    property string syncStatusText: ""
+    property bool syncAlarm: false
+    property string syncRefusedText: ""
+    property bool syncCanTakeOver: false
 
     signal openShowRequested()
     signal newShowRequested()
     signal importShowRequested()
+    signal takeOver()
     signal play()
     signal stop()
     signal pause()
@@ -282,6 +292,40 @@ ApplicationWindow {
                     antialiasing: true
                     mipmap: true
                 }
+            }
+
+            RowLayout {
+                id: syncRow
+                objectName: "syncRow"
+                Layout.fillWidth: true
+                Layout.leftMargin: root.marginSize
+                Layout.rightMargin: root.marginSize
+                visible: root.syncStatusText !== ""
+                spacing: 15
+
+                Text {
+                    objectName: "syncStatusText"
+                    text: root.syncStatusText
+                    textFormat: Text.PlainText
+                    font: theme.heavy_label
+                    color: root.syncAlarm ? "#ff6b6b" : theme.light_text_color
+                }
+                Text {
+                    objectName: "syncRefusedText"
+                    visible: text !== ""
+                    text: root.syncRefusedText
+                    textFormat: Text.PlainText
+                    font: theme.default_font
+                    color: "#ff6b6b"
+                }
+                FlatButton {
+                    objectName: "takeOverButton"
+                    visible: root.syncCanTakeOver
+                    text: "Take Over"
+                    isCancel: true
+                    onClicked: root.takeOver()
+                }
+                Item { Layout.fillWidth: true }
             }
 
             NoticeLine {

@@ -1,0 +1,197 @@
+#pragma once
+// The real main window on the demo show in real time (the engine's own
+// clock, the loopback synthesizer), linked to a console player started as a
+// separate process on the same show: the window's Main and Backup settings
+// are set in its window, its header read by the names the view declares.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "current_show/Sources/current_show.h"
+#include "demo/Sources/demo_show.h"
+#include "engine/Sources/kestrun2/ke2_audio_interface.h"
+#include "kestrun2/Sources/kestrun_player_factory.h"
+#include "musical_ui/controllers/Sources/main_backup_controller.h"
+#include "musical_ui/controllers/Sources/main_backup_link.h"
+#include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "tests/support/midi/midi_test_support.h"
+#include "tests/support/qt/qt_event_loop.h"
+#include "tests/support/quick/qml_test_environment.h"
+#include "tests/support/temp_dir.h"
+#include "zarn_osc/Sources/osc_settings.h"
+#include "zarn_paths/paths.h"
+
+namespace zarn::test {
+
+// The program's product with players on the loopback synthesizer and the
+// real clocks: two machines keep in step in real time.
+class RealTimeProduct : public qt::KestrunPlayerFactory {
+public:
+    std::unique_ptr<Interface> CreatePlayer(const QString& showFolder,
+                                            std::shared_ptr<PlayerOscCallback> callback) override {
+        ke2::EngineEnvironment environment;
+        auto* loopback = &*loopback_;
+        environment.sink = [loopback] { return loopback->OpenSynth(); };
+        environment.devices = [loopback](const std::string&) -> midi_platform::SynthSinkFactory {
+            return [loopback] { return loopback->OpenSynth(); };
+        };
+        environment.listDevices = [] { return std::vector<zarn_audio::OutputDevice>{}; };
+        auto player = std::make_unique<Ke2AudioInterface>(showFolder.toStdString(), GetDataDirectory().toStdString(),
+                                                          std::move(callback), std::move(environment));
+        player->ThrowIfThreadExceptions();
+        lastPlayer = player.get();
+        return player;
+    }
+    Ke2AudioInterface* lastPlayer = nullptr;
+
+private:
+    midi_test::InstalledLoopback loopback_;
+};
+
+class MainBackupFixture : public ::testing::Test {
+protected:
+    static constexpr const char* kKey = "stage-left-7d1f";
+
+    MainBackupFixture() {
+        EnsureGuiApplication();
+        product.performanceEssentialsEnabled = false;
+        paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
+        dataFolder = product.GetDataDirectoryPath();
+        AddProgramImportPath(qml);
+        demo::WriteDemoShow(ShowFolder());
+        WriteCurrentShow(dataFolder, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
+        osc::OscSettings(false, 55037).Write((std::filesystem::path(dataFolder) / "osc_settings.zarn").string());
+    }
+    ~MainBackupFixture() override {
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EndPeer();
+        paths::SetBasePathsForTesting(QString(), QString());
+    }
+
+    std::string ShowFolder() const { return (std::filesystem::path(dataFolder) / "Demo Show").string(); }
+    std::string SettingsFile() const { return (std::filesystem::path(dataFolder) / "sync_settings.zarn").string(); }
+
+    void Open() {
+        controller = std::make_unique<qt::MusicalMainController>(&qml, &product);
+        window = controller->GetQmlObject();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(product.lastPlayer, nullptr);
+    }
+
+    QObject* Child(QObject* parent, const char* name) const {
+        return parent ? parent->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+    }
+    QString Header() const { return window->property("syncStatusText").toString(); }
+    bool HeaderShows(const QString& prefix, const QString& suffix = {}) const {
+        const QString text = Header();
+        return text.startsWith(prefix) && text.endsWith(suffix);
+    }
+
+    // The menu's "Main and Backup..." opens the window; the fields are typed
+    // and OK is pressed.
+    struct Typed {
+        int role = 0;  // 0 Main, 1 Backup
+        QString host;
+        QString mainPort;
+        QString listenPort;
+        QString key;
+    };
+    QObject* OpenSettingsWindow() {
+        QObject* menu = qvariant_cast<QObject*>(window->property("menu"));
+        QObject* entry = Child(menu, "mainBackupAction");
+        EXPECT_NE(entry, nullptr);
+        if (!entry || !QMetaObject::invokeMethod(entry, "trigger")) return nullptr;
+        qt::MainBackupController* settings = controller->GetMainBackupWindow();
+        EXPECT_NE(settings, nullptr);
+        return settings ? settings->GetQmlObject() : nullptr;
+    }
+    void SetInWindow(const Typed& typed) {
+        QObject* settings = OpenSettingsWindow();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(settings->property("visible").toBool());
+        ASSERT_TRUE(settings->setProperty("roleIndex", typed.role));
+        ASSERT_TRUE(settings->setProperty("mainHost", typed.host));
+        ASSERT_TRUE(settings->setProperty("mainPortText", typed.mainPort));
+        ASSERT_TRUE(settings->setProperty("listenPortText", typed.listenPort));
+        ASSERT_TRUE(settings->setProperty("keyText", typed.key));
+        QObject* ok = Child(settings, "okButton");
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(ok, "clicked"));
+        ASSERT_EQ(settings->property("problem").toString(), QString());
+        ASSERT_FALSE(settings->property("visible").toBool());
+    }
+    void Press(const char* name) {
+        QObject* button = Child(window, name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->property("visible").toBool()) << name;
+        ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked"));
+    }
+    static void Emit(QObject* sender, const char* signal) { ASSERT_TRUE(QMetaObject::invokeMethod(sender, signal)); }
+
+    // A UDP port free at the moment, for the console main to listen on.
+    static quint16 FreeUdpPort() {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        quint16 port = 0;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            port = ntohs(address.sin_port);
+        }
+        ::close(fd);
+        return port;
+    }
+
+    // The console player on the same show, linked with `key`; its lines are
+    // kept in PeerOutput().
+    void StartPeer(const std::vector<std::string>& linkArguments, const std::string& key) {
+        const std::string keyFile = home.write("peer.key", key + "\n");
+        QStringList arguments{QString::fromStdString(ShowFolder()), "--data", QString::fromStdString(home.file("peer")),
+                              "--sink", "loopback", "--realtime", "--seconds", "120", "--sync-key-file",
+                              QString::fromStdString(keyFile)};
+        for (const std::string& argument : linkArguments) arguments << QString::fromStdString(argument);
+        peer.setProcessChannelMode(QProcess::MergedChannels);
+        peer.start(QStringLiteral(KESTRUN_PLAY_PATH), arguments);
+        ASSERT_TRUE(peer.waitForStarted(10000));
+    }
+    QString PeerOutput() {
+        peerOutput += QString::fromUtf8(peer.readAll());
+        return peerOutput;
+    }
+    void EndPeer() {
+        if (peer.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(peer.processId()), SIGTERM);
+        if (!peer.waitForFinished(10000)) {
+            ::kill(static_cast<pid_t>(peer.processId()), SIGKILL);
+            peer.waitForFinished(10000);
+        }
+    }
+
+    TempDir home;
+    RealTimeProduct product;
+    std::string dataFolder;
+    QQmlApplicationEngine qml;
+    std::unique_ptr<qt::MusicalMainController> controller;
+    QObject* window = nullptr;
+    QProcess peer;
+    QString peerOutput;
+};
+
+}  // namespace zarn::test
