@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Sources/changelog/editor.h"
+#include "core/Sources/changelog/osc.h"
 #include "current_show/Sources/current_show.h"
 #include "demo/Sources/demo_show.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
@@ -43,6 +45,13 @@ class RealTimeProduct : public qt::KestrunPlayerFactory {
 public:
     std::unique_ptr<Interface> CreatePlayer(const QString& showFolder,
                                             std::shared_ptr<PlayerOscCallback> callback) override {
+        auto player = std::make_unique<Ke2AudioInterface>(showFolder.toStdString(), GetDataDirectory().toStdString(),
+                                                          std::move(callback), Environment());
+        player->ThrowIfThreadExceptions();
+        lastPlayer = player.get();
+        return player;
+    }
+    ke2::EngineEnvironment Environment() {
         ke2::EngineEnvironment environment;
         auto* loopback = &*loopback_;
         environment.sink = [loopback] { return loopback->OpenSynth(); };
@@ -50,11 +59,7 @@ public:
             return [loopback] { return loopback->OpenSynth(); };
         };
         environment.listDevices = [] { return std::vector<zarn_audio::OutputDevice>{}; };
-        auto player = std::make_unique<Ke2AudioInterface>(showFolder.toStdString(), GetDataDirectory().toStdString(),
-                                                          std::move(callback), std::move(environment));
-        player->ThrowIfThreadExceptions();
-        lastPlayer = player.get();
-        return player;
+        return environment;
     }
     Ke2AudioInterface* lastPlayer = nullptr;
 
@@ -143,6 +148,26 @@ protected:
     }
     static void Emit(QObject* sender, const char* signal) { ASSERT_TRUE(QMetaObject::invokeMethod(sender, signal)); }
 
+    // A copy of the show whose change log has one edit more, saved as a
+    // newer version: another show for the link. Made before the window opens.
+    std::string OtherShow() {
+        const std::filesystem::path copy = home.path() / "other" / "Demo Show";
+        std::filesystem::create_directories(copy.parent_path());
+        std::filesystem::copy(ShowFolder(), copy, std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(home.path() / "other-data");
+        Ke2AudioInterface player(copy.string(), home.file("other-data"), nullptr, product.Environment());
+        CL::Editor* editor = player.GetChangeLogEditor();
+        EXPECT_NE(editor, nullptr);
+        if (editor) {
+            editor->SelectSongLogForEditing("1");
+            editor->AddEvent(CL::Osc(player.GetSongStartTickIndex("1") + editor->GetTicksPerQuarterNote(), "1.osc.1",
+                                     CL::OscProperties("/other/show", "")));
+            player.SaveChangelog(false);
+        }
+        player.Shutdown();
+        return copy.string();
+    }
+
     // A UDP port free at the moment, for the console main to listen on.
     static quint16 FreeUdpPort() {
         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -161,9 +186,10 @@ protected:
 
     // The console player on the same show, linked with `key`; its lines are
     // kept in PeerOutput().
-    void StartPeer(const std::vector<std::string>& linkArguments, const std::string& key) {
+    void StartPeer(const std::vector<std::string>& linkArguments, const std::string& key,
+                   const std::string& show = {}) {
         const std::string keyFile = home.write("peer.key", key + "\n");
-        QStringList arguments{QString::fromStdString(ShowFolder()), "--data", QString::fromStdString(home.file("peer")),
+        QStringList arguments{QString::fromStdString(show.empty() ? ShowFolder() : show), "--data", QString::fromStdString(home.file("peer")),
                               "--sink", "loopback", "--realtime", "--seconds", "120", "--sync-key-file",
                               QString::fromStdString(keyFile)};
         for (const std::string& argument : linkArguments) arguments << QString::fromStdString(argument);

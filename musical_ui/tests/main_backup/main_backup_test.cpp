@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <QColor>
 #include <QFile>
 #include <chrono>
 #include <string>
@@ -90,6 +91,25 @@ TEST_F(MainBackupFixture, MessagesWithAnotherKeyAreRefusedAndCounted) {
         << Header().toStdString();
     EXPECT_TRUE(refused->property("visible").toBool());
     EXPECT_EQ(Header().toStdString(), "MAIN: no backup");
+}
+
+// Two machines on different shows: the backup refuses to follow and says so
+// in red, and the main says so too.
+TEST_F(MainBackupFixture, ABackupOnAnotherShowSaysSoInRedAndDoesNotFollow) {
+    const std::string other = OtherShow();
+    const quint16 mainPort = FreeUdpPort();
+    ASSERT_NE(mainPort, 0);
+    ASSERT_NO_FATAL_FAILURE(StartPeer({"--sync-port", std::to_string(mainPort)}, kKey, other));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(SetInWindow({1, "127.0.0.1", QString::number(mainPort), "0", kKey}));
+    ASSERT_TRUE(WaitUntil([&] { return Header() == "BACKUP: the main plays another show - not following"; },
+                          seconds(30)))
+        << Header().toStdString() << "\n" << PeerOutput().toStdString();
+    EXPECT_TRUE(window->property("syncAlarm").toBool());
+    EXPECT_EQ(Child(window, "syncStatusText")->property("color").value<QColor>(), QColor("#ff6b6b"));
+    EXPECT_FALSE(product.lastPlayer->GetIsPlaying()) << "a backup on another show followed";
+    ASSERT_TRUE(WaitUntil([&] { return PeerOutput().contains("MAIN: the backup holds another show"); }, seconds(10)))
+        << PeerOutput().toStdString();
 }
 
 // The settings are kept in a file only its owner may read; the key typed is
