@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QQmlApplicationEngine>
 #include <chrono>
 #include <filesystem>
@@ -38,6 +39,63 @@
 #include "zarn_paths/paths.h"
 
 namespace zarn::test {
+
+// A UDP port free at the moment, for a main to listen on.
+inline quint16 FreeUdpPort() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+// A program the test starts, with its output kept; ended by its process id
+// when the test ends, however it ends.
+class TestProcess {
+public:
+    ~TestProcess() { End(); }
+    void Start(const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForStarted(10000)) << program.toStdString();
+    }
+    QString Output() {
+        output += QString::fromUtf8(process.readAll());
+        return output;
+    }
+    void End() {
+        if (process.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        if (!process.waitForFinished(10000)) {
+            ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+            process.waitForFinished(10000);
+        }
+    }
+
+private:
+    QProcess process;
+    QString output;
+};
+
+// The console player's arguments for the show, linked with the key in
+// `keyFile`, playing for two minutes in real time.
+inline QStringList ConsoleArguments(const std::string& show, const std::string& data, const std::string& keyFile,
+                                    const std::vector<std::string>& linkArguments) {
+    QStringList arguments{QString::fromStdString(show), "--data", QString::fromStdString(data), "--sink",
+                          "loopback", "--realtime", "--seconds", "120", "--sync-key-file",
+                          QString::fromStdString(keyFile)};
+    for (const std::string& argument : linkArguments) arguments << QString::fromStdString(argument);
+    return arguments;
+}
 
 // The program's product with players on the loopback synthesizer and the
 // real clocks: two machines keep in step in real time.
@@ -84,7 +142,7 @@ protected:
     ~MainBackupFixture() override {
         controller.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EndPeer();
+        peer.End();
         paths::SetBasePathsForTesting(QString(), QString());
     }
 
@@ -168,47 +226,14 @@ protected:
         return copy.string();
     }
 
-    // A UDP port free at the moment, for the console main to listen on.
-    static quint16 FreeUdpPort() {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        quint16 port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-            port = ntohs(address.sin_port);
-        }
-        ::close(fd);
-        return port;
-    }
-
-    // The console player on the same show, linked with `key`; its lines are
-    // kept in PeerOutput().
+    // The console player on the same show (or on `show`), linked with `key`.
     void StartPeer(const std::vector<std::string>& linkArguments, const std::string& key,
                    const std::string& show = {}) {
         const std::string keyFile = home.write("peer.key", key + "\n");
-        QStringList arguments{QString::fromStdString(show.empty() ? ShowFolder() : show), "--data", QString::fromStdString(home.file("peer")),
-                              "--sink", "loopback", "--realtime", "--seconds", "120", "--sync-key-file",
-                              QString::fromStdString(keyFile)};
-        for (const std::string& argument : linkArguments) arguments << QString::fromStdString(argument);
-        peer.setProcessChannelMode(QProcess::MergedChannels);
-        peer.start(QStringLiteral(KESTRUN_PLAY_PATH), arguments);
-        ASSERT_TRUE(peer.waitForStarted(10000));
+        peer.Start(QStringLiteral(KESTRUN_PLAY_PATH),
+                   ConsoleArguments(show.empty() ? ShowFolder() : show, home.file("peer"), keyFile, linkArguments));
     }
-    QString PeerOutput() {
-        peerOutput += QString::fromUtf8(peer.readAll());
-        return peerOutput;
-    }
-    void EndPeer() {
-        if (peer.state() == QProcess::NotRunning) return;
-        ::kill(static_cast<pid_t>(peer.processId()), SIGTERM);
-        if (!peer.waitForFinished(10000)) {
-            ::kill(static_cast<pid_t>(peer.processId()), SIGKILL);
-            peer.waitForFinished(10000);
-        }
-    }
+    QString PeerOutput() { return peer.Output(); }
 
     TempDir home;
     RealTimeProduct product;
@@ -216,8 +241,7 @@ protected:
     QQmlApplicationEngine qml;
     std::unique_ptr<qt::MusicalMainController> controller;
     QObject* window = nullptr;
-    QProcess peer;
-    QString peerOutput;
+    TestProcess peer;
 };
 
 }  // namespace zarn::test
