@@ -91,7 +91,7 @@ void MainBackupLink::Start_() {
     } catch (const std::exception& failure) {
         synced.reset();
         SetHeader_(QStringLiteral("MAIN AND BACKUP: link off - ") + QString::fromStdString(failure.what()), true, {},
-                   false);
+                   false, false);
         error(std::string("The main and backup link did not start: ") + failure.what() +
                   ". This machine plays on its own; choose another port or address in Main and Backup.",
               kSyncTitle);
@@ -114,7 +114,7 @@ void MainBackupLink::Stop_() {
     // Cues held for a leader of the link that ended are not sent; alone,
     // this machine sends its cues without the gate (OfferCue).
     cueGate.Follow();
-    SetHeader_({}, false, {}, false);
+    SetHeader_({}, false, {}, false, false);
 }
 
 void MainBackupLink::TakeOver() {
@@ -139,17 +139,19 @@ void MainBackupLink::OfferCue(std::uint64_t key, std::function<void()> send) {
 void MainBackupLink::ShowStatus_() {
     if (!session) return;
     const sync::SessionStatus status = session->Status();
+    const bool following = status.role == sync::Role::Follower;
     SetHeader_(QString::fromStdString(sync::StatusText(status)), status.showMismatch,
-               QString::fromStdString(sync::RefusedText(status.refused)),
-               status.backup && status.role == sync::Role::Follower);
+               QString::fromStdString(sync::RefusedText(status.refused)), status.backup && following, following);
 }
 
-void MainBackupLink::SetHeader_(const QString& status, bool alarm, const QString& refused, bool canTakeOver) {
+void MainBackupLink::SetHeader_(const QString& status, bool alarm, const QString& refused, bool canTakeOver,
+                                bool following) {
     if (!window) return;
     window->setProperty("syncStatusText", status);
     window->setProperty("syncAlarm", alarm);
     window->setProperty("syncRefusedText", refused);
     window->setProperty("syncCanTakeOver", canTakeOver);
+    window->setProperty("syncFollowing", following);
 }
 
 }  // namespace zarn::qt

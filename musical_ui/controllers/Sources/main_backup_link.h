@@ -70,7 +70,7 @@ private slots:
 private:
     void Start_();
     void Stop_();
-    void SetHeader_(const QString& status, bool alarm, const QString& refused, bool canTakeOver);
+    void SetHeader_(const QString& status, bool alarm, const QString& refused, bool canTakeOver, bool following);
 
     QPointer<QObject> window;
     PlayerFactory& product;

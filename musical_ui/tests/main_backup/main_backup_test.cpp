@@ -37,9 +37,12 @@ TEST_F(MainBackupFixture, BackupWindowFollowsTheConsoleMainAndTakesOver) {
     ASSERT_TRUE(WaitUntil([&] { return product.lastPlayer->GetIsPlaying(); }, seconds(30)));
 
     // A follower's own Stop is refused on the command path: the facade
-    // carries it out at once or never.
+    // carries it out at once or never. Its edit bar takes no clicks.
     Emit(window, "stop");
     EXPECT_TRUE(product.lastPlayer->GetIsPlaying()) << "the following backup took a decision of its own";
+    QObject* editBar = Child(window, "editBar");
+    ASSERT_NE(editBar, nullptr);
+    EXPECT_FALSE(editBar->property("enabled").toBool());
 
     ASSERT_NO_FATAL_FAILURE(Press("takeOverButton"));
     ASSERT_TRUE(WaitUntil([&] { return Header() == "BACKUP: main lost - this machine now leads"; }, seconds(10)))
@@ -52,6 +55,7 @@ TEST_F(MainBackupFixture, BackupWindowFollowsTheConsoleMainAndTakesOver) {
     // Leading, the window's decisions are its own again.
     Emit(window, "stop");
     EXPECT_FALSE(product.lastPlayer->GetIsPlaying());
+    EXPECT_TRUE(editBar->property("enabled").toBool());
 }
 
 // The window as the main of a console backup: alone it says so, and once

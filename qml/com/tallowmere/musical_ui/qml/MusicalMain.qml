@@ -85,6 +85,10 @@ ApplicationWindow {
     property bool syncAlarm: false
     property string syncRefusedText: ""
     property bool syncCanTakeOver: false
+    // This machine follows another one: its own edits are not taken, as
+    // none of its decisions are.
+    property bool syncFollowing: false
+    readonly property bool editsAllowed: editingEnabled && !syncFollowing
 
     signal openShowRequested()
     signal newShowRequested()
@@ -200,7 +204,7 @@ ApplicationWindow {
             anchors.topMargin: 10
             anchors.leftMargin: 10
             rootWindow: root
-            editingEnabled: root.editingEnabled
+            editingEnabled: root.editsAllowed
 
             onChangelogManagerOpened: root.changelogManagerOpened()
             onOutputPaths: root.outputPathsOpened()
@@ -440,7 +444,7 @@ ApplicationWindow {
                         Binding {
                             target: editPanel.editBarControl
                             property: "enabled"
-                            value: root.editingEnabled
+                            value: root.editsAllowed
                         }
                     }
                 }
