@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
@@ -22,24 +21,22 @@
 
 namespace {
 
-void Settle(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using zarn::test::PixelProbe;
+using zarn::test::WindowPicture;
 
-QStringList Save(QQuickWindow* window, const char* path, const std::vector<zarn::test::PixelProbe>& probes) {
-    const QImage image = zarn::test::SaveScreenshot(window, QString::fromLocal8Bit(path));
-    if (image.isNull()) return {QStringLiteral("cannot grab or write %1").arg(path)};
-    const QImage scaled = image.scaled(window->size());
-    QStringList problems = zarn::test::CheckProbes(scaled, probes);
-    std::printf("%s: %d x %d, %s\n", path, image.width(), image.height(), problems.isEmpty() ? "ok" : "FAILED");
+// The saved picture checked at one point of an item: `x` pixels inside its
+// left edge at half its height (or, with `y`, that far down).
+QStringList SaveAndCheck(QQuickWindow* window, const char* path, const QString& what, QQuickItem* item, int x,
+                         int y, const QColor& colour, int tolerance) {
+    if (!item || !item->isVisible()) return {QStringLiteral("no %1").arg(what)};
+    const WindowPicture picture = zarn::test::SettleAndSave(window, QString::fromLocal8Bit(path));
+    if (picture.image.isNull()) return {QStringLiteral("cannot grab or write %1").arg(path)};
+    const QRect rect = zarn::test::SceneRect(item);
+    const QPoint at = picture.At(rect.left() + x, y < 0 ? rect.center().y() : rect.top() + y);
+    QStringList problems = zarn::test::CheckProbes(picture.image, {PixelProbe{what, at.x(), at.y(), colour, tolerance}});
+    std::printf("%s: %d x %d, %s\n", path, picture.image.width(), picture.image.height(),
+                problems.isEmpty() ? "ok" : "FAILED");
     return problems;
-}
-
-// A point `inset` pixels inside an item's left edge, halfway down.
-QPoint LeftInside(QQuickItem* item, int inset) {
-    return item->mapToScene(QPointF(inset, item->height() / 2)).toPoint();
 }
 
 void SendJunk(std::uint16_t port, int count) {
@@ -58,30 +55,21 @@ QStringList HeaderPicture(zarn::qt::MusicalMainController& controller, QQuickWin
     zarn::qt::MainBackupLink* link = controller.GetMainBackupLink();
     if (!link || link->Port() == 0) return {QStringLiteral("the link does not run")};
     SendJunk(link->Port(), 3);
-    QElapsedTimer waited;
-    waited.start();
     QObject* root = controller.GetQmlObject();
-    while (waited.elapsed() < 20000 && root->property("syncRefusedText").toString() != "3 messages refused") {
-        Settle(50);
-    }
-    Settle(300);
-    auto* button = window->findChild<QQuickItem*>(QStringLiteral("takeOverButton"));
-    if (!button || !button->isVisible()) return {QStringLiteral("no Take Over button")};
-    const QPoint at = LeftInside(button, 4);
+    zarn::test::ProcessEventsUntil(
+        [&] { return root->property("syncRefusedText").toString() == QStringLiteral("3 messages refused"); }, 20000);
     std::printf("header: \"%s\", \"%s\"\n", qPrintable(root->property("syncStatusText").toString()),
                 qPrintable(root->property("syncRefusedText").toString()));
-    return Save(window, path, {{QStringLiteral("Take Over button"), at.x(), at.y(), QColor("#de2926"), 24}});
+    return SaveAndCheck(window, path, QStringLiteral("Take Over button"),
+                        zarn::test::ItemIn(window, QStringLiteral("takeOverButton")), 4, -1, QColor("#de2926"), 24);
 }
 
-QStringList WindowPicture(zarn::qt::MusicalMainController& controller, const char* path) {
+QStringList SettingsWindowPicture(zarn::qt::MusicalMainController& controller, const char* path) {
     controller.ShowMainBackup_();
     QQuickWindow* window = zarn::test::WindowOf(controller.GetMainBackupWindow());
     if (!window) return {QStringLiteral("no Main and Backup window")};
-    Settle(1500);
-    auto* panel = window->findChild<QQuickItem*>(QStringLiteral("settingsPanel"));
-    if (!panel) return {QStringLiteral("no settings panel")};
-    const QPoint corner = panel->mapToScene(QPointF(6, 6)).toPoint();
-    return Save(window, path, {{QStringLiteral("settings panel"), corner.x(), corner.y(), QColor(40, 40, 40), 6}});
+    return SaveAndCheck(window, path, QStringLiteral("settings panel"),
+                        zarn::test::ItemIn(window, QStringLiteral("settingsPanel")), 6, 6, QColor(40, 40, 40), 6);
 }
 
 }  // namespace
@@ -104,9 +92,8 @@ int main(int argc, char** argv) {
     QStringList problems;
     zarn::qt::MusicalMainController& controller = session.OpenMainWindow();
     QQuickWindow* window = session.MainWindow();
-    if (!window) return zarn::test::ReportProblems({QStringLiteral("no main window")});
-    Settle(500);
+    if (!window) return zarn::test::ReportVerdict({QStringLiteral("no main window")});
     problems << HeaderPicture(controller, window, argv[1]);
-    problems << WindowPicture(controller, argv[2]);
-    return zarn::test::ReportProblems(problems);
+    problems << SettingsWindowPicture(controller, argv[2]);
+    return zarn::test::ReportVerdict(problems);
 }

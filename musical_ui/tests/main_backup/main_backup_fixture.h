@@ -31,6 +31,7 @@
 #include "musical_ui/controllers/Sources/main_backup_controller.h"
 #include "musical_ui/controllers/Sources/main_backup_link.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/tests/main_window/main_window_fixture.h"
 #include "tests/support/midi/midi_test_support.h"
 #include "tests/support/qt/qt_event_loop.h"
 #include "tests/support/quick/qml_test_environment.h"
@@ -131,13 +132,7 @@ protected:
 
     MainBackupFixture() {
         EnsureGuiApplication();
-        product.performanceEssentialsEnabled = false;
-        paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
-        dataFolder = product.GetDataDirectoryPath();
-        AddProgramImportPath(qml);
-        demo::WriteDemoShow(ShowFolder());
-        WriteCurrentShow(dataFolder, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
-        osc::OscSettings(false, 55037).Write((std::filesystem::path(dataFolder) / "osc_settings.zarn").string());
+        dataFolder = PrepareDemoShowHome(product, home, qml);
     }
     ~MainBackupFixture() override {
         controller.reset();
