@@ -1,13 +1,14 @@
 #include "musical_ui/Sources/sync_settings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
 #include <stdexcept>
+
+#include "zarn_osc/Sources/json_settings_file.h"
 
 namespace zarn {
 
@@ -31,16 +32,9 @@ void ReadText(const QJsonObject& object, const QString& name, std::string& text)
 }  // namespace
 
 std::string SyncSettings::Read(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return "it cannot be opened (" + file.errorString().toStdString() + ")";
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        return "it is not valid JSON (" + error.errorString().toStdString() + " at offset " +
-               std::to_string(error.offset) + ")";
-    }
-    if (!document.isObject()) return "it holds no JSON object";
-    const QJsonObject object = document.object();
+    const osc::JsonSettingsRead read = osc::ReadJsonSettingsObject(path);
+    if (!read.problem.empty()) return read.problem;
+    const QJsonObject& object = read.object;
     if (object.value(QStringLiteral("version")).toString() != kVersion) return {};
     backup = object.value(QStringLiteral("role")).toString() == QStringLiteral("backup");
     ReadText(object, QStringLiteral("mainHost"), mainHost);

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "core/Sources/common/damaged_copy.h"
 #include "musical_ui/Sources/player_factory.h"
 #include "player_core/Sources/interface/interface.h"
 #include "show_sync/Sources/show_identity.h"
@@ -30,11 +31,14 @@ MainBackupLink::~MainBackupLink() { Detach(); }
 void MainBackupLink::ReadSettings() {
     const std::string path = settingsPath.toStdString();
     if (!QFileInfo::exists(settingsPath)) return;
+    // OK in the window writes this file: its bytes are kept aside first,
+    // for the operator to recover by hand.
     if (const std::string problem = settings.Read(path); !problem.empty()) {
-        error("The main and backup settings file \"" + path + "\" could not be read: " + problem +
-                  ". This machine plays as the main without a link until the settings are set again in Main and "
-                  "Backup.",
-              kSyncTitle);
+        error(DamagedFileNotice("The main and backup settings file", path, problem,
+                                "This machine plays as the main without a link until the settings are set again in "
+                                "Main and Backup",
+                                KeepDamagedCopy(path)),
+              "Settings File Damaged");
     }
 }
 
