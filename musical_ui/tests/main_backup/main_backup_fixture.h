@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -32,6 +29,7 @@
 #include "musical_ui/controllers/Sources/main_backup_link.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "musical_ui/tests/osc_program/osc_fixture.h"
 #include "tests/support/midi/midi_test_support.h"
 #include "tests/support/qt/qt_event_loop.h"
 #include "tests/support/quick/qml_test_environment.h"
@@ -40,22 +38,6 @@
 #include "zarn_paths/paths.h"
 
 namespace zarn::test {
-
-// A UDP port free at the moment, for a main to listen on.
-inline quint16 FreeUdpPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
 
 // A program the test starts, with its output kept; ended by its process id
 // when the test ends, however it ends.
@@ -220,6 +202,32 @@ protected:
         player.Shutdown();
         return copy.string();
     }
+
+    // The first song's cues "/desk/one" at its bar 4, inside its vamp of two
+    // passes, and "/desk/two" at its bar 7, inside its repeat of three, to
+    // the destination "DESK" at 127.0.0.1:deskPort, saved as a newer
+    // change-log version of the show, which both machines load. Made before
+    // the window opens; OSC is switched on, listening on a free port.
+    void AddDeskCue(quint16 deskPort) {
+        {
+            Ke2AudioInterface player(ShowFolder(), dataFolder, nullptr, product.Environment());
+            CL::Editor* editor = player.GetChangeLogEditor();
+            ASSERT_NE(editor, nullptr);
+            CL::NetworkPathVectorT networks = editor->GetNetworks();
+            networks.emplace_back("Desk", "DESK", "127.0.0.1", CL::NetworkMode::udp, deskPort);
+            editor->UpdateNetworks(networks);
+            editor->SelectSongLogForEditing("1");
+            editor->AddEvent(
+                CL::Osc(editor->GetBarTickIndex("1", "4"), kCueOne, CL::OscProperties("/desk/one", "DESK")));
+            editor->AddEvent(
+                CL::Osc(editor->GetBarTickIndex("1", "7"), kCueTwo, CL::OscProperties("/desk/two", "DESK")));
+            player.SaveChangelog(false);
+            player.Shutdown();
+        }
+        osc::OscSettings(true, FreeUdpPort()).Write((std::filesystem::path(dataFolder) / "osc_settings.zarn").string());
+    }
+    static constexpr const char* kCueOne = "1.osc.desk1";
+    static constexpr const char* kCueTwo = "1.osc.desk2";
 
     // The console player on the same show (or on `show`), linked with `key`.
     void StartPeer(const std::vector<std::string>& linkArguments, const std::string& key,

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFile>
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "musical_ui/tests/main_backup/main_backup_fixture.h"
@@ -95,6 +96,50 @@ TEST_F(MainBackupFixture, MessagesWithAnotherKeyAreRefusedAndCounted) {
         << Header().toStdString();
     EXPECT_TRUE(refused->property("visible").toBool());
     EXPECT_EQ(Header().toStdString(), "MAIN: no backup");
+}
+
+// A cue goes out once, from whichever machine leads: the console main's
+// while the window follows (the window holds its own back), the window's
+// once it took over (the console, following now, holds its own back).
+TEST_F(MainBackupFixture, ACueGoesOutOnceFromTheMachineThatLeads) {
+    CueReceiver desk;
+    ASSERT_TRUE(desk.bound);
+    ASSERT_NO_FATAL_FAILURE(AddDeskCue(desk.Port()));
+    const quint16 mainPort = FreeUdpPort();
+    ASSERT_NO_FATAL_FAILURE(StartPeer({"--sync-port", std::to_string(mainPort), "--cues-to",
+                                       "127.0.0.1:" + std::to_string(desk.Port())},
+                                      kKey));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(SetInWindow({1, "127.0.0.1", QString::number(mainPort), "0", kKey}));
+    ASSERT_TRUE(WaitUntil([&] { return HeaderShows("BACKUP: following main (", " ms)"); }, seconds(30)))
+        << Header().toStdString() << "\n" << PeerOutput().toStdString();
+
+    // What the desk heard: the console's "/zarn/cue" datagrams name the cue's
+    // id, the window's are the cue's own message.
+    std::map<std::string, int> heard;
+    const auto listen = [&] {
+        for (const QByteArray& datagram : desk.Take()) {
+            for (const char* id : {kCueOne, kCueTwo}) {
+                if (datagram.startsWith("/zarn/cue") && datagram.contains(id)) ++heard[std::string("main ") + id];
+            }
+            if (datagram.startsWith("/desk/one")) ++heard["window one"];
+            if (datagram.startsWith("/desk/two")) ++heard["window two"];
+        }
+    };
+    // Both passes of the vamp in step: the window's music passed cue one
+    // while the main sent it.
+    ASSERT_TRUE(WaitUntil([&] { listen(); return heard[std::string("main ") + kCueOne] == 2; }, seconds(60)))
+        << PeerOutput().toStdString();
+    listen();
+    EXPECT_EQ(heard["window one"], 0) << "the following window sent the main's cue again";
+
+    // Three bars before cue two.
+    ASSERT_NO_FATAL_FAILURE(Press("takeOverButton"));
+    ASSERT_TRUE(WaitUntil([&] { listen(); return heard["window two"] >= 2; }, seconds(60)))
+        << Header().toStdString() << "\n" << PeerOutput().toStdString();
+    EXPECT_EQ(Header(), "BACKUP: main lost - this machine now leads");
+    EXPECT_EQ(heard[std::string("main ") + kCueTwo], 0) << "both machines sent cue two";
+    EXPECT_EQ(heard["window one"], 0);
 }
 
 // Two machines on different shows: the backup refuses to follow and says so
