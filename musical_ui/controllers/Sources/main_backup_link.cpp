@@ -113,6 +113,9 @@ void MainBackupLink::Stop_() {
     statusTimer.stop();
     if (player) player->SetCommandRelay(nullptr);
     if (session) session->Stop();
+    // A follower's trim of the tempo goes with the link: alone, the player
+    // plays at the operator's scale.
+    if (session && synced) synced->Trim(1.0);
     session.reset();
     synced.reset();
     // Cues held for a leader of the link that ended are not sent; alone,
