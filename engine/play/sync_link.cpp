@@ -27,7 +27,9 @@ void PutString(std::string& out, const std::string& text) {
     out.append(4 - text.size() % 4, '\0');
 }
 
-// FNV-1a: the cue's key, the same on every machine with the show.
+}  // namespace
+
+// FNV-1a: the same on every machine with the show.
 std::uint64_t CueKey(const std::string& song, const CL::Osc& cue) {
     std::uint64_t hash = 1469598103934665603ull;
     const std::string text = song + "/" + cue.EventId() + "/" + std::to_string(cue.abs_time());
@@ -37,8 +39,6 @@ std::uint64_t CueKey(const std::string& song, const CL::Osc& cue) {
     }
     return hash == 0 ? 1 : hash;
 }
-
-}  // namespace
 
 DriftClock::DriftClock(double ppm) : base_(SteadyNs()), rate_(1.0 + ppm * 1e-6) {}
 

@@ -37,6 +37,11 @@ private:
     double rate_;
 };
 
+// A cue's key on the link (its song, id and tick): the window's cues and the
+// console's are known by the same keys, so a machine that takes over sends
+// none the leader sent.
+std::uint64_t CueKey(const std::string& song, const CL::Osc& cue);
+
 // The show's OSC cues, each sent as "/zarn/cue" (song, cue id, tick) to one
 // address, through the cue gate: a follower holds them back.
 class ConsoleCues : public zarn::PlayerOscCallback {

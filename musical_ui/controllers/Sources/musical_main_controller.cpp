@@ -1,4 +1,6 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/main_backup_controller.h"
+#include "musical_ui/controllers/Sources/main_backup_link.h"
 #include "musical_ui/controllers/Sources/sound_font_loading.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 
@@ -70,6 +72,8 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
         SetRootProperty("showScore", product->scoreEnabled);
         // Before the first load: its cue sender takes the listening port.
         ReadOscSettings();
+        // Before the first load, which starts the link on its player.
+        MakeMainBackupLink_();
         ReportTimeCodeSettingsFolder_();
         LoadShow_();
         SetRootProperty("cornerLogoSource", QUrl(product->cornerLogoUrl));
@@ -121,6 +125,8 @@ MusicalMainController::~MusicalMainController() {
         disconnect(shown, nullptr, this, nullptr);
     }
     if (playerOscCallback) playerOscCallback->ResetPlayer();
+    // The link's thread acts on the player: it ends first.
+    if (mainBackupLink) mainBackupLink->Detach();
     {
         std::lock_guard lock(guard->mutex);
         guard->controller = nullptr;
@@ -139,6 +145,7 @@ MusicalMainController::~MusicalMainController() {
     DropOscServer_();
     midiManager.reset();
     audioManager.reset();
+    mainBackupWindow.reset();
     outputPathsManager.reset();
     // The edit controller holds the timeline by reference: it goes first.
     DropEdit_();
@@ -151,6 +158,7 @@ MusicalMainController::~MusicalMainController() {
     showManager.reset();
     player.reset();
     playerOscCallback.reset();
+    mainBackupLink.reset();
     messageDialog.reset();
 }
 
@@ -251,6 +259,7 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectOscMenu();
     ConnectSfxMenu_();
     ConnectByName(menu, SIGNAL(audioManagerClicked()), this, SLOT(ShowAudioManager_()));
+    ConnectMainBackup_();
     ConnectByName(menu, SIGNAL(midiCommandsClicked()), this, SLOT(ShowMidiManager_()));
     ConnectByName(menu, SIGNAL(openShowClicked()), this, SLOT(ShowOpenShow_()));
     ConnectByName(menu, SIGNAL(newShowClicked()), this, SLOT(ShowNewShow_()));
