@@ -37,6 +37,7 @@
 #include "midi/Sources/timecode/midi_time_code_controller.h"
 #include "tests/support/changelogs/change_log_builder.h"
 #include "tests/support/score/score_archive_writer.h"
+#include "show_sync/Sources/sync_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -212,6 +213,33 @@ void MidiSeeds() {
     MusicXmlSeeds();
 }
 
+// The backup link's messages, one of each kind, signed with the fuzz
+// target's key; the selector byte 0 takes them as they are.
+void SyncSeeds() {
+    using namespace zarn::sync;
+    const MessageSigner signer("fuzz key");
+    const struct {
+        const char* name;
+        MessageKind kind;
+    } kinds[] = {{"heartbeat", MessageKind::Heartbeat}, {"command", MessageKind::Command},
+                 {"ping", MessageKind::Ping},           {"pong", MessageKind::Pong},
+                 {"cue", MessageKind::Cue}};
+    for (const auto& [name, kind] : kinds) {
+        SyncMessage message;
+        message.kind = kind;
+        message.seq = 7;
+        message.epoch = 1;
+        message.sender = 42;
+        message.role = Role::Leader;
+        message.show = {"abc", "def"};
+        message.sentNs = 1'000'000'000;
+        message.state.song = "1";
+        message.state.flowStatus = "Vamp";
+        message.command.song = "2";
+        Seed("show_sync_message", name, std::string(1, '\0') + EncodeMessage(message, signer));
+    }
+}
+
 void OscSeeds() {
     const std::vector<std::string> addresses = {
         "/zarn/play", "/zarn/show/demo_show/song/1/stop", "/zarn/song/2/nextmarker", "/zarn/event/1.vamp.1/advance",
@@ -226,6 +254,7 @@ void OscSeeds() {
     Seed("osc_packet", "playheadfwd", OscWriter().Text("/zarn/playheadfwd").Text(",i").Word(480).bytes);
     Seed("osc_packet", "go_string", OscWriter().Text("/zarn/show/demo_show/go").Text(",s").Text("1.vamp.1").bytes);
     Seed("osc_address", "safe_name", "Demo Show #1, [Act {II}]?");
+    SyncSeeds();
 }
 
 void SettingsSeeds(const fs::path& scratch) {

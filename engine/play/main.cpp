@@ -10,9 +10,11 @@
 // its Nth pass (2 by default), and ends with the number of MIDI records
 // sent. "kestrun_play --help" lists the options.
 //
-// It has no OSC: the player gets no OSC callback and its OSC processing
-// stays off, so the show's OSC cues are not sent, and nothing listens for
-// OSC commands.
+// It takes no OSC command. The show's OSC cues go out only to the address
+// --cues-to names. With --sync-key-file it is a main that a backup may follow
+// (listening on --sync-port); with --backup-of too, the backup of that main:
+// it plays in step, takes no decision of its own while it follows, and leads
+// when the main is lost.
 //
 // The show folder, the song and the sink are checked before anything loads;
 // each refusal is one line on standard error. Exit status: 0 played, 1 the
@@ -28,6 +30,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
@@ -40,6 +43,8 @@
 #include "engine/play/show_check.h"
 #include "engine/play/show_run.h"
 #include "engine/play/sink_choice.h"
+#include "engine/play/sync_link.h"
+#include "show_sync/Sources/show_identity.h"
 #include "engine/play/wav_render.h"
 #include "player_core/Sources/gui_update/gui_update.h"
 
@@ -68,10 +73,76 @@ void ReportSkippedChangeLogs(zarn::Ke2AudioInterface& player) {
     }
 }
 
+// The link of a main or a backup, started; a main has decided whether it
+// leads (or follows a backup that leads) before the show starts.
+std::shared_ptr<zarn::sync::SyncSession> StartSession(const Options& options, zarn::Ke2AudioInterface& player,
+                                                      ConsoleSyncedShow& synced, zarn::sync::CueGate& cueGate) {
+    zarn::sync::SessionSettings settings;
+    const auto port = static_cast<std::uint16_t>(options.syncPort);
+    if (!options.backupOf.empty()) {
+        settings.backupOf = zarn::sync::ParsePeerAddress(options.backupOf, port);
+        if (!settings.backupOf) throw std::runtime_error("--backup-of \"" + options.backupOf + "\" is not HOST[:PORT]");
+    } else {
+        settings.port = port;
+    }
+    settings.key = ReadSyncKey(options.syncKeyFile);
+    settings.show = zarn::sync::IdentityOf(player.GetShowDataFilename(), player.GetChangelogFilename());
+    auto session = std::make_shared<zarn::sync::SyncSession>(std::move(settings), synced, cueGate);
+    session->Start();
+    PrintLine(std::string(options.backupOf.empty() ? "main" : "backup") + ", link on port " +
+              std::to_string(session->Port()));
+    if (options.backupOf.empty()) {
+        for (int i = 0; i < 200 && session->Status().waiting; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return session;
+}
+
+// Prints the link's state line and refusals as they change.
+class SyncStatusPrinter {
+public:
+    explicit SyncStatusPrinter(zarn::sync::SyncSession& session)
+        : thread_([this, &session] {
+              std::string last;
+              std::uint64_t refused = 0;
+              while (running_.load()) {
+                  const zarn::sync::SessionStatus status = session.Status();
+                  // The figure in the text moves all the time: only the words are news.
+                  std::string text = zarn::sync::StatusText(status);
+                  const std::string words = text.substr(0, text.find('('));
+                  if (words != last) PrintLine("sync status: " + text);
+                  last = words;
+                  if (status.refused != refused) {
+                      refused = status.refused;
+                      PrintLine("sync: " + zarn::sync::RefusedText(refused));
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~SyncStatusPrinter() {
+        running_.store(false);
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
 // Checks what can be checked without loading; "" when all is well.
 std::string ProblemBeforeLoading(const Options& options) {
     if (std::string problem = ShowFolderProblem(options.show); !problem.empty()) return problem;
-    if (!options.song.empty()) return SongProblem(options.show, options.song);
+    if (!options.song.empty()) {
+        if (std::string problem = SongProblem(options.show, options.song); !problem.empty()) return problem;
+    }
+    if (!options.syncKeyFile.empty()) {
+        try {
+            ReadSyncKey(options.syncKeyFile);
+        } catch (const std::exception& failure) {
+            return failure.what();
+        }
+    }
     return "";
 }
 
@@ -79,7 +150,7 @@ std::string ProblemBeforeLoading(const Options& options) {
 // `offline`: the render's clock, which the player's time then follows; null:
 // real time. `bars`: where each bar played is named (a MIDI file), or null.
 int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::EngineEnvironment environment,
-                RenderOutcome& render, ke2::RenderClock* offline, BarWatch* bars) {
+                RenderOutcome& render, ke2::RenderClock* offline, BarWatch* bars, const DriftClock* drift) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     BusListener bus;
@@ -103,14 +174,38 @@ int LoadAndPlay(const Options& options, const std::filesystem::path& data, ke2::
         MadeFolder dataFolder(data);
         // Song N is the first song loaded: the show's first one would be
         // announced as loaded and never played.
-        auto player = std::make_shared<zarn::Ke2AudioInterface>(options.show, data.string(), nullptr,
+        zarn::sync::CueGate cueGate;
+        std::shared_ptr<ConsoleCues> cues;
+        if (!options.cuesTo.empty()) cues = std::make_shared<ConsoleCues>(options.cuesTo, cueGate);
+        if (!options.Syncs()) cueGate.Lead(0, 0);
+        auto player = std::make_shared<zarn::Ke2AudioInterface>(options.show, data.string(), cues,
                                                                 std::move(environment), options.song);
         player->ThrowIfThreadExceptions();
+        if (cues) player->DoOscProcessing(true);
         if (offline != nullptr) offline->Follow(player->Engine());
         ReportSkippedChangeLogs(*player);
+        std::optional<TickRecorder> ticks;
+        if (!options.tickRecord.empty()) ticks.emplace(options.tickRecord, *player, drift);
+        ConsoleSyncedShow synced(*player);
+        std::shared_ptr<zarn::sync::SyncSession> session;
+        std::optional<SyncStatusPrinter> statusPrinter;
+        if (options.Syncs()) {
+            session = StartSession(options, *player, synced, cueGate);
+            if (cues) cues->SetSession(session.get());
+            player->SetCommandRelay(session);
+            statusPrinter.emplace(*session);
+        }
         playing = player.get();
         PlayShow(*player, options, bus, *pacing, interrupted);
         playing = nullptr;
+        if (session) {
+            player->SetCommandRelay(nullptr);
+            statusPrinter.reset();
+            session->Stop();
+            synced.Stop();
+            if (cues) cues->SetSession(nullptr);
+        }
+        ticks.reset();
         const std::uint64_t records = player->Engine().GetRecordCount();
         player->Shutdown();
         player.reset();
@@ -161,8 +256,15 @@ int Run(const Options& options) {
     } catch (const std::exception& failure) {
         return Refuse(failure.what());
     }
+    // A second machine's clock, for a test on one machine: installed before
+    // anything runs on it.
+    std::shared_ptr<DriftClock> drift;
+    if (options.clockDriftPpm != 0.0) {
+        drift = std::make_shared<DriftClock>(options.clockDriftPpm);
+        midi_platform::SetClock(drift);
+    }
     return LoadAndPlay(options, data, std::move(environment), *render, offline ? &*offline : nullptr,
-                       bars ? &*bars : nullptr);
+                       bars ? &*bars : nullptr, drift.get());
 }
 
 }  // namespace

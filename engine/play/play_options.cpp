@@ -5,6 +5,7 @@
 
 #include "engine/play/data_folder.h"
 #include "engine/play/sink_choice.h"
+#include "show_sync/Sources/udp_link.h"
 
 namespace kestrun_play {
 
@@ -12,7 +13,8 @@ namespace {
 
 constexpr const char* kUsageLine =
     "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-    " [--vamp-passes N] [--one-song] [--realtime] [--stems]";
+    " [--vamp-passes N] [--one-song] [--realtime] [--stems] [--sync-key-file FILE [--backup-of HOST[:PORT]]"
+    " [--sync-port PORT]] [--cues-to HOST:PORT] [--decisions FILE]";
 
 std::optional<double> ParseSeconds(const std::string& text) {
     try {
@@ -58,8 +60,10 @@ Parsed ParseOptions(int argc, char** argv) {
             options.stems = true;
             continue;
         }
-        const bool takesValue =
-            arg == "--data" || arg == "--song" || arg == "--seconds" || arg == "--sink" || arg == "--vamp-passes";
+        const bool takesValue = arg == "--data" || arg == "--song" || arg == "--seconds" || arg == "--sink" ||
+                                arg == "--vamp-passes" || arg == "--backup-of" || arg == "--sync-port" ||
+                                arg == "--sync-key-file" || arg == "--cues-to" || arg == "--clock-drift-ppm" ||
+                                arg == "--tick-record" || arg == "--decisions";
         if (takesValue && i + 1 >= argc) return {std::nullopt, arg + " needs a value"};
         if (arg == "--data") {
             options.data = argv[++i];
@@ -72,6 +76,24 @@ Parsed ParseOptions(int argc, char** argv) {
             const std::optional<int> passes = ParsePasses(argv[++i]);
             if (!passes) return {std::nullopt, "--vamp-passes needs a whole number of passes, 1 or more"};
             options.vampPasses = *passes;
+        } else if (arg == "--backup-of") {
+            options.backupOf = argv[++i];
+        } else if (arg == "--sync-port") {
+            const std::optional<int> port = ParsePasses(argv[++i]);
+            if (!port || *port > 65535) return {std::nullopt, "--sync-port needs a port, 1 to 65535"};
+            options.syncPort = *port;
+        } else if (arg == "--sync-key-file") {
+            options.syncKeyFile = argv[++i];
+        } else if (arg == "--cues-to") {
+            options.cuesTo = argv[++i];
+        } else if (arg == "--clock-drift-ppm") {
+            const std::optional<double> ppm = ParseSeconds(argv[++i]);
+            if (!ppm || *ppm > 1000) return {std::nullopt, "--clock-drift-ppm needs 0 to 1000"};
+            options.clockDriftPpm = *ppm;
+        } else if (arg == "--tick-record") {
+            options.tickRecord = argv[++i];
+        } else if (arg == "--decisions") {
+            options.decisions = argv[++i];
         } else if (arg == "--sink") {
             options.sink = argv[++i];
             const std::string problem = SinkIdProblem(options.sink);
@@ -86,6 +108,13 @@ Parsed ParseOptions(int argc, char** argv) {
     if (options.stems && WavPathOf(options.sink).empty()) {
         return {std::nullopt, "--stems needs --sink wav:FOLDER/ (one WAV file per stem in that folder)"};
     }
+    if (!options.backupOf.empty() && options.syncKeyFile.empty()) {
+        return {std::nullopt, "--backup-of needs --sync-key-file: the link is signed with the shared key"};
+    }
+    if (!options.backupOf.empty() &&
+        !zarn::sync::ParsePeerAddress(options.backupOf, static_cast<std::uint16_t>(options.syncPort))) {
+        return {std::nullopt, "--backup-of \"" + options.backupOf + "\" is not HOST[:PORT]"};
+    }
     return {options, ""};
 }
 
@@ -95,7 +124,7 @@ void PrintHelp(std::ostream& out) {
         << "to the end of the show, for S seconds, or until Ctrl+C. A caesura holds for two\n"
         << "seconds, then the show goes on. A vamp, counted or not, is released on its\n"
         << "second pass (--vamp-passes N: its Nth); it plays to its end and the show goes on.\n"
-        << "It sends no OSC cue and takes no OSC command.\n"
+        << "It sends no OSC cue unless --cues-to names where, and takes no OSC command.\n"
         << "It plays the show's own sound effects (the audio in the show's sfx folder) at\n"
         << "their bars, mixed with the music of the fluidsynth and wav sinks, offline too;\n"
         << "stock effects need the window. A file that is missing or does not decode is\n"
@@ -122,6 +151,16 @@ void PrintHelp(std::ostream& out) {
         << "tempo, 120 bpm, 500 ticks a quarter: a tick is a millisecond), on a track per\n"
         << "port with its port event, and a marker \"Song N, bar B\" where each bar played,\n"
         << "so the bars' order, vamps and jumps included, can be read back from it.\n"
+        << "  --sync-key-file FILE the shared key of the main and backup link; with it this\n"
+        << "                       player is a main and listens for a backup on --sync-port\n"
+        << "                       (default " << kDefaultSyncPort << ")\n"
+        << "  --backup-of HOST[:PORT] play as the backup of that main, in step with it; lead\n"
+        << "                       when it is lost\n"
+        << "  --cues-to HOST:PORT  send the show's OSC cues there (the leader alone sends)\n"
+        << "  --decisions FILE     take the operator's decisions of the file at their times,\n"
+        << "                       a line each: <seconds> tempo <scale> | transpose <semitones> |\n"
+        << "                       volume <0-1> | fade <seconds> <percent> | nextsong | prevsong |\n"
+        << "                       stop | play\n"
         << "  -h, --help           this text\n";
 }
 

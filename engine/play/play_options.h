@@ -10,6 +10,8 @@ namespace kestrun_play {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// The port a main listens on for its backup when none is given.
+inline constexpr int kDefaultSyncPort = 8311;
 
 struct Options {
     std::string show;
@@ -29,6 +31,28 @@ struct Options {
     // Ends when the song it starts with has ended, instead of playing on.
     bool oneSong = false;
     bool help = false;
+
+    // Main and backup: a backup names its main ("HOST[:PORT]"); a main with
+    // a sync key listens for a backup on syncPort.
+    std::string backupOf;
+    int syncPort = kDefaultSyncPort;
+    // The file holding the shared key of the link: on the command line it
+    // would show in the process list.
+    std::string syncKeyFile;
+    // Where the show's OSC cues go ("HOST:PORT"): the console has no OSC
+    // output of its own.
+    std::string cuesTo;
+    // Test hooks: this process's clock runs off by so many parts per
+    // million (two processes on one machine share a clock), and a file
+    // gets a line "song tick ns" for each tick heard, ns of the steady clock.
+    double clockDriftPpm = 0.0;
+    std::string tickRecord;
+    // A file of the operator's decisions to take at set times, one a line:
+    // "<seconds> tempo <scale>", "transpose <semitones>", "volume <0-1>",
+    // "fade <seconds> <percent>", "nextsong", "prevsong", "stop", "play".
+    std::string decisions;
+
+    bool Syncs() const { return !backupOf.empty() || !syncKeyFile.empty(); }
 };
 
 // The parsed options, or the problem with them (one line, without the

@@ -1,5 +1,7 @@
 #include "engine/play/show_run.h"
 
+#include "engine/play/decision_script.h"
+
 #include <chrono>
 #include <iostream>
 
@@ -122,6 +124,9 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, BusListen
     int songLoads = bus.Now().songLoads;
     player.Play();
 
+    const std::vector<TimedDecision> decisions =
+        options.decisions.empty() ? std::vector<TimedDecision>{} : ReadDecisions(options.decisions);
+    std::size_t nextDecision = 0;
     const double start = pacing.Seconds();
     bool holding = false;
     double heldSince = 0.0;
@@ -134,6 +139,12 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, BusListen
         }
         const double now = pacing.Seconds();
         if (options.seconds && now - start >= *options.seconds) break;
+        for (; nextDecision < decisions.size() && now - start >= decisions[nextDecision].seconds; ++nextDecision) {
+            // A backup that follows takes none of its own: refused, unsaid.
+            if (player.Execute(decisions[nextDecision].command).done) {
+                PrintLine("decision: " + decisions[nextDecision].text);
+            }
+        }
         const BusListener::View seen = bus.Now();
         if (seen.noNextSong) {
             LetEffectsEnd(player, options, pacing, start, interrupted);
@@ -144,9 +155,11 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, BusListen
             vampReleased = false;
         } else if (!vampReleased && seen.statusCount >= options.vampPasses) {
             // As Exit Vamp: this pass plays to the vamp's end, then the song goes on.
+            // A backup that follows takes no decision of its own: refused.
             vampReleased = true;
-            PrintLine("releasing the vamp on pass " + std::to_string(seen.statusCount));
-            player.FlowControlExit();
+            if (player.Execute(zarn::PlayerCommand::Of(zarn::CommandKind::FlowControlExit)).done) {
+                PrintLine("releasing the vamp on pass " + std::to_string(seen.statusCount));
+            }
         }
         if (player.GetIsPaused()) {
             // A caesura holds; a console has no Continue button.

@@ -1,6 +1,7 @@
 #include "kestrun2/Sources/kestrun_player_factory.h"
 
 #include "engine/Sources/kestrun2/ke2_audio_interface.h"
+#include "engine/play/sync_link.h"
 
 namespace zarn::qt {
 
@@ -30,6 +31,12 @@ std::unique_ptr<Interface> KestrunPlayerFactory::CreatePlayer(const QString& sho
                                                       GetDataDirectory().toStdString(), std::move(callback));
     player->ThrowIfThreadExceptions();
     return player;
+}
+
+std::unique_ptr<sync::SyncedShow> KestrunPlayerFactory::CreateSyncedShow(Interface& player) {
+    auto* engine = dynamic_cast<Ke2AudioInterface*>(&player);
+    if (!engine) return nullptr;
+    return std::make_unique<kestrun_play::ConsoleSyncedShow>(*engine);
 }
 
 }  // namespace zarn::qt

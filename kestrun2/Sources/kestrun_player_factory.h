@@ -12,6 +12,9 @@ public:
     // left behind then.
     std::unique_ptr<Interface> CreatePlayer(const QString& showFolder,
                                             std::shared_ptr<PlayerOscCallback> callback) override;
+    // The console player's view of the engine's player: both programs keep
+    // in step the same way.
+    std::unique_ptr<sync::SyncedShow> CreateSyncedShow(Interface& player) override;
 };
 
 }  // namespace zarn::qt

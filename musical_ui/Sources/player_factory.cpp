@@ -5,6 +5,7 @@
 
 #include "musical_ui/controllers/Sources/qml_controller.h"
 #include "player_core/Sources/interface/interface.h"
+#include "show_sync/Sources/synced_show.h"
 #include "zarn_paths/paths.h"
 
 namespace zarn {
@@ -17,6 +18,8 @@ std::unique_ptr<qt::QmlController> PlayerFactory::CreateMixerController(QObject*
                                                                         std::shared_ptr<AppSettings>) {
     return nullptr;
 }
+
+std::unique_ptr<sync::SyncedShow> PlayerFactory::CreateSyncedShow(Interface&) { return nullptr; }
 
 QString PlayerFactory::GetVersionString() const {
     return QStringLiteral("%1.%2.%3").arg(versionMajor).arg(versionMinor).arg(versionPatch);

@@ -19,6 +19,9 @@ class PlayerOscCallback;
 namespace qt {
 class QmlController;
 }
+namespace sync {
+class SyncedShow;
+}
 
 class PlayerFactory {
 public:
@@ -35,6 +38,9 @@ public:
                                                                      QQmlApplicationEngine* engine,
                                                                      std::shared_ptr<Interface> player,
                                                                      std::shared_ptr<AppSettings> settings);
+    // The main and backup link's view of a player this product made; none
+    // when the product cannot keep its player in step with another machine.
+    virtual std::unique_ptr<sync::SyncedShow> CreateSyncedShow(Interface& player);
 
     // "major.minor.patch".
     QString GetVersionString() const;

@@ -31,6 +31,7 @@
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
 #include "musical_ui/controllers/Sources/edit_tool_controller.h"
 #include "musical_ui/controllers/Sources/midi_manager_controller.h"
+#include "musical_ui/controllers/Sources/main_backup_controller.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/output_paths_manager_controller.h"
@@ -71,6 +72,10 @@ public:
         problems << Window("audio_manager", [&] {
             controller.ShowAudioManager_();
             return WindowOf(controller.GetAudioManager());
+        });
+        problems << Window("main_backup", [&] {
+            controller.ShowMainBackup_();
+            return WindowOf(controller.GetMainBackupWindow());
         });
         problems << Window("midi_manager", [&] {
             controller.ShowMidiManager_();

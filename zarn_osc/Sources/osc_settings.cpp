@@ -12,6 +12,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "zarn_osc/Sources/json_settings_file.h"
+
 namespace zarn::osc {
 
 namespace {
@@ -41,19 +43,10 @@ std::optional<std::vector<std::string>> ReadAllowedSenders(const QJsonObject& ob
 }  // namespace
 
 std::string OscSettings::Read(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Failed to open osc settings file.");
-        return "it cannot be opened (" + file.errorString().toStdString() + ")";
-    }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        return "it is not valid JSON (" + error.errorString().toStdString() + " at offset " +
-               std::to_string(error.offset) + ")";
-    }
-    if (!document.isObject()) return "it holds no JSON object";
-    const QJsonObject object = document.object();
+    const JsonSettingsRead read = ReadJsonSettingsObject(path);
+    if (!read.opened) qWarning("Failed to open osc settings file.");
+    if (!read.problem.empty()) return read.problem;
+    const QJsonObject& object = read.object;
     const QJsonValue version = object.value(QStringLiteral("version"));
     if (!version.isString() || version.toString() != kVersion) {
         return {};

@@ -17,6 +17,7 @@
 #include "engine/Sources/kestrun/span_timing.h"
 #include "kit/cout_buffer.h"
 #include "midi/Sources/clocks/standard_midi_clock_impl.h"
+#include "midi/Sources/platform/clock.h"
 #include "midi/Sources/streams/dovetone_midi_stream_collection.h"
 #include "midi/Sources/streams/parlune_midi_stream_collection.h"
 #include "player_core/Sources/gui_update/gui_update.h"
@@ -370,7 +371,7 @@ void EnginePlayer::OnClockIsActive() {
             heardEnd_.store(info.end);
             // Stored under the lock, so a stop or song change that disarms
             // after this clock began keeps the position it set.
-            StoreHeard_(info.tick);
+            StoreHeard_(info.tick, true);
         }
         // A buffer filled too late for its clock was played at the next one
         // unseen: its cues go now, with this one's.
@@ -413,7 +414,11 @@ void EnginePlayer::PlayThroughCancelledHold_() {
     }
 }
 
-void EnginePlayer::StoreHeard_(unsigned int tick) {
+void EnginePlayer::StoreHeard_(unsigned int tick, bool sounding) {
+    {
+        std::lock_guard lock(heardAtMutex_);
+        heardAt_ = {tick, midi_platform::NowNs(), sounding};
+    }
     heardTick_.store(tick);
     heardChanged_.store(true);
 }
@@ -424,6 +429,11 @@ void EnginePlayer::SetHeard_(unsigned int tick) {
     // updater rests, so the window would keep showing the old place: one
     // update carries the new one at once, as the clock would while playing.
     EnsureGuiIsCurrent();
+}
+
+EnginePlayer::HeardAt EnginePlayer::GetHeardAt() {
+    std::lock_guard lock(heardAtMutex_);
+    return heardAt_;
 }
 
 bool EnginePlayer::ReadHeardTick(unsigned int* tick) {

@@ -92,6 +92,16 @@ public:
     // The GUI updater's tick source: the heard tick, true when it changed.
     bool ReadHeardTick(unsigned int* tick);
     unsigned int GetHeardTick() const { return heardTick_.load(); }
+    // The heard tick and the MIDI library's clock (ns) when it was stored:
+    // where the music stood at a stated moment.
+    struct HeardAt {
+        unsigned int tick = 0;
+        std::int64_t ns = 0;
+        // The clock started the tick's music then; false for a place set by
+        // a stop, a hold or a jump.
+        bool sounding = false;
+    };
+    HeardAt GetHeardAt();
     EngineShowControl& Flow() { return flow_; }
     double GetFadeGain() { return fader_.GetGain(); }
     // The sink master gain now: output x cue x fade, clamped to 0-1.
@@ -177,7 +187,9 @@ private:
     void ApplyGain_();
     // The heard tick, for the GUI updater; SetHeard_ also has the window
     // show it while nothing plays.
-    void StoreHeard_(unsigned int tick);
+    // `sounding`: the clock starts the tick's music now (not a place set
+    // by a stop, a hold or a jump).
+    void StoreHeard_(unsigned int tick, bool sounding = false);
     void SetHeard_(unsigned int tick);
     void OpenSynth_(const midi_platform::SynthSinkFactory& factory);
     // OpenSynth_ for the operator's choice. When the device does not open,
@@ -242,6 +254,9 @@ private:
     std::atomic<bool> heardChanged_{true};
     std::atomic<bool> shutDown_{false};
     std::atomic<bool> running_{false};
+
+    std::mutex heardAtMutex_;  // a leaf
+    HeardAt heardAt_;
 
     std::mutex volumeMutex_;
     double outputVolume_ = 1.0;

@@ -166,10 +166,19 @@ TEST_F(KestrunPlay, AnswersEachCommandLineWithItsExitStatusAndFirstLine) {
     const Case cases[] = {
         {"help", {"--help"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-         " [--vamp-passes N] [--one-song] [--realtime] [--stems]"},
+         " [--vamp-passes N] [--one-song] [--realtime] [--stems] [--sync-key-file FILE [--backup-of HOST[:PORT]]"
+         " [--sync-port PORT]] [--cues-to HOST:PORT] [--decisions FILE]"},
         {"short help after a show", {"{show}", "-h"}, 0, false,
          "usage: kestrun_play <showFolder> [--data <dataFolder>] [--song N] [--seconds S] [--sink SINK]"
-         " [--vamp-passes N] [--one-song] [--realtime] [--stems]"},
+         " [--vamp-passes N] [--one-song] [--realtime] [--stems] [--sync-key-file FILE [--backup-of HOST[:PORT]]"
+         " [--sync-port PORT]] [--cues-to HOST:PORT] [--decisions FILE]"},
+        {"a backup without the link's key", {"{show}", "--backup-of", "main.local"}, 2, true,
+         "kestrun_play: --backup-of needs --sync-key-file: the link is signed with the shared key"},
+        {"a backup of an address that does not read", {"{show}", "--sync-key-file", "{work}/a_file", "--backup-of",
+                                                        "main:99999"}, 2, true,
+         "kestrun_play: --backup-of \"main:99999\" is not HOST[:PORT]"},
+        {"a link key that cannot be read", {"{show}", "--sync-key-file", "{work}/no_key"}, 1, true,
+         "kestrun_play: the sync key file \"{work}/no_key\" cannot be read"},
         {"missing folder", {"{work}/no_show"}, 1, true,
          "kestrun_play: the show folder \"{work}/no_show\" does not exist"},
         {"folder without a show", {"{work}/empty"}, 1, true,
@@ -287,7 +296,9 @@ TEST_F(KestrunPlay, HelpListsEverySinkItAcceptsAndNoneItRefuses) {
         << help.out;
     EXPECT_NE(help.out.find("  --vamp-passes N      release each vamp on its Nth pass (default 2)\n"), std::string::npos)
         << help.out;
-    EXPECT_NE(help.out.find("\nIt sends no OSC cue and takes no OSC command.\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("\nIt sends no OSC cue unless --cues-to names where, and takes no OSC command.\n"),
+              std::string::npos)
+        << help.out;
     EXPECT_NE(help.out.find("\nIt plays the show's own sound effects"), std::string::npos) << help.out;
     EXPECT_FALSE(fs::exists(DataHome())) << "help makes no folder";
 }

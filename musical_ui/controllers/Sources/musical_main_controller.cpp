@@ -1,4 +1,6 @@
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
+#include "musical_ui/controllers/Sources/main_backup_controller.h"
+#include "musical_ui/controllers/Sources/main_backup_link.h"
 #include "musical_ui/controllers/Sources/sound_font_loading.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 
@@ -71,6 +73,8 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine_, Pla
         SetRootProperty("showScore", product->scoreEnabled);
         // Before the first load: its cue sender takes the listening port.
         ReadOscSettings();
+        // Before the first load, which starts the link on its player.
+        MakeMainBackupLink_();
         ReportTimeCodeSettingsFolder_();
         LoadShow_();
         SetRootProperty("cornerLogoSource", QUrl(product->cornerLogoUrl));
@@ -131,6 +135,8 @@ MusicalMainController::~MusicalMainController() {
         disconnect(shown, nullptr, this, nullptr);
     }
     if (playerOscCallback) playerOscCallback->ResetPlayer();
+    // The link's thread acts on the player: it ends first.
+    if (mainBackupLink) mainBackupLink->Detach();
     midi_platform::WatchOutputProblem({});
     {
         std::lock_guard lock(guard->mutex);
@@ -150,6 +156,7 @@ MusicalMainController::~MusicalMainController() {
     DropOscServer_();
     midiManager.reset();
     audioManager.reset();
+    mainBackupWindow.reset();
     outputPathsManager.reset();
     // The edit controller holds the timeline by reference: it goes first.
     DropEdit_();
@@ -162,6 +169,7 @@ MusicalMainController::~MusicalMainController() {
     showManager.reset();
     player.reset();
     playerOscCallback.reset();
+    mainBackupLink.reset();
     messageDialog.reset();
 }
 
@@ -263,6 +271,7 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectSfxMenu_();
     ConnectStemsMenu_();
     ConnectByName(menu, SIGNAL(audioManagerClicked()), this, SLOT(ShowAudioManager_()));
+    ConnectMainBackup_();
     ConnectByName(menu, SIGNAL(midiCommandsClicked()), this, SLOT(ShowMidiManager_()));
     ConnectByName(menu, SIGNAL(openShowClicked()), this, SLOT(ShowOpenShow_()));
     ConnectByName(menu, SIGNAL(newShowClicked()), this, SLOT(ShowNewShow_()));

@@ -64,6 +64,8 @@ inline constexpr const char* kMidiBindingsNotSavedTitle = "MIDI Bindings Not Sav
 
 class AboutWindowController;
 class AudioManagerController;
+class MainBackupController;
+class MainBackupLink;
 class ChangelogManagerController;
 class MidiManagerController;
 class OutputPathsManagerController;
@@ -138,6 +140,9 @@ public:
     // The manager windows (null until opened; the output paths from each
     // show load on).
     AudioManagerController* GetAudioManager() const { return audioManager.get(); }
+    // The main and backup link and its window (null until first opened).
+    MainBackupLink* GetMainBackupLink() const { return mainBackupLink.get(); }
+    MainBackupController* GetMainBackupWindow() const { return mainBackupWindow.get(); }
     MidiManagerController* GetMidiManager() const { return midiManager.get(); }
     OutputPathsManagerController* GetOutputPathsManager() const { return outputPathsManager.get(); }
     // Where the audio and output-path windows list the output devices; tests
@@ -268,6 +273,10 @@ public slots:
     void ShowOscManager_();
     // Manager windows.
     void ShowAudioManager_();
+    // The main and backup window, and the header's Take Over
+    // (musical_main_sync.cpp).
+    void ShowMainBackup_();
+    void TakeOver_();
     void ShowMidiManager_();
     void ShowOutputPaths_();
     // The Sound Effects window (musical_main_sfx_manager.cpp).
@@ -625,6 +634,9 @@ private:
     std::shared_ptr<EditModel> editModel;
     OutputDeviceLister listOutputDevices = ListSystemOutputDevices;
     std::unique_ptr<AudioManagerController> audioManager;
+    // Runs on each show's player while a key is set; outlives the players.
+    std::unique_ptr<MainBackupLink> mainBackupLink;
+    std::unique_ptr<MainBackupController> mainBackupWindow;
     std::unique_ptr<MidiManagerController> midiManager;
     std::shared_ptr<OutputPathsManagerController> outputPathsManager;
     std::shared_ptr<ChangelogManagerController> changelogManager;
@@ -657,6 +669,12 @@ private:
     void ConnectStemsMenu_();
     // The Audio Manager's list of the stems that get outputs of their own.
     void ShowStemsInAudioManager_();
+    // The link from the settings file and the command line's --backup-of.
+    void MakeMainBackupLink_();
+    void ConnectMainBackup_();
+    // Cues whose music was heard: sent, through the link's cue gate while
+    // the link runs.
+    void SendHeardCues_(const std::vector<CL::Osc>& cues, uint32_t delay, const std::string& song);
 };
 
 }  // namespace zarn::qt

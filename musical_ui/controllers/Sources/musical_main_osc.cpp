@@ -15,6 +15,8 @@
 #include "musical_ui/controllers/Sources/dialog_text.h"
 #include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
+#include "engine/play/sync_link.h"
+#include "musical_ui/controllers/Sources/main_backup_link.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/controllers/Sources/osc_manager_controller.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
@@ -339,13 +341,30 @@ void MusicalMainController::onEnqueueOscCommands(std::vector<CL::Osc> cues, uint
         // a moment later: a Pause, Stop or caesura hold in between must not
         // keep them back to go out at the next Play, wherever that starts.
         if (player) {
-            if (playerOscCallback) playerOscCallback->ExecuteHeardEvents(cues, delay, song);
+            if (playerOscCallback) SendHeardCues_(cues, delay, song);
             return;
         }
         // Without a player no song is known: a cue counts as the first song's.
         for (CL::Osc& cue : cues) pendingOscCues.push_back({std::move(cue), 0, std::string()});
     } catch (const std::exception& error) {
         std::cerr << "Unable to send OSC cue: " << error.what() << std::endl;
+    }
+}
+
+void MusicalMainController::SendHeardCues_(const std::vector<CL::Osc>& cues, uint32_t delay,
+                                           const std::string& song) {
+    if (!mainBackupLink || !mainBackupLink->Session()) {
+        playerOscCallback->ExecuteHeardEvents(cues, delay, song);
+        return;
+    }
+    // Linked to another machine: each cue passes the link's gate, which holds
+    // it back while this machine follows (the leader sends it).
+    const std::string songNumber = song.empty() ? player->GetCurrentSongNumber() : song;
+    for (const CL::Osc& cue : cues) {
+        mainBackupLink->OfferCue(kestrun_play::CueKey(songNumber, cue),
+                                 [callback = playerOscCallback, cue, delay, song] {
+                                     callback->ExecuteHeardEvents({cue}, delay, song);
+                                 });
     }
 }
 

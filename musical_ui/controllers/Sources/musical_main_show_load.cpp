@@ -17,6 +17,7 @@
 #include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/timeline_controller.h"
 #include "musical_ui/controllers/Sources/edit_model.h"
+#include "musical_ui/controllers/Sources/main_backup_link.h"
 #include "musical_ui/controllers/Sources/export_manager.h"
 #include "musical_ui/controllers/Sources/score_view_controller.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
@@ -52,6 +53,8 @@ void MusicalMainController::LoadShow_() {
     // The old player goes before a new one is made: two engines never run
     // side by side.
     if (playerOscCallback) playerOscCallback->ResetPlayer();
+    // The link goes with the old player: a new one links anew.
+    if (mainBackupLink) mainBackupLink->Detach();
     if (showManager) showManager->Shutdown();
     SetRootProperty("visible", true);
     const QString data = GetDataDirectory();
@@ -161,6 +164,7 @@ void MusicalMainController::OpenShowPlayer_(std::unique_ptr<midi_platform::Sound
     // The player has opened the SoundFont: the read-ahead copy can go.
     soundFont.reset();
     if (playerOscCallback) playerOscCallback->SetPlayer(player);
+    if (mainBackupLink) mainBackupLink->Attach(player);
     SetRootProperty("noShowText", QString());
     if (const std::string problem = player->GetMidiCommandsLoadProblem(); !problem.empty()) {
         onError(problem, kDamagedSettingsTitle);

@@ -28,6 +28,7 @@ signals:
     void midiCommandsClicked();
     void oscManagerClicked();
     void audioManagerClicked();
+    void mainBackupClicked();
     // Never emitted: the menu's About goes straight to AboutClicked_.
     void aboutClicked();
     void performanceEssentialsClicked();

@@ -15,7 +15,7 @@ TestCase {
     readonly property var signalNames: [
         "getLatestLogClicked", "changelogManagerOpened", "exportChangelogClicked", "saveClicked", "shareClicked",
         "undo", "redo", "deleteSelected", "selectAll", "playPause", "stop", "continuePlay", "jumpToBarStart",
-        "previousMarker", "nextMarker", "previousBar", "nextBar", "zoomIn", "zoomOut", "audioManagerClicked",
+        "previousMarker", "nextMarker", "previousBar", "nextBar", "zoomIn", "zoomOut", "audioManagerClicked", "mainBackupClicked",
         "midiCommandsClicked", "oscManagerClicked", "aboutClicked", "performanceEssentialsClicked", "outputPaths",
         "selectionStartToCenter", "selectionEndToCenter", "extendSelectionToStart", "extendSelectionToEnd"
     ]

@@ -19,6 +19,7 @@
 #include "core/Sources/notifications/gui_dispatcher.h"
 #include "current_show/Sources/current_show.h"
 #include "demo/Sources/demo_show.h"
+#include "musical_ui/Sources/player_factory.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/tests/main_window/test_engine.h"
 #include "player_core/Sources/player/player_state.h"
@@ -30,21 +31,27 @@
 
 namespace zarn::test {
 
+// The product's data folder under `home`, holding the demo show as the
+// current show, and the QML engine ready for the program's modules; returns
+// the data folder.
+inline std::string PrepareDemoShowHome(PlayerFactory& product, const TempDir& home, QQmlApplicationEngine& qml) {
+    // The start-up notice would take the keyboard from the window; the
+    // tests of the notice switch it on.
+    product.performanceEssentialsEnabled = false;
+    paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
+    const std::string dataFolder = product.GetDataDirectoryPath();
+    AddProgramImportPath(qml);
+    demo::WriteDemoShow((std::filesystem::path(dataFolder) / "Demo Show").string());
+    WriteCurrentShow(dataFolder, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
+    // Tests run side by side: none listens on the default OSC port. The
+    // OSC tests write their own settings before they open the window.
+    osc::OscSettings(false, 55037).Write((std::filesystem::path(dataFolder) / "osc_settings.zarn").string());
+    return dataFolder;
+}
+
 class MainWindowFixture : public ::testing::Test {
 protected:
-    MainWindowFixture() {
-        // The start-up notice would take the keyboard from the window; the
-        // tests of the notice switch it on.
-        product.performanceEssentialsEnabled = false;
-        paths::SetBasePathsForTesting(QString::fromStdString(home.file("zarn")), QString());
-        dataFolder = product.GetDataDirectoryPath();
-        AddProgramImportPath(qml);
-        demo::WriteDemoShow(ShowFolder());
-        WriteCurrentShow(dataFolder, "Demo Show", QStringLiteral("Demo Show"), QStringLiteral("Demo"));
-        // Tests run side by side: none listens on the default OSC port. The
-        // OSC tests write their own settings before they open the window.
-        osc::OscSettings(false, 55037).Write((std::filesystem::path(dataFolder) / "osc_settings.zarn").string());
-    }
+    MainWindowFixture() { dataFolder = PrepareDemoShowHome(product, home, qml); }
     ~MainWindowFixture() override {
         controller.reset();
         // The window goes by deleteLater: deleted now, while its QML engine

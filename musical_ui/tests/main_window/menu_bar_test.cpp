@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Forward{"zoomInItem", "zoomInClicked()", "ZoomInRequested()"},
                       Forward{"zoomOutItem", "zoomOutClicked()", "ZoomOutRequested()"},
                       Forward{"audioManagerItem", "audioManagerClicked()", "audioManagerClicked()"},
+                      Forward{"mainBackupItem", "mainBackupClicked()", "mainBackupClicked()"},
                       Forward{"midiManagerItem", "midiCommandsClicked()", "midiCommandsClicked()"},
                       Forward{"oscManagerItem", "oscManagerClicked()", "oscManagerClicked()"},
                       Forward{"performanceEssentialsItem", "performanceEssentialsClicked()",

@@ -428,7 +428,7 @@ TEST_F(LargeSoundFont, RequestsMeanwhileFindNoPlayerAndStartNothing) {
           "nextMarkerAction", "previousMarkerAction", "zoomInAction", "zoomOutAction", "selectAllAction",
           "extendSelectionToStartAction", "extendSelectionToEndAction", "selectionStartToCenterAction",
           "selectionEndToCenterAction", "undoAction", "redoAction", "deleteAction", "saveAction", "shareAction",
-          "viewPastLogsAction", "audioManagerAction", "stemsAction", "midiManagerAction", "soundEffectsAction", "oscManagerAction",
+          "viewPastLogsAction", "audioManagerAction", "stemsAction", "mainBackupAction", "midiManagerAction", "soundEffectsAction", "oscManagerAction",
           "performanceEssentialsAction", "aboutAction"}) {
         SCOPED_TRACE(action);
         Trigger(action);

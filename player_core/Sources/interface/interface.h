@@ -40,6 +40,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,8 @@
 #include "midi/Sources/commands/midi_endpoints.h"
 #include "midi/Sources/input/midi_message_dispatcher.h"
 #include "midi/Sources/timecode/midi_time_code_controller.h"
+#include "player_core/Sources/commands/command_relay.h"
+#include "player_core/Sources/commands/player_command.h"
 #include "player_core/Sources/interface/interface_errors.h"
 #include "player_core/Sources/player/player.h"
 #include "player_core/Sources/player/volume_type.h"
@@ -140,7 +143,25 @@ public:
     std::string GetScoreFilename() const { return scoreFilename_; }
     std::string GetSettingsFilename() const;
 
-    // Transport: each forwards to the player.
+    // The one path of the operator's decisions (each transport call below
+    // is one): the relay, if any, admits it and is told of it with the
+    // moment it takes effect (its lead later), and it is carried out then;
+    // without a relay it is carried out at once. `done` is a fade's
+    // completion. Refused: {false, 0}.
+    struct CommandResult {
+        bool done = false;
+        std::uint64_t fade = 0;  // Fade, FadeTo: the fade's id
+    };
+    CommandResult Execute(zarn::PlayerCommand command, std::function<void()> done = {});
+    // A decision the machine this one follows took: carried out as it is,
+    // without the relay.
+    CommandResult ApplyFromPeer(const zarn::PlayerCommand& command, std::function<void()> done = {});
+    // Null: every decision is admitted and goes nowhere else.
+    void SetCommandRelay(std::shared_ptr<zarn::CommandRelay> relay);
+    // The current song, the tick the GUI shows and the steady clock now.
+    zarn::EffectiveTime EffectiveTimeNow();
+
+    // Transport: each is a decision on the command path.
     void Play();
     // With a caesura pending and the player not faded only the caesura is
     // cancelled; otherwise the player and the GUI updater pause.
@@ -335,6 +356,7 @@ private:
     // the version when the save fails.
     std::string SaveRaised_(const std::function<void(cmn::ZARNVersion&)>& raise);
     void RegisterMidiCommands_();
+    CommandResult Carry_(const zarn::PlayerCommand& command, std::function<void()> done);
     // Tries the change logs from the newest down; the first that reads
     // becomes active.
     void LoadNewestReadableChangeLog_(const std::string& showDirectory);
@@ -370,4 +392,6 @@ private:
     // log was loaded, before the facade's editor was built.
     CL::Editor::ModifiedClickMap loadModifiedClickEdits_;
     std::vector<SkippedChangeLog> skippedChangeLogs_;
+    std::mutex relayMutex_;  // a leaf: the relay is called outside it
+    std::shared_ptr<zarn::CommandRelay> relay_;
 };

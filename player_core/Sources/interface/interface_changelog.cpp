@@ -19,11 +19,7 @@ void RequirePlainFileName(const std::string& fileName) {
 
 }  // namespace
 
-void Interface::LoadNewChangeLog() {
-    GetPlayer().LoadNewChangeLog(
-        [this](unsigned int tick) { return editor_->GetTickIndexNotBoundedByExistingCut(tick); });
-    ChangeLogEdited();
-}
+void Interface::LoadNewChangeLog() { Execute(zarn::PlayerCommand::Of(zarn::CommandKind::ChangeLogEdited)); }
 
 std::string Interface::GetChangelogFilename() const { return kit::path::Join(GetShowDirectory(), changelogFilename_); }
 

@@ -13,28 +13,25 @@
 #include "player_core/Sources/navigation/zarn_ext.h"
 #include "player_core/Sources/player/player_state.h"
 
-void Interface::Play() { GetPlayer().Play(); }
+namespace {
+using Kind = zarn::CommandKind;
+zarn::PlayerCommand Decision(Kind kind) { return zarn::PlayerCommand::Of(kind); }
+}  // namespace
 
-void Interface::Pause(bool flag) {
-    Player& player = GetPlayer();
-    if (player.HasPendingCaesura() && player.GetPlayerState() != PlayerState::Faded) {
-        player.UserCancelCaesura();
-        return;
-    }
-    player.Pause(flag);
-    gui::GetGuiUpdate().Pause();
-}
-
-void Interface::Stop() { GetPlayer().UserRequestedStop(); }
-void Interface::Continue() { GetPlayer().Continue(); }
-void Interface::FlowControlExit() { GetPlayer().FlowControlExit(); }
-void Interface::NextSong() { GetPlayer().NextSong(); }
-void Interface::PrevSong() { GetPlayer().PrevSong(); }
-void Interface::Seek(unsigned int tick) { GetPlayer().Seek(tick); }
-void Interface::SeekRight() { GetPlayer().SeekRight(); }
-void Interface::SeekLeft() { GetPlayer().SeekLeft(); }
-void Interface::SeekToNextMeasure() { GetPlayer().SeekToNextMeasure(); }
-void Interface::SeekToPreviousMeasure() { GetPlayer().SeekToPreviousMeasure(); }
+// Every decision goes through Execute (interface_commands.cpp): one path for
+// the window, MIDI, OSC and a peer machine.
+void Interface::Play() { Execute(Decision(Kind::Play)); }
+void Interface::Pause(bool flag) { Execute(Decision(Kind::Pause).WithFlag(flag)); }
+void Interface::Stop() { Execute(Decision(Kind::Stop)); }
+void Interface::Continue() { Execute(Decision(Kind::Continue)); }
+void Interface::FlowControlExit() { Execute(Decision(Kind::FlowControlExit)); }
+void Interface::NextSong() { Execute(Decision(Kind::NextSong)); }
+void Interface::PrevSong() { Execute(Decision(Kind::PrevSong)); }
+void Interface::Seek(unsigned int tick) { Execute(Decision(Kind::Seek).WithTick(tick)); }
+void Interface::SeekRight() { Execute(Decision(Kind::SeekRight)); }
+void Interface::SeekLeft() { Execute(Decision(Kind::SeekLeft)); }
+void Interface::SeekToNextMeasure() { Execute(Decision(Kind::SeekNextMeasure)); }
+void Interface::SeekToPreviousMeasure() { Execute(Decision(Kind::SeekPreviousMeasure)); }
 
 bool Interface::SeekToBar(std::string barText) {
     // The operator types what the timeline shows, perhaps in another case
@@ -54,18 +51,13 @@ bool Interface::SeekToBar(std::string barText) {
 }
 
 void Interface::LoadSong(std::string songNumber) {
-    Player& player = GetPlayer();
-    if (player.StopIfPlaying()) {
-        gui::GetGuiUpdate().Pause();
-        notify::guiDispatcher.SendPlaybackStopped();
-    }
-    player.LoadSong(songNumber);
+    Execute(Decision(Kind::LoadSong).WithSong(std::move(songNumber)));
 }
 
 void Interface::LoadSongAtTime(std::string songNumber, unsigned int tick) {
     const bool wasPlaying = GetPlayer().IsPlaying();
     LoadSong(songNumber);
-    GetPlayer().Seek(tick);
+    Seek(tick);
     if (wasPlaying) Play();
 }
 
@@ -75,25 +67,30 @@ void Interface::MovePlayheadOutOfCut(unsigned int start, unsigned int end) {
 }
 
 std::uint64_t Interface::Fade(std::function<void()> done, float seconds) {
-    return GetPlayer().Fade(std::move(done), seconds);
+    return Execute(Decision(Kind::Fade).WithSeconds(seconds), std::move(done)).fade;
 }
 std::uint64_t Interface::FadeTo(std::function<void()> done, float seconds, float target) {
-    return GetPlayer().FadeTo(std::move(done), seconds, target);
+    return Execute(Decision(Kind::FadeTo).WithValue(target).WithSeconds(seconds), std::move(done)).fade;
 }
 bool Interface::WhileFadeIsCurrent(std::uint64_t fade, const std::function<void()>& body) {
     return GetPlayer().WhileFadeIsCurrent(fade, body);
 }
-void Interface::CancelFade() { GetPlayer().CancelFade(true); }
+void Interface::CancelFade() { Execute(Decision(Kind::CancelFade).WithFlag(true)); }
 
 bool Interface::SetVolume(double volume) { return SetVolume(volume, zarn_audio::VolumeType::Output); }
-bool Interface::SetVolume(double volume, zarn_audio::VolumeType type) { return GetPlayer().SetVolume(volume, type); }
+bool Interface::SetVolume(double volume, zarn_audio::VolumeType type) {
+    return Execute(Decision(Kind::SetVolume).WithTick(static_cast<std::uint32_t>(type)).WithValue(volume))
+        .done;
+}
 double Interface::GetVolume() { return GetVolume(zarn_audio::VolumeType::Output); }
 double Interface::GetVolume(zarn_audio::VolumeType type) { return GetPlayer().GetVolume(type); }
 void Interface::SetOutputDeviceUid(const char* deviceId) { GetPlayer().SetOutputDeviceUid(deviceId); }
 std::string Interface::GetOutputDeviceUid() { return GetPlayer().GetOutputDeviceUid(); }
 std::vector<zarn_audio::OutputDevice> Interface::GetOutputDevices() { return GetPlayer().GetOutputDevices(); }
-void Interface::SetTempoScale(double scale) { GetPlayer().SetTempoScale(scale); }
-void Interface::SetTransposition(int semitones) { GetPlayer().SetTransposition(semitones); }
+void Interface::SetTempoScale(double scale) { Execute(Decision(Kind::SetTempoScale).WithValue(scale)); }
+void Interface::SetTransposition(int semitones) {
+    Execute(Decision(Kind::SetTransposition).WithValue(static_cast<double>(semitones)));
+}
 
 unsigned char Interface::GetState() { return static_cast<unsigned char>(GetPlayer().GetPlayerState()); }
 bool Interface::GetIsStopped() { return GetPlayer().GetPlayerState() == PlayerState::Stopped; }
@@ -150,11 +147,7 @@ unsigned char Interface::GetAttacca(std::string songNumber) {
 }
 
 void Interface::SetAttacca(std::string songNumber, unsigned char value) {
-    {
-        ActiveChangeLogExclusive lock;
-        lock.Get().GetSongLog(songNumber)->SetAttaccaState(value);
-    }
-    GetPlayer().SetAttaccaState(songNumber, value);
+    Execute(Decision(Kind::SetAttacca).WithSong(std::move(songNumber)).WithTick(value));
 }
 
 void Interface::PrintTimeline(std::string songNumber) {

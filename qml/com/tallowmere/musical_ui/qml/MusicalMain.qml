@@ -76,10 +76,24 @@ ApplicationWindow {
     // While the show's own SoundFont is read, before the show opens: what is
     // being loaded (the window draws on; Play works once it is gone).
     property string soundFontLoadingText: ""
+    // The main and backup link: the role and state in the words of the
+    // link ("MAIN: backup in step (2 ms)"), red when the two machines hold
+    // different shows or the link could not start; the messages refused;
+    // whether this machine is a backup that follows (Take Over is offered).
+    // Empty while no link runs.
+    property string syncStatusText: ""
+    property bool syncAlarm: false
+    property string syncRefusedText: ""
+    property bool syncCanTakeOver: false
+    // This machine follows another one: its own edits are not taken, as
+    // none of its decisions are.
+    property bool syncFollowing: false
+    readonly property bool editsAllowed: editingEnabled && !syncFollowing
 
     signal openShowRequested()
     signal newShowRequested()
     signal importShowRequested()
+    signal takeOver()
     signal play()
     signal stop()
     signal pause()
@@ -190,7 +204,7 @@ ApplicationWindow {
             anchors.topMargin: 10
             anchors.leftMargin: 10
             rootWindow: root
-            editingEnabled: root.editingEnabled
+            editingEnabled: root.editsAllowed
 
             onChangelogManagerOpened: root.changelogManagerOpened()
             onOutputPaths: root.outputPathsOpened()
@@ -282,6 +296,40 @@ ApplicationWindow {
                     antialiasing: true
                     mipmap: true
                 }
+            }
+
+            RowLayout {
+                id: syncRow
+                objectName: "syncRow"
+                Layout.fillWidth: true
+                Layout.leftMargin: root.marginSize
+                Layout.rightMargin: root.marginSize
+                visible: root.syncStatusText !== ""
+                spacing: 15
+
+                Text {
+                    objectName: "syncStatusText"
+                    text: root.syncStatusText
+                    textFormat: Text.PlainText
+                    font: theme.heavy_label
+                    color: root.syncAlarm ? "#ff6b6b" : theme.light_text_color
+                }
+                Text {
+                    objectName: "syncRefusedText"
+                    visible: text !== ""
+                    text: root.syncRefusedText
+                    textFormat: Text.PlainText
+                    font: theme.default_font
+                    color: "#ff6b6b"
+                }
+                FlatButton {
+                    objectName: "takeOverButton"
+                    visible: root.syncCanTakeOver
+                    text: "Take Over"
+                    isCancel: true
+                    onClicked: root.takeOver()
+                }
+                Item { Layout.fillWidth: true }
             }
 
             NoticeLine {
@@ -396,7 +444,7 @@ ApplicationWindow {
                         Binding {
                             target: editPanel.editBarControl
                             property: "enabled"
-                            value: root.editingEnabled
+                            value: root.editsAllowed
                         }
                     }
                 }

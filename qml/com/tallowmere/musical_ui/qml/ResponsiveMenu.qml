@@ -60,6 +60,7 @@ Item {
     signal zoomIn()
     signal zoomOut()
     signal audioManagerClicked()
+    signal mainBackupClicked()
     signal midiCommandsClicked()
     signal oscManagerClicked()
     signal aboutClicked()
@@ -199,6 +200,10 @@ Item {
         onTriggered: control.audioManagerClicked()
     }
     Action {
+        id: mainBackupAction; objectName: "mainBackupAction"; text: "Main and Backup..."
+        onTriggered: control.mainBackupClicked()
+    }
+    Action {
         id: midiManagerAction; objectName: "midiManagerAction"; text: "MIDI Manager..."
         shortcut: control.convertShortCutForPlatform("Shift+Cmd+M")
         onTriggered: control.midiCommandsClicked()
@@ -285,7 +290,7 @@ Item {
             id: toolsMenu
             objectName: "toolsMenu"
             title: "Tools"
-            contentData: [audioManagerAction, stemsAction, midiManagerAction, oscManagerAction, soundEffectsAction]
+            contentData: [audioManagerAction, stemsAction, mainBackupAction, midiManagerAction, oscManagerAction, soundEffectsAction]
         }
         ZarnCustomMenu {
             id: helpMenu

@@ -42,6 +42,7 @@ Platform.MenuBar {
     signal zoomInClicked()
     signal zoomOutClicked()
     signal audioManagerClicked()
+    signal mainBackupClicked()
     signal midiCommandsClicked()
     signal oscManagerClicked()
     signal aboutClicked()
@@ -123,6 +124,11 @@ Platform.MenuBar {
             objectName: "audioManagerItem"; text: "Audio Manager..."; shortcut: "Shift+Ctrl+G"
             role: Platform.MenuItem.NoRole; enabled: control.showAudioManager
             onTriggered: control.audioManagerClicked()
+        }
+        Platform.MenuItem {
+            objectName: "mainBackupItem"; text: "Main and Backup..."
+            role: Platform.MenuItem.NoRole
+            onTriggered: control.mainBackupClicked()
         }
         Platform.MenuItem {
             objectName: "midiManagerItem"; text: "MIDI Manager..."; shortcut: "Shift+Ctrl+M"

@@ -1,0 +1,103 @@
+// A main and a backup console player on one machine, the backup's clock
+// 200 ppm off and its link through a relay of this test that drops,
+// duplicates, delays and reorders datagrams and cuts the link for 10 s. The
+// main takes its operator's decisions (vamps released, caesuras' GO, tempo,
+// transposition, volume); the backup follows, leads alone through the cut
+// and gives the lead back after it, and leads for good when the main is
+// killed (-9) in a vamp: the vamp goes on and no cue goes twice or is lost.
+// The figures are printed from this test's own measurement (each player's
+// record of which tick it heard when); only outcomes are asserted, never a
+// timing a busy machine may miss.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/play/tests/backup_rig/backup_rig.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace zarn::backup_rig;
+
+bool Said(const fs::path& out, const std::string& text, std::size_t from = 0) {
+    return ReadText(out).find(text, from) != std::string::npos;
+}
+
+TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVamp) {
+    zarn::test::TempDir dir;
+    const fs::path root = dir.path();
+    const ShowPlan plan = WriteShow(root / "show", 1);
+    // Nineteen decisions of the main's operator besides the flow's own (two
+    // vamps released, a GO, Play).
+    const std::vector<std::string> decisions = {
+        "2 tempo 1.01",   "3 transpose 1",  "4 volume 0.9",  "5 tempo 0.99",   "8 transpose -1",
+        "10 volume 0.95", "12 tempo 1.02",  "14 transpose 0", "19 tempo 1.0",  "21 volume 0.9",
+        "23 transpose 2", "25 tempo 0.98",  "27 volume 1.0", "29 transpose 0", "31 tempo 1.01",
+        "33 volume 0.85", "35 tempo 1.0",   "37 volume 1.0", "39 transpose 1"};
+    Rig rig(KESTRUN_PLAY_PATH, root, decisions);
+    Relay& relay = rig.relay;
+    CueListener& cues = rig.cues;
+    Players& players = rig.players;
+    const fs::path& mainOut = players.mainOut;
+    const fs::path& backupOut = players.backupOut;
+    ASSERT_TRUE(WaitFor([&] { return Said(backupOut, "BACKUP: following main"); }, std::chrono::seconds(60)))
+        << ReadText(backupOut);
+
+    // The cut: the backup leads alone, then gives the lead back.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::int64_t cutNs = SteadyNs();
+    relay.Cut(true);
+    ASSERT_TRUE(WaitFor([&] { return Said(backupOut, "sync: leading"); }, std::chrono::seconds(30)))
+        << ReadText(backupOut);
+    std::this_thread::sleep_for(std::chrono::seconds(10) - std::chrono::nanoseconds(SteadyNs() - cutNs));
+    relay.Cut(false);
+    const std::int64_t rejoinNs = SteadyNs();
+    const std::size_t afterCut = ReadText(backupOut).size();
+    ASSERT_TRUE(WaitFor([&] { return Said(backupOut, "sync: following", afterCut - 1); }, std::chrono::seconds(30)))
+        << ReadText(backupOut);
+
+    // The last vamp of the show, in its first pass on the main: killed there.
+    ASSERT_TRUE(WaitFor([&] { return CountOf(ReadText(mainOut), "status: \"Vamp 1\"") >= 2; }, std::chrono::seconds(120)))
+        << ReadText(mainOut);
+    const std::int64_t killNs = SteadyNs();
+    players.main->Kill(SIGKILL);
+    const std::size_t afterKill = ReadText(backupOut).size();
+    ASSERT_TRUE(WaitFor([&] { return Said(backupOut, "sync: leading", afterKill - 1); }, std::chrono::seconds(30)))
+        << ReadText(backupOut);
+    ASSERT_TRUE(WaitFor([&] { return Said(backupOut, "status: \"Vamp 2\"", afterKill - 1); }, std::chrono::seconds(30)))
+        << "the vamp did not go on\n" << ReadText(backupOut);
+    // A bar more of the backup's cues.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    players.backup->Kill(SIGTERM);
+
+    const std::vector<Heard> mainTicks = ReadTicks(root / "main.ticks");
+    const std::vector<Heard> backupTicks = ReadTicks(root / "backup.ticks");
+    const Figures before = Compare(mainTicks, backupTicks, 0, cutNs);
+    const Figures after = Compare(mainTicks, backupTicks, rejoinNs + 2'000'000'000, killNs);
+    const double gap = LongestSilenceMs(backupTicks, killNs - 1'000'000'000, killNs + 2'000'000'000);
+    const Relay::Counts counts = relay.Counted();
+    std::printf("backup figures: before the cut %zu ticks compared, offset p99 %.2f ms, max %.2f ms, flow jumps on the "
+                "same tick %zu of %zu\n",
+                before.compared, before.p99Ms, before.maxMs, before.flowJumpsMatched, before.flowJumps);
+    std::printf("backup figures: from 2 s after the cut to the kill %zu ticks compared, offset p99 %.2f ms, max %.2f "
+                "ms, flow jumps on the same tick %zu of %zu\n",
+                after.compared, after.p99Ms, after.maxMs, after.flowJumpsMatched, after.flowJumps);
+    std::printf("backup figures: longest time between ticks heard around the takeover %.1f ms (a clock is 20.8 ms); "
+                "relay passed %d, dropped %d, duplicated %d, reordered %d, cut %d\n",
+                gap, counts.passed, counts.dropped, counts.duplicated, counts.reordered, counts.cut);
+
+    EXPECT_TRUE(Said(backupOut, "sync status: BACKUP: main lost - this machine now leads")) << ReadText(backupOut);
+    // From a bar before the kill: every cue once, in the music's order, sent
+    // by the main and then by the backup.
+    const std::vector<std::string> faults = CueOrderFaults(cues.Cues(), plan, killNs - 2'000'000'000);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    std::size_t cuesAfterKill = 0;
+    for (const CueListener::Cue& cue : cues.Cues()) cuesAfterKill += cue.ns > killNs ? 1 : 0;
+    EXPECT_GT(cuesAfterKill, 0u) << "the backup sent no cue after it took over; cues caught: " << cues.Cues().size()
+                                 << "\n" << ReadText(backupOut);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#include "show_sync/Sources/show_identity.h"
+
+#include <cryptopp/files.h>
+#include <cryptopp/hex.h>
+#include <cryptopp/sha.h>
+
+#include <exception>
+
+namespace zarn::sync {
+
+std::string FileHash(const std::string& path) {
+    try {
+        CryptoPP::SHA256 hash;
+        std::string hex;
+        CryptoPP::FileSource(path.c_str(), true,
+                             new CryptoPP::HashFilter(hash, new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex), false)));
+        return hex;
+    } catch (const std::exception&) {
+        return "unreadable";
+    }
+}
+
+ShowIdentity IdentityOf(const std::string& showDataFile, const std::string& changeLogFile) {
+    return {FileHash(showDataFile), FileHash(changeLogFile)};
+}
+
+}  // namespace zarn::sync

@@ -1,0 +1,187 @@
+// Two sessions on this machine's loopback, each over a recording stand-in
+// for its player: what the backup follows, what it refuses and counts, and
+// when it leads. Each step waits for the state it needs with a generous
+// deadline.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "midi/Sources/platform/clock.h"
+#include "show_sync/Sources/sync_codec.h"
+#include "show_sync/Sources/sync_session.h"
+
+namespace zarn::sync {
+namespace {
+
+class RecordingShow : public SyncedShow {
+public:
+    std::int64_t NowNs() override { return midi_platform::NowNs(); }
+    PlayState State() override {
+        PlayState state;
+        state.song = "1";
+        state.transport = 1;  // PlayerState::Stopped: nothing to move to
+        return state;
+    }
+    void Apply(const PlayerCommand& command) override {
+        std::lock_guard lock(mutex_);
+        applied_.push_back(command);
+    }
+    void Trim(double) override {}
+    std::int64_t MoveTo(const PlayState&, const LeaderTimeline&, std::int64_t) override { return NowNs(); }
+    void CancelMove() override {}
+    void Said(const std::string&) override {}
+    std::vector<PlayerCommand> Applied() {
+        std::lock_guard lock(mutex_);
+        return applied_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<PlayerCommand> applied_;
+};
+
+bool WaitFor(const std::function<bool()>& ready) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ready();
+}
+
+// Sends datagrams to a port of this machine from a socket of its own.
+class Sender {
+public:
+    Sender() : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {}
+    ~Sender() { ::close(fd_); }
+    void To(std::uint16_t port, const std::string& bytes) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(port);
+        ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+
+private:
+    int fd_;
+};
+
+struct Pair {
+    RecordingShow mainShow;
+    RecordingShow backupShow;
+    CueGate mainCues;
+    CueGate backupCues;
+    std::unique_ptr<SyncSession> main;
+    std::unique_ptr<SyncSession> backup;
+
+    Pair(const ShowIdentity& mainIdentity, const ShowIdentity& backupIdentity, const std::string& backupKey = "k") {
+        main = std::make_unique<SyncSession>(SessionSettings{std::nullopt, 0, "k", mainIdentity}, mainShow, mainCues);
+        main->Start();
+        const PeerAddress address{"127.0.0.1", main->Port()};
+        backup = std::make_unique<SyncSession>(SessionSettings{address, 0, backupKey, backupIdentity}, backupShow,
+                                               backupCues);
+        backup->Start();
+    }
+};
+
+const ShowIdentity kShow{"show-hash", "log-hash"};
+
+TEST(SyncSession, TheBackupFollowsTheMainsDecisionsAndTakesNoneOfItsOwn) {
+    Pair pair(kShow, kShow);
+    ASSERT_TRUE(WaitFor([&] { return StatusText(pair.backup->Status()).rfind("BACKUP: following main", 0) == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return StatusText(pair.main->Status()).rfind("MAIN: backup in step", 0) == 0; }));
+    EXPECT_FALSE(pair.backup->AdmitLocal(PlayerCommand::Of(CommandKind::Play)));
+    ASSERT_TRUE(pair.main->AdmitLocal(PlayerCommand::Of(CommandKind::Play)));
+    PlayerCommand command = PlayerCommand::Of(CommandKind::SetTempoScale).WithValue(1.05);
+    command.at = {"1", 960, midi_platform::NowNs() + pair.main->LeadNs()};
+    pair.main->Announce(command);
+    ASSERT_TRUE(WaitFor([&] { return !pair.backupShow.Applied().empty(); }));
+    EXPECT_EQ(pair.backupShow.Applied().front(), command);
+}
+
+TEST(SyncSession, ABackupOnAnotherShowRefusesToFollowAndBothSaySo) {
+    Pair pair(kShow, {"show-hash", "another-log-hash"});
+    ASSERT_TRUE(WaitFor([&] { return pair.backup->Status().showMismatch && pair.main->Status().showMismatch; }));
+    EXPECT_EQ(StatusText(pair.backup->Status()), "BACKUP: the main plays another show - not following");
+    EXPECT_EQ(StatusText(pair.main->Status()), "MAIN: the backup holds another show");
+    PlayerCommand command = PlayerCommand::Of(CommandKind::Stop);
+    command.at.ns = midi_platform::NowNs();
+    pair.main->Announce(command);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(pair.backupShow.Applied().empty());
+    EXPECT_TRUE(pair.backup->Status().waiting);
+}
+
+TEST(SyncSession, WhatIsNotTheMainsSignedNewMessageIsRefusedAndCounted) {
+    Pair pair(kShow, kShow, "another key");
+    // The backup's key differs: the main refuses what it sends, never
+    // learns of it and so tells it nothing; the backup waits.
+    ASSERT_TRUE(WaitFor([&] { return pair.main->Status().refused >= 3 && pair.main->Status().role == Role::Leader; }));
+    EXPECT_EQ(StatusText(pair.main->Status()), "MAIN: no backup");
+    EXPECT_TRUE(pair.backup->Status().waiting);
+    pair.backup->Stop();
+    // The main serves any sender, but only signed, new messages.
+    const std::uint64_t before = pair.main->Status().refused;
+    SyncMessage ping;
+    ping.kind = MessageKind::Ping;
+    ping.seq = 5;
+    ping.sender = 77;
+    ping.show = kShow;
+    const std::string signed_ = EncodeMessage(ping, MessageSigner("k"));
+    Sender sender;
+    sender.To(pair.main->Port(), signed_);
+    sender.To(pair.main->Port(), signed_);                       // replayed
+    sender.To(pair.main->Port(), "not a message");               // malformed
+    sender.To(pair.main->Port(), signed_.substr(0, 40));         // cut short
+    sender.To(pair.main->Port(), EncodeMessage(ping, MessageSigner("x")));  // another key
+    sender.To(pair.main->Port(), std::string());                 // empty
+    ASSERT_TRUE(WaitFor([&] { return pair.main->Status().refused >= before + 5; }));
+    // Only the main's address is followed: a signed message from elsewhere
+    // is refused by a backup.
+    Pair other(kShow, kShow);
+    ASSERT_TRUE(WaitFor([&] { return !other.backup->Status().waiting; }));
+    const std::uint64_t backupBefore = other.backup->Status().refused;
+    SyncMessage heartbeat;
+    heartbeat.kind = MessageKind::Heartbeat;
+    heartbeat.seq = 1;
+    heartbeat.epoch = 99;
+    heartbeat.sender = 78;
+    heartbeat.role = Role::Leader;
+    heartbeat.show = kShow;
+    sender.To(other.backup->Port(), EncodeMessage(heartbeat, MessageSigner("k")));
+    ASSERT_TRUE(WaitFor([&] { return other.backup->Status().refused > backupBefore; }));
+    EXPECT_EQ(other.backup->Status().epoch, 1u);
+}
+
+TEST(SyncSession, TheBackupLeadsWhenTheMainFallsSilentOrAtTakeOver) {
+    {
+        Pair pair(kShow, kShow);
+        ASSERT_TRUE(WaitFor([&] { return !pair.backup->Status().waiting; }));
+        pair.main->Stop();
+        ASSERT_TRUE(WaitFor([&] { return pair.backup->Status().role == Role::Leader; }));
+        EXPECT_EQ(StatusText(pair.backup->Status()), "BACKUP: main lost - this machine now leads");
+        EXPECT_TRUE(pair.backup->AdmitLocal(PlayerCommand::Of(CommandKind::Play)));
+        EXPECT_TRUE(pair.backupCues.Leading());
+    }
+    {
+        Pair pair(kShow, kShow);
+        ASSERT_TRUE(WaitFor([&] { return !pair.backup->Status().waiting; }));
+        pair.backup->TakeOver();
+        ASSERT_TRUE(WaitFor([&] { return pair.backup->Status().role == Role::Leader; }));
+        // The main hears the new epoch and follows.
+        ASSERT_TRUE(WaitFor([&] { return pair.main->Status().role == Role::Follower; }));
+        EXPECT_FALSE(pair.main->AdmitLocal(PlayerCommand::Of(CommandKind::Play)));
+    }
+}
+
+}  // namespace
+}  // namespace zarn::sync
