@@ -442,8 +442,13 @@ void MidiStream::SendPersistenceData_(TrackStates state, signed char transpositi
             currentProgramChanges_[id] = track.GetProgramChange().GetData1();
             buffer.AddEventToBuffer(port, track.GetProgramChange());
         }
+        // A note whose own note off falls right at the position has ended
+        // there: struck again, it would sound for no time before that note
+        // off (a vamp's pass back to the bar after a pickup, going on after
+        // a caesura at the end of a note).
+        const std::set<unsigned char> ending = KeysReleasedAt_(id, position_);
         for (const auto& [key, note] : track.GetNotes()) {
-            buffer.AddEventToBuffer(port, track.GetTransposedEvent(note, transposition));
+            if (!ending.contains(key)) buffer.AddEventToBuffer(port, track.GetTransposedEvent(note, transposition));
         }
     }
 }

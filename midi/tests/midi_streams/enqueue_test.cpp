@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         PersistenceCase{"SeekToAnotherNote", 480, 0, 0, true, 1000, "80 3C 64, E0 00 40, C0 05 00, 90 40 64"},
         // A note held on both sides is not stopped, only struck again.
         PersistenceCase{"SeekWithinTheNote", 100, 0, 0, true, 300, "E0 00 40, C0 05 00, 90 3C 64"},
+        // A note that ends where the seek lands is not struck again: only
+        // its own note off follows.
+        PersistenceCase{"SeekToWhereANoteEnds", 1000, 0, 0, true, 480, "80 40 64, E0 00 40, C0 05 00, 80 3C 40"},
         // Without a seek and with one transposition nothing is silenced.
         PersistenceCase{"SameTransposition", 100, 0, 0, false, 0, "E0 00 40, C0 05 00, 90 3C 64"},
         // A new transposition stops the note as it was struck and strikes it
@@ -151,6 +154,11 @@ TEST(MidiStreamEnqueue, InitialEventsSendTheStateAtThePositionThenTheEvents) {
     stream.Seek(100);
     stream.EnqueueAttacca(480, 3, *buffer);
     EXPECT_EQ(buffer.Take(), "E0 00 40, C0 05 00, 90 3F 64");
+    // Starting where a note ends (going on after a caesura) strikes only
+    // what sounds from there.
+    stream.Seek(480);
+    stream.EnqueueInitialEvents(961, 0, *buffer);
+    EXPECT_EQ(buffer.Take(), "E0 00 40, C0 05 00, 80 3C 40, 90 40 64");
 }
 
 TEST(MidiStreamEnqueue, AllNotesOffRequestReachesTheBufferButNotAFirstBuffer) {
