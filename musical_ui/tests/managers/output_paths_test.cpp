@@ -12,7 +12,7 @@
 
 #include "core/Sources/common/directories.h"
 #include "core/Sources/common/file_io.h"
-#include "musical_ui/controllers/Sources/output_path_device_file.h"
+#include "core/Sources/changelog/output_path_device_file.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/tests/managers/managers_fixture.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
@@ -47,7 +47,7 @@ protected:
         paths["a1"] = CL::OutputPath("a1", "Apron", "", "");
         return paths;
     }
-    std::string DeviceFile() const { return qt::DeviceFilePath(show.path().string()); }
+    std::string DeviceFile() const { return CL::DeviceFilePath(show.path().string()); }
 
     TempDir show;
     QQmlApplicationEngine qml;
@@ -91,7 +91,7 @@ TEST_F(OutputPathsController, CreatingSavesEveryPathsDeviceInIdOrder) {
     EXPECT_EQ(added.count(), 1);
     CL::OutputPathMapT expected = TwoPaths();
     expected[id.toStdString()] = CL::OutputPath(id.toStdString(), "Band 2", "d1", "Desk");
-    EXPECT_EQ(FileText(DeviceFile()), qt::DeviceFileText(expected));
+    EXPECT_EQ(FileText(DeviceFile()), CL::DeviceFileText(expected));
 }
 
 TEST_F(OutputPathsController, ChangingRenamesAsTypedAndRemapsTheCurrentRow) {
@@ -224,7 +224,7 @@ TEST_F(OutputPathsInMainWindow, APathOnTheDefaultDeviceReachesTheChangeLog) {
 TEST_F(OutputPathsInMainWindow, AnUnwritableDeviceFileIsReportedAndThePathKept) {
     OpenWith(kDevices);
     // A folder where the file belongs: no file can replace it.
-    std::filesystem::create_directory(qt::DeviceFilePath(ShowFolder()));
+    std::filesystem::create_directory(CL::DeviceFilePath(ShowFolder()));
     EmitTexts(PathsWindow(), "createPathRequest", "Stage", "Desk");
     qt::OutputPathsModel* model = controller->GetOutputPathsManager()->GetModel();
     ASSERT_EQ(model->rowCount(), 1);
