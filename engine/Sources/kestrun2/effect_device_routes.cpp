@@ -15,8 +15,9 @@ namespace {
 std::mutex devicesMutex;
 EffectDevices chosenDevices;
 
-// The paths in use with this machine's device for each: the device file's
-// where it has the path, else the change log's own.
+// The paths in use with this machine's device for each: the one the change
+// log's path names (chosen in the Output Paths window since the show
+// loaded: no file keeps it there), else the device file's.
 std::vector<CL::OutputPath> PathsWithDevices(const std::string& showFolder) {
     CL::OutputPathMapT machine;
     try {
@@ -32,9 +33,9 @@ std::vector<CL::OutputPath> PathsWithDevices(const std::string& showFolder) {
             const auto path = log.GetOutputPaths().find(id);
             if (path == log.GetOutputPaths().end()) continue;
             CL::OutputPath routed = path->second;
-            if (const auto mapped = machine.find(id); mapped != machine.end()) {
+            const bool chosenHere = !routed.GetDeviceId().empty() || !routed.GetDeviceName().empty();
+            if (const auto mapped = machine.find(id); !chosenHere && mapped != machine.end()) {
                 routed.SetDeviceId(mapped->second.GetDeviceId());
-                routed.SetDeviceName("");
             }
             paths.push_back(routed);
         }

@@ -2,9 +2,10 @@
 // The show's own effects on output paths that name an audio device of this
 // machine: each such device gets an output of its own that plays the
 // mixer's playbacks for it (EffectMixer::MixDevice), while the music and the
-// other effects play where they play. A path's device is the one the show
-// folder's device file ("outputpathdevices.json", this machine's mapping)
-// gives it, else the one the change log holds (EffectRoute).
+// other effects play where they play. A path's device is the one the change
+// log's path names (the Output Paths window's choice since the show loaded),
+// else the one the show folder's device file ("outputpathdevices.json", this
+// machine's mapping) gives it (EffectRoute).
 //
 // A path whose device is missing, or whose output does not open, plays in
 // the main output: said once on standard error, and kept in Problems() for

@@ -35,7 +35,11 @@ constexpr std::uint32_t kRate = 44100;
 // An output on one device as the real one pulls it: each Pull takes a block
 // of that device's playbacks from the mixer, at the MIDI library's clock.
 struct RecordingSink : ke2::EffectDeviceSink {
-    RecordingSink(std::string id, std::shared_ptr<ke2::EffectMixer> mixer) : device(std::move(id)), mixer(std::move(mixer)) {}
+    RecordingSink(std::string id, std::shared_ptr<ke2::EffectMixer> mixer, std::shared_ptr<int> open)
+        : device(std::move(id)), mixer(std::move(mixer)), open(std::move(open)) {
+        ++*this->open;
+    }
+    ~RecordingSink() override { --*open; }
     float Pull(std::uint32_t frames) {
         std::vector<float> left(frames), right(frames);
         mixer->MixDevice(device, left.data(), right.data(), frames, kRate, midi_platform::NowNs());
@@ -45,19 +49,21 @@ struct RecordingSink : ke2::EffectDeviceSink {
     }
     std::string device;
     std::shared_ptr<ke2::EffectMixer> mixer;
+    std::shared_ptr<int> open;  // outputs open now
 };
 
 struct FakeDevices {
     std::vector<ke2::EffectDevice> listed{{"alsa_output.pci-main", "Built-in Audio"}, {kUsbId, kUsbDescription}};
     bool openFails = false;
-    std::vector<RecordingSink*> opened;
+    std::vector<RecordingSink*> opened;  // in the order opened; those closed since dangle
+    std::shared_ptr<int> open = std::make_shared<int>(0);
 
     ke2::EffectDevices Devices() {
         return {[this] { return listed; },
                 [this](const ke2::EffectDevice& device, std::shared_ptr<ke2::EffectMixer> mixer)
                     -> std::unique_ptr<ke2::EffectDeviceSink> {
                     if (openFails) throw std::runtime_error("the device is busy");
-                    auto sink = std::make_unique<RecordingSink>(device.id, std::move(mixer));
+                    auto sink = std::make_unique<RecordingSink>(device.id, std::move(mixer), open);
                     opened.push_back(sink.get());
                     return sink;
                 }};
@@ -132,6 +138,28 @@ TEST(EffectDeviceRoute, EachPathTakesTheRouteItsDeviceGivesIt) {
             EXPECT_EQ(count, 1U) << err;
         }
     }
+}
+
+// The Output Paths window puts the path on a device (or back on the default)
+// in the change log only; the device file is written after, and a change
+// log file never holds a device.
+TEST(EffectDeviceRoute, TheWindowsChoiceSinceTheLoadOutranksTheDeviceFile) {
+    FakeDevices devices;
+    DevicesInPlace inPlace(devices);
+    EngineRig rig(Log(), nullptr, {BeatSong("1", 0), BeatSong("2", 1)}, Files("hdmi-unplugged"));
+    ASSERT_EQ(rig.Player().ShowSfxRouteProblems().size(), 1U);
+
+    rig.Player().onAddOutputhPath(CL::OutputPath(kPathId, kPathName, kUsbId, kUsbDescription));
+    rig.Player().ReloadShowSfx();
+    EXPECT_TRUE(rig.Player().ShowSfxRouteProblems().empty());
+    ASSERT_EQ(devices.opened.size(), 1U);
+    EXPECT_EQ(devices.opened.back()->device, kUsbId);
+    EXPECT_EQ(*devices.open, 1);
+
+    rig.Player().onAddOutputhPath(CL::OutputPath(kPathId, kPathName, "", "(default)"));
+    rig.Player().ReloadShowSfx();
+    EXPECT_TRUE(rig.Player().ShowSfxRouteProblems().empty());
+    EXPECT_EQ(*devices.open, 0) << "no path plays on the device any more";
 }
 
 TEST(EffectDeviceRoute, AnEffectOnADevicesPathSoundsThereAndNotInTheMix) {
