@@ -9,9 +9,6 @@
 
 namespace ke2 {
 
-namespace {
-
-// The output paths the show's sound effects name, show-wide ones too.
 std::set<std::string> PathsInUse(const CL::ChangeLog& changeLog) {
     std::set<std::string> ids;
     for (const std::string& id : changeLog.GetAllOutputPathIdsUsedInSongs()) ids.insert(id);
@@ -19,8 +16,6 @@ std::set<std::string> PathsInUse(const CL::ChangeLog& changeLog) {
     ids.erase("");
     return ids;
 }
-
-}  // namespace
 
 std::shared_ptr<const midi_platform::StemLayout> ShowStemLayout(const zarn_midi::ShowData& show,
                                                                const CL::ChangeLog& changeLog) {

@@ -4,6 +4,8 @@
 // per output path the show's sound effects name, called after the path
 // (a path named as a stem sounds in that stem).
 #include <memory>
+#include <set>
+#include <string>
 
 #include "core/Sources/changelog/change_log.h"
 #include "midi/Sources/fluidsynth/stem_layout.h"
@@ -14,6 +16,9 @@ class ShowData;
 }
 
 namespace ke2 {
+
+// The output paths the show's sound effects name, show-wide ones too.
+ZARN_KESTRUN_API std::set<std::string> PathsInUse(const CL::ChangeLog& changeLog);
 
 ZARN_KESTRUN_API std::shared_ptr<const midi_platform::StemLayout> ShowStemLayout(const zarn_midi::ShowData& show,
                                                                                 const CL::ChangeLog& changeLog);

@@ -85,7 +85,18 @@ void EffectMixer::MixInto(float* left, float* right, std::uint32_t frames, std::
                           std::int64_t firstNs) {
     if (frames == 0 || sampleRate == 0) return;
     std::lock_guard lock(mutex_);
-    std::erase_if(voices_, [&](Voice& voice) { return !MixVoice_(voice, left, right, frames, sampleRate, firstNs); });
+    std::erase_if(voices_, [&](Voice& voice) {
+        return voice.playback.device.empty() && !MixVoice_(voice, left, right, frames, sampleRate, firstNs);
+    });
+}
+
+void EffectMixer::MixDevice(const std::string& device, float* left, float* right, std::uint32_t frames,
+                            std::uint32_t sampleRate, std::int64_t firstNs) {
+    if (frames == 0 || sampleRate == 0 || device.empty()) return;
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](Voice& voice) {
+        return voice.playback.device == device && !MixVoice_(voice, left, right, frames, sampleRate, firstNs);
+    });
 }
 
 void EffectMixer::MixIntoPaths(const PairOfPath& pairOf, std::uint32_t frames, std::uint32_t sampleRate,
@@ -93,6 +104,7 @@ void EffectMixer::MixIntoPaths(const PairOfPath& pairOf, std::uint32_t frames, s
     if (frames == 0 || sampleRate == 0) return;
     std::lock_guard lock(mutex_);
     std::erase_if(voices_, [&](Voice& voice) {
+        if (!voice.playback.device.empty()) return false;
         const auto [left, right] = pairOf(voice.playback.outputPath);
         return !MixVoice_(voice, left, right, frames, sampleRate, firstNs);
     });

@@ -28,6 +28,9 @@ struct EffectPlayback {
     // The output path it sounds on (CL::OutputPath id); empty: none. Split
     // into stems, it sounds in that path's stem; on a stereo output, in the mix.
     std::string outputPath;
+    // The audio device its path sounds on (EffectDevice id); empty: the
+    // main output. Only that device's output (MixDevice) mixes it.
+    std::string device;
 };
 
 class ZARN_KESTRUN2_API EffectMixer : public midi_platform::AudioMixIn {
@@ -60,6 +63,9 @@ public:
                  std::int64_t firstNs) override;
     void MixIntoPaths(const PairOfPath& pairOf, std::uint32_t frames, std::uint32_t sampleRate,
                       std::int64_t firstNs) override;
+    // As MixInto, for the output of that device: its playbacks only.
+    void MixDevice(const std::string& device, float* left, float* right, std::uint32_t frames,
+                   std::uint32_t sampleRate, std::int64_t firstNs);
 
 private:
     struct Voice {

@@ -50,6 +50,8 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
         mixer_ = std::make_shared<ke2::EffectMixer>();
         midi_platform::SetAudioMixIn(mixer_);
         showCues_ = std::make_shared<ke2::ShowSfxCues>(showFolder, sfxCues_, mixer_);
+        deviceRoutes_ = std::make_shared<ke2::EffectDeviceRoutes>(showFolder, mixer_, ke2::CurrentEffectDevices());
+        showCues_->SetDeviceRoutes(deviceRoutes_);
         ReloadShowSfx();
         player_->SetSfxCues(showCues_);
         ke2::EnginePlayer* player = player_.get();
@@ -79,6 +81,7 @@ Ke2AudioInterface::Ke2AudioInterface(const std::string& showFolder, const std::s
         player_.reset();
         showCues_.reset();
         sfxCues_.reset();
+        deviceRoutes_.reset();
         RemoveMixIn_();
         throw;
     }
@@ -93,6 +96,7 @@ Ke2AudioInterface::~Ke2AudioInterface() {
     player_.reset();
     showCues_.reset();
     sfxCues_.reset();
+    deviceRoutes_.reset();
     RemoveMixIn_();
 }
 
@@ -119,6 +123,7 @@ void Ke2AudioInterface::ChangeLogEdited() {
 void Ke2AudioInterface::ReloadShowSfx() {
     if (!showCues_) return;
     showCues_->Reload();
+    if (deviceRoutes_) deviceRoutes_->Reload();
     // A new or edited change log may name other stock effects.
     const std::shared_ptr<ke2::ShowSfxCues> show = showCues_;
     if (sfxCues_) sfxCues_->ReportMissingEffects([show](const std::string& id) { return show->IsShowFile(id); });
@@ -126,6 +131,10 @@ void Ke2AudioInterface::ReloadShowSfx() {
 
 std::vector<std::string> Ke2AudioInterface::ShowSfxProblems() {
     return showCues_ ? showCues_->Problems() : std::vector<std::string>{};
+}
+
+std::vector<std::string> Ke2AudioInterface::ShowSfxRouteProblems() {
+    return deviceRoutes_ ? deviceRoutes_->Problems() : std::vector<std::string>{};
 }
 
 Player& Ke2AudioInterface::GetPlayer() {

@@ -47,6 +47,8 @@ public:
     ke2::EnginePlayer& Engine() { return *player_; }
     // "<file>: <reason>" of each of the show's own effect files that did not load.
     std::vector<std::string> ShowSfxProblems();
+    // Why output paths that name an audio device play in the main output.
+    std::vector<std::string> ShowSfxRouteProblems();
     // The show's own effects now sounding or due.
     ke2::EffectMixer* ShowEffectMixer() { return mixer_.get(); }
     // The show's own effect files were added or changed: those the change
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<ke2::EnginePlayer> player_;
     std::shared_ptr<ke2::SfxEngineCues> sfxCues_;  // the stock effects
     std::shared_ptr<ke2::EffectMixer> mixer_;
+    std::shared_ptr<ke2::EffectDeviceRoutes> deviceRoutes_;  // the show's own effects on devices of their own
     std::shared_ptr<ke2::ShowSfxCues> showCues_;  // the show's own, then the stock ones
 };
 

@@ -140,6 +140,7 @@ EffectPlayback ShowSfxCues::Playback_(const CL::SfxProperties& properties, std::
     playback.fadeOutMs = properties.fadeOutMs();
     playback.repeats = properties.repeats();
     playback.outputPath = properties.outputPath();
+    if (routes_ && !playback.outputPath.empty()) playback.device = routes_->DeviceOfPath(playback.outputPath);
     return playback;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Sources/kestrun/sfx_cues.h"
+#include "engine/Sources/kestrun2/effect_device_routes.h"
 #include "engine/Sources/kestrun2/effect_mixer.h"
 #include "zarn_kestrun2_export.h"
 
@@ -33,6 +34,9 @@ public:
     ShowSfxCues(std::string showFolder, std::shared_ptr<SfxCues> stock, std::shared_ptr<EffectMixer> mixer,
                 Clock clock = nullptr);
     ~ShowSfxCues() override;
+    // Effects on a path that names an audio device sound there (before the
+    // first cue; none: every effect in the main output).
+    void SetDeviceRoutes(std::shared_ptr<EffectDeviceRoutes> routes) { routes_ = std::move(routes); }
 
     // Decodes the show files the active change log names that are not
     // decoded yet or changed since; names each that fails (once per file and
@@ -83,6 +87,7 @@ private:
     std::string showFolder_;
     std::shared_ptr<SfxCues> stock_;
     std::shared_ptr<EffectMixer> mixer_;
+    std::shared_ptr<EffectDeviceRoutes> routes_;
     Clock clock_;
     std::mutex mutex_;
     std::map<std::string, Loaded> audio_;  // by effect id

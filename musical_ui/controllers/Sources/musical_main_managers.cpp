@@ -5,6 +5,7 @@
 
 #include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/Sources/kestrun/sound_font_choice.h"
+#include "engine/Sources/kestrun2/ke2_audio_interface.h"
 #include "midi/Sources/platform/output_problem.h"
 #include "musical_ui/Sources/app_settings.h"
 #include "musical_ui/controllers/Sources/audio_manager_controller.h"
@@ -144,11 +145,16 @@ void MusicalMainController::ApplyAudioSettings_() {
 }
 
 void MusicalMainController::onAddOutputhPath(const CL::OutputPath& path) {
-    if (player) player->onAddOutputhPath(path);
+    if (!player) return;
+    player->onAddOutputhPath(path);
+    // A path put on another device sounds there from its next effect on.
+    if (auto* engine2 = dynamic_cast<Ke2AudioInterface*>(player.get())) engine2->ReloadShowSfx();
 }
 
 void MusicalMainController::onRemoveOutputhPath(const CL::OutputPath& path) {
-    if (player) player->onRemoveOutputhPath(path);
+    if (!player) return;
+    player->onRemoveOutputhPath(path);
+    if (auto* engine2 = dynamic_cast<Ke2AudioInterface*>(player.get())) engine2->ReloadShowSfx();
 }
 
 // Made at every show load from the change log's paths, and kept hidden.

@@ -9,7 +9,7 @@
 
 #include "core/Sources/common/directories.h"
 #include "musical_ui/controllers/Sources/manager_window_parent.h"
-#include "musical_ui/controllers/Sources/output_path_device_file.h"
+#include "core/Sources/changelog/output_path_device_file.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 
 namespace zarn::qt {
@@ -54,7 +54,7 @@ OutputPathsManagerController::~OutputPathsManagerController() {
 
 void OutputPathsManagerController::ApplyDeviceFile(const CL::OutputPathMapT& paths) {
     try {
-        const CL::OutputPathMapT devices = ReadDeviceFile(DeviceFilePath(directories.GetShowDirectory()));
+        const CL::OutputPathMapT devices = CL::ReadDeviceFile(CL::DeviceFilePath(directories.GetShowDirectory()));
         for (const auto& [id, path] : paths) {
             const auto found = devices.find(id);
             const std::string deviceId = found == devices.end() ? std::string() : found->second.GetDeviceId();
@@ -108,7 +108,7 @@ void OutputPathsManagerController::onPathCreationRequest(QString pathName, QStri
         const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         std::vector<std::string> names;
         for (const CL::OutputPath& path : model->Paths()) names.push_back(path.GetName());
-        const std::string name = MakeUniquePathName(pathName.toStdString(), names);
+        const std::string name = CL::MakeUniquePathName(pathName.toStdString(), names);
         model->AddOrUpdatePath(CL::OutputPath(id, name, DeviceIdForName(device), device));
         SaveDeviceFile();
     });
@@ -144,7 +144,7 @@ void OutputPathsManagerController::onCloseWindow() {
 void OutputPathsManagerController::SaveDeviceFile() const {
     CL::OutputPathMapT byId;
     for (const CL::OutputPath& path : model->Paths()) byId[path.GetId()] = path;
-    WriteDeviceFile(DeviceFilePath(directories.GetShowDirectory()), byId);
+    CL::WriteDeviceFile(CL::DeviceFilePath(directories.GetShowDirectory()), byId);
 }
 
 }  // namespace zarn::qt

@@ -65,6 +65,19 @@ std::string LogWithAShowEffect(const fs::path& demoLog) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A stock effect on the output path "Stage left" (id P1).
+std::string LogWithAnEffectOnAPath(const fs::path& demoLog) {
+    CL::ChangeLog log(demoLog.string());
+    CL::SfxProperties bell;
+    bell.setEffectId("bell");
+    bell.setOutputPath("P1");
+    (*log.song_logs_begin())->GetSfxs().push_back(CL::Sfx(1000, "1.sfx.1", bell));
+    log.GetOutputPaths()["P1"] = CL::OutputPath("P1", "Stage left");
+    log.SetVersion(cmn::ZARNVersion(1, 1));
+    const std::vector<uint8_t> bytes = log.SaveToVector();
+    return std::string(bytes.begin(), bytes.end());
+}
+
 TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
     struct Case {
         const char* name;
@@ -141,6 +154,15 @@ TEST_F(DamagedInput, TheWindowOpensAndSaysWhatIsWrongWithWhichFile) {
          },
          "Sound Effects Not Played",
          {"sfx/door.wav: it does not decode", "The show plays without them"}},
+        {"an output path on an audio device this machine does not have",
+         [&](DamagedInput& t) {
+             t.WriteFile(t.ShowFolder() / newerLog, LogWithAnEffectOnAPath(t.DemoLog()));
+             t.WriteFile(t.ShowFolder() / "outputpathdevices.json",
+                         R"({"outputpaths":[{"id":"P1","hwid":"hdmi-unplugged"}]})");
+         },
+         "Sound Effects in the Main Output",
+         {"The output path \"Stage left\" plays on the audio device \"hdmi-unplugged\", which this machine does not "
+          "have now: its sound effects play in the main output."}},
         {"no current show at all",
          [](DamagedInput& t) { fs::remove(t.DataFolder() / "current_show.zarn"); },
          "No Show",

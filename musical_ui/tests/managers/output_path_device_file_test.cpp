@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "musical_ui/controllers/Sources/output_path_device_file.h"
+#include "core/Sources/changelog/output_path_device_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace zarn::test {
 namespace {
 
-using qt::DeviceFileText;
-using qt::MakeUniquePathName;
-using qt::ReadDeviceFile;
-using qt::WriteDeviceFile;
+using CL::DeviceFileText;
+using CL::MakeUniquePathName;
+using CL::ReadDeviceFile;
+using CL::WriteDeviceFile;
 
 struct NameCase {
     const char* requested;

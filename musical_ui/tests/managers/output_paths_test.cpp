@@ -12,7 +12,9 @@
 
 #include "core/Sources/common/directories.h"
 #include "core/Sources/common/file_io.h"
-#include "musical_ui/controllers/Sources/output_path_device_file.h"
+#include "core/Sources/changelog/change_log.h"
+#include "core/Sources/changelog/output_path_device_file.h"
+#include "engine/Sources/kestrun2/effect_device_routes.h"
 #include "musical_ui/controllers/Sources/qml_invoke.h"
 #include "musical_ui/tests/managers/managers_fixture.h"
 #include "qml/com/tallowmere/zarn_ui/dialog_controller.h"
@@ -47,7 +49,7 @@ protected:
         paths["a1"] = CL::OutputPath("a1", "Apron", "", "");
         return paths;
     }
-    std::string DeviceFile() const { return qt::DeviceFilePath(show.path().string()); }
+    std::string DeviceFile() const { return CL::DeviceFilePath(show.path().string()); }
 
     TempDir show;
     QQmlApplicationEngine qml;
@@ -91,7 +93,7 @@ TEST_F(OutputPathsController, CreatingSavesEveryPathsDeviceInIdOrder) {
     EXPECT_EQ(added.count(), 1);
     CL::OutputPathMapT expected = TwoPaths();
     expected[id.toStdString()] = CL::OutputPath(id.toStdString(), "Band 2", "d1", "Desk");
-    EXPECT_EQ(FileText(DeviceFile()), qt::DeviceFileText(expected));
+    EXPECT_EQ(FileText(DeviceFile()), CL::DeviceFileText(expected));
 }
 
 TEST_F(OutputPathsController, ChangingRenamesAsTypedAndRemapsTheCurrentRow) {
@@ -219,12 +221,58 @@ TEST_F(OutputPathsInMainWindow, APathOnTheDefaultDeviceReachesTheChangeLog) {
     EXPECT_EQ(controller->GetMessageDialog(), nullptr);
 }
 
+// A path put on a device in the window takes the show's effects on it to
+// that device's own output at once, and back to the main output when put on
+// "(default)". The machine's devices are a double, the same for the window's
+// list and the engine.
+TEST_F(OutputPathsInMainWindow, APathPutOnADeviceOpensThatDevicesOutput) {
+    // The demo show's change log with an effect on the path "Stage" (id P1).
+    for (const auto& entry : std::filesystem::directory_iterator(ShowFolder())) {
+        if (entry.path().extension() != ".logdata") continue;
+        CL::ChangeLog log(entry.path().string());
+        CL::SfxProperties bell;
+        bell.setEffectId("bell");
+        bell.setOutputPath("P1");
+        (*log.song_logs_begin())->GetSfxs().push_back(CL::Sfx(1000, "1.sfx.1", bell));
+        log.GetOutputPaths()["P1"] = CL::OutputPath("P1", "Stage");
+        const std::vector<uint8_t> bytes = log.SaveToVector();
+        WriteBinaryFile(bytes, entry.path().string());
+    }
+    std::vector<std::string> opened;
+    auto open = std::make_shared<int>(0);
+    struct Output : ke2::EffectDeviceSink {
+        explicit Output(std::shared_ptr<int> count) : open(std::move(count)) { ++*open; }
+        ~Output() override { --*open; }
+        std::shared_ptr<int> open;
+    };
+    ke2::SetEffectDevices({[] { return std::vector<ke2::EffectDevice>{{"d1", "Desk"}, {"d2", "Booth"}}; },
+                           [&](const ke2::EffectDevice& device, std::shared_ptr<ke2::EffectMixer>) {
+                               opened.push_back(device.id);
+                               return std::unique_ptr<ke2::EffectDeviceSink>(std::make_unique<Output>(open));
+                           }});
+    struct Restore {
+        ~Restore() { ke2::SetEffectDevices({}); }
+    } restore;
+    OpenWith(kDevices);
+    EXPECT_TRUE(opened.empty());
+
+    Emit(window, "outputPathsOpened");
+    PathsWindow()->setProperty("currentIndex", 0);
+    EmitTexts(PathsWindow(), "changePathRequest", "Stage", "Booth");
+    EXPECT_EQ(opened, std::vector<std::string>{"d2"});
+    EXPECT_EQ(*open, 1);
+    EmitTexts(PathsWindow(), "changePathRequest", "Stage", "(default)");
+    EXPECT_EQ(*open, 0);
+    EXPECT_TRUE(Player().ShowSfxRouteProblems().empty());
+    controller.reset();
+}
+
 // A device file that cannot be written: the operator is told, the path stays
 // in the list and in the change log, and the program goes on.
 TEST_F(OutputPathsInMainWindow, AnUnwritableDeviceFileIsReportedAndThePathKept) {
     OpenWith(kDevices);
     // A folder where the file belongs: no file can replace it.
-    std::filesystem::create_directory(qt::DeviceFilePath(ShowFolder()));
+    std::filesystem::create_directory(CL::DeviceFilePath(ShowFolder()));
     EmitTexts(PathsWindow(), "createPathRequest", "Stage", "Desk");
     qt::OutputPathsModel* model = controller->GetOutputPathsManager()->GetModel();
     ASSERT_EQ(model->rowCount(), 1);

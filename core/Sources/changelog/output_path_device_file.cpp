@@ -1,4 +1,4 @@
-#include "musical_ui/controllers/Sources/output_path_device_file.h"
+#include "core/Sources/changelog/output_path_device_file.h"
 
 #include <charconv>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "core/Sources/common/file_io.h"
 #include "kit/rapidjson.h"
 
-namespace zarn::qt {
+namespace CL {
 namespace {
 
 bool IsCWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -48,7 +48,7 @@ CL::OutputPathMapT ReadDeviceFile(const std::string& path) {
     if (!std::filesystem::exists(path, ignored)) {
         throw std::runtime_error("The Output path config file " + path + " does not exist.");
     }
-    const std::vector<uint8_t> bytes = ReadBinaryFile(path);
+    const std::vector<uint8_t> bytes = zarn::ReadBinaryFile(path);
     rapidjson::Document document;
     document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (document.HasParseError()) {
@@ -109,7 +109,7 @@ std::string DeviceFileText(const CL::OutputPathMapT& paths) {
 
 void WriteDeviceFile(const std::string& path, const CL::OutputPathMapT& paths) {
     const std::string text = DeviceFileText(paths);
-    WriteBinaryFile(std::vector<uint8_t>(text.begin(), text.end()), path);
+    zarn::WriteBinaryFile(std::vector<uint8_t>(text.begin(), text.end()), path);
 }
 
 std::string MakeUniquePathName(const std::string& requested, const std::vector<std::string>& existingNames) {
@@ -125,4 +125,4 @@ std::string MakeUniquePathName(const std::string& requested, const std::vector<s
     return requested + " " + std::to_string(count + 1);
 }
 
-}  // namespace zarn::qt
+}  // namespace CL
