@@ -86,26 +86,18 @@ std::optional<std::string> FirstScoreMember(const std::vector<uint8_t>& bytes) {
     return std::nullopt;
 }
 
-// The bytes as UTF-8, or nullopt where they are not valid UTF-8.
-std::optional<QString> AsValidUtf8(const std::vector<uint8_t>& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    QString text = decoder.decode(view);
-    if (decoder.hasError()) return std::nullopt;
-    return text;
-}
-
-QString Decoded(const std::vector<uint8_t>& bytes, size_t from, QStringDecoder::Encoding encoding) {
+QByteArray Decoded(const std::vector<uint8_t>& bytes, size_t from, QStringDecoder::Encoding encoding) {
     QStringDecoder decoder(encoding);
     const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()) + from,
                               static_cast<qsizetype>(bytes.size() - from));
-    return decoder.decode(view);
+    return QString(decoder.decode(view)).toUtf8();
 }
 
-// The bytes as text: by their byte-order mark, by their look (UTF-16
-// without a mark starts "<" beside a zero byte), as UTF-8 when they are, else
-// as the XML declaration says.
-QString XmlText(const std::vector<uint8_t>& bytes) {
+// The bytes as UTF-8 text: by their byte-order mark, by their look (UTF-16
+// without a mark starts "<" beside a zero byte), as they are when they are
+// UTF-8, else as the XML declaration says. Bytes that are UTF-8 already are
+// only copied: a large score is not decoded and encoded again.
+QByteArray XmlText(const std::vector<uint8_t>& bytes) {
     const auto starts = [&bytes](std::initializer_list<uint8_t> mark) {
         return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
     };
@@ -114,9 +106,10 @@ QString XmlText(const std::vector<uint8_t>& bytes) {
     if (starts({0xFE, 0xFF})) return Decoded(bytes, 2, QStringDecoder::Utf16BE);
     if (starts({'<', 0})) return Decoded(bytes, 0, QStringDecoder::Utf16LE);
     if (starts({0, '<'})) return Decoded(bytes, 0, QStringDecoder::Utf16BE);
-    if (std::optional<QString> text = AsValidUtf8(bytes)) return std::move(*text);
+    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    if (view.isValidUtf8()) return view.toByteArray();
     // Another 8-bit encoding: let the reader take it from the declaration.
-    QXmlStreamReader reader(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    QXmlStreamReader reader(view.toByteArray());
     while (!reader.atEnd() && reader.tokenType() != QXmlStreamReader::StartDocument) reader.readNext();
     const QString declared = reader.documentEncoding().toString();
     if (const auto encoding = QStringConverter::encodingForName(declared.toLatin1().constData())) {
@@ -129,7 +122,8 @@ QString XmlText(const std::vector<uint8_t>& bytes) {
 // The score file META-INF/container.xml names: its first rootfile whose
 // media type is MusicXML (or that gives none).
 std::optional<std::string> ContainerRootFile(const std::vector<uint8_t>& container) {
-    QXmlStreamReader reader(XmlText(container));
+    QXmlStreamReader reader;
+    ReadUtf8(reader, XmlText(container));
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement() || reader.name() != u"rootfile") continue;

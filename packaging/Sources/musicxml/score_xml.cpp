@@ -17,6 +17,13 @@ std::string XmlErrorPlace(const QXmlStreamReader& reader) {
            OneLine(AsUtf8(reader.errorString().toStdString()));
 }
 
+void ReadUtf8(QXmlStreamReader& reader, const QByteArray& utf8) {
+    // Text added as a QString locks the reader's encoding to UTF-8; the bytes
+    // that follow are taken as they are, without a QString's copy.
+    reader.addData(QString());
+    reader.addData(utf8);
+}
+
 std::string ElementText(QXmlStreamReader& reader) {
     return reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString();
 }

@@ -6,6 +6,9 @@
 
 namespace zarn::packaging {
 
+// Sets the reader to read `utf8` as UTF-8, whatever its XML declaration
+// says: the text has been decoded already.
+void ReadUtf8(QXmlStreamReader& reader, const QByteArray& utf8);
 // The element's text as UTF-8, trimmed; the reader ends on its end element.
 std::string ElementText(QXmlStreamReader& reader);
 // The element's text as a number; nullopt when it is none.
