@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "packaging/Sources/musicxml/score_xml.h"
 #include "packaging/Sources/normalise/normalised_song.h"
@@ -42,7 +43,7 @@ std::string SizeWords(uint64_t bytes) {
     return bytes % kMegabyte == 0 ? std::to_string(bytes / kMegabyte) + " MB" : std::to_string(bytes) + " bytes";
 }
 
-std::optional<std::vector<uint8_t>> ZipMember(const std::vector<uint8_t>& bytes, const std::string& name,
+std::optional<QByteArray> ZipMember(const std::vector<uint8_t>& bytes, const std::string& name,
                                               uint64_t maxBytes) {
     const ZipReader reader = OpenZip(bytes);
     archive_entry* entry = nullptr;
@@ -54,16 +55,20 @@ std::optional<std::vector<uint8_t>> ZipMember(const std::vector<uint8_t>& bytes,
         }
         const char* path = archive_entry_pathname(entry);
         if (path == nullptr || name != path) continue;
-        std::vector<uint8_t> data;
+        QByteArray data;
+        // Reserved whole when the zip says its size, so a large score is not copied as it grows.
+        if (archive_entry_size_is_set(entry) != 0 && static_cast<uint64_t>(archive_entry_size(entry)) <= maxBytes) {
+            data.reserve(static_cast<qsizetype>(archive_entry_size(entry)));
+        }
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
         int status = ARCHIVE_OK;
         while ((status = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK) {
-            if (data.size() + size > maxBytes) {
+            if (static_cast<uint64_t>(data.size()) + size > maxBytes) {
                 throw SongRefused("its member \"" + OneLine(name) + "\" holds more than " + SizeWords(maxBytes));
             }
-            data.insert(data.end(), static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + size);
+            data.append(static_cast<const char*>(block), static_cast<qsizetype>(size));
         }
         if (status != ARCHIVE_EOF) {
             throw SongRefused("its member \"" + OneLine(name) + "\" cannot be read: " + ZipError(reader.get()));
@@ -86,37 +91,28 @@ std::optional<std::string> FirstScoreMember(const std::vector<uint8_t>& bytes) {
     return std::nullopt;
 }
 
-// The bytes as UTF-8, or nullopt where they are not valid UTF-8.
-std::optional<QString> AsValidUtf8(const std::vector<uint8_t>& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    QString text = decoder.decode(view);
-    if (decoder.hasError()) return std::nullopt;
-    return text;
-}
-
-QString Decoded(const std::vector<uint8_t>& bytes, size_t from, QStringDecoder::Encoding encoding) {
+QByteArray Decoded(const QByteArray& bytes, qsizetype from, QStringDecoder::Encoding encoding) {
     QStringDecoder decoder(encoding);
-    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()) + from,
-                              static_cast<qsizetype>(bytes.size() - from));
-    return decoder.decode(view);
+    return QString(decoder.decode(QByteArrayView(bytes).sliced(from))).toUtf8();
 }
 
-// The bytes as text: by their byte-order mark, by their look (UTF-16
-// without a mark starts "<" beside a zero byte), as UTF-8 when they are, else
-// as the XML declaration says.
-QString XmlText(const std::vector<uint8_t>& bytes) {
+// The bytes as UTF-8 text: by their byte-order mark, by their look (UTF-16
+// without a mark starts "<" beside a zero byte), as they are when they are
+// UTF-8, else as the XML declaration says. Bytes that are UTF-8 already are
+// kept: a large score is not decoded and encoded again.
+QByteArray XmlText(QByteArray bytes) {
     const auto starts = [&bytes](std::initializer_list<uint8_t> mark) {
-        return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
+        return static_cast<size_t>(bytes.size()) >= mark.size() &&
+               std::equal(mark.begin(), mark.end(), reinterpret_cast<const uint8_t*>(bytes.constData()));
     };
     if (starts({0xEF, 0xBB, 0xBF})) return Decoded(bytes, 3, QStringDecoder::Utf8);
     if (starts({0xFF, 0xFE})) return Decoded(bytes, 2, QStringDecoder::Utf16LE);
     if (starts({0xFE, 0xFF})) return Decoded(bytes, 2, QStringDecoder::Utf16BE);
     if (starts({'<', 0})) return Decoded(bytes, 0, QStringDecoder::Utf16LE);
     if (starts({0, '<'})) return Decoded(bytes, 0, QStringDecoder::Utf16BE);
-    if (std::optional<QString> text = AsValidUtf8(bytes)) return std::move(*text);
+    if (bytes.isValidUtf8()) return bytes;
     // Another 8-bit encoding: let the reader take it from the declaration.
-    QXmlStreamReader reader(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    QXmlStreamReader reader(bytes);
     while (!reader.atEnd() && reader.tokenType() != QXmlStreamReader::StartDocument) reader.readNext();
     const QString declared = reader.documentEncoding().toString();
     if (const auto encoding = QStringConverter::encodingForName(declared.toLatin1().constData())) {
@@ -128,8 +124,9 @@ QString XmlText(const std::vector<uint8_t>& bytes) {
 
 // The score file META-INF/container.xml names: its first rootfile whose
 // media type is MusicXML (or that gives none).
-std::optional<std::string> ContainerRootFile(const std::vector<uint8_t>& container) {
-    QXmlStreamReader reader(XmlText(container));
+std::optional<std::string> ContainerRootFile(const QByteArray& container) {
+    QXmlStreamReader reader;
+    ReadUtf8(reader, XmlText(container));
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement() || reader.name() != u"rootfile") continue;
@@ -151,7 +148,9 @@ bool IsZip(const std::vector<uint8_t>& bytes) {
 
 ScoreText ReadScoreText(const std::vector<uint8_t>& bytes, uint64_t maxXmlBytes) {
     if (bytes.size() > maxXmlBytes) throw SongRefused("it holds more than " + SizeWords(maxXmlBytes));
-    if (!IsZip(bytes)) return {XmlText(bytes), ""};
+    if (!IsZip(bytes)) {
+        return {XmlText(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))), ""};
+    }
     std::optional<std::string> member;
     if (const auto container = ZipMember(bytes, "META-INF/container.xml", maxXmlBytes)) {
         member = ContainerRootFile(*container);
@@ -160,9 +159,9 @@ ScoreText ReadScoreText(const std::vector<uint8_t>& bytes, uint64_t maxXmlBytes)
         member = FirstScoreMember(bytes);
         if (!member) throw SongRefused("the zip holds no MusicXML score");
     }
-    const auto score = ZipMember(bytes, *member, maxXmlBytes);
+    auto score = ZipMember(bytes, *member, maxXmlBytes);
     if (!score) throw SongRefused("its META-INF/container.xml names \"" + OneLine(*member) + "\", which the zip does not hold");
-    return {XmlText(*score), *member};
+    return {XmlText(std::move(*score)), *member};
 }
 
 }  // namespace zarn::packaging

@@ -6,9 +6,11 @@
 // whatever the declaration says (notation programs write UTF-8 and some
 // declare otherwise), and other bytes are decoded as their declaration says.
 // Nothing outside the file is ever fetched.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarn::packaging {
@@ -21,7 +23,10 @@ inline constexpr uint64_t kMaxScoreXmlBytes = uint64_t{256} << 20;
 inline constexpr uint64_t kMaxScoreFileBytes = uint64_t{64} << 20;
 
 struct ScoreText {
-    QString xml;
+    ScoreText(QByteArray utf8, std::string fromMember) : xml(std::move(utf8)), member(std::move(fromMember)) {}
+    ScoreText(const QString& text, std::string fromMember) : ScoreText(text.toUtf8(), std::move(fromMember)) {}
+
+    QByteArray xml;  // UTF-8, whatever the file's declaration says
     // The member the text came from in a compressed file ("" for a plain one),
     // so a problem of the XML names where it lies.
     std::string member;

@@ -301,12 +301,13 @@ private:
     }
 
     int Pitch(bool pitched) {
-        QString step;
+        ElementTextRoom stepRoom;
+        QStringView step;
         double alter = 0;
         int octave = 4;
         while (reader_.readNextStartElement()) {
             const auto name = reader_.name();
-            if (name == u"step" || name == u"display-step") step = reader_.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (name == u"step" || name == u"display-step") step = ElementTextIn(reader_, stepRoom);
             else if (name == u"alter") alter = std::clamp(ElementNumber(reader_).value_or(0), -12.0, 12.0);
             else if (name == u"octave" || name == u"display-octave") octave = static_cast<int>(std::clamp(ElementNumber(reader_).value_or(4), -2.0, 10.0));
             else reader_.skipCurrentElement();

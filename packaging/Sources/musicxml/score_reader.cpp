@@ -19,7 +19,8 @@ constexpr size_t kMaxScoreBars = 100000;
 
 class DocumentReader {
 public:
-    explicit DocumentReader(const ScoreText& text) : reader_(text.xml), member_(text.member) {
+    explicit DocumentReader(const ScoreText& text) : member_(text.member) {
+        ReadUtf8(reader_, text.xml);
         // An entity that expands past this is refused rather than grown.
         reader_.setEntityExpansionLimit(1 << 16);
     }

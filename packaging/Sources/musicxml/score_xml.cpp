@@ -17,14 +17,56 @@ std::string XmlErrorPlace(const QXmlStreamReader& reader) {
            OneLine(AsUtf8(reader.errorString().toStdString()));
 }
 
+void ReadUtf8(QXmlStreamReader& reader, const QByteArray& utf8) {
+    // Text added as a QString locks the reader's encoding to UTF-8; the bytes
+    // that follow are taken as they are, without a QString's copy.
+    reader.addData(QString());
+    reader.addData(utf8);
+}
+
+QStringView ElementTextIn(QXmlStreamReader& reader, ElementTextRoom& room) {
+    room.clear();
+    if (!reader.isStartElement()) return {};
+    const auto add = [&room](QStringView text) { room.append(text.utf16(), text.size()); };
+    for (;;) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            add(reader.text());
+            break;
+        case QXmlStreamReader::EndElement:
+            return QStringView(room.constData(), room.size());
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::Comment:
+            break;
+        case QXmlStreamReader::StartElement:
+            add(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+            break;
+        default:
+            if (reader.hasError()) return QStringView(room.constData(), room.size());
+        }
+    }
+}
+
 std::string ElementText(QXmlStreamReader& reader) {
-    return reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString();
+    ElementTextRoom room;
+    return ElementTextIn(reader, room).trimmed().toUtf8().toStdString();
 }
 
 std::optional<double> ElementNumber(QXmlStreamReader& reader) {
+    ElementTextRoom room;
+    const QStringView text = ElementTextIn(reader, room);
+    // A whole number of a few digits, as durations and octaves are, is read
+    // directly; anything else as toDouble reads it.
+    if (!text.isEmpty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        int value = 0;
+        for (const QChar c : text) value = value * 10 + (c.unicode() - u'0');
+        return value;
+    }
     bool ok = false;
     // toDouble passes over the blanks around the number.
-    const double value = reader.readElementText(QXmlStreamReader::IncludeChildElements).toDouble(&ok);
+    const double value = text.toDouble(&ok);
     if (!ok || value != value) return std::nullopt;
     return value;
 }

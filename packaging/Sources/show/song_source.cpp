@@ -28,7 +28,12 @@ std::vector<uint8_t> ReadMidiBytes(const std::string& path) {
     if (size > kMaxMidiFileBytes) throw SongRefused("it is far too large for a MIDI file or score");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SongRefused("it cannot be opened for reading");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one piece at the size the file has (a score is megabytes); the
+    // size is only a hint, so a file that grew meanwhile is read to its end.
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) throw SongRefused("it cannot be read");
     return bytes;
 }
