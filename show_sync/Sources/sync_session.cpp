@@ -20,6 +20,7 @@ constexpr std::int64_t kMismatchShownNs = 2'000'000'000;
 // leader's after this long: a decision on its way comes first.
 constexpr std::int64_t kMatchAfterNs = 250'000'000;
 constexpr int kReceiveWaitMs = 5;
+constexpr int kDatagramsPerRound = 64;
 
 std::uint64_t RandomId() {
     std::random_device random;
@@ -140,7 +141,13 @@ void SyncSession::Send_(SyncMessage message) {
 
 void SyncSession::Run_() {
     while (running_.load()) {
-        if (std::optional<UdpLink::Datagram> datagram = link_.Receive(kReceiveWaitMs)) {
+        // What came in while this thread was held up (by the player, or by a
+        // busy machine) is read before the leader's silence is judged: a
+        // heartbeat waiting in the socket is no lost leader. Bounded, so a
+        // flood of datagrams cannot keep this machine's own heartbeat back.
+        for (int read = 0; read < kDatagramsPerRound; ++read) {
+            std::optional<UdpLink::Datagram> datagram = link_.Receive(read == 0 ? kReceiveWaitMs : 0);
+            if (!datagram) break;
             Receive_(*datagram, show_.NowNs());
         }
         Tick_(show_.NowNs());
