@@ -58,8 +58,11 @@ CL::OutputPathMapT ReadDeviceFile(const std::string& path) {
     }
     const rapidjson::Value* paths = nullptr;
     if (document.IsObject()) {
-        const auto member = document.FindMember("outputpaths");
-        if (member != document.MemberEnd() && member->value.IsArray()) paths = &member->value;
+        // Through a const view: rapidjson's non-const iterators compare
+        // ambiguously under C++20's reversed operators.
+        const rapidjson::Value& root = document;
+        const auto member = root.FindMember("outputpaths");
+        if (member != root.MemberEnd() && member->value.IsArray()) paths = &member->value;
     }
     if (!paths) {
         throw std::runtime_error(
