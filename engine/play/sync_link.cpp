@@ -161,6 +161,20 @@ void ConsoleSyncedShow::Apply(const zarn::PlayerCommand& command) {
     player_.ApplyFromPeer(command);
 }
 
+std::string ConsoleSyncedShow::ChangeLogBytes() {
+    const std::vector<uint8_t> bytes = player_.ChangeLogBytes();
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string ConsoleSyncedShow::TakeChangeLog(const std::string& bytes) {
+    try {
+        player_.TakeChangeLogFromPeer({bytes.begin(), bytes.end()});
+    } catch (const std::exception& refusal) {
+        return refusal.what();
+    }
+    return "";
+}
+
 void ConsoleSyncedShow::Trim(double factor) {
     std::lock_guard lock(mutex_);
     UserControls& controls = player_.Engine().GetUserControls();

@@ -86,6 +86,8 @@ public:
     std::int64_t NowNs() override;
     zarn::sync::PlayState State() override;
     void Apply(const zarn::PlayerCommand& command) override;
+    std::string ChangeLogBytes() override;
+    std::string TakeChangeLog(const std::string& bytes) override;
     void Trim(double factor) override;
     std::int64_t MoveTo(const zarn::sync::PlayState& leader, const zarn::sync::LeaderTimeline& timeline,
                         std::int64_t leadNs) override;

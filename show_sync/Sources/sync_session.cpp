@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <stdexcept>
+#include <vector>
 
 #include "player_core/Sources/player/player_state.h"
+#include "show_sync/Sources/show_identity.h"
 #include "show_sync/Sources/sync_codec.h"
 
 namespace zarn::sync {
@@ -20,6 +23,9 @@ constexpr std::int64_t kMismatchShownNs = 2'000'000'000;
 // leader's after this long: a decision on its way comes first.
 constexpr std::int64_t kMatchAfterNs = 250'000'000;
 constexpr int kReceiveWaitMs = 5;
+// A follower on another change log than its leader's asks for it again
+// after this long (its parts may be on their way, or lost).
+constexpr std::int64_t kLogAskAgainNs = 500'000'000;
 
 std::uint64_t RandomId() {
     std::random_device random;
@@ -36,6 +42,7 @@ std::string StatusText(const SessionStatus& status) {
         return status.backup ? "BACKUP: the main plays another show - not following"
                              : "MAIN: the backup holds another show";
     }
+    if (status.logRefused) return std::string(who) + ": the leader's edited change log does not load here";
     if (status.role == Role::Leader) {
         if (status.tookOver && status.backup) return "BACKUP: main lost - this machine now leads";
         if (!status.peerPresent) return status.backup ? "BACKUP: leading, no main" : "MAIN: no backup";
@@ -69,6 +76,7 @@ SyncSession::SyncSession(SessionSettings settings, SyncedShow& show, CueGate& cu
 SyncSession::~SyncSession() { Stop(); }
 
 void SyncSession::Start() {
+    RefreshLog_();
     running_.store(true);
     thread_ = std::thread([this] { Run_(); });
 }
@@ -84,6 +92,11 @@ bool SyncSession::AdmitLocal(const PlayerCommand&) {
 }
 
 void SyncSession::Announce(const PlayerCommand& command) {
+    // The edit itself first: a follower has it whole when the decision is due.
+    if (command.kind == CommandKind::ChangeLogEdited) {
+        RefreshLog_();
+        SendLog_();
+    }
     SyncMessage message = Header_(MessageKind::Command);
     message.command = command;
     Send_(std::move(message));
@@ -108,6 +121,7 @@ SessionStatus SyncSession::Status() const {
     status.peerPresent = now - peerSeenNs_ < kPeerPresentNs;
     status.showMismatch = now - mismatchNs_ < kMismatchShownNs;
     status.stepErrorMs = roles_.role() == Role::Leader ? peerStepErrorMs_ : stepErrorMs_;
+    status.logRefused = !refusedLogHash_.empty() && refusedLogHash_ == leaderLogHash_ && roles_.role() == Role::Follower;
     status.refused = refused_;
     status.epoch = roles_.epoch();
     return status;
@@ -191,6 +205,31 @@ void SyncSession::Handle_(const SyncMessage& message, std::int64_t nowNs) {
             if (message.role == Role::Leader && message.epoch >= roles_.epoch()) leadersLastCue_ = message.cue;
             return;
         }
+        case MessageKind::LogRequest: {
+            bool leading = false;
+            {
+                std::lock_guard lock(mutex_);
+                leading = roles_.role() == Role::Leader;
+            }
+            if (leading) SendLog_();
+            return;
+        }
+        case MessageKind::LogPart: {
+            std::optional<std::string> whole;
+            bool takeNow = false;
+            {
+                std::lock_guard lock(mutex_);
+                if (roles_.role() != Role::Follower || message.role != Role::Leader || message.epoch < roles_.epoch()) return;
+                whole = assembler_.Add(message.logHash, message.part, message.parts, message.bytes);
+                if (!whole) return;
+                readyLog_.emplace(message.logHash, *whole);
+                // The edit's decision passed already (lost, or this is the
+                // answer to an ask): the log is taken at once.
+                takeNow = message.logHash == leaderLogHash_;
+            }
+            if (takeNow) FollowLog_(message.logHash, nowNs);
+            return;
+        }
         case MessageKind::Command: {
             bool follow = false;
             std::int64_t due = nowNs;
@@ -201,7 +240,7 @@ void SyncSession::Handle_(const SyncMessage& message, std::int64_t nowNs) {
                 if (clock_.Offset()) due = clock_.ToOurs(message.command.at.ns);
             }
             // At the moment it takes effect on the leader (at once when late).
-            if (follow) decisions_.At(due, [this, command = message.command] { show_.Apply(command); });
+            if (follow) decisions_.At(due, [this, command = message.command] { ApplyEdit_(command); });
             return;
         }
         case MessageKind::Heartbeat: {
@@ -219,7 +258,10 @@ void SyncSession::Handle_(const SyncMessage& message, std::int64_t nowNs) {
                 if (following && message.state.lastCue != 0) leadersLastCue_ = message.state.lastCue;
             }
             Changed_(change);
-            if (following) FollowHeartbeat_(message.state, nowNs);
+            if (following) {
+                FollowLog_(message.state.logHash, nowNs);
+                FollowHeartbeat_(message.state, nowNs);
+            }
             return;
         }
     }
@@ -329,6 +371,10 @@ void SyncSession::Tick_(std::int64_t nowNs) {
     if (!heartbeatDue) return;
     SyncMessage heartbeat = Header_(MessageKind::Heartbeat);
     heartbeat.state = show_.State();
+    {
+        std::lock_guard lock(mutex_);
+        heartbeat.state.logHash = logHash_;
+    }
     if (role == Role::Leader) {
         heartbeat.state.lastCue = cues_.LastSent();
     } else {
@@ -341,6 +387,96 @@ void SyncSession::Tick_(std::int64_t nowNs) {
         ping.t1 = show_.NowNs();
         Send_(std::move(ping));
     }
+}
+
+void SyncSession::RefreshLog_() {
+    std::string bytes = show_.ChangeLogBytes();
+    std::string hash = BytesHash(bytes);
+    std::lock_guard lock(mutex_);
+    logBytes_ = std::move(bytes);
+    logHash_ = std::move(hash);
+}
+
+void SyncSession::SendLog_() {
+    std::string bytes;
+    std::string hash;
+    {
+        std::lock_guard lock(mutex_);
+        bytes = logBytes_;
+        hash = logHash_;
+    }
+    std::vector<std::string> parts;
+    try {
+        parts = SplitLog(bytes);
+    } catch (const std::length_error& tooLong) {
+        show_.Said(std::string("the change log is not sent: ") + tooLong.what());
+        return;
+    }
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        SyncMessage message = Header_(MessageKind::LogPart);
+        message.logHash = hash;
+        message.part = static_cast<std::int32_t>(part);
+        message.parts = static_cast<std::int32_t>(parts.size());
+        message.bytes = std::move(parts[part]);
+        Send_(std::move(message));
+    }
+}
+
+void SyncSession::FollowLog_(const std::string& leaderHash, std::int64_t nowNs) {
+    std::optional<std::pair<std::string, std::string>> take;
+    bool ask = false;
+    {
+        std::lock_guard lock(mutex_);
+        leaderLogHash_ = leaderHash;
+        if (leaderHash.empty() || leaderHash == logHash_ || leaderHash == refusedLogHash_) return;
+        if (readyLog_ && readyLog_->first == leaderHash) {
+            take = std::move(readyLog_);
+            readyLog_.reset();
+        } else if (nowNs - logAskedNs_ >= kLogAskAgainNs) {
+            logAskedNs_ = nowNs;
+            ask = true;
+        }
+    }
+    if (take) {
+        TakeLog_(take->first, take->second);
+    } else if (ask) {
+        SyncMessage request = Header_(MessageKind::LogRequest);
+        request.logHash = leaderHash;
+        Send_(std::move(request));
+    }
+}
+
+void SyncSession::TakeLog_(const std::string& hash, const std::string& bytes) {
+    std::lock_guard take(takeMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        if (hash == logHash_) return;  // the other thread took it
+    }
+    const std::string refusal = show_.TakeChangeLog(bytes);
+    {
+        std::lock_guard lock(mutex_);
+        if (refusal.empty()) {
+            logBytes_ = bytes;
+            logHash_ = hash;
+            return;
+        }
+        refusedLogHash_ = hash;
+    }
+    show_.Said("the leader's edited change log does not load here, so its edits are not followed: " + refusal);
+}
+
+void SyncSession::ApplyEdit_(const PlayerCommand& command) {
+    if (command.kind != CommandKind::ChangeLogEdited) return show_.Apply(command);
+    std::optional<std::pair<std::string, std::string>> take;
+    {
+        std::lock_guard lock(mutex_);
+        if (readyLog_ && readyLog_->first != logHash_) {
+            take = std::move(readyLog_);
+            readyLog_.reset();
+        }
+    }
+    if (take) return TakeLog_(take->first, take->second);
+    show_.Apply(command);
 }
 
 }  // namespace zarn::sync

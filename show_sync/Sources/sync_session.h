@@ -16,12 +16,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <thread>
 
 #include "player_core/Sources/commands/command_relay.h"
 #include "show_sync/Sources/clock_estimator.h"
 #include "show_sync/Sources/cue_gate.h"
 #include "show_sync/Sources/due_runner.h"
+#include "show_sync/Sources/log_transfer.h"
 #include "show_sync/Sources/message_signer.h"
 #include "show_sync/Sources/replay_window.h"
 #include "show_sync/Sources/role_keeper.h"
@@ -53,6 +55,8 @@ struct SessionStatus {
     double stepErrorMs = 0.0;
     std::uint64_t refused = 0;
     std::uint64_t epoch = 0;
+    // The leader's change log, after its edit, did not load on this follower.
+    bool logRefused = false;
 };
 
 // The header's words for the status.
@@ -95,6 +99,15 @@ private:
     void MoveTo_(const PlayState& leader, const LeaderTimeline& timeline);
     void Tick_(std::int64_t nowNs);
     void Changed_(RoleChange change);
+    // The change log: this machine's after its own edit, sent whole; the
+    // leader's taken whole (or refused, and said so).
+    void RefreshLog_();
+    void SendLog_();
+    void FollowLog_(const std::string& leaderHash, std::int64_t nowNs);
+    void TakeLog_(const std::string& hash, const std::string& bytes);
+    // The leader's ChangeLogEdited at its moment: its log when here, else
+    // the reload the leader made (the log follows when it comes).
+    void ApplyEdit_(const PlayerCommand& command);
     void Send_(SyncMessage message);
     SyncMessage Header_(MessageKind kind);
 
@@ -127,6 +140,18 @@ private:
     // A move is due then (ours); till it is carried out no other correction.
     std::int64_t moveDueNs_ = 0;
     bool moved_ = false;
+    // The change log in use here (its file form and hash), the leader's last
+    // heard hash, a log of the leader's put together and not yet taken, one
+    // that did not load, and when it was last asked for.
+    std::string logBytes_;
+    std::string logHash_;
+    std::string leaderLogHash_;
+    LogAssembler assembler_;
+    std::optional<std::pair<std::string, std::string>> readyLog_;
+    std::string refusedLogHash_;
+    std::int64_t logAskedNs_ = -1'000'000'000'000;
+    // One log taken at a time (the decisions' thread and the session's).
+    std::mutex takeMutex_;
 
     std::atomic<bool> running_{false};
     std::atomic<bool> takeOverAsked_{false};
