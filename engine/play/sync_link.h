@@ -63,8 +63,11 @@ private:
     std::string lastSong_;
 };
 
-// Writes "song tick ns" for each tick the clock starts sounding (ns of the
-// steady clock).
+// The transposition the change log in use holds at the song's tick (0: none).
+int LoggedTransposition(const std::string& song, unsigned int tick);
+
+// Writes "song tick ns semitones" for each tick the clock starts sounding (ns
+// of the steady clock; the change log's transposition there).
 class TickRecorder {
 public:
     TickRecorder(const std::string& path, zarn::Ke2AudioInterface& player, const DriftClock* drift);

@@ -27,7 +27,7 @@ struct KindForm {
 
 constexpr KindForm kForms[] = {
     {MessageKind::Heartbeat, "/zarn/sync/heartbeat", "sihisiiddidhdds"},
-    {MessageKind::Command, "/zarn/sync/command", "isiddisih"},
+    {MessageKind::Command, "/zarn/sync/command", "isiddisihs"},
     {MessageKind::Ping, "/zarn/sync/ping", "h"},
     {MessageKind::Pong, "/zarn/sync/pong", "hh"},
     {MessageKind::Cue, "/zarn/sync/cue", "h"},
@@ -118,6 +118,7 @@ void WriteFields(OscWriter& out, const SyncMessage& message) {
             out.String(c.at.song);
             out.Int32(static_cast<std::int32_t>(c.at.tick));
             out.Int64(c.at.ns);
+            out.String(message.logHash);
             break;
         }
         case MessageKind::Ping: out.Int64(message.t1); break;
@@ -179,6 +180,7 @@ void ReadFields(OscReader& in, SyncMessage& message) {
             c.at.song = Text(in);
             c.at.tick = static_cast<std::uint32_t>(in.Int32());
             c.at.ns = in.Int64();
+            message.logHash = Text(in);
             break;
         }
         case MessageKind::Ping: message.t1 = in.Int64(); break;

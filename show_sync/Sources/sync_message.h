@@ -89,7 +89,9 @@ struct SyncMessage {
     std::int64_t t3 = 0;     // Pong: the answerer's send time (= sentNs)
     std::uint64_t cue = 0;   // Cue: its key
     // LogPart: the whole log's hash, this part's number (from 0) of how
-    // many, and its bytes; LogRequest: the hash asked for.
+    // many, and its bytes; LogRequest: the hash asked for; Command: the
+    // leader's log once the decision is carried out (after an edit, the
+    // edited log's).
     std::string logHash;
     std::int32_t part = 0;
     std::int32_t parts = 0;

@@ -99,6 +99,10 @@ void SyncSession::Announce(const PlayerCommand& command) {
     }
     SyncMessage message = Header_(MessageKind::Command);
     message.command = command;
+    {
+        std::lock_guard lock(mutex_);
+        message.logHash = logHash_;
+    }
     Send_(std::move(message));
 }
 
@@ -223,9 +227,10 @@ void SyncSession::Handle_(const SyncMessage& message, std::int64_t nowNs) {
                 whole = assembler_.Add(message.logHash, message.part, message.parts, message.bytes);
                 if (!whole) return;
                 readyLog_.emplace(message.logHash, *whole);
-                // The edit's decision passed already (lost, or this is the
-                // answer to an ask): the log is taken at once.
-                takeNow = message.logHash == leaderLogHash_;
+                // Its decision came first, or passed unheard (the leader's
+                // heartbeat names it): taken at once.
+                takeNow = message.logHash == pendingLogHash_ ||
+                          (message.logHash == leaderLogHash_ && message.logHash != awaitedLogHash_);
             }
             if (takeNow) FollowLog_(message.logHash, nowNs);
             return;
@@ -238,9 +243,14 @@ void SyncSession::Handle_(const SyncMessage& message, std::int64_t nowNs) {
                 follow = roles_.role() == Role::Follower && message.role == Role::Leader &&
                          message.epoch >= roles_.epoch() && !roles_.Waiting();
                 if (clock_.Offset()) due = clock_.ToOurs(message.command.at.ns);
+                if (follow && message.command.kind == CommandKind::ChangeLogEdited) awaitedLogHash_ = message.logHash;
             }
             // At the moment it takes effect on the leader (at once when late).
-            if (follow) decisions_.At(due, [this, command = message.command] { ApplyEdit_(command); });
+            if (follow) {
+                decisions_.At(due, [this, command = message.command, hash = message.logHash] {
+                    ApplyDecision_(command, hash);
+                });
+            }
             return;
         }
         case MessageKind::Heartbeat: {
@@ -429,6 +439,8 @@ void SyncSession::FollowLog_(const std::string& leaderHash, std::int64_t nowNs) 
         std::lock_guard lock(mutex_);
         leaderLogHash_ = leaderHash;
         if (leaderHash.empty() || leaderHash == logHash_ || leaderHash == refusedLogHash_) return;
+        // Its decision is on its way: taken at its moment.
+        if (leaderHash == awaitedLogHash_) return;
         if (readyLog_ && readyLog_->first == leaderHash) {
             take = std::move(readyLog_);
             readyLog_.reset();
@@ -440,10 +452,14 @@ void SyncSession::FollowLog_(const std::string& leaderHash, std::int64_t nowNs) 
     if (take) {
         TakeLog_(take->first, take->second);
     } else if (ask) {
-        SyncMessage request = Header_(MessageKind::LogRequest);
-        request.logHash = leaderHash;
-        Send_(std::move(request));
+        AskForLog_(leaderHash);
     }
+}
+
+void SyncSession::AskForLog_(const std::string& hash) {
+    SyncMessage request = Header_(MessageKind::LogRequest);
+    request.logHash = hash;
+    Send_(std::move(request));
 }
 
 void SyncSession::TakeLog_(const std::string& hash, const std::string& bytes) {
@@ -455,6 +471,7 @@ void SyncSession::TakeLog_(const std::string& hash, const std::string& bytes) {
     const std::string refusal = show_.TakeChangeLog(bytes);
     {
         std::lock_guard lock(mutex_);
+        if (pendingLogHash_ == hash) pendingLogHash_.clear();
         if (refusal.empty()) {
             logBytes_ = bytes;
             logHash_ = hash;
@@ -465,18 +482,29 @@ void SyncSession::TakeLog_(const std::string& hash, const std::string& bytes) {
     show_.Said("the leader's edited change log does not load here, so its edits are not followed: " + refusal);
 }
 
-void SyncSession::ApplyEdit_(const PlayerCommand& command) {
+void SyncSession::ApplyDecision_(const PlayerCommand& command, const std::string& logHash) {
     if (command.kind != CommandKind::ChangeLogEdited) return show_.Apply(command);
     std::optional<std::pair<std::string, std::string>> take;
+    bool reload = false;
     {
         std::lock_guard lock(mutex_);
-        if (readyLog_ && readyLog_->first != logHash_) {
+        if (awaitedLogHash_ == logHash) awaitedLogHash_.clear();
+        if (logHash == refusedLogHash_) return;
+        if (logHash == logHash_) {
+            // The leader's log is this one: its reload, as it made it.
+            reload = true;
+        } else if (readyLog_ && readyLog_->first == logHash) {
             take = std::move(readyLog_);
             readyLog_.reset();
+        } else {
+            // A part was lost: never half a log, never our own in its place.
+            pendingLogHash_ = logHash;
+            logAskedNs_ = show_.NowNs();
         }
     }
+    if (reload) return show_.Apply(command);
     if (take) return TakeLog_(take->first, take->second);
-    show_.Apply(command);
+    AskForLog_(logHash);
 }
 
 }  // namespace zarn::sync

@@ -105,9 +105,11 @@ private:
     void SendLog_();
     void FollowLog_(const std::string& leaderHash, std::int64_t nowNs);
     void TakeLog_(const std::string& hash, const std::string& bytes);
-    // The leader's ChangeLogEdited at its moment: its log when here, else
-    // the reload the leader made (the log follows when it comes).
-    void ApplyEdit_(const PlayerCommand& command);
+    // A decision of the leader at its moment; for ChangeLogEdited, the
+    // leader's edited log (`logHash`) taken whole, or asked for at once and
+    // taken when it is.
+    void ApplyDecision_(const PlayerCommand& command, const std::string& logHash);
+    void AskForLog_(const std::string& hash);
     void Send_(SyncMessage message);
     SyncMessage Header_(MessageKind kind);
 
@@ -141,11 +143,15 @@ private:
     std::int64_t moveDueNs_ = 0;
     bool moved_ = false;
     // The change log in use here (its file form and hash), the leader's last
-    // heard hash, a log of the leader's put together and not yet taken, one
-    // that did not load, and when it was last asked for.
+    // heard hash, an edited log whose decision is on its way (taken at its
+    // moment, not before), one whose decision came before it (taken as soon
+    // as it is whole), a log of the leader's put together and not yet taken,
+    // one that did not load, and when one was last asked for.
     std::string logBytes_;
     std::string logHash_;
     std::string leaderLogHash_;
+    std::string awaitedLogHash_;
+    std::string pendingLogHash_;
     LogAssembler assembler_;
     std::optional<std::pair<std::string, std::string>> readyLog_;
     std::string refusedLogHash_;

@@ -31,6 +31,7 @@ SyncMessage Sample(MessageKind kind) {
             message.command = PlayerCommand::Of(CommandKind::FadeTo).WithSong("3").WithTick(7).WithValue(40.0)
                                   .WithSeconds(2.5).WithFlag(true);
             message.command.at = {"3", 4800, 99'000'000};
+            message.logHash = "0f1e2d";
             break;
         case MessageKind::Ping: message.t1 = 42; break;
         case MessageKind::Pong:

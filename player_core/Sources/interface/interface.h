@@ -156,6 +156,11 @@ public:
     // A decision the machine this one follows took: carried out as it is,
     // without the relay.
     CommandResult ApplyFromPeer(const zarn::PlayerCommand& command, std::function<void()> done = {});
+    // An edit of the change log as an operator's decision: refused, with the
+    // log untouched, where Execute would refuse the reload (a machine that
+    // follows another); else made on the editor and then the player follows
+    // the edited log through Execute. False when refused.
+    bool EditChangeLog(const std::function<void(CL::Editor&)>& edit);
     // Null: every decision is admitted and goes nowhere else.
     void SetCommandRelay(std::shared_ptr<zarn::CommandRelay> relay);
     // The current song, the tick the GUI shows and the steady clock now.
