@@ -170,6 +170,12 @@ void ConsoleSyncedShow::Apply(const zarn::PlayerCommand& command) {
         player_.Engine().GetUserControls().SetTempoScale(command.value * trim_);
         return;
     }
+    // Stopped a clock apart (an edit's reload, a Stop), the two would start
+    // a clock apart: from the leader's place, as it does.
+    if (command.kind == zarn::CommandKind::Play && player_.GetIsStopped() &&
+        command.at.song == player_.GetCurrentSongNumber() && command.at.tick != player_.GetTickIndex()) {
+        player_.ApplyFromPeer(zarn::PlayerCommand::Of(zarn::CommandKind::Seek).WithTick(command.at.tick));
+    }
     player_.ApplyFromPeer(command);
 }
 

@@ -475,10 +475,11 @@ void SyncSession::TakeLog_(const std::string& hash, const std::string& bytes) {
         if (refusal.empty()) {
             logBytes_ = bytes;
             logHash_ = hash;
-            return;
+        } else {
+            refusedLogHash_ = hash;
         }
-        refusedLogHash_ = hash;
     }
+    if (refusal.empty()) return show_.Said("the leader's edited change log is in use");
     show_.Said("the leader's edited change log does not load here, so its edits are not followed: " + refusal);
 }
 
@@ -504,6 +505,7 @@ void SyncSession::ApplyDecision_(const PlayerCommand& command, const std::string
     }
     if (reload) return show_.Apply(command);
     if (take) return TakeLog_(take->first, take->second);
+    show_.Said("the leader's edited change log is not here whole yet; asking for it");
     AskForLog_(logHash);
 }
 
