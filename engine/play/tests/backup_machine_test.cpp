@@ -96,9 +96,11 @@ TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVam
 
     EXPECT_TRUE(Said(backupOut, "sync status: BACKUP: main lost - this machine now leads")) << ReadText(backupOut);
     ASSERT_TRUE(Said(mainOut, "decision: 22 edit-transpose")) << ReadText(mainOut);
+    // The edit's reload stops the music; the first tick heard when it plays
+    // on is the first one the edit sounds at.
     const auto firstTransposed = [](const std::vector<Heard>& heard) {
-        for (const Heard& each : heard) {
-            if (each.transposition == 3) return each;
+        for (std::size_t i = 1; i < heard.size(); ++i) {
+            if (heard[i].transposition == 3 && heard[i].ns - heard[i - 1].ns > 200'000'000) return heard[i];
         }
         return Heard{};
     };
