@@ -38,7 +38,8 @@ void Interface::TakeChangeLogFromPeer(const std::vector<uint8_t>& bytes) {
     log.SetFileName(GetChangelogFilename());
     GetPlayer().Halt();
     MakeActiveChangeLog(std::move(log));
-    LoadChangeLogEditor();
+    // The editor stays: it reaches the log through the active one, and the
+    // window holds it (a new one would leave the window's pointer dangling).
     Carry_(zarn::PlayerCommand::Of(zarn::CommandKind::ChangeLogEdited), {});
 }
 
