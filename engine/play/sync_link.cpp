@@ -180,8 +180,16 @@ void ConsoleSyncedShow::Apply(const zarn::PlayerCommand& command) {
 }
 
 std::string ConsoleSyncedShow::ChangeLogBytes() {
-    const std::vector<uint8_t> bytes = player_.ChangeLogBytes();
-    return {bytes.begin(), bytes.end()};
+    // Asked on the deciding thread (the window's, at an edit): a log that
+    // cannot be written out is sent as nothing, which a follower refuses and
+    // says so, rather than failing the edit here.
+    try {
+        const std::vector<uint8_t> bytes = player_.ChangeLogBytes();
+        return {bytes.begin(), bytes.end()};
+    } catch (const std::exception& failure) {
+        PrintLine(std::string("sync: the change log cannot be sent: ") + failure.what());
+        return "";
+    }
 }
 
 std::string ConsoleSyncedShow::TakeChangeLog(const std::string& bytes) {
