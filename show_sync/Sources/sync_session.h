@@ -1,8 +1,9 @@
 #pragma once
 // One machine's end of the main-backup link. On the leader it sends every
-// decision of the facade's command path at once, a heartbeat of the whole
-// state every 100 ms and the key of each cue it sends; on a follower it
-// applies the leader's decisions through the same path, measures its clock
+// decision of the facade's command path at once, its whole change log after
+// each edit (sync_session_log.cpp), a heartbeat of the whole state every
+// 100 ms and the key of each cue it sends; on a follower it applies the
+// leader's decisions and edits through the same path, measures its clock
 // against the leader's, keeps in step (StepKeeper), holds its cues back
 // (CueGate) and takes over when the leader goes silent (RoleKeeper).
 //
