@@ -1,9 +1,9 @@
 // The main-and-backup run at show length, run by hand: a ten-minute show of
 // eighteen sections (a vamp released, a repeat, a caesura's GO each), the
 // main's operator changing tempo, transposition and volume thirteen times
-// besides (fifty decisions in all), the backup's clock 200 ppm off and its
-// link through the lossy relay; at the end the main is killed (-9) in the
-// last vamp. The figures come from each player's record of which tick it
+// and editing the change log twice besides (over fifty decisions in all), the
+// backup's clock 200 ppm off and its link through the lossy relay; at the
+// end the main is killed (-9) in the last vamp. The figures come from each player's record of which tick it
 // heard when (see engine/play/tests/backup_rig/).
 //
 //   ./build/bench/backup_machine_bench
@@ -38,6 +38,14 @@ void BM_MainAndBackupForTenMinutes(benchmark::State& state) {
                                         "volume 1.0", "tempo 1.0",   "transpose 0", "tempo 1.01", "volume 0.85",
                                         "transpose 2", "tempo 1.0",  "volume 1.0"};
         for (int i = 0; i < 13; ++i) decisions.push_back(std::to_string(20 + i * 40) + " " + settings[i]);
+        // Edits of the change log (each stops the music; the operator plays
+        // on), in their places among the others.
+        for (const char* const edit : {"101 edit-transpose 0 3840 1", "101.5 play", "301 edit-transpose 3840 7680 -1",
+                                       "301.5 play"}) {
+            decisions.push_back(edit);
+        }
+        std::sort(decisions.begin(), decisions.end(),
+                  [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); });
         Rig rig(KESTRUN_PLAY_PATH, root, decisions);
         CueListener& cues = rig.cues;
         Players& players = rig.players;

@@ -223,7 +223,8 @@ void SyncSeeds() {
         MessageKind kind;
     } kinds[] = {{"heartbeat", MessageKind::Heartbeat}, {"command", MessageKind::Command},
                  {"ping", MessageKind::Ping},           {"pong", MessageKind::Pong},
-                 {"cue", MessageKind::Cue}};
+                 {"cue", MessageKind::Cue},             {"logpart", MessageKind::LogPart},
+                 {"logrequest", MessageKind::LogRequest}};
     for (const auto& [name, kind] : kinds) {
         SyncMessage message;
         message.kind = kind;
@@ -236,6 +237,10 @@ void SyncSeeds() {
         message.state.song = "1";
         message.state.flowStatus = "Vamp";
         message.command.song = "2";
+        message.logHash = "0123abcd";
+        message.parts = 2;
+        message.part = 1;
+        message.bytes = "{\"songs\": []}";
         Seed("show_sync_message", name, std::string(1, '\0') + EncodeMessage(message, signer));
     }
 }

@@ -34,6 +34,17 @@ std::optional<PlayerCommand> CommandOf(const std::string& what, std::istringstre
     return std::nullopt;
 }
 
+// "<from tick> <to tick> <semitones>": a span of at least a tick.
+std::optional<TranspositionEdit> EditOf(std::istringstream& values) {
+    long from = 0;
+    long to = 0;
+    int semitones = 0;
+    if (!(values >> from >> to >> semitones) || from < 0 || to <= from || to > 0xFFFFFFFFL) {
+        return std::nullopt;
+    }
+    return TranspositionEdit{static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to), semitones};
+}
+
 }  // namespace
 
 std::vector<TimedDecision> ReadDecisions(const std::string& path) {
@@ -50,11 +61,18 @@ std::vector<TimedDecision> ReadDecisions(const std::string& path) {
             if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
             throw std::runtime_error("\"" + path + "\" line " + std::to_string(number) + " does not read");
         }
-        const std::optional<PlayerCommand> command = fields >> what ? CommandOf(what, fields) : std::nullopt;
-        if (!command || decision.seconds < 0) {
+        const bool named = static_cast<bool>(fields >> what);
+        bool reads = false;
+        if (named && what == "edit-transpose") {
+            decision.edit = EditOf(fields);
+            reads = decision.edit.has_value();
+        } else if (const std::optional<PlayerCommand> command = named ? CommandOf(what, fields) : std::nullopt) {
+            decision.command = *command;
+            reads = true;
+        }
+        if (!reads || decision.seconds < 0) {
             throw std::runtime_error("\"" + path + "\" line " + std::to_string(number) + " does not read");
         }
-        decision.command = *command;
         decision.text = text.substr(text.find_first_not_of(" \t"));
         decisions.push_back(decision);
     }

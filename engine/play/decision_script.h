@@ -2,6 +2,8 @@
 // The operator's decisions a console run takes at set times (--decisions),
 // for a rehearsal of a show without a window, and for tests: each goes
 // through the facade's command path as the window's would.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,19 @@
 
 namespace kestrun_play {
 
+// An edit of the change log: a transposition of the current song over
+// [fromTick, toTick).
+struct TranspositionEdit {
+    std::uint32_t fromTick = 0;
+    std::uint32_t toTick = 0;
+    int semitones = 0;
+};
+
 struct TimedDecision {
     double seconds = 0.0;
     zarn::PlayerCommand command;
+    // Set: the decision is this edit (command unused).
+    std::optional<TranspositionEdit> edit;
     std::string text;  // the line, for the console
 };
 

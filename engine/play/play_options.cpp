@@ -160,7 +160,7 @@ void PrintHelp(std::ostream& out) {
         << "  --decisions FILE     take the operator's decisions of the file at their times,\n"
         << "                       a line each: <seconds> tempo <scale> | transpose <semitones> |\n"
         << "                       volume <0-1> | fade <seconds> <percent> | nextsong | prevsong |\n"
-        << "                       stop | play\n"
+        << "                       stop | play | edit-transpose <from tick> <to tick> <semitones>\n"
         << "  -h, --help           this text\n";
 }
 

@@ -49,7 +49,9 @@ struct Options {
     std::string tickRecord;
     // A file of the operator's decisions to take at set times, one a line:
     // "<seconds> tempo <scale>", "transpose <semitones>", "volume <0-1>",
-    // "fade <seconds> <percent>", "nextsong", "prevsong", "stop", "play".
+    // "fade <seconds> <percent>", "nextsong", "prevsong", "stop", "play",
+    // "edit-transpose <from tick> <to tick> <semitones>" (an edit of the
+    // change log: a transposition event in the current song).
     std::string decisions;
 
     bool Syncs() const { return !backupOf.empty() || !syncKeyFile.empty(); }

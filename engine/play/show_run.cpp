@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "core/Sources/notifications/gui_dispatcher.h"
+#include "core/Sources/changelog/transpose.h"
 #include "core/Sources/notifications/names.h"
 #include "midi/Sources/platform/clock.h"
 
@@ -18,6 +19,23 @@ enum Event { kStarted = 1, kPaused, kStopped, kFading, kStatus, kSongLoaded, kNo
 // How often the loop looks at the player, and how long a caesura holds.
 constexpr std::chrono::milliseconds kLook{20};
 constexpr double kHoldSeconds = 2.0;
+
+// A decision of the script through the player's one path; false when refused
+// (or, for an edit, when the editor refused it: said).
+bool Take(zarn::Ke2AudioInterface& player, const TimedDecision& decision) {
+    if (!decision.edit) return player.Execute(decision.command).done;
+    const TranspositionEdit& edit = *decision.edit;
+    const std::string song = player.GetCurrentSongNumber();
+    try {
+        return player.EditChangeLog([&](CL::Editor& editor) {
+            editor.SelectSongLogForEditing(song);
+            editor.AddEvent(CL::Transpose(edit.fromTick, edit.toTick, "", edit.semitones));
+        });
+    } catch (const std::exception& refusal) {
+        PrintLine("edit refused: " + decision.text + ": " + refusal.what());
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -141,9 +159,7 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, BusListen
         if (options.seconds && now - start >= *options.seconds) break;
         for (; nextDecision < decisions.size() && now - start >= decisions[nextDecision].seconds; ++nextDecision) {
             // A backup that follows takes none of its own: refused, unsaid.
-            if (player.Execute(decisions[nextDecision].command).done) {
-                PrintLine("decision: " + decisions[nextDecision].text);
-            }
+            if (Take(player, decisions[nextDecision])) PrintLine("decision: " + decisions[nextDecision].text);
         }
         const BusListener::View seen = bus.Now();
         if (seen.noNextSong) {

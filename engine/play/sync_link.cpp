@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/Sources/changelog/active_change_log.h"
 #include "engine/play/show_run.h"
 #include "player_core/Sources/player/player_state.h"
 #include "player_core/Sources/player/volume_type.h"
@@ -84,6 +85,16 @@ void ConsoleCues::EnqueueSongEvents(const std::vector<CL::Osc>& cues, unsigned i
     for (const CL::Osc& cue : cues) Offer(cue, songNumber);
 }
 
+int LoggedTransposition(const std::string& song, unsigned int tick) {
+    ActiveChangeLogShared lock;
+    const CL::ChangeLog& log = lock.Get();
+    if (!log.GetSongLogs().contains(song)) return 0;
+    for (const auto& event : log.GetSongLog(song)->GetTranspositions()) {
+        if (event.bounded(tick)) return event.int_value();
+    }
+    return 0;
+}
+
 TickRecorder::TickRecorder(const std::string& path, zarn::Ke2AudioInterface& player, const DriftClock* drift) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("cannot write the tick record \"" + path + "\"");
@@ -94,8 +105,9 @@ TickRecorder::TickRecorder(const std::string& path, zarn::Ke2AudioInterface& pla
             if (now.ns != last.ns && now.sounding) {
                 const std::int64_t steady = drift ? drift->ToSteady(now.ns) : now.ns;
                 // Written at once: a process killed mid-show keeps its record.
-                const std::string line = player.GetCurrentSongNumber() + " " + std::to_string(now.tick) + " " +
-                                         std::to_string(steady) + "\n";
+                const std::string song = player.GetCurrentSongNumber();
+                const std::string line = song + " " + std::to_string(now.tick) + " " + std::to_string(steady) + " " +
+                                         std::to_string(LoggedTransposition(song, now.tick)) + "\n";
                 if (::write(fd, line.data(), line.size()) < 0) break;
                 last = now;
             }
@@ -158,7 +170,35 @@ void ConsoleSyncedShow::Apply(const zarn::PlayerCommand& command) {
         player_.Engine().GetUserControls().SetTempoScale(command.value * trim_);
         return;
     }
+    // Stopped a clock apart (an edit's reload, a Stop), the two would start
+    // a clock apart: from the leader's place, as it does.
+    if (command.kind == zarn::CommandKind::Play && player_.GetIsStopped() &&
+        command.at.song == player_.GetCurrentSongNumber() && command.at.tick != player_.GetTickIndex()) {
+        player_.ApplyFromPeer(zarn::PlayerCommand::Of(zarn::CommandKind::Seek).WithTick(command.at.tick));
+    }
     player_.ApplyFromPeer(command);
+}
+
+std::string ConsoleSyncedShow::ChangeLogBytes() {
+    // Asked on the deciding thread (the window's, at an edit): a log that
+    // cannot be written out is sent as nothing, which a follower refuses and
+    // says so, rather than failing the edit here.
+    try {
+        const std::vector<uint8_t> bytes = player_.ChangeLogBytes();
+        return {bytes.begin(), bytes.end()};
+    } catch (const std::exception& failure) {
+        PrintLine(std::string("sync: the change log cannot be sent: ") + failure.what());
+        return "";
+    }
+}
+
+std::string ConsoleSyncedShow::TakeChangeLog(const std::string& bytes) {
+    try {
+        player_.TakeChangeLogFromPeer({bytes.begin(), bytes.end()});
+    } catch (const std::exception& refusal) {
+        return refusal.what();
+    }
+    return "";
 }
 
 void ConsoleSyncedShow::Trim(double factor) {

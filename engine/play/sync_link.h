@@ -63,8 +63,11 @@ private:
     std::string lastSong_;
 };
 
-// Writes "song tick ns" for each tick the clock starts sounding (ns of the
-// steady clock).
+// The transposition the change log in use holds at the song's tick (0: none).
+int LoggedTransposition(const std::string& song, unsigned int tick);
+
+// Writes "song tick ns semitones" for each tick the clock starts sounding (ns
+// of the steady clock; the change log's transposition there).
 class TickRecorder {
 public:
     TickRecorder(const std::string& path, zarn::Ke2AudioInterface& player, const DriftClock* drift);
@@ -86,6 +89,8 @@ public:
     std::int64_t NowNs() override;
     zarn::sync::PlayState State() override;
     void Apply(const zarn::PlayerCommand& command) override;
+    std::string ChangeLogBytes() override;
+    std::string TakeChangeLog(const std::string& bytes) override;
     void Trim(double factor) override;
     std::int64_t MoveTo(const zarn::sync::PlayState& leader, const zarn::sync::LeaderTimeline& timeline,
                         std::int64_t leadNs) override;

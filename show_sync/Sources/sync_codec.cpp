@@ -4,6 +4,7 @@
 #include <exception>
 #include <string_view>
 
+#include "show_sync/Sources/log_transfer.h"
 #include "show_sync/Sources/osc_wire.h"
 
 namespace zarn::sync {
@@ -25,11 +26,13 @@ struct KindForm {
 };
 
 constexpr KindForm kForms[] = {
-    {MessageKind::Heartbeat, "/zarn/sync/heartbeat", "sihisiiddidhdd"},
-    {MessageKind::Command, "/zarn/sync/command", "isiddisih"},
+    {MessageKind::Heartbeat, "/zarn/sync/heartbeat", "sihisiiddidhdds"},
+    {MessageKind::Command, "/zarn/sync/command", "isiddisihs"},
     {MessageKind::Ping, "/zarn/sync/ping", "h"},
     {MessageKind::Pong, "/zarn/sync/pong", "hh"},
     {MessageKind::Cue, "/zarn/sync/cue", "h"},
+    {MessageKind::LogPart, "/zarn/sync/logpart", "siib"},
+    {MessageKind::LogRequest, "/zarn/sync/logrequest", "s"},
 };
 
 const KindForm* FormOf(MessageKind kind) {
@@ -101,6 +104,7 @@ void WriteFields(OscWriter& out, const SyncMessage& message) {
             out.UInt64(s.lastCue);
             out.Double(s.ticksPerSecond);
             out.Double(s.stepErrorMs);
+            out.String(s.logHash);
             break;
         }
         case MessageKind::Command: {
@@ -114,10 +118,18 @@ void WriteFields(OscWriter& out, const SyncMessage& message) {
             out.String(c.at.song);
             out.Int32(static_cast<std::int32_t>(c.at.tick));
             out.Int64(c.at.ns);
+            out.String(message.logHash);
             break;
         }
         case MessageKind::Ping: out.Int64(message.t1); break;
         case MessageKind::Cue: out.UInt64(message.cue); break;
+        case MessageKind::LogPart:
+            out.String(message.logHash);
+            out.Int32(message.part);
+            out.Int32(message.parts);
+            out.Blob(message.bytes);
+            break;
+        case MessageKind::LogRequest: out.String(message.logHash); break;
         case MessageKind::Pong:
             out.Int64(message.t1);
             out.Int64(message.t2);
@@ -152,6 +164,7 @@ void ReadFields(OscReader& in, SyncMessage& message) {
             s.lastCue = in.UInt64();
             s.ticksPerSecond = Finite(in);
             s.stepErrorMs = Finite(in);
+            s.logHash = Text(in);
             break;
         }
         case MessageKind::Command: {
@@ -167,10 +180,22 @@ void ReadFields(OscReader& in, SyncMessage& message) {
             c.at.song = Text(in);
             c.at.tick = static_cast<std::uint32_t>(in.Int32());
             c.at.ns = in.Int64();
+            message.logHash = Text(in);
             break;
         }
         case MessageKind::Ping: message.t1 = in.Int64(); break;
         case MessageKind::Cue: message.cue = in.UInt64(); break;
+        case MessageKind::LogPart:
+            message.logHash = Text(in);
+            message.part = in.Int32();
+            message.parts = in.Int32();
+            if (message.parts < 1 || message.parts > kMaxLogParts || message.part < 0 || message.part >= message.parts) {
+                throw Malformed("change-log part out of range");
+            }
+            message.bytes = in.Blob();
+            if (message.bytes.size() > kLogPartBytes) throw Malformed("change-log part too long");
+            break;
+        case MessageKind::LogRequest: message.logHash = Text(in); break;
         case MessageKind::Pong:
             message.t1 = in.Int64();
             message.t2 = in.Int64();

@@ -20,6 +20,11 @@ enum class MessageKind : std::int32_t {
     // The leader sent an OSC cue: its key, so a machine that takes over
     // sends none twice.
     Cue,
+    // One numbered part of the leader's whole change log, in its file's
+    // form: sent after each edit and when a follower asks.
+    LogPart,
+    // A follower whose change log differs from its leader's asks for it.
+    LogRequest,
 };
 
 enum class Role : std::int32_t { Follower = 0, Leader = 1 };
@@ -55,6 +60,8 @@ struct PlayState {
     double ticksPerSecond = 0.0;
     // A follower's: how far it was from its leader at the last look (ms).
     double stepErrorMs = 0.0;
+    // The hex SHA-256 of the change log in use, edits included.
+    std::string logHash;
     bool operator==(const PlayState&) const = default;
 };
 
@@ -81,6 +88,14 @@ struct SyncMessage {
     std::int64_t t2 = 0;     // Pong: the answerer's receive time
     std::int64_t t3 = 0;     // Pong: the answerer's send time (= sentNs)
     std::uint64_t cue = 0;   // Cue: its key
+    // LogPart: the whole log's hash, this part's number (from 0) of how
+    // many, and its bytes; LogRequest: the hash asked for; Command: the
+    // leader's log once the decision is carried out (after an edit, the
+    // edited log's).
+    std::string logHash;
+    std::int32_t part = 0;
+    std::int32_t parts = 0;
+    std::string bytes;
 
     bool operator==(const SyncMessage&) const = default;
 };

@@ -37,6 +37,7 @@ std::string StatusText(const SessionStatus& status) {
         return status.backup ? "BACKUP: the main plays another show - not following"
                              : "MAIN: the backup holds another show";
     }
+    if (status.logRefused) return std::string(who) + ": the leader's edited change log does not load here";
     if (status.role == Role::Leader) {
         if (status.tookOver && status.backup) return "BACKUP: main lost - this machine now leads";
         if (!status.peerPresent) return status.backup ? "BACKUP: leading, no main" : "MAIN: no backup";
@@ -70,6 +71,7 @@ SyncSession::SyncSession(SessionSettings settings, SyncedShow& show, CueGate& cu
 SyncSession::~SyncSession() { Stop(); }
 
 void SyncSession::Start() {
+    RefreshLog_();
     running_.store(true);
     thread_ = std::thread([this] { Run_(); });
 }
@@ -85,8 +87,17 @@ bool SyncSession::AdmitLocal(const PlayerCommand&) {
 }
 
 void SyncSession::Announce(const PlayerCommand& command) {
+    // The edit itself first: a follower has it whole when the decision is due.
+    if (command.kind == CommandKind::ChangeLogEdited) {
+        RefreshLog_();
+        SendLog_();
+    }
     SyncMessage message = Header_(MessageKind::Command);
     message.command = command;
+    {
+        std::lock_guard lock(mutex_);
+        message.logHash = logHash_;
+    }
     Send_(std::move(message));
 }
 
@@ -109,6 +120,7 @@ SessionStatus SyncSession::Status() const {
     status.peerPresent = now - peerSeenNs_ < kPeerPresentNs;
     status.showMismatch = now - mismatchNs_ < kMismatchShownNs;
     status.stepErrorMs = roles_.role() == Role::Leader ? peerStepErrorMs_ : stepErrorMs_;
+    status.logRefused = !refusedLogHash_.empty() && refusedLogHash_ == leaderLogHash_ && roles_.role() == Role::Follower;
     status.refused = refused_;
     status.epoch = roles_.epoch();
     return status;
@@ -198,6 +210,32 @@ void SyncSession::Handle_(const SyncMessage& message, std::int64_t nowNs) {
             if (message.role == Role::Leader && message.epoch >= roles_.epoch()) leadersLastCue_ = message.cue;
             return;
         }
+        case MessageKind::LogRequest: {
+            bool leading = false;
+            {
+                std::lock_guard lock(mutex_);
+                leading = roles_.role() == Role::Leader;
+            }
+            if (leading) SendLog_();
+            return;
+        }
+        case MessageKind::LogPart: {
+            std::optional<std::string> whole;
+            bool takeNow = false;
+            {
+                std::lock_guard lock(mutex_);
+                if (roles_.role() != Role::Follower || message.role != Role::Leader || message.epoch < roles_.epoch()) return;
+                whole = assembler_.Add(message.logHash, message.part, message.parts, message.bytes);
+                if (!whole) return;
+                readyLog_.emplace(message.logHash, *whole);
+                // Its decision came first, or passed unheard (the leader's
+                // heartbeat names it): taken at once.
+                takeNow = message.logHash == pendingLogHash_ ||
+                          (message.logHash == leaderLogHash_ && message.logHash != awaitedLogHash_);
+            }
+            if (takeNow) FollowLog_(message.logHash, nowNs);
+            return;
+        }
         case MessageKind::Command: {
             bool follow = false;
             std::int64_t due = nowNs;
@@ -206,9 +244,14 @@ void SyncSession::Handle_(const SyncMessage& message, std::int64_t nowNs) {
                 follow = roles_.role() == Role::Follower && message.role == Role::Leader &&
                          message.epoch >= roles_.epoch() && !roles_.Waiting();
                 if (clock_.Offset()) due = clock_.ToOurs(message.command.at.ns);
+                if (follow && message.command.kind == CommandKind::ChangeLogEdited) awaitedLogHash_ = message.logHash;
             }
             // At the moment it takes effect on the leader (at once when late).
-            if (follow) decisions_.At(due, [this, command = message.command] { show_.Apply(command); });
+            if (follow) {
+                decisions_.At(due, [this, command = message.command, hash = message.logHash] {
+                    ApplyDecision_(command, hash);
+                });
+            }
             return;
         }
         case MessageKind::Heartbeat: {
@@ -226,7 +269,10 @@ void SyncSession::Handle_(const SyncMessage& message, std::int64_t nowNs) {
                 if (following && message.state.lastCue != 0) leadersLastCue_ = message.state.lastCue;
             }
             Changed_(change);
-            if (following) FollowHeartbeat_(message.state, nowNs);
+            if (following) {
+                FollowLog_(message.state.logHash, nowNs);
+                FollowHeartbeat_(message.state, nowNs);
+            }
             return;
         }
     }
@@ -336,6 +382,10 @@ void SyncSession::Tick_(std::int64_t nowNs) {
     if (!heartbeatDue) return;
     SyncMessage heartbeat = Header_(MessageKind::Heartbeat);
     heartbeat.state = show_.State();
+    {
+        std::lock_guard lock(mutex_);
+        heartbeat.state.logHash = logHash_;
+    }
     if (role == Role::Leader) {
         heartbeat.state.lastCue = cues_.LastSent();
     } else {

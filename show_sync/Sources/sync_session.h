@@ -1,8 +1,9 @@
 #pragma once
 // One machine's end of the main-backup link. On the leader it sends every
-// decision of the facade's command path at once, a heartbeat of the whole
-// state every 100 ms and the key of each cue it sends; on a follower it
-// applies the leader's decisions through the same path, measures its clock
+// decision of the facade's command path at once, its whole change log after
+// each edit (sync_session_log.cpp), a heartbeat of the whole state every
+// 100 ms and the key of each cue it sends; on a follower it applies the
+// leader's decisions and edits through the same path, measures its clock
 // against the leader's, keeps in step (StepKeeper), holds its cues back
 // (CueGate) and takes over when the leader goes silent (RoleKeeper).
 //
@@ -16,12 +17,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <thread>
 
 #include "player_core/Sources/commands/command_relay.h"
 #include "show_sync/Sources/clock_estimator.h"
 #include "show_sync/Sources/cue_gate.h"
 #include "show_sync/Sources/due_runner.h"
+#include "show_sync/Sources/log_transfer.h"
 #include "show_sync/Sources/message_signer.h"
 #include "show_sync/Sources/replay_window.h"
 #include "show_sync/Sources/role_keeper.h"
@@ -53,6 +56,8 @@ struct SessionStatus {
     double stepErrorMs = 0.0;
     std::uint64_t refused = 0;
     std::uint64_t epoch = 0;
+    // The leader's change log, after its edit, did not load on this follower.
+    bool logRefused = false;
 };
 
 // The header's words for the status.
@@ -95,6 +100,17 @@ private:
     void MoveTo_(const PlayState& leader, const LeaderTimeline& timeline);
     void Tick_(std::int64_t nowNs);
     void Changed_(RoleChange change);
+    // The change log: this machine's after its own edit, sent whole; the
+    // leader's taken whole (or refused, and said so).
+    void RefreshLog_();
+    void SendLog_();
+    void FollowLog_(const std::string& leaderHash, std::int64_t nowNs);
+    void TakeLog_(const std::string& hash, const std::string& bytes);
+    // A decision of the leader at its moment; for ChangeLogEdited, the
+    // leader's edited log (`logHash`) taken whole, or asked for at once and
+    // taken when it is.
+    void ApplyDecision_(const PlayerCommand& command, const std::string& logHash);
+    void AskForLog_(const std::string& hash);
     void Send_(SyncMessage message);
     SyncMessage Header_(MessageKind kind);
 
@@ -127,6 +143,22 @@ private:
     // A move is due then (ours); till it is carried out no other correction.
     std::int64_t moveDueNs_ = 0;
     bool moved_ = false;
+    // The change log in use here (its file form and hash), the leader's last
+    // heard hash, an edited log whose decision is on its way (taken at its
+    // moment, not before), one whose decision came before it (taken as soon
+    // as it is whole), a log of the leader's put together and not yet taken,
+    // one that did not load, and when one was last asked for.
+    std::string logBytes_;
+    std::string logHash_;
+    std::string leaderLogHash_;
+    std::string awaitedLogHash_;
+    std::string pendingLogHash_;
+    LogAssembler assembler_;
+    std::optional<std::pair<std::string, std::string>> readyLog_;
+    std::string refusedLogHash_;
+    std::int64_t logAskedNs_ = -1'000'000'000'000;
+    // One log taken at a time (the decisions' thread and the session's).
+    std::mutex takeMutex_;
 
     std::atomic<bool> running_{false};
     std::atomic<bool> takeOverAsked_{false};

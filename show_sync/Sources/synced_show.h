@@ -3,6 +3,7 @@
 // console player each give one over their facade, so that neither the player
 // nor the engine knows of the peer.
 #include <cstdint>
+#include <string>
 
 #include "player_core/Sources/commands/player_command.h"
 #include "show_sync/Sources/sync_message.h"
@@ -31,6 +32,11 @@ public:
     virtual PlayState State() = 0;
     // A decision of the leader, on the facade's command path.
     virtual void Apply(const PlayerCommand& command) = 0;
+    // The change log in use, edits included, as its file would hold it.
+    virtual std::string ChangeLogBytes() = 0;
+    // Takes the leader's change log whole, as after an edit here: empty when
+    // taken, else why not (nothing changed then).
+    virtual std::string TakeChangeLog(const std::string& bytes) = 0;
     // A trim of the tempo on top of the operator's scale (1.0: none).
     virtual void Trim(double factor) = 0;
     // Takes the leader's song, settings and transport now, and its position

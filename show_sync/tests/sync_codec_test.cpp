@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "show_sync/Sources/log_transfer.h"
 #include "show_sync/Sources/osc_wire.h"
 #include "show_sync/Sources/sync_codec.h"
 
@@ -24,12 +25,13 @@ SyncMessage Sample(MessageKind kind) {
     message.sentNs = 123'456'789'012'345;
     switch (kind) {
         case MessageKind::Heartbeat:
-            message.state = {"12", 1920, 123'456'000'000'000, 1, "Vamp", 2, true, 0.5, 1.02, -3, 0.8, 77, 960.5, 1.5};
+            message.state = {"12", 1920, 123'456'000'000'000, 1, "Vamp", 2, true, 0.5, 1.02, -3, 0.8, 77, 960.5, 1.5, "0f1e2d"};
             break;
         case MessageKind::Command:
             message.command = PlayerCommand::Of(CommandKind::FadeTo).WithSong("3").WithTick(7).WithValue(40.0)
                                   .WithSeconds(2.5).WithFlag(true);
             message.command.at = {"3", 4800, 99'000'000};
+            message.logHash = "0f1e2d";
             break;
         case MessageKind::Ping: message.t1 = 42; break;
         case MessageKind::Pong:
@@ -38,6 +40,13 @@ SyncMessage Sample(MessageKind kind) {
             message.t3 = message.sentNs;
             break;
         case MessageKind::Cue: message.cue = 0xABCDEF; break;
+        case MessageKind::LogPart:
+            message.logHash = "0f1e2d";
+            message.part = 2;
+            message.parts = 3;
+            message.bytes = std::string("{\"songs\":\0[]}", 14);
+            break;
+        case MessageKind::LogRequest: message.logHash = "0f1e2d"; break;
     }
     return message;
 }
@@ -45,7 +54,8 @@ SyncMessage Sample(MessageKind kind) {
 TEST(SyncCodec, EachKindComesBackAsSent) {
     const MessageSigner signer("shared key");
     for (const MessageKind kind :
-         {MessageKind::Heartbeat, MessageKind::Command, MessageKind::Ping, MessageKind::Pong, MessageKind::Cue}) {
+         {MessageKind::Heartbeat, MessageKind::Command, MessageKind::Ping, MessageKind::Pong, MessageKind::Cue,
+          MessageKind::LogPart, MessageKind::LogRequest}) {
         const SyncMessage sent = Sample(kind);
         const std::string bytes = EncodeMessage(sent, signer);
         EXPECT_EQ(bytes.substr(0, 8), std::string("#bundle\0", 8));
@@ -105,7 +115,14 @@ TEST(SyncCodec, SignedButOutOfRangeFieldsAreMalformed) {
     heartbeat.state.volume = 1.0 / 0.0 * 0.0;  // not a number
     SyncMessage longSong = Sample(MessageKind::Heartbeat);
     longSong.state.song = std::string(300, 'x');
-    for (const SyncMessage& message : {command, heartbeat, longSong}) {
+    SyncMessage partBeyond = Sample(MessageKind::LogPart);
+    partBeyond.part = partBeyond.parts;
+    SyncMessage noParts = Sample(MessageKind::LogPart);
+    noParts.parts = 0;
+    noParts.part = 0;
+    SyncMessage longPart = Sample(MessageKind::LogPart);
+    longPart.bytes = std::string(kLogPartBytes + 1, 'x');
+    for (const SyncMessage& message : {command, heartbeat, longSong, partBeyond, noParts, longPart}) {
         const std::string bytes = EncodeMessage(message, signer);
         EXPECT_EQ(DecodeMessage(bytes.data(), bytes.size(), signer).status, DecodeStatus::Malformed);
     }

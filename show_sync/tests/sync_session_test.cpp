@@ -17,6 +17,7 @@
 
 #include "midi/Sources/platform/clock.h"
 #include "show_sync/Sources/sync_codec.h"
+#include "show_sync/Sources/log_transfer.h"
 #include "show_sync/Sources/sync_session.h"
 
 namespace zarn::sync {
@@ -35,6 +36,30 @@ public:
         std::lock_guard lock(mutex_);
         applied_.push_back(command);
     }
+    std::string ChangeLogBytes() override {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
+    std::string TakeChangeLog(const std::string& bytes) override {
+        std::lock_guard lock(mutex_);
+        if (bytes.starts_with("unfit")) return "lacks song 9";
+        log_ = bytes;
+        ++taken_;
+        return "";
+    }
+    // An edit here: the log changes, then the decision says so.
+    void Edit(const std::string& log) {
+        std::lock_guard lock(mutex_);
+        log_ = log;
+    }
+    std::string Log() {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
+    int Taken() {
+        std::lock_guard lock(mutex_);
+        return taken_;
+    }
     void Trim(double) override {}
     std::int64_t MoveTo(const PlayState&, const LeaderTimeline&, std::int64_t) override { return NowNs(); }
     void CancelMove() override {}
@@ -47,6 +72,8 @@ public:
 private:
     std::mutex mutex_;
     std::vector<PlayerCommand> applied_;
+    std::string log_ = "the show's change log";
+    int taken_ = 0;
 };
 
 bool WaitFor(const std::function<bool()>& ready) {
@@ -83,7 +110,9 @@ struct Pair {
     std::unique_ptr<SyncSession> main;
     std::unique_ptr<SyncSession> backup;
 
-    Pair(const ShowIdentity& mainIdentity, const ShowIdentity& backupIdentity, const std::string& backupKey = "k") {
+    Pair(const ShowIdentity& mainIdentity, const ShowIdentity& backupIdentity, const std::string& backupKey = "k",
+         const std::string& backupLog = "") {
+        if (!backupLog.empty()) backupShow.Edit(backupLog);
         main = std::make_unique<SyncSession>(SessionSettings{std::nullopt, 0, "k", mainIdentity}, mainShow, mainCues);
         main->Start();
         const PeerAddress address{"127.0.0.1", main->Port()};
@@ -106,6 +135,50 @@ TEST(SyncSession, TheBackupFollowsTheMainsDecisionsAndTakesNoneOfItsOwn) {
     pair.main->Announce(command);
     ASSERT_TRUE(WaitFor([&] { return !pair.backupShow.Applied().empty(); }));
     EXPECT_EQ(pair.backupShow.Applied().front(), command);
+}
+
+// An edited change log of several parts, as the main's editor leaves it.
+std::string EditedLog(const std::string& edit) { return std::string(3 * kLogPartBytes, '.') + edit; }
+
+PlayerCommand EditDecision() {
+    PlayerCommand edited = PlayerCommand::Of(CommandKind::ChangeLogEdited);
+    edited.at = {"1", 960, midi_platform::NowNs() + SyncSession::kDecisionLeadNs};
+    return edited;
+}
+
+TEST(SyncSession, AnEditOnTheMainIsTakenWholeByTheBackupAtItsMoment) {
+    Pair pair(kShow, kShow);
+    ASSERT_TRUE(WaitFor([&] { return StatusText(pair.backup->Status()).rfind("BACKUP: following main", 0) == 0; }));
+    pair.mainShow.Edit(EditedLog("transpose +2 at bar 3"));
+    ASSERT_TRUE(pair.main->AdmitLocal(PlayerCommand::Of(CommandKind::ChangeLogEdited)));
+    pair.main->Announce(EditDecision());
+    ASSERT_TRUE(WaitFor([&] { return pair.backupShow.Taken() == 1; }));
+    EXPECT_EQ(pair.backupShow.Log(), pair.mainShow.Log());
+    // Taken in place of the main's reload, not as well as it.
+    EXPECT_TRUE(pair.backupShow.Applied().empty());
+    // The heartbeats agree now: nothing is asked or taken again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(pair.backupShow.Taken(), 1);
+    EXPECT_FALSE(pair.backup->Status().logRefused);
+}
+
+TEST(SyncSession, ABackupOnAnotherChangeLogAsksForTheMainsWhole) {
+    // As after an edit whose parts were lost: the heartbeat's hash differs.
+    Pair pair(kShow, kShow, "k", "the backup's older change log");
+    ASSERT_TRUE(WaitFor([&] { return pair.backupShow.Taken() == 1; }));
+    EXPECT_EQ(pair.backupShow.Log(), pair.mainShow.Log());
+}
+
+TEST(SyncSession, AnEditedLogThatDoesNotLoadOnTheBackupIsRefusedAndSaid) {
+    Pair pair(kShow, kShow);
+    ASSERT_TRUE(WaitFor([&] { return StatusText(pair.backup->Status()).rfind("BACKUP: following main", 0) == 0; }));
+    const std::string before = pair.backupShow.Log();
+    pair.mainShow.Edit("unfit" + EditedLog("a song the backup lacks"));
+    pair.main->Announce(EditDecision());
+    ASSERT_TRUE(WaitFor([&] { return pair.backup->Status().logRefused; }));
+    EXPECT_EQ(StatusText(pair.backup->Status()), "BACKUP: the leader's edited change log does not load here");
+    EXPECT_EQ(pair.backupShow.Log(), before);
+    EXPECT_EQ(pair.backupShow.Taken(), 0);
 }
 
 TEST(SyncSession, ABackupOnAnotherShowRefusesToFollowAndBothSaySo) {

@@ -5,6 +5,8 @@
 // transposition, volume); the backup follows, leads alone through the cut
 // and gives the lead back after it, and leads for good when the main is
 // killed (-9) in a vamp: the vamp goes on and no cue goes twice or is lost.
+// An edit of the main's change log (a transposition added) reaches the
+// backup whole and is heard there from the same tick.
 // The figures are printed from this test's own measurement (each player's
 // record of which tick it heard when); only outcomes are asserted, never a
 // timing a busy machine may miss.
@@ -30,11 +32,14 @@ TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVam
     zarn::test::TempDir dir;
     const fs::path root = dir.path();
     const ShowPlan plan = WriteShow(root / "show", 1);
-    // Nineteen decisions of the main's operator besides the flow's own (two
+    // Twenty-one decisions of the main's operator besides the flow's own (two
     // vamps released, a GO, Play).
     const std::vector<std::string> decisions = {
         "2 tempo 1.01",   "3 transpose 1",  "4 volume 0.9",  "5 tempo 0.99",   "8 transpose -1",
         "10 volume 0.95", "12 tempo 1.02",  "14 transpose 0", "19 tempo 1.0",  "21 volume 0.9",
+        // An edit stops the music, as it does in the window; the operator
+        // plays on.
+        "22 edit-transpose 0 36480 3", "22.5 play",
         "23 transpose 2", "25 tempo 0.98",  "27 volume 1.0", "29 transpose 0", "31 tempo 1.01",
         "33 volume 0.85", "35 tempo 1.0",   "37 volume 1.0", "39 transpose 1"};
     Rig rig(KESTRUN_PLAY_PATH, root, decisions);
@@ -90,6 +95,27 @@ TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVam
                 gap, counts.passed, counts.dropped, counts.duplicated, counts.reordered, counts.cut);
 
     EXPECT_TRUE(Said(backupOut, "sync status: BACKUP: main lost - this machine now leads")) << ReadText(backupOut);
+    ASSERT_TRUE(Said(mainOut, "decision: 22 edit-transpose")) << ReadText(mainOut);
+    // The edit's reload stops the music; the first tick heard when it plays
+    // on is the first one the edit sounds at.
+    const auto firstTransposed = [](const std::vector<Heard>& heard) {
+        for (std::size_t i = 1; i < heard.size(); ++i) {
+            if (heard[i].transposition == 3 && heard[i].ns - heard[i - 1].ns > 200'000'000) return heard[i];
+        }
+        return Heard{};
+    };
+    const Heard mainEdit = firstTransposed(mainTicks);
+    const Heard backupEdit = firstTransposed(backupTicks);
+    std::printf("backup figures: the edit first heard at tick %u on the main, %u on the backup, %.2f ms apart\n",
+                mainEdit.tick, backupEdit.tick, static_cast<double>(backupEdit.ns - mainEdit.ns) / 1e6);
+    EXPECT_GT(mainEdit.ns, 0) << "the main never heard its edit";
+    EXPECT_EQ(backupEdit.tick, mainEdit.tick) << ReadText(mainOut) << "\n---- backup:\n" << ReadText(backupOut);
+    // From then on to the kill the backup plays the edited log alone.
+    for (const Heard& each : backupTicks) {
+        if (each.ns > backupEdit.ns && each.ns < killNs) {
+            ASSERT_EQ(each.transposition, 3) << "tick " << each.tick;
+        }
+    }
     // From a bar before the kill: every cue once, in the music's order, sent
     // by the main and then by the backup.
     const std::vector<std::string> faults = CueOrderFaults(cues.Cues(), plan, killNs - 2'000'000'000);

@@ -156,6 +156,11 @@ public:
     // A decision the machine this one follows took: carried out as it is,
     // without the relay.
     CommandResult ApplyFromPeer(const zarn::PlayerCommand& command, std::function<void()> done = {});
+    // An edit of the change log as an operator's decision: refused, with the
+    // log untouched, where Execute would refuse the reload (a machine that
+    // follows another); else made on the editor and then the player follows
+    // the edited log through Execute. False when refused.
+    bool EditChangeLog(const std::function<void(CL::Editor&)>& edit);
     // Null: every decision is admitted and goes nowhere else.
     void SetCommandRelay(std::shared_ptr<zarn::CommandRelay> relay);
     // The current song, the tick the GUI shows and the steady clock now.
@@ -256,6 +261,15 @@ public:
     // After an edit: the player rebuilds its flow control from the change
     // log; a playhead now inside a cut moves before it.
     void LoadNewChangeLog();
+    // The change log in use, edits included, as its file would hold it (for
+    // a machine that plays in step with this one); empty for a log this
+    // program may not write.
+    std::vector<uint8_t> ChangeLogBytes();
+    // The change log of the machine this one follows, after its edit: read
+    // whole and checked against the show before anything is replaced, then
+    // the player follows it as after an edit here. A log that does not read
+    // or lacks a song of the show throws and leaves everything as it was.
+    void TakeChangeLogFromPeer(const std::vector<uint8_t>& bytes);
     std::string GetChangelogFilename() const;
     // Makes another change-log file of the show folder active. Only a plain
     // file name is accepted (std::invalid_argument otherwise). The player

@@ -21,6 +21,28 @@ void RequirePlainFileName(const std::string& fileName) {
 
 void Interface::LoadNewChangeLog() { Execute(zarn::PlayerCommand::Of(zarn::CommandKind::ChangeLogEdited)); }
 
+std::vector<uint8_t> Interface::ChangeLogBytes() {
+    ActiveChangeLogShared lock;
+    if (lock.Get().ReadOnly()) return {};
+    return lock.Get().SaveToVector();
+}
+
+void Interface::TakeChangeLogFromPeer(const std::vector<uint8_t>& bytes) {
+    CL::ChangeLog log(bytes);
+    if (showData_) {
+        if (const std::string misfit = SongsMissingFrom_(log); !misfit.empty()) {
+            throw NoChangeLog("The change log of the machine followed does not fit the show: " + misfit + ".");
+        }
+    }
+    // Saved, if ever, beside the file it replaces in memory.
+    log.SetFileName(GetChangelogFilename());
+    GetPlayer().Halt();
+    MakeActiveChangeLog(std::move(log));
+    // The editor stays: it reaches the log through the active one, and the
+    // window holds it (a new one would leave the window's pointer dangling).
+    Carry_(zarn::PlayerCommand::Of(zarn::CommandKind::ChangeLogEdited), {});
+}
+
 std::string Interface::GetChangelogFilename() const { return kit::path::Join(GetShowDirectory(), changelogFilename_); }
 
 void Interface::SetChangelogFilename(std::string fileName) {

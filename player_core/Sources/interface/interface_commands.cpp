@@ -36,6 +36,20 @@ Interface::CommandResult Interface::Execute(zarn::PlayerCommand command, std::fu
     return Carry_(command, std::move(done));
 }
 
+bool Interface::EditChangeLog(const std::function<void(CL::Editor&)>& edit) {
+    const zarn::PlayerCommand reload = zarn::PlayerCommand::Of(zarn::CommandKind::ChangeLogEdited);
+    std::shared_ptr<zarn::CommandRelay> relay;
+    {
+        std::lock_guard lock(relayMutex_);
+        relay = relay_;
+    }
+    // Asked first: a follower's log must stay its leader's.
+    if (relay && !relay->AdmitLocal(reload)) return false;
+    edit(*editor_);
+    Execute(reload);
+    return true;
+}
+
 Interface::CommandResult Interface::ApplyFromPeer(const zarn::PlayerCommand& command, std::function<void()> done) {
     return Carry_(command, std::move(done));
 }

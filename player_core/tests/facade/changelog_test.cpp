@@ -2,12 +2,19 @@
 // paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <functional>
 #include <string>
 
 #include "facade_fixture.h"
+#include "core/Sources/changelog/active_change_log.h"
+#include "core/Sources/changelog/transpose.h"
 #include "kit/path.h"
+#include "player_core/Sources/commands/command_relay.h"
 
 namespace facade_test {
 namespace {
@@ -93,6 +100,83 @@ TEST_F(FacadeTest, OnlyAPlainFileNameOfTheShowFolderIsAccepted) {
     }
     EXPECT_TRUE(log.Calls().empty()) << "the player was not halted";
     EXPECT_EQ(facade->GetChangelogFilename(), before);
+}
+
+std::vector<uint8_t> BytesOf(const CL::ChangeLog& changeLog) { return changeLog.SaveToVector(); }
+
+TEST_F(FacadeTest, ALeadersChangeLogIsTakenWholeAndThePlayerFollowsIt) {
+    OpenDefault();
+    const auto transpositions = [] {
+        ActiveChangeLogShared lock;
+        return lock.Get().GetSongLog("10")->GetTranspositions().size();  // the builder's last song
+    };
+    ASSERT_EQ(transpositions(), 0u);
+    facade->TakeChangeLogFromPeer(BytesOf(DefaultLog().Transpose(960, 1920, 3).Build()));
+    EXPECT_EQ(transpositions(), 1u);
+    const Calls calls = log.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "Halt");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "NotifyNewChangeLog"), calls.end()) << "the player did not reload";
+    // Saved, if ever, beside the file it replaced.
+    EXPECT_EQ(facade->GetChangelogFilename(), kit::path::Join(show.path().string(), "Show-3.4.logdata"));
+}
+
+TEST_F(FacadeTest, ALeadersChangeLogThatDoesNotFitChangesNothing) {
+    OpenDefault();
+    const std::vector<uint8_t> before = facade->ChangeLogBytes();
+    std::vector<uint8_t> cut = BytesOf(DefaultLog().Transpose(960, 1920, 3).Build());
+    cut.resize(cut.size() / 2);
+    zarn::test::ChangeLogBuilder lacking("Show", "Cust");
+    lacking.Song("1", "Song 1", 480, 7680).Song("3", "Song 3", 480, 7680);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"no bytes", {}},
+        {"not a change log", {'n', 'o', 't', ' ', 'a', ' ', 'l', 'o', 'g'}},
+        {"cut short", cut},
+        {"lacking a song of the show", BytesOf(lacking.Build())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_ANY_THROW(facade->TakeChangeLogFromPeer(c.bytes));
+        EXPECT_EQ(facade->ChangeLogBytes(), before);
+        EXPECT_TRUE(log.Calls().empty()) << "the player was touched";
+    }
+}
+
+// Admits or refuses every decision of this machine's operator.
+class FixedRelay : public zarn::CommandRelay {
+public:
+    explicit FixedRelay(bool admit) : admit_(admit) {}
+    bool AdmitLocal(const zarn::PlayerCommand&) override { return admit_; }
+    std::int64_t LeadNs() override { return 0; }
+    void Announce(const zarn::PlayerCommand& command) override { announced.push_back(command.kind); }
+    std::vector<zarn::CommandKind> announced;
+
+private:
+    bool admit_;
+};
+
+TEST_F(FacadeTest, AnEditIsRefusedBeforeTheLogIsTouchedWhereTheReloadWouldBe) {
+    OpenDefault();
+    const std::vector<uint8_t> before = facade->ChangeLogBytes();
+    const auto transpose = [](CL::Editor& editor) {
+        editor.SelectSongLogForEditing("1");
+        editor.AddEvent(CL::Transpose(960, 1920, "", 2));
+    };
+    auto following = std::make_shared<FixedRelay>(false);
+    facade->SetCommandRelay(following);
+    EXPECT_FALSE(facade->EditChangeLog(transpose));
+    EXPECT_EQ(facade->ChangeLogBytes(), before);
+    EXPECT_TRUE(log.Calls().empty());
+
+    auto leading = std::make_shared<FixedRelay>(true);
+    facade->SetCommandRelay(leading);
+    EXPECT_TRUE(facade->EditChangeLog(transpose));
+    EXPECT_NE(facade->ChangeLogBytes(), before);
+    EXPECT_EQ(leading->announced, std::vector<zarn::CommandKind>{zarn::CommandKind::ChangeLogEdited});
+    facade->SetCommandRelay(nullptr);
 }
 
 TEST_F(FacadeTest, VersionsNamesNetworksAndOutputPaths) {

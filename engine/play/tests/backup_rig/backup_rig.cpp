@@ -318,7 +318,7 @@ std::vector<Heard> ReadTicks(const fs::path& path) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         Heard row;
-        if (fields >> row.song >> row.tick >> row.ns) heard.push_back(row);
+        if (fields >> row.song >> row.tick >> row.ns >> row.transposition) heard.push_back(row);
     }
     return heard;
 }

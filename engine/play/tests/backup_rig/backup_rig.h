@@ -132,6 +132,8 @@ struct Heard {
     std::string song;
     unsigned tick = 0;
     std::int64_t ns = 0;
+    // The transposition the player's change log holds at the tick.
+    int transposition = 0;
 };
 std::vector<Heard> ReadTicks(const fs::path& path);
 
