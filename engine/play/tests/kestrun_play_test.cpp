@@ -497,6 +497,9 @@ TEST_F(KestrunPlay, SaysAStockEffectDoesNotPlayOnlyWhenTheShowHasOne) {
         const Outcome outcome = Run({show.string(), "--sink", "loopback", "--seconds", "0.5"});
         EXPECT_EQ(outcome.exit, 0) << outcome.err;
         const std::string said = outcome.out + outcome.err;
+        // The sanitizer pass builds without Qt, where no effect plays at all
+        // and the player says so once at its start.
+        if (said.find("built without Qt") != std::string::npos) GTEST_SKIP() << "a build without Qt plays no effects";
         if (std::string(c.said).empty()) {
             EXPECT_EQ(said.find("sound effect"), std::string::npos) << said;
             EXPECT_EQ(said.find(unplayable), std::string::npos) << said;
