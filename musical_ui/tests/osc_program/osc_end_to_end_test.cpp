@@ -108,6 +108,26 @@ protected:
         return false;
     }
 
+    // Starts oscdump on `dumpPort` and waits until it listens (a cue goes out
+    // once; a dump not listening yet would miss it), starts the program, whose
+    // OSC settings listen on `listenPort`, and once it has opened that port
+    // sends it `address` with oscsend. `output`: what the program printed.
+    void DumpStartAndSend(quint16 listenPort, quint16 dumpPort, const QString& address, QString& output) {
+        dump.start(QStandardPaths::findExecutable("oscdump"), {"-L", QString::number(dumpPort)});
+        ASSERT_TRUE(dump.waitForStarted());
+        ASSERT_TRUE(WaitUntilUdpPortBound(dumpPort, std::chrono::seconds(30))) << dump.readAll().toStdString();
+        program.setProcessEnvironment(Environment());
+        program.start(QString::fromLatin1(KESTRUN2_PATH), {});
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(WaitForOutput(program, "****Opening port " + QString::number(listenPort),
+                                  std::chrono::seconds(60), output))
+            << output.toStdString() << program.readAllStandardError().toStdString();
+        QProcess send;
+        send.start(QStandardPaths::findExecutable("oscsend"), {"127.0.0.1", QString::number(listenPort), address});
+        ASSERT_TRUE(send.waitForFinished(10000));
+        EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
+    }
+
     QProcess program;
     QProcess dump;
 };
@@ -130,23 +150,8 @@ TEST_F(OscEndToEnd, OscsendPlaysSongThreeAndOscdumpHearsOnlyItsCue) {
     AddCues(dumpPort);
     osc::OscSettings(true, listenPort).Write((DataFolder() / "osc_settings.zarn").string());
 
-    dump.start(oscdump, {"-L", QString::number(dumpPort)});
-    ASSERT_TRUE(dump.waitForStarted());
-    // The cue goes out once; a dump not listening yet would miss it.
-    ASSERT_TRUE(WaitUntilUdpPortBound(dumpPort, std::chrono::seconds(30))) << dump.readAll().toStdString();
-
-    program.setProcessEnvironment(Environment());
-    program.start(QString::fromLatin1(KESTRUN2_PATH), {});
-    ASSERT_TRUE(program.waitForStarted());
     QString output;
-    ASSERT_TRUE(WaitForOutput(program, "****Opening port " + QString::number(listenPort), std::chrono::seconds(60),
-                              output))
-        << output.toStdString() << program.readAllStandardError().toStdString();
-
-    QProcess send;
-    send.start(oscsend, {"127.0.0.1", QString::number(listenPort), "/zarn/show/demo_show/song/3/play"});
-    ASSERT_TRUE(send.waitForFinished(10000));
-    EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(DumpStartAndSend(listenPort, dumpPort, "/zarn/show/demo_show/song/3/play", output));
 
     QString dumped;
     const bool heard = WaitForOutput(dump, "/e2e/cue is 3 \"song three\"", std::chrono::seconds(20), dumped);
@@ -201,21 +206,8 @@ TEST_F(OscEndToEnd, OscsendGoOfAVampOfAMadeShowJumpsToItsEndAndPlaysOn) {
     }
     osc::OscSettings(true, listenPort).Write((DataFolder() / "osc_settings.zarn").string());
 
-    dump.start(oscdump, {"-L", QString::number(dumpPort)});
-    ASSERT_TRUE(dump.waitForStarted());
-    ASSERT_TRUE(WaitUntilUdpPortBound(dumpPort, std::chrono::seconds(30))) << dump.readAll().toStdString();
-    program.setProcessEnvironment(Environment());
-    program.start(QString::fromLatin1(KESTRUN2_PATH), {});
-    ASSERT_TRUE(program.waitForStarted());
     QString output;
-    ASSERT_TRUE(WaitForOutput(program, "****Opening port " + QString::number(listenPort), std::chrono::seconds(60),
-                              output))
-        << output.toStdString() << program.readAllStandardError().toStdString();
-
-    QProcess send;
-    send.start(oscsend, {"127.0.0.1", QString::number(listenPort), "/zarn/event/1.vamp.1/go"});
-    ASSERT_TRUE(send.waitForFinished(10000));
-    EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(DumpStartAndSend(listenPort, dumpPort, "/zarn/event/1.vamp.1/go", output));
 
     QString dumped;
     EXPECT_TRUE(WaitForOutput(dump, "/made/past", std::chrono::seconds(30), dumped))
