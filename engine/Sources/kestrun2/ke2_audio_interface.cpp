@@ -10,6 +10,7 @@
 #include "engine/Sources/kestrun/show_stem_layout.h"
 #include "engine/Sources/kestrun2/app_settings_file.h"
 #include "midi/Sources/fluidsynth/audio_mix_in.h"
+#include "midi/Sources/fluidsynth/stem_layout.h"
 #include "kit/cout_buffer.h"
 #include "player_core/Sources/gui_update/gui_update.h"
 
@@ -115,9 +116,24 @@ void Ke2AudioInterface::LoadChangeLogEditor() {
 }
 
 void Ke2AudioInterface::ChangeLogEdited() {
-    // The stems apply to the outputs opened next.
+    const std::shared_ptr<const midi_platform::StemLayout> before = midi_platform::CurrentStemLayout();
     ke2::UseShowStems(GetShowData());
+    ReopenStemOutput_(before);
     ReloadShowSfx();
+}
+
+void Ke2AudioInterface::ReopenStemOutput_(const std::shared_ptr<const midi_platform::StemLayout>& before) {
+    // Only JACK lays its ports out by stem; a stereo output plays the mix.
+    if (!player_ || player_->GetOutputDeviceUid() != ke2::kJackOutputId) return;
+    const std::shared_ptr<const midi_platform::StemLayout> after = midi_platform::CurrentStemLayout();
+    if (before == after || (before && after && *before == *after)) return;
+    // A moved track or a new stem sounds in its pair at once: the output
+    // opens again with the new ports, and the music goes on where it is.
+    try {
+        player_->SetOutputDeviceUid(ke2::kJackOutputId);
+    } catch (const std::exception& error) {
+        kit::CoutBuffer() << "WARNING: the JACK output keeps its old stems: " << error.what() << kit::endl;
+    }
 }
 
 void Ke2AudioInterface::ReloadShowSfx() {

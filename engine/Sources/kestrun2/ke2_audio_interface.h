@@ -18,6 +18,7 @@
 #include "engine/Sources/kestrun2/effect_mixer.h"
 #include "engine/Sources/kestrun2/sfx_engine_cues.h"
 #include "engine/Sources/kestrun2/show_sfx_cues.h"
+#include "midi/Sources/fluidsynth/stem_layout.h"
 #include "player_core/Sources/osc/player_osc_callback.h"
 #include "zarn_kestrun2_export.h"
 
@@ -59,11 +60,15 @@ protected:
     Player& GetPlayer() override;
     // The sound-effect repository follows the new editor.
     void LoadChangeLogEditor() override;
-    // A new effect's file is read now, not when its cue comes.
+    // A new effect's file is read now, not when its cue comes; an edit of
+    // the stems reaches a JACK output at once.
     void ChangeLogEdited() override;
 
 private:
     void RemoveMixIn_();
+    // Opens the JACK output again when the stems' layout is no longer
+    // `before`; any other output plays the mix and stays as it is.
+    void ReopenStemOutput_(const std::shared_ptr<const midi_platform::StemLayout>& before);
 
     std::shared_ptr<PlayerOscCallback> oscCallback_;
     std::unique_ptr<ke2::EnginePlayer> player_;

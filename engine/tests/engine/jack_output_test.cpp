@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/Sources/changelog/editor.h"
 #include "engine/Sources/kestrun/engine_sink.h"
 #include "engine/tests/engine/engine_rig.h"
 #include "tests/support/jack/jack_test_server.h"
@@ -56,6 +58,40 @@ TEST(JackOutput, ChosenWithoutAServerTheOutputThatPlaysStaysAndTheReasonIsSaid) 
     }
     EXPECT_EQ(rig.Player().GetOutputDeviceUid(), initial);
     EXPECT_TRUE(rig.DevicesOpened().empty());
+}
+
+// An edit of the stems reaches a JACK output at once: it opens again with the
+// new layout's ports. An edit that leaves the stems as they were, and any
+// edit while a stereo output plays the mix, opens nothing again.
+TEST(JackOutput, AnEditOfTheStemsOpensTheJackOutputAgain) {
+    zarn::test::JackTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Problem();
+    JackServerScope scope(server.Name());
+    const std::function<void(CL::Editor&)> newStem = [](CL::Editor& editor) { editor.AddStem("Pit"); };
+    const std::function<void(CL::Editor&)> transposition = [](CL::Editor& editor) {
+        editor.SelectSongLogForEditing("1");
+        editor.AddEvent(CL::Transpose(960, 1920, "", 2));
+    };
+    const struct {
+        const char* name;
+        const char* output;
+        std::function<void(CL::Editor&)> edit;
+        std::vector<std::string> opened;  // after the output was chosen
+    } cases[] = {
+        {"a new stem on JACK", "jack", newStem, {"jack", "jack"}},
+        {"a transposition on JACK", "jack", transposition, {"jack"}},
+        {"a new stem on the stereo output", "fluidsynth", newStem, {"fluidsynth"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig(WithSongTwo(BeatLog()));
+        rig.Player().SetOutputDeviceUid(c.output);
+        rig.Player().Play();
+        rig.Step(10);
+        ASSERT_TRUE(rig.Player().EditChangeLog(c.edit));
+        EXPECT_EQ(rig.DevicesOpened(), c.opened);
+        EXPECT_EQ(rig.Player().GetOutputDeviceUid(), c.output);
+    }
 }
 
 }  // namespace

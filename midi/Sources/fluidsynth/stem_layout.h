@@ -40,6 +40,8 @@ struct ZARN_MIDI_API StemLayout {
     std::size_t Count() const { return names.size(); }
     // The pair an effect on that output path sounds in.
     unsigned StemOfPath(const std::string& pathId) const;
+
+    bool operator==(const StemLayout&) const = default;
 };
 
 // Synthesizer channels for a layout over `ports` ports: channel of
