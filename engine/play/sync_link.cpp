@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -251,7 +252,8 @@ std::int64_t ConsoleSyncedShow::MoveTo(const zarn::sync::PlayState& leader,
     constexpr std::int64_t kPrepareNs = 50'000'000;
     Move move;
     move.tick = NextBarLine_(leader.song, timeline.TickAt(now + kPrepareNs + leadNs));
-    move.dueNs = timeline.NsOf(move.tick) - leadNs;
+    move.soundNs = timeline.NsOf(move.tick);
+    move.dueNs = move.soundNs - std::max(leadNs, zarn::kRunStartLeadNs);
     move.play = !player_.GetIsPlaying();
     // Not playing: the player stands at the bar already and only starts.
     if (move.play) player_.ApplyFromPeer(PlayerCommand::Of(CommandKind::Seek).WithTick(move.tick));
@@ -285,11 +287,12 @@ void ConsoleSyncedShow::RunMoves_() {
         move_.reset();
         lock.unlock();
         while (NowNs() < move.dueNs) std::this_thread::sleep_for(std::chrono::microseconds(100));
-        if (move.play) {
-            player_.ApplyFromPeer(zarn::PlayerCommand::Of(zarn::CommandKind::Play));
-        } else {
-            player_.ApplyFromPeer(zarn::PlayerCommand::Of(zarn::CommandKind::Seek).WithTick(move.tick));
-        }
+        // The run starts at the leader's moment of the tick however late
+        // this thread gets here.
+        zarn::PlayerCommand command = move.play ? zarn::PlayerCommand::Of(zarn::CommandKind::Play)
+                                                : zarn::PlayerCommand::Of(zarn::CommandKind::Seek).WithTick(move.tick);
+        command.at.ns = move.soundNs - zarn::kRunStartLeadNs;
+        player_.ApplyFromPeer(command);
         lock.lock();
     }
 }

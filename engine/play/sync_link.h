@@ -101,6 +101,8 @@ private:
     struct Move {
         std::uint32_t tick = 0;
         std::int64_t dueNs = 0;
+        // When the tick sounds on the leader (this machine's clock).
+        std::int64_t soundNs = 0;
         bool play = false;  // not playing: the player stands there, and starts
     };
     void RunMoves_();

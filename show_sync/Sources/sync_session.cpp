@@ -239,16 +239,22 @@ void SyncSession::Handle_(const SyncMessage& message, std::int64_t nowNs) {
         case MessageKind::Command: {
             bool follow = false;
             std::int64_t due = nowNs;
+            PlayerCommand command = message.command;
             {
                 std::lock_guard lock(mutex_);
                 follow = roles_.role() == Role::Follower && message.role == Role::Leader &&
                          message.epoch >= roles_.epoch() && !roles_.Waiting();
-                if (clock_.Offset()) due = clock_.ToOurs(message.command.at.ns);
+                // Its moment on this machine's clock, which the music here
+                // keeps to; unknown before the first measurement.
+                command.at.ns = 0;
+                if (clock_.Offset() && message.command.at.ns != 0) {
+                    due = command.at.ns = clock_.ToOurs(message.command.at.ns);
+                }
                 if (follow && message.command.kind == CommandKind::ChangeLogEdited) awaitedLogHash_ = message.logHash;
             }
             // At the moment it takes effect on the leader (at once when late).
             if (follow) {
-                decisions_.At(due, [this, command = message.command, hash = message.logHash] {
+                decisions_.At(due, [this, command = std::move(command), hash = message.logHash] {
                     ApplyDecision_(command, hash);
                 });
             }

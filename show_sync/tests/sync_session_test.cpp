@@ -134,7 +134,12 @@ TEST(SyncSession, TheBackupFollowsTheMainsDecisionsAndTakesNoneOfItsOwn) {
     command.at = {"1", 960, midi_platform::NowNs() + pair.main->LeadNs()};
     pair.main->Announce(command);
     ASSERT_TRUE(WaitFor([&] { return !pair.backupShow.Applied().empty(); }));
-    EXPECT_EQ(pair.backupShow.Applied().front(), command);
+    // Its moment comes on the backup's clock, which is this one here, give
+    // or take the measurement's error.
+    PlayerCommand applied = pair.backupShow.Applied().front();
+    EXPECT_NEAR(static_cast<double>(applied.at.ns), static_cast<double>(command.at.ns), 1e9);
+    applied.at.ns = command.at.ns;
+    EXPECT_EQ(applied, command);
 }
 
 // An edited change log of several parts, as the main's editor leaves it.

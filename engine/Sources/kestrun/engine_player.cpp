@@ -138,15 +138,23 @@ void EnginePlayer::Fill(MidiBuffer& buffer) {
 void EnginePlayer::FillBuffer_(MidiBuffer& buffer) {
     if (runEnd_ != RunEnd::None || !stepper_ || stream_ == nullptr) {
         buffer.SetTickIndex(lastFillEnd_);
-        buffer.SetIsLastBuffer(true);
+        EndRunIn_(buffer);
         return;
     }
     ++fillSeq_;
     if (!FillSpans_(buffer)) {
-        buffer.SetIsLastBuffer(true);
+        EndRunIn_(buffer);
         return;
     }
     buffer.SetHasData(true);
+}
+
+void EnginePlayer::EndRunIn_(MidiBuffer& buffer) {
+    buffer.SetIsLastBuffer(true);
+    // The ring reuses its buffers: what this one held a ring ago was heard
+    // then, and its last clock plays no music to place the listener by.
+    std::lock_guard info(infoMutex_);
+    bufferInfo_.erase(&buffer);
 }
 
 bool EnginePlayer::FillSpans_(MidiBuffer& buffer) {
@@ -586,7 +594,7 @@ void EnginePlayer::StartRun_() {
     clock_->ArmPlayback(TicksPerClock_(), clocksPerClick, clockTime, tick, clockNumber);
     running_.store(true);
     engine.unlock();
-    clock_->ContinuousMode();
+    clock_->ContinuousModeFrom(nextRunAtNs_.exchange(0));
 }
 
 unsigned int EnginePlayer::HeardEnd_() { return heardEnd_.load(); }

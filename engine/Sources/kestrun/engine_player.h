@@ -88,6 +88,7 @@ public:
     void JumpOverCut(unsigned int tick) override;
     void OnNewChangeLog() override;
     void Play() override;
+    void StartNextRunAt(std::int64_t ns) override { nextRunAtNs_.store(ns); }
 
     // The GUI updater's tick source: the heard tick, true when it changed.
     bool ReadHeardTick(unsigned int* tick);
@@ -189,6 +190,8 @@ private:
     // show it while nothing plays.
     // `sounding`: the clock starts the tick's music now (not a place set
     // by a stop, a hold or a jump).
+    // Marks the buffer as the run's last, with nothing in it heard.
+    void EndRunIn_(MidiBuffer& buffer);
     void StoreHeard_(unsigned int tick, bool sounding = false);
     void SetHeard_(unsigned int tick);
     void OpenSynth_(const midi_platform::SynthSinkFactory& factory);
@@ -254,6 +257,7 @@ private:
     std::atomic<bool> heardChanged_{true};
     std::atomic<bool> shutDown_{false};
     std::atomic<bool> running_{false};
+    std::atomic<std::int64_t> nextRunAtNs_{0};
 
     std::mutex heardAtMutex_;  // a leaf
     HeardAt heardAt_;

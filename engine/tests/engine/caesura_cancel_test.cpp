@@ -37,6 +37,24 @@ int ClocksToTheHold() {
     return clocks;
 }
 
+// The run's last clock before a hold plays no music: the place heard goes
+// on to the caesura and never back to where that buffer stood a ring ago.
+TEST(EngineCaesuraCancel, TheHeardPlaceNeverGoesBackBeforeTheHold) {
+    EngineRig rig(CaesuraLog());
+    rig.Player().Play();
+    unsigned int last = 0;
+    for (int clocks = 0; rig.Engine().Clock().GetPlaybackIsArmed() && clocks < 400; ++clocks) {
+        rig.Step();
+        const ke2::EnginePlayer::HeardAt heard = rig.Engine().GetHeardAt();
+        if (!heard.sounding) continue;
+        ASSERT_GE(heard.tick, last) << "after " << clocks << " clocks";
+        last = heard.tick;
+    }
+    EXPECT_TRUE(rig.WaitState(PlayerState::Paused, kPatience));
+    EXPECT_LT(last, kCaesura);
+    EXPECT_EQ(rig.Engine().GetHeardTick(), kCaesura);
+}
+
 TEST(EngineCaesuraCancel, PauseAtEachClockOfTheCountdownCancelsOrPausesButIsNeverIgnored) {
     const int hold = ClocksToTheHold();
     ASSERT_GT(hold, kCountdownClocks);

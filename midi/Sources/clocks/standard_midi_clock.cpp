@@ -106,6 +106,8 @@ void StandardMidiClock::DisarmPlayback() {
 
 void StandardMidiClock::ContinuousMode() { StartClock(); }
 
+void StandardMidiClock::ContinuousModeFrom(int64_t firstClockNs) { StartClockAt(firstClockNs); }
+
 void StandardMidiClock::ConductBeat() { throw std::logic_error("Not implemented"); }
 
 void StandardMidiClock::SetDownbeatTimerCallback(TimerCallback, void*) {

@@ -42,6 +42,10 @@ public:
     // Starts the clock: the first clock runs at once, each clock sets the
     // next one's timer. Only while the clock is stopped.
     void ContinuousMode() override;
+    // The same, the first clock at firstClockNs of the MIDI library's clock
+    // (0: at once): runs that start on two machines at one moment keep in
+    // step however late each machine gets round to its start.
+    void ContinuousModeFrom(int64_t firstClockNs);
     // std::logic_error: not offered by this clock.
     void ConductBeat() override;
     void SetDownbeatTimerCallback(TimerCallback callback, void* user) override;
@@ -59,6 +63,8 @@ protected:
     // the clock's lock held.
     virtual void SetClockTimer(double seconds) = 0;
     virtual void StartClock() = 0;
+    // A clock without a timeline of its own starts at once.
+    virtual void StartClockAt(int64_t /*firstClockNs*/) { StartClock(); }
 
     // One MIDI clock; false when the chain of clocks ends (disarmed, or the
     // caesura reached). With run, a clock of an earlier run (one that began

@@ -39,10 +39,10 @@ StandardMidiClockImpl::~StandardMidiClockImpl() {
         closing_ = true;  // no timer is set from here on
     }
     {
-        std::lock_guard lock(gateMutex_);
+        std::lock_guard lock(gate_.Mutex());
         running_ = false;
     }
-    gate_.notify_all();
+    gate_.NotifyAll();
     thread_.join();
     midi_platform::TimerId pending = 0;
     {
@@ -68,22 +68,36 @@ bool StandardMidiClockImpl::HasTimerSet() {
     return timerId_ != 0;
 }
 
-void StandardMidiClockImpl::StartClock() {
+void StandardMidiClockImpl::StartClock() { StartClockAt(0); }
+
+void StandardMidiClockImpl::StartClockAt(int64_t firstClockNs) {
     {
-        std::lock_guard lock(gateMutex_);
+        std::lock_guard lock(gate_.Mutex());
         startPending_ = true;
+        startAtNs_ = firstClockNs;
     }
-    gate_.notify_one();
+    gate_.NotifyAll();
 }
 
 void StandardMidiClockImpl::RunLoop() {
     try {
         for (;;) {
+            int64_t firstClockNs = 0;
             {
-                std::unique_lock lock(gateMutex_);
-                gate_.wait(lock, [&] { return startPending_ || !running_; });
+                std::unique_lock lock(gate_.Mutex());
+                gate_.WaitUntil(lock, midi_platform::kNoDeadline, [&] { return startPending_ || !running_; });
                 if (!running_) return;
                 startPending_ = false;
+                firstClockNs = std::exchange(startAtNs_, 0);
+                const int64_t aheadNs = firstClockNs - midi_platform::NowNs();
+                if (firstClockNs != 0 && aheadNs > kStartWaitLimitNs) firstClockNs = 0;
+                if (firstClockNs != 0 && aheadNs > 0) {
+                    // A newer start (the run was ended and started again)
+                    // replaces this one.
+                    gate_.WaitUntil(lock, firstClockNs, [&] { return startPending_ || !running_; });
+                    if (!running_) return;
+                    if (startPending_) continue;
+                }
             }
             // A failed start is reported and the thread waits for the next
             // one, so that one failure does not silence the clock for good.
@@ -99,6 +113,7 @@ void StandardMidiClockImpl::RunLoop() {
                     // A start anchors a new grid at its first clock.
                     std::lock_guard lock(GetMutex());
                     gridActive_ = false;
+                    firstClockNs_ = firstClockNs;
                 }
                 DoTimerCallback();
             } catch (const std::exception& e) {
@@ -165,6 +180,14 @@ void StandardMidiClockImpl::AnchorGrid(int64_t nowNs, uint64_t run) {
     currentDueNs_ = nowNs;
 }
 
+// The clock's lock held. A first clock that fired a little after its
+// start's moment keeps the grid there: the clocks after it catch up.
+int64_t StandardMidiClockImpl::FirstClockNs(int64_t nowNs) {
+    const int64_t wanted = std::exchange(firstClockNs_, 0);
+    if (wanted == 0 || wanted > nowNs || nowNs - wanted > kStartCatchUpLimitNs) return nowNs;
+    return wanted;
+}
+
 // A caesura, a disarm or a failure ended the chain of clocks of that run:
 // the next start anchors a new grid.
 void StandardMidiClockImpl::EndGrid(uint64_t run) {
@@ -175,7 +198,7 @@ void StandardMidiClockImpl::EndGrid(uint64_t run) {
 // The clock's lock held; at the start of every clock of the current run.
 void StandardMidiClockImpl::OnClockFired(int64_t nowNs, uint64_t run) {
     if (!gridActive_ || gridRun_ != run) {
-        AnchorGrid(nowNs, run);
+        AnchorGrid(FirstClockNs(nowNs), run);
         return;
     }
     const int64_t behindNs = nowNs - nextDueNs_;
@@ -198,7 +221,7 @@ void StandardMidiClockImpl::OnClockFired(int64_t nowNs, uint64_t run) {
 // comes at least that long after this clock's, however late this one ran.
 int64_t StandardMidiClockImpl::NextDeadlineNs(double clockTimeSeconds) {
     const int64_t nowNs = midi_platform::NowNs();
-    if (!gridActive_ || gridRun_ != GetRunNumber()) AnchorGrid(nowNs, GetRunNumber());
+    if (!gridActive_ || gridRun_ != GetRunNumber()) AnchorGrid(FirstClockNs(nowNs), GetRunNumber());
     double periodNs = clockTimeSeconds * kNanosecondsPerSecond;
     if (!(periodNs >= kMinimumClockPeriodNs)) periodNs = kMinimumClockPeriodNs;  // also not a number
     periodNs = std::min(periodNs, kLongestDelaySeconds * kNanosecondsPerSecond);

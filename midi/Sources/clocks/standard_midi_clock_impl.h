@@ -24,6 +24,7 @@
 
 #include "midi/Sources/clocks/midi_clock_chrono.h"
 #include "midi/Sources/clocks/standard_midi_clock.h"
+#include "midi/Sources/platform/clock_condition.h"
 #include "midi/Sources/platform/timer_service.h"
 #include "zarn_midi_export.h"
 
@@ -44,6 +45,11 @@ public:
     // longer gap means the machine stopped, and racing through it would be
     // heard as a rush.
     static constexpr int64_t kCatchUpLimitNs = 500'000'000;
+    // A first clock set for a moment is kept to it when the clock thread
+    // gets there this late at most, and waited for when it lies no further
+    // ahead than the second limit; otherwise it starts when it runs.
+    static constexpr int64_t kStartCatchUpLimitNs = 100'000'000;
+    static constexpr int64_t kStartWaitLimitNs = 1'000'000'000;
     // While catching up, no two clocks closer than this share of a period:
     // back on the grid within a few clocks, never a burst.
     static constexpr double kCatchUpSpacingShare = 0.25;
@@ -77,6 +83,7 @@ public:
 protected:
     void SetClockTimer(double seconds) override;
     void StartClock() override;
+    void StartClockAt(int64_t firstClockNs) override;
 
 private:
     struct Guard;
@@ -84,6 +91,8 @@ private:
     void EndChainPeriod();
     // Clock's lock held.
     void AnchorGrid(int64_t nowNs, uint64_t run);
+    // The grid's start for a run's first clock firing now.
+    int64_t FirstClockNs(int64_t nowNs);
     void OnClockFired(int64_t nowNs, uint64_t run);
     void EndGrid(uint64_t run);
     int64_t NextDeadlineNs(double clockTimeSeconds);
@@ -107,11 +116,14 @@ private:
     int64_t currentDueNs_ = 0;    // the clock now running, on the grid
     int64_t nextDueNs_ = 0;       // the next clock, on the grid
     int64_t nextDeadlineNs_ = 0;  // the deadline of the timer set for it
+    int64_t firstClockNs_ = 0;    // the start's own moment for its first clock (0: none)
     // The start gate: a start is remembered until the thread takes it up.
-    std::mutex gateMutex_;
-    std::condition_variable gate_;
+    // On the MIDI library's clock, so that a start set for a moment waits
+    // for it on a clock tests drive by hand too.
+    midi_platform::ClockCondition gate_;
     bool running_ = true;
     bool startPending_ = false;
+    int64_t startAtNs_ = 0;
     MidiClockChrono chrono_{kReportThreshold};
     std::thread thread_;  // last: starts once the rest is built
 };

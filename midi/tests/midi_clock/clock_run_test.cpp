@@ -211,6 +211,63 @@ const FirstDeadlineCase kFirstDeadlineCases[] = {
 INSTANTIATE_TEST_SUITE_P(ClockRun, FirstDeadline, testing::ValuesIn(kFirstDeadlineCases),
                          [](const testing::TestParamInfo<FirstDeadlineCase>& info) { return info.param.name; });
 
+struct StartMomentCase {
+    const char* name;
+    int64_t momentAfterNs;  // the start's moment for its first clock, after the start (0: none)
+    int64_t firesAfterNs;   // when the first clock runs
+    int64_t dueAfterNs;     // the second clock's deadline
+};
+
+class StartMoment : public testing::TestWithParam<StartMomentCase> {};
+
+// Two machines that start one run at one moment keep in step: the first
+// clock waits for the moment, and one that runs a little after it keeps the
+// grid there, so the clocks after it catch up. A moment long past or far
+// ahead is no moment the music can keep to: the clock starts when it runs.
+TEST_P(StartMoment, FirstClockKeepsToTheMomentOfItsStart) {
+    const StartMomentCase& c = GetParam();
+    ClockRig rig;
+    rig.midi().ArmPlayback(20, 24, 0.02, 0, 0);
+    const uint64_t calls = rig.timers().CallCount();
+    const int64_t moment = c.momentAfterNs == 0 ? 0 : clock_test::kStart + c.momentAfterNs;
+    rig.midi().ContinuousModeFrom(moment);
+    if (c.firesAfterNs > 0) {
+        ASSERT_TRUE(rig.clock()->WaitForSleepers(1));
+        EXPECT_TRUE(rig.Calls().empty()) << "the first clock ran before its moment";
+        rig.clock()->Advance(c.firesAfterNs);
+    }
+    ASSERT_TRUE(rig.timers().WaitForCalls(calls + 2)) << "the first clock did not run";
+    ASSERT_EQ(rig.Calls().size(), 1u);
+    EXPECT_DOUBLE_EQ(rig.Calls()[0].atMs, static_cast<double>(c.firesAfterNs) / kMs);
+    ASSERT_EQ(rig.DeadlinesNs().size(), 1u);
+    EXPECT_EQ(rig.DeadlinesNs()[0], c.dueAfterNs);
+}
+
+const StartMomentCase kStartMomentCases[] = {
+    {"None", 0, 0, 20 * kMs},
+    {"Ahead", 7 * kMs, 7 * kMs, 27 * kMs},
+    {"JustPast", -6 * kMs, 0, 14 * kMs},
+    {"PastTheCatchUpLimit", -StandardMidiClockImpl::kStartCatchUpLimitNs - kMs, 0, 20 * kMs},
+    {"BeyondTheWaitLimit", StandardMidiClockImpl::kStartWaitLimitNs + kMs, 0, 20 * kMs},
+};
+
+INSTANTIATE_TEST_SUITE_P(ClockRun, StartMoment, testing::ValuesIn(kStartMomentCases),
+                         [](const testing::TestParamInfo<StartMomentCase>& info) { return info.param.name; });
+
+TEST(ClockRun, ANewStartReplacesOneThatWaitsForItsMoment) {
+    ClockRig rig;
+    rig.midi().ArmPlayback(20, 24, 0.02, 0, 0);
+    const uint64_t calls = rig.timers().CallCount();
+    rig.midi().ContinuousModeFrom(clock_test::kStart + 500 * kMs);
+    ASSERT_TRUE(rig.clock()->WaitForSleepers(1));
+    rig.midi().DisarmPlayback();
+    rig.midi().ArmPlayback(20, 24, 0.02, 960, 0);
+    rig.midi().ContinuousMode();
+    ASSERT_TRUE(rig.timers().WaitForCalls(calls + 2)) << "the new start did not run";
+    EXPECT_EQ(rig.Ticks(), (std::vector<uint32_t>{960}));
+    EXPECT_EQ(rig.DeadlinesNs(), (std::vector<int64_t>{20 * kMs}));
+}
+
 TEST(ClockRun, FailedScheduleThrowsZarnMidiErrorNamingTheSourceAndTheCall) {
     ConsoleCapture console;
     ClockRig rig;

@@ -63,9 +63,29 @@ zarn::EffectiveTime Interface::EffectiveTimeNow() {
     return {GetCurrentSongNumber(), GetPlayer().GetTickIndex(), midi_platform::NowNs()};
 }
 
+namespace {
+
+// A run the decision starts begins at the decision's moment (when it has
+// one: decisions shared with another machine), and no later run does.
+class RunStartMoment {
+public:
+    RunStartMoment(Player& player, std::int64_t decisionNs) : player_(player) {
+        if (decisionNs != 0) player_.StartNextRunAt(decisionNs + zarn::kRunStartLeadNs);
+    }
+    ~RunStartMoment() { player_.StartNextRunAt(0); }
+    RunStartMoment(const RunStartMoment&) = delete;
+    RunStartMoment& operator=(const RunStartMoment&) = delete;
+
+private:
+    Player& player_;
+};
+
+}  // namespace
+
 Interface::CommandResult Interface::Carry_(const zarn::PlayerCommand& command, std::function<void()> done) {
     using zarn::CommandKind;
     Player& player = GetPlayer();
+    const RunStartMoment runStart(player, command.at.ns);
     switch (command.kind) {
         case CommandKind::Play: player.Play(); break;
         case CommandKind::Pause:

@@ -100,6 +100,10 @@ public:
     // The operator's Continue: FlowControlExit, then playback started on the
     // GUI bus and the GUI updater unpaused.
     virtual void Continue();
+    // A run that the next transport call starts begins its music at ns of
+    // the MIDI library's clock rather than when it is ready (0: when ready):
+    // a decision that two machines carry out at one moment.
+    virtual void StartNextRunAt(std::int64_t /*ns*/) {}
     // The engine's own; this library never calls them.
     virtual void ThrowIfThreadExceptions() = 0;
     virtual double GetOutputLatency() = 0;
