@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "kit/thread_priority.h"
 #include "midi/Sources/platform/clock.h"
 #include "midi/Sources/platform/delivery_gate.h"
 
@@ -352,8 +353,15 @@ std::unique_ptr<SynthSink> LoopbackBackend::OpenSynth() {
 }
 
 int LoopbackBackend::SetCurrentThreadPriorityHighest() {
-    std::lock_guard lock(mutex_);
-    return priorityResult_;
+    {
+        std::lock_guard lock(mutex_);
+        if (priorityResult_ != 0) return priorityResult_;
+    }
+    // Without the sequencer the music still plays (through FluidSynth or
+    // JACK): the thread that fills its buffers must keep up with the clock's
+    // real-time thread on a busy machine too.
+    kit::TryRealTimePriority();
+    return 0;
 }
 
 }  // namespace midi_platform
