@@ -114,8 +114,11 @@ TEST_F(FacadeTest, ALeadersChangeLogIsTakenWholeAndThePlayerFollowsIt) {
     facade->TakeChangeLogFromPeer(BytesOf(DefaultLog().Transpose(960, 1920, 3).Build()));
     EXPECT_EQ(transpositions(), 1u);
     const Calls calls = log.Calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "Halt");
+    // The music stops first, at the leader's moment, however long the log
+    // takes to read.
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "StopIfPlaying");
+    EXPECT_EQ(calls[1], "Halt");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "NotifyNewChangeLog"), calls.end()) << "the player did not reload";
     // Saved, if ever, beside the file it replaced.
     EXPECT_EQ(facade->GetChangelogFilename(), kit::path::Join(show.path().string(), "Show-3.4.logdata"));
@@ -141,7 +144,9 @@ TEST_F(FacadeTest, ALeadersChangeLogThatDoesNotFitChangesNothing) {
         SCOPED_TRACE(c.what);
         EXPECT_ANY_THROW(facade->TakeChangeLogFromPeer(c.bytes));
         EXPECT_EQ(facade->ChangeLogBytes(), before);
-        EXPECT_TRUE(log.Calls().empty()) << "the player was touched";
+        // Stopped as the leader stopped for its edit, and nothing else.
+        EXPECT_EQ(log.Calls(), (Calls{"StopIfPlaying"})) << "the player was touched";
+        log.Clear();
     }
 }
 
