@@ -76,8 +76,12 @@ void BM_MainAndBackupForTenMinutes(benchmark::State& state) {
         state.counters["decisions"] = static_cast<double>(CountOf(mainText, "decision: ") +
                                                           CountOf(mainText, "releasing the vamp") +
                                                           CountOf(mainText, "holding; continuing"));
-        state.counters["takeover_gap_ms"] =
-            LongestSilenceMs(backupTicks, killNs - 1'000'000'000, killNs + 2'000'000'000);
+        // The engine's sound comes a clock at a time: a longest time of one
+        // clock between ticks heard is no gap at all.
+        const double longest = LongestSilenceMs(backupTicks, killNs - 1'000'000'000, killNs + 2'000'000'000);
+        const double clock = UsualClockMs(backupTicks, killNs - 1'000'000'000, killNs + 2'000'000'000);
+        state.counters["takeover_longest_ms"] = longest;
+        state.counters["takeover_gap_beyond_a_clock_ms"] = std::max(0.0, longest - clock);
         state.counters["cue_order_faults"] =
             static_cast<double>(CueOrderFaults(cues.Cues(), plan, killNs - 2'000'000'000).size());
         if (keep != nullptr) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVam
     const Figures before = Compare(mainTicks, backupTicks, 0, cutNs);
     const Figures after = Compare(mainTicks, backupTicks, rejoinNs + 2'000'000'000, killNs);
     const double gap = LongestSilenceMs(backupTicks, killNs - 1'000'000'000, killNs + 2'000'000'000);
+    const double clock = UsualClockMs(backupTicks, killNs - 1'000'000'000, killNs + 2'000'000'000);
     const Relay::Counts counts = relay.Counted();
     std::printf("backup figures: before the cut %zu ticks compared, offset p99 %.2f ms, max %.2f ms, flow jumps on the "
                 "same tick %zu of %zu\n",
@@ -90,9 +92,11 @@ TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVam
     std::printf("backup figures: from 2 s after the cut to the kill %zu ticks compared, offset p99 %.2f ms, max %.2f "
                 "ms, flow jumps on the same tick %zu of %zu\n",
                 after.compared, after.p99Ms, after.maxMs, after.flowJumpsMatched, after.flowJumps);
-    std::printf("backup figures: longest time between ticks heard around the takeover %.1f ms (a clock is 20.8 ms); "
-                "relay passed %d, dropped %d, duplicated %d, reordered %d, cut %d\n",
-                gap, counts.passed, counts.dropped, counts.duplicated, counts.reordered, counts.cut);
+    std::printf("backup figures: longest time between ticks heard around the takeover %.1f ms, one clock being %.1f ms: "
+                "a gap of %.1f ms beyond the clock's own; relay passed %d, dropped %d, duplicated %d, reordered %d, "
+                "cut %d\n",
+                gap, clock, std::max(0.0, gap - clock), counts.passed, counts.dropped, counts.duplicated,
+                counts.reordered, counts.cut);
 
     EXPECT_TRUE(Said(backupOut, "sync status: BACKUP: main lost - this machine now leads")) << ReadText(backupOut);
     ASSERT_TRUE(Said(mainOut, "decision: 22 edit-transpose")) << ReadText(mainOut);

@@ -383,6 +383,17 @@ double LongestSilenceMs(const std::vector<Heard>& heard, std::int64_t fromNs, st
     return longest;
 }
 
+double UsualClockMs(const std::vector<Heard>& heard, std::int64_t fromNs, std::int64_t untilNs) {
+    std::vector<double> spans;
+    for (std::size_t i = 1; i < heard.size(); ++i) {
+        if (heard[i].ns < fromNs || heard[i - 1].ns >= untilNs) continue;
+        spans.push_back(static_cast<double>(heard[i].ns - heard[i - 1].ns) / 1e6);
+    }
+    if (spans.empty()) return 0.0;
+    std::nth_element(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(spans.size() / 2), spans.end());
+    return spans[spans.size() / 2];
+}
+
 std::vector<std::string> CueOrderFaults(const std::vector<CueListener::Cue>& cues, const ShowPlan& plan,
                                         std::int64_t fromNs) {
     std::vector<std::string> faults;

@@ -153,6 +153,10 @@ Figures Compare(const std::vector<Heard>& main, const std::vector<Heard>& backup
                 std::int64_t untilNs);
 // The longest time between two ticks the player heard within [fromNs, untilNs).
 double LongestSilenceMs(const std::vector<Heard>& heard, std::int64_t fromNs, std::int64_t untilNs);
+// The usual time between two ticks heard there (the median): one clock of
+// the engine, the period its sound comes in. A longest time of one clock is
+// no gap at all.
+double UsualClockMs(const std::vector<Heard>& heard, std::int64_t fromNs, std::int64_t untilNs);
 
 // The cues caught from fromNs on that break the music's order: a cue again
 // right after itself (sent twice) or one that is not a successor of the
