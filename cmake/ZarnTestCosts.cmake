@@ -15,7 +15,7 @@ set(ZARN_TEST_COSTS
   musical_ui_managers_tests=85
   musical_ui_osc_program_playback_tests=70
   musical_ui_edit_tools1_tests=60
-  backup_machine_tests=50
+  backup_machine_tests=75
   musical_ui_edit_panel_tests=55
   musical_ui_main_backup_tests=50
   packaging_sounds_like_openmsx=100

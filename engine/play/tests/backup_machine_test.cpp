@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,72 @@ TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVam
     for (const CueListener::Cue& cue : cues.Cues()) cuesAfterKill += cue.ns > killNs ? 1 : 0;
     EXPECT_GT(cuesAfterKill, 0u) << "the backup sent no cue after it took over; cues caught: " << cues.Cues().size()
                                  << "\n" << ReadText(backupOut);
+}
+
+// A backup started mid-show joins the main in step; when the main is killed
+// the backup leads, and the main started again follows the backup (the one
+// leader) in step, while the backup's music goes on as it was.
+TEST(BackupMachine, ABackupStartedMidShowJoinsAndAMainThatComesBackFollowsTheBackup) {
+    zarn::test::TempDir dir;
+    const fs::path root = dir.path();
+    WriteShow(root / "show", 2);
+    const std::uint16_t mainPort = FreeUdpPort();
+    Relay relay(mainPort);
+    CueListener cues;
+    std::unique_ptr<Child> main = StartMain(KESTRUN_PLAY_PATH, root, "main", mainPort, cues);
+    const fs::path backupOut = root / "backup.out";
+    const fs::path returnedOut = root / "returned.out";
+    const auto heardBeyond = [&](const fs::path& ticks, std::int64_t ns) {
+        const std::vector<Heard> heard = ReadTicks(ticks);
+        return !heard.empty() && heard.back().ns > ns;
+    };
+    // A few bars into the show.
+    ASSERT_TRUE(WaitFor([&] { return ReadTicks(root / "main.ticks").size() > 200; }, std::chrono::seconds(60)))
+        << ReadText(root / "main.out");
+    const std::int64_t backupStartNs = SteadyNs();
+    std::unique_ptr<Child> backup = StartBackup(KESTRUN_PLAY_PATH, root, relay, cues);
+    ASSERT_TRUE(WaitFor([&] { return Said(backupOut, "BACKUP: following main"); }, std::chrono::seconds(60)))
+        << ReadText(backupOut);
+    ASSERT_TRUE(WaitFor([&] { return heardBeyond(root / "backup.ticks", backupStartNs + 8'000'000'000); },
+                        std::chrono::seconds(60)));
+    const Figures joined =
+        Compare(ReadTicks(root / "main.ticks"), ReadTicks(root / "backup.ticks"), backupStartNs + 5'000'000'000,
+                SteadyNs());
+
+    main->Kill(SIGKILL);
+    const std::size_t afterKill = ReadText(backupOut).size();
+    ASSERT_TRUE(WaitFor([&] { return Said(backupOut, "sync: leading", afterKill - 1); }, std::chrono::seconds(30)))
+        << ReadText(backupOut);
+    const std::size_t afterLead = ReadText(backupOut).size();
+    const std::int64_t returnNs = SteadyNs();
+    std::unique_ptr<Child> returned = StartMain(KESTRUN_PLAY_PATH, root, "returned", mainPort, cues);
+    ASSERT_TRUE(WaitFor([&] { return Said(returnedOut, "MAIN: following the backup"); }, std::chrono::seconds(60)))
+        << ReadText(returnedOut);
+    ASSERT_TRUE(WaitFor([&] { return heardBeyond(root / "returned.ticks", returnNs + 8'000'000'000); },
+                        std::chrono::seconds(60)))
+        << ReadText(returnedOut);
+    const std::vector<Heard> backupTicks = ReadTicks(root / "backup.ticks");
+    const Figures rejoined =
+        Compare(backupTicks, ReadTicks(root / "returned.ticks"), returnNs + 5'000'000'000, SteadyNs());
+    const double longest = LongestSilenceMs(backupTicks, returnNs, SteadyNs());
+    const double clock = UsualClockMs(backupTicks, returnNs, SteadyNs());
+    returned->Kill(SIGTERM);
+    backup->Kill(SIGTERM);
+
+    std::printf("backup figures: a backup started mid-show, from 5 s after its start: %zu ticks compared, offset p99 "
+                "%.2f ms, max %.2f ms\n",
+                joined.compared, joined.p99Ms, joined.maxMs);
+    std::printf("backup figures: the main started again, from 5 s after its start: %zu ticks compared, offset p99 "
+                "%.2f ms, max %.2f ms; the leading backup's longest time between ticks meanwhile %.1f ms (a clock "
+                "%.1f ms)\n",
+                rejoined.compared, rejoined.p99Ms, rejoined.maxMs, longest, clock);
+    EXPECT_GT(joined.compared, 0u) << "the backup did not play the main's music";
+    EXPECT_GT(rejoined.compared, 0u) << "the main started again did not play the backup's music";
+    // One leader: the backup, of the later term, leads on, and its music is
+    // not moved for the main that came back.
+    const std::string backupSince = ReadText(backupOut).substr(afterLead);
+    EXPECT_EQ(backupSince.find("sync: following"), std::string::npos) << backupSince;
+    EXPECT_EQ(backupSince.find("sync: moving"), std::string::npos) << backupSince;
 }
 
 }  // namespace

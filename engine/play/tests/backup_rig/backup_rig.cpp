@@ -278,31 +278,47 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
+namespace {
+
+std::vector<std::string> PlayerArgs(const std::string& program, const fs::path& root, const std::string& data,
+                                    const CueListener& cues, std::vector<std::string> more) {
+    std::ofstream(root / "key") << "a key both machines share\n";
+    std::vector<std::string> all = {program, (root / "show").string(), "--sink", "loopback", "--sync-key-file",
+                                    (root / "key").string(), "--cues-to", "127.0.0.1:" + std::to_string(cues.Port()),
+                                    "--data", (root / data).string(), "--seconds", "900"};
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+}  // namespace
+
+std::unique_ptr<Child> StartMain(const std::string& program, const fs::path& root, const std::string& name,
+                                 std::uint16_t mainPort, const CueListener& cues, const fs::path& decisions) {
+    std::vector<std::string> more = {"--sync-port", std::to_string(mainPort), "--tick-record",
+                                     (root / (name + ".ticks")).string()};
+    if (!decisions.empty()) more.insert(more.end(), {"--decisions", decisions.string()});
+    return std::make_unique<Child>(PlayerArgs(program, root, "dm", cues, more), root / "hm", root / (name + ".out"));
+}
+
+std::unique_ptr<Child> StartBackup(const std::string& program, const fs::path& root, const Relay& relay,
+                                   const CueListener& cues) {
+    return std::make_unique<Child>(
+        PlayerArgs(program, root, "db", cues,
+                   {"--backup-of", "127.0.0.1:" + std::to_string(relay.Port()), "--clock-drift-ppm", "200",
+                    "--tick-record", (root / "backup.ticks").string()}),
+        root / "hb", root / "backup.out");
+}
+
 Players StartPlayers(const std::string& program, const fs::path& root, const std::vector<std::string>& decisions,
                      std::uint16_t mainPort, const Relay& relay, const CueListener& cues) {
-    std::ofstream(root / "key") << "a key both machines share\n";
     std::ofstream lines(root / "decisions");
     for (const std::string& line : decisions) lines << line << "\n";
     lines.close();
-    const auto args = [&](const std::string& data, std::vector<std::string> more) {
-        std::vector<std::string> all = {program, (root / "show").string(), "--sink", "loopback", "--sync-key-file",
-                                        (root / "key").string(), "--cues-to",
-                                        "127.0.0.1:" + std::to_string(cues.Port()), "--data", (root / data).string(),
-                                        "--seconds", "900"};
-        all.insert(all.end(), more.begin(), more.end());
-        return all;
-    };
     Players players;
     players.mainOut = root / "main.out";
     players.backupOut = root / "backup.out";
-    players.main = std::make_unique<Child>(args("dm", {"--sync-port", std::to_string(mainPort), "--decisions",
-                                                       (root / "decisions").string(), "--tick-record",
-                                                       (root / "main.ticks").string()}),
-                                           root / "hm", players.mainOut);
-    players.backup = std::make_unique<Child>(
-        args("db", {"--backup-of", "127.0.0.1:" + std::to_string(relay.Port()), "--clock-drift-ppm", "200",
-                    "--tick-record", (root / "backup.ticks").string()}),
-        root / "hb", players.backupOut);
+    players.main = StartMain(program, root, "main", mainPort, cues, root / "decisions");
+    players.backup = StartBackup(program, root, relay, cues);
     return players;
 }
 

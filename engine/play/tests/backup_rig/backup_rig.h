@@ -104,6 +104,16 @@ private:
 // How often `part` occurs in `text`.
 std::size_t CountOf(const std::string& text, const std::string& part);
 
+// A main console player of `program` on root/show listening on mainPort,
+// taking the decisions of the file (none when empty), recording its ticks as
+// root/<name>.ticks and printing to root/<name>.out.
+std::unique_ptr<Child> StartMain(const std::string& program, const fs::path& root, const std::string& name,
+                                 std::uint16_t mainPort, const CueListener& cues, const fs::path& decisions = {});
+// Its backup through the relay, its clock 200 ppm off: root/backup.ticks and
+// root/backup.out.
+std::unique_ptr<Child> StartBackup(const std::string& program, const fs::path& root, const Relay& relay,
+                                   const CueListener& cues);
+
 // The main and its backup, console players of `program` on root/show: the
 // main takes the decisions of root/decisions (a line each) and listens on
 // mainPort; the backup follows through the relay with its clock 200 ppm off;
