@@ -161,6 +161,7 @@ void PrintHelp(std::ostream& out) {
         << "                       a line each: <seconds> tempo <scale> | transpose <semitones> |\n"
         << "                       volume <0-1> | fade <seconds> <percent> | nextsong | prevsong |\n"
         << "                       stop | play | edit-transpose <from tick> <to tick> <semitones>\n"
+        << "                       (an edit pauses the music first, as the window's editor does)\n"
         << "  -h, --help           this text\n";
 }
 

@@ -51,7 +51,8 @@ struct Options {
     // "<seconds> tempo <scale>", "transpose <semitones>", "volume <0-1>",
     // "fade <seconds> <percent>", "nextsong", "prevsong", "stop", "play",
     // "edit-transpose <from tick> <to tick> <semitones>" (an edit of the
-    // change log: a transposition event in the current song).
+    // change log: a transposition event in the current song, the music
+    // paused first).
     std::string decisions;
 
     bool Syncs() const { return !backupOf.empty() || !syncKeyFile.empty(); }

@@ -26,6 +26,10 @@ bool Take(zarn::Ke2AudioInterface& player, const TimedDecision& decision) {
     if (!decision.edit) return player.Execute(decision.command).done;
     const TranspositionEdit& edit = *decision.edit;
     const std::string song = player.GetCurrentSongNumber();
+    // As the window's editor does: the music pauses first, a decision of its
+    // own, so a machine that follows pauses on the same tick rather than when
+    // the edited log reaches it.
+    player.Pause(false);
     try {
         return player.EditChangeLog([&](CL::Editor& editor) {
             editor.SelectSongLogForEditing(song);

@@ -15,6 +15,7 @@ namespace {
 // A follower on another change log than its leader's asks for it again
 // after this long (its parts may be on their way, or lost).
 constexpr std::int64_t kLogAskAgainNs = 500'000'000;
+constexpr int kLogRounds = 2;
 
 }  // namespace
 
@@ -41,13 +42,18 @@ void SyncSession::SendLog_() {
         show_.Said(std::string("the change log is not sent: ") + tooLong.what());
         return;
     }
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-        SyncMessage message = Header_(MessageKind::LogPart);
-        message.logHash = hash;
-        message.part = static_cast<std::int32_t>(part);
-        message.parts = static_cast<std::int32_t>(parts.size());
-        message.bytes = std::move(parts[part]);
-        Send_(std::move(message));
+    // Every part goes twice, the second round after the first: a follower
+    // that misses one takes the edit late, after asking, and its music then
+    // stops for the reload while the leader's plays on.
+    for (int round = 0; round < kLogRounds; ++round) {
+        for (std::size_t part = 0; part < parts.size(); ++part) {
+            SyncMessage message = Header_(MessageKind::LogPart);
+            message.logHash = hash;
+            message.part = static_cast<std::int32_t>(part);
+            message.parts = static_cast<std::int32_t>(parts.size());
+            message.bytes = parts[part];
+            Send_(std::move(message));
+        }
     }
 }
 
