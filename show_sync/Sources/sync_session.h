@@ -105,7 +105,9 @@ private:
     void RefreshLog_();
     void SendLog_();
     void FollowLog_(const std::string& leaderHash, std::int64_t nowNs);
-    void TakeLog_(const std::string& hash, const std::string& bytes);
+    // `late`: not at its decision's moment (a part was lost, or this machine
+    // joined on another log), while the leader may play on.
+    void TakeLog_(const std::string& hash, const std::string& bytes, bool late);
     // A decision of the leader at its moment; for ChangeLogEdited, the
     // leader's edited log (`logHash`) taken whole, or asked for at once and
     // taken when it is.

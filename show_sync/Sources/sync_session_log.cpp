@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "player_core/Sources/player/player_state.h"
 #include "show_sync/Sources/show_identity.h"
 #include "show_sync/Sources/sync_session.h"
 
@@ -75,7 +76,7 @@ void SyncSession::FollowLog_(const std::string& leaderHash, std::int64_t nowNs) 
         }
     }
     if (take) {
-        TakeLog_(take->first, take->second);
+        TakeLog_(take->first, take->second, true);
     } else if (ask) {
         AskForLog_(leaderHash);
     }
@@ -87,13 +88,22 @@ void SyncSession::AskForLog_(const std::string& hash) {
     Send_(std::move(request));
 }
 
-void SyncSession::TakeLog_(const std::string& hash, const std::string& bytes) {
+void SyncSession::TakeLog_(const std::string& hash, const std::string& bytes, bool late) {
     std::lock_guard take(takeMutex_);
     {
         std::lock_guard lock(mutex_);
         if (hash == logHash_) return;  // the other thread took it
     }
+    // Taking a log stops the music for its reload. At the edit's moment the
+    // leader's stopped too; taken late, the leader's plays on, and so does
+    // this machine's at once: the heartbeats then put it back in step.
+    const bool playOn = late && show_.State().transport == static_cast<std::int32_t>(PlayerState::Playing);
     const std::string refusal = show_.TakeChangeLog(bytes);
+    if (playOn) {
+        PlayerCommand play = PlayerCommand::Of(CommandKind::Play);
+        play.at.ns = show_.NowNs();
+        show_.Apply(play);
+    }
     {
         std::lock_guard lock(mutex_);
         if (pendingLogHash_ == hash) pendingLogHash_.clear();
@@ -129,7 +139,7 @@ void SyncSession::ApplyDecision_(const PlayerCommand& command, const std::string
         }
     }
     if (reload) return show_.Apply(command);
-    if (take) return TakeLog_(take->first, take->second);
+    if (take) return TakeLog_(take->first, take->second, false);
     show_.Said("the leader's edited change log is not here whole yet; asking for it");
     AskForLog_(logHash);
 }

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "midi/Sources/platform/clock.h"
+#include "player_core/Sources/player/player_state.h"
 #include "show_sync/Sources/sync_codec.h"
 #include "show_sync/Sources/log_transfer.h"
 #include "show_sync/Sources/sync_session.h"
@@ -29,9 +31,11 @@ public:
     PlayState State() override {
         PlayState state;
         state.song = "1";
-        state.transport = 1;  // PlayerState::Stopped: nothing to move to
+        // Without a pace there is nothing to move to, playing or not.
+        state.transport = transport_.load();
         return state;
     }
+    void SetTransport(PlayerState state) { transport_.store(static_cast<std::int32_t>(state)); }
     void Apply(const PlayerCommand& command) override {
         std::lock_guard lock(mutex_);
         applied_.push_back(command);
@@ -74,6 +78,7 @@ private:
     std::vector<PlayerCommand> applied_;
     std::string log_ = "the show's change log";
     int taken_ = 0;
+    std::atomic<std::int32_t> transport_{static_cast<std::int32_t>(PlayerState::Stopped)};
 };
 
 bool WaitFor(const std::function<bool()>& ready) {
@@ -111,8 +116,10 @@ struct Pair {
     std::unique_ptr<SyncSession> backup;
 
     Pair(const ShowIdentity& mainIdentity, const ShowIdentity& backupIdentity, const std::string& backupKey = "k",
-         const std::string& backupLog = "") {
+         const std::string& backupLog = "", PlayerState transport = PlayerState::Stopped) {
         if (!backupLog.empty()) backupShow.Edit(backupLog);
+        mainShow.SetTransport(transport);
+        backupShow.SetTransport(transport);
         main = std::make_unique<SyncSession>(SessionSettings{std::nullopt, 0, "k", mainIdentity}, mainShow, mainCues);
         main->Start();
         const PeerAddress address{"127.0.0.1", main->Port()};
@@ -173,6 +180,47 @@ TEST(SyncSession, ABackupOnAnotherChangeLogAsksForTheMainsWhole) {
     ASSERT_TRUE(WaitFor([&] { return pair.backupShow.Taken() == 1; }));
     EXPECT_EQ(pair.backupShow.Log(), pair.mainShow.Log());
 }
+
+// Taking a log stops the music for its reload: at the edit's moment the main
+// stopped too, but a log taken late (its parts lost, or the backup joined on
+// another) comes while the main plays on, and the backup plays on at once.
+struct TakenLogCase {
+    const char* name;
+    bool late;
+    PlayerState transport;
+    bool playsOn;
+};
+
+class TakenLog : public testing::TestWithParam<TakenLogCase> {};
+
+TEST_P(TakenLog, ALogTakenLateWhileTheMusicPlaysPlaysOn) {
+    const TakenLogCase& c = GetParam();
+    Pair pair(kShow, kShow, "k", c.late ? "the backup's older change log" : "", c.transport);
+    ASSERT_TRUE(WaitFor([&] { return StatusText(pair.backup->Status()).rfind("BACKUP: following main", 0) == 0; }));
+    if (!c.late) {
+        pair.mainShow.Edit(EditedLog("transpose +2 at bar 3"));
+        pair.main->Announce(EditDecision());
+    }
+    ASSERT_TRUE(WaitFor([&] { return pair.backupShow.Taken() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<PlayerCommand> applied = pair.backupShow.Applied();
+    if (!c.playsOn) {
+        EXPECT_TRUE(applied.empty());
+        return;
+    }
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].kind, CommandKind::Play);
+    EXPECT_NE(applied[0].at.ns, 0) << "played on when it is ready, not at once";
+}
+
+const TakenLogCase kTakenLogCases[] = {
+    {"LateWhilePlaying", true, PlayerState::Playing, true},
+    {"LateWhileStopped", true, PlayerState::Stopped, false},
+    {"AtItsMomentWhilePlaying", false, PlayerState::Playing, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(SyncSession, TakenLog, testing::ValuesIn(kTakenLogCases),
+                         [](const testing::TestParamInfo<TakenLogCase>& info) { return info.param.name; });
 
 TEST(SyncSession, AnEditedLogThatDoesNotLoadOnTheBackupIsRefusedAndSaid) {
     Pair pair(kShow, kShow);
