@@ -142,7 +142,17 @@ void EditController::RefreshAfterEdit(std::vector<int> codes, bool reloadOnly) {
     // The player's reload takes the change log's lock: never under ours.
     if (reloadOnly) player->LoadNewChangeLog();
     else ReloadChangeLog();
+    RefreshViews(codes);
+}
 
+void EditController::ShowTakenChangeLog() {
+    ClearSelection();
+    RefreshViews(EveryEventCode());
+    TriggerAttaccaUpdate();
+    UpdateLogVersionText();
+}
+
+void EditController::RefreshViews(const std::vector<int>& codes) {
     bool markersChanged = false;
     bool eventsChanged = false;
     bool clicksChanged = false;

@@ -57,6 +57,11 @@ public:
     // Empty codes: those of the editor's newest action, or every code when
     // the history is empty. reloadOnly leaves the save and share flags.
     void RefreshAfterEdit(std::vector<int> codes, bool reloadOnly);
+    // The player took a change log made elsewhere (the leader's, on a
+    // machine that follows): every view shows its events, attaccas and
+    // version. Nothing is reloaded (the player already follows it) and the
+    // save and share flags stay: it is no edit of this machine.
+    void ShowTakenChangeLog();
     void ReloadChangeLog();
     void MarkChangeLogEdited();
     void MarkChangeLogSaved();
@@ -129,6 +134,8 @@ private:
     void RegisterCallbacks();
     void MakeConnections();
     void ClearSelection();
+    // The views the events of `codes` appear in, rebuilt from the player.
+    void RefreshViews(const std::vector<int>& codes);
     void UndoOrRedo(bool redo);
     // The message under "Edit Failed", then a reload that rebuilds what the
     // failed edit may have cleared, leaving the flags as they are.

@@ -181,8 +181,15 @@ public:
     void SeekLeft();
     void SeekToNextMeasure();
     void SeekToPreviousMeasure();
-    // False, without seeking, when the current song has no such bar.
-    bool SeekToBar(std::string barText);
+    // What a jump to a bar came to: done; not done as the current song has
+    // no such bar; or refused on the command path (a machine that follows
+    // another takes no decision of its own). True only when done.
+    struct BarJump {
+        enum class Outcome { Done, NoSuchBar, Refused };
+        Outcome outcome = Outcome::NoSuchBar;
+        explicit operator bool() const { return outcome == Outcome::Done; }
+    };
+    BarJump SeekToBar(std::string barText);
     void LoadSong(std::string songNumber);
     // Plays again when the player was playing.
     void LoadSongAtTime(std::string songNumber, unsigned int tick);

@@ -14,7 +14,6 @@
 #include "core/Sources/changelog/active_change_log.h"
 #include "core/Sources/changelog/transpose.h"
 #include "kit/path.h"
-#include "player_core/Sources/commands/command_relay.h"
 
 namespace facade_test {
 namespace {
@@ -144,19 +143,6 @@ TEST_F(FacadeTest, ALeadersChangeLogThatDoesNotFitChangesNothing) {
         EXPECT_TRUE(log.Calls().empty()) << "the player was touched";
     }
 }
-
-// Admits or refuses every decision of this machine's operator.
-class FixedRelay : public zarn::CommandRelay {
-public:
-    explicit FixedRelay(bool admit) : admit_(admit) {}
-    bool AdmitLocal(const zarn::PlayerCommand&) override { return admit_; }
-    std::int64_t LeadNs() override { return 0; }
-    void Announce(const zarn::PlayerCommand& command) override { announced.push_back(command.kind); }
-    std::vector<zarn::CommandKind> announced;
-
-private:
-    bool admit_;
-};
 
 TEST_F(FacadeTest, AnEditIsRefusedBeforeTheLogIsTouchedWhereTheReloadWouldBe) {
     OpenDefault();
