@@ -7,14 +7,19 @@
 
 #include <signal.h>
 
+#include <QAbstractItemModel>
+#include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +188,34 @@ protected:
     }
     static void Emit(QObject* sender, const char* signal) { ASSERT_TRUE(QMetaObject::invokeMethod(sender, signal)); }
 
+    // The event list's row of that type (-1: none), and a text of a row.
+    int EventRow(const QString& type) const {
+        auto* model = qvariant_cast<QAbstractItemModel*>(window->property("eventListModel"));
+        if (!model) return -1;
+        const int role = model->roleNames().key("type");
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->data(model->index(row, 0), role).toString() == type) return row;
+        }
+        return -1;
+    }
+    QString EventText(int row, const QByteArray& roleName) const {
+        auto* model = qvariant_cast<QAbstractItemModel*>(window->property("eventListModel"));
+        return model ? model->data(model->index(row, 0), model->roleNames().key(roleName)).toString() : QString();
+    }
+    // The regions the timeline draws in `color` (a transposition's is
+    // yellow, #FFFF00).
+    int TimeRegions(const QColor& color) const {
+        const std::function<int(QQuickItem*)> count = [&](QQuickItem* item) {
+            const bool region = QString::fromLatin1(item->metaObject()->className()).startsWith("TimeRegion") &&
+                                item->property("baseColor").value<QColor>() == color;
+            int found = region ? 1 : 0;
+            for (QQuickItem* child : item->childItems()) found += count(child);
+            return found;
+        };
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+        return quickWindow ? count(quickWindow->contentItem()) : 0;
+    }
+
     // A copy of the show whose change log has one edit more, saved as a
     // newer version: another show for the link. Made before the window opens.
     std::string OtherShow() {
@@ -237,6 +270,26 @@ protected:
                    ConsoleArguments(show.empty() ? ShowFolder() : show, home.file("peer"), keyFile, linkArguments));
     }
     QString PeerOutput() { return peer.Output(); }
+    // `--decisions FILE` for the console main: its operator's decisions, a
+    // line each ("<seconds> stop", "<seconds> edit-transpose FROM TO N").
+    std::vector<std::string> DecisionArguments(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        return {"--decisions", home.write("decisions.txt", text)};
+    }
+    // The console main with `decisions`, and this window as its backup,
+    // following it.
+    void FollowAConsoleMain(const std::vector<std::string>& decisions) {
+        const quint16 mainPort = FreeUdpPort();
+        ASSERT_NE(mainPort, 0);
+        std::vector<std::string> arguments{"--sync-port", std::to_string(mainPort)};
+        for (std::string& argument : DecisionArguments(decisions)) arguments.push_back(std::move(argument));
+        ASSERT_NO_FATAL_FAILURE(StartPeer(arguments, kKey));
+        ASSERT_NO_FATAL_FAILURE(Open());
+        ASSERT_NO_FATAL_FAILURE(SetInWindow({1, "127.0.0.1", QString::number(mainPort), "0", kKey}));
+        ASSERT_TRUE(WaitUntil([&] { return HeaderShows("BACKUP: following main (", " ms)"); }, std::chrono::seconds(30)))
+            << Header().toStdString() << "\n" << PeerOutput().toStdString();
+    }
 
     TempDir home;
     RealTimeProduct product;

@@ -59,6 +59,77 @@ TEST_F(MainBackupFixture, BackupWindowFollowsTheConsoleMainAndTakesOver) {
     EXPECT_TRUE(editBar->property("enabled").toBool());
 }
 
+// Jump to Bar on a following window: the bar exists, yet nothing moves, and
+// the prompt says why instead of closing as if it had jumped. Once the window
+// leads, the same jump is made.
+TEST_F(MainBackupFixture, AFollowingWindowsJumpToBarSaysWhyNothingMoved) {
+    // The main stops at once, so that the two stand still.
+    ASSERT_NO_FATAL_FAILURE(FollowAConsoleMain({"1 stop"}));
+    ASSERT_TRUE(WaitUntil([&] { return PeerOutput().contains("decision: 1 stop"); }, seconds(30)))
+        << PeerOutput().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return product.lastPlayer->GetIsStopped(); }, seconds(30)));
+    Ke2AudioInterface& player = *product.lastPlayer;
+    const unsigned int barThree =
+        player.GetChangeLogEditor()->GetBarTickIndex(player.GetCurrentSongNumber(), "3");
+    ASSERT_NE(player.GetTickIndex(), barThree);
+
+    QObject* popup = Child(window, "jumpToBarPopup");
+    QObject* field = Child(window, "barField");
+    QObject* refusal = Child(window, "refusalText");
+    QObject* ok = Child(popup, "okButton");
+    ASSERT_TRUE(popup && field && refusal && ok);
+    const auto jumpWithOk = [&](const char* bar) {
+        QObject* menu = qvariant_cast<QObject*>(window->property("menu"));
+        ASSERT_TRUE(QMetaObject::invokeMethod(Child(menu, "jumpToBarAction"), "trigger"));
+        ASSERT_TRUE(WaitUntil([&] { return popup->property("opened").toBool(); }, seconds(10)));
+        ASSERT_TRUE(field->setProperty("text", QString::fromLatin1(bar)));
+        ASSERT_TRUE(QMetaObject::invokeMethod(ok, "clicked"));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(jumpWithOk("3"));
+    EXPECT_TRUE(popup->property("visible").toBool()) << "the prompt closed as if the jump were made";
+    EXPECT_TRUE(refusal->property("visible").toBool());
+    EXPECT_EQ(refusal->property("text").toString(),
+              "This machine follows the main: it takes no decision of its own. Press Take Over to lead.");
+    EXPECT_NE(field->property("text").toString(), "Bar not found!");
+    EXPECT_NE(player.GetTickIndex(), barThree);
+    EXPECT_TRUE(player.GetIsStopped());
+    ASSERT_TRUE(QMetaObject::invokeMethod(Child(popup, "cancelButton"), "clicked"));
+    ASSERT_TRUE(WaitUntil([&] { return !popup->property("visible").toBool(); }, seconds(10)));
+
+    ASSERT_NO_FATAL_FAILURE(Press("takeOverButton"));
+    ASSERT_TRUE(WaitUntil([&] { return Header() == "BACKUP: main lost - this machine now leads"; }, seconds(10)))
+        << Header().toStdString();
+    ASSERT_NO_FATAL_FAILURE(jumpWithOk("3"));
+    EXPECT_TRUE(WaitUntil([&] { return !popup->property("visible").toBool(); }, seconds(10)));
+    EXPECT_FALSE(refusal->property("visible").toBool());
+    EXPECT_EQ(player.GetTickIndex(), barThree);
+}
+
+// The main's operator edits its change log: the following window takes the
+// main's log and shows its events (the event list, the timeline's lanes),
+// as the main's, not as an unsaved edit of its own.
+TEST_F(MainBackupFixture, AFollowingWindowShowsTheEventsOfTheMainsEditedLog) {
+    // Bars 1 and 2 of the first song up five semitones, once the window
+    // follows (or, started late, it takes the edited log when it joins).
+    ASSERT_NO_FATAL_FAILURE(FollowAConsoleMain({"8 edit-transpose 1920 5760 5"}));
+    // The demo show has no transposition of its own.
+    const QColor transpositionColor("#FFFF00");
+    const auto transposeRow = [&] { return EventRow(QStringLiteral("Transpose")); };
+
+    ASSERT_TRUE(WaitUntil([&] { return PeerOutput().contains("decision: 8 edit-transpose"); }, seconds(60)))
+        << PeerOutput().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return transposeRow() >= 0; }, seconds(60)))
+        << Header().toStdString() << "\n" << PeerOutput().toStdString();
+    EXPECT_EQ(EventText(transposeRow(), "count"), "+5");
+    EXPECT_TRUE(WaitUntil([&] { return TimeRegions(transpositionColor) == 1; }, seconds(10)))
+        << TimeRegions(transpositionColor) << " transpositions drawn";
+    // The log is the main's: this machine offers no Save of it.
+    QObject* menu = qvariant_cast<QObject*>(window->property("menu"));
+    EXPECT_FALSE(menu->property("canSave").toBool());
+    EXPECT_TRUE(HeaderShows("BACKUP: following main (", " ms)")) << Header().toStdString();
+}
+
 // The window as the main of a console backup: alone it says so, and once
 // the backup follows it says how far apart they are; the window's Play is
 // passed on.
