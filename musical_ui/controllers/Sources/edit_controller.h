@@ -87,6 +87,10 @@ public:
     // beat), and a later edit must name the event as it was stored.
     std::shared_ptr<cmn::ZarnEvent> TakeStoredEvent() { return std::move(storedEvent); }
 
+    // Why an edit is refused while this machine follows another (said
+    // under "Edit Failed"); the window's link knows the words.
+    void SetRefusalText(std::function<std::string()> text) { refusalText = std::move(text); }
+
     bool GetEnableOsc() const { return enableOsc; }
     EditModel* GetEditModel() const { return editModel.get(); }
     SongListController* GetSongList() const { return songList.get(); }
@@ -134,6 +138,11 @@ private:
     void RegisterCallbacks();
     void MakeConnections();
     void ClearSelection();
+    // The editor for an edit of this machine's operator; on a machine that
+    // follows another, CL::EditorEditNotAllowed with the reason instead: an
+    // edit there would show in this window and reach neither its player nor
+    // the leader, and the leader's next edit would replace it unseen.
+    CL::Editor& EditorForEdit();
     // The views the events of `codes` appear in, rebuilt from the player.
     void RefreshViews(const std::vector<int>& codes);
     void UndoOrRedo(bool redo);
@@ -153,6 +162,7 @@ private:
     std::unique_ptr<EventListController> eventList;
     std::unique_ptr<TimelineEditController> editBar;
     std::shared_ptr<cmn::ZarnEvent> storedEvent;
+    std::function<std::string()> refusalText;
 };
 
 }  // namespace zarn::qt

@@ -40,6 +40,7 @@ void MusicalMainController::MakeEdit_(std::shared_ptr<EditModel> model) {
     if (!panel) return;
     editController = std::make_unique<EditController>(engine, showManager, std::move(model), player, panel,
                                                       *timelineController, product->oscFeatureEnabled);
+    editController->SetRefusalText([this] { return DecisionRefusedText_(); });
     emit controllerCreated(QStringLiteral("Edit"), editController.get());
     auto modelOf = [](auto* list) -> QObject* { return list ? list->GetModel() : nullptr; };
     SetRootProperty("markerListModel", QVariant::fromValue(modelOf(editController->GetMarkerList())));

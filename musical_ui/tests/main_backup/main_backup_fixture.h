@@ -34,6 +34,7 @@
 #include "musical_ui/controllers/Sources/main_backup_link.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "musical_ui/tests/main_window/window_edit_steps.h"
 #include "musical_ui/tests/osc_program/osc_fixture.h"
 #include "tests/support/midi/midi_test_support.h"
 #include "tests/support/qt/qt_event_loop.h"
@@ -188,16 +189,7 @@ protected:
     }
     static void Emit(QObject* sender, const char* signal) { ASSERT_TRUE(QMetaObject::invokeMethod(sender, signal)); }
 
-    // The event list's row of that type (-1: none), and a text of a row.
-    int EventRow(const QString& type) const {
-        auto* model = qvariant_cast<QAbstractItemModel*>(window->property("eventListModel"));
-        if (!model) return -1;
-        const int role = model->roleNames().key("type");
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->data(model->index(row, 0), role).toString() == type) return row;
-        }
-        return -1;
-    }
+    // A text of a row of the event list.
     QString EventText(int row, const QByteArray& roleName) const {
         auto* model = qvariant_cast<QAbstractItemModel*>(window->property("eventListModel"));
         return model ? model->data(model->index(row, 0), model->roleNames().key(roleName)).toString() : QString();
@@ -297,6 +289,7 @@ protected:
     QQmlApplicationEngine qml;
     std::unique_ptr<qt::MusicalMainController> controller;
     QObject* window = nullptr;
+    WindowEditSteps steps{window, controller};
     TestProcess peer;
 };
 

@@ -115,7 +115,7 @@ TEST_F(MainBackupFixture, AFollowingWindowShowsTheEventsOfTheMainsEditedLog) {
     ASSERT_NO_FATAL_FAILURE(FollowAConsoleMain({"8 edit-transpose 1920 5760 5"}));
     // The demo show has no transposition of its own.
     const QColor transpositionColor("#FFFF00");
-    const auto transposeRow = [&] { return EventRow(QStringLiteral("Transpose")); };
+    const auto transposeRow = [&] { return steps.EventRow(QStringLiteral("Transpose")); };
 
     ASSERT_TRUE(WaitUntil([&] { return PeerOutput().contains("decision: 8 edit-transpose"); }, seconds(60)))
         << PeerOutput().toStdString();
@@ -125,9 +125,40 @@ TEST_F(MainBackupFixture, AFollowingWindowShowsTheEventsOfTheMainsEditedLog) {
     EXPECT_TRUE(WaitUntil([&] { return TimeRegions(transpositionColor) == 1; }, seconds(10)))
         << TimeRegions(transpositionColor) << " transpositions drawn";
     // The log is the main's: this machine offers no Save of it.
-    QObject* menu = qvariant_cast<QObject*>(window->property("menu"));
-    EXPECT_FALSE(menu->property("canSave").toBool());
+    EXPECT_FALSE(steps.MenuAllows("canSave"));
     EXPECT_TRUE(HeaderShows("BACKUP: following main (", " ms)")) << Header().toStdString();
+}
+
+// An edit tool opened on a following window (from the event list: its edit
+// bar takes no clicks) makes no edit: its OK says why, and the log, the
+// list and Save stay as they were.
+TEST_F(MainBackupFixture, AFollowingWindowsEditToolSaysWhyItEditsNothing) {
+    ASSERT_NO_FATAL_FAILURE(FollowAConsoleMain({}));
+    const int vamp = steps.EventRow(QStringLiteral("Vamp"));
+    ASSERT_GE(vamp, 0) << "the demo's first song has a vamp";
+    const QString vampOut = EventText(vamp, "out");
+    const std::vector<uint8_t> log = product.lastPlayer->ChangeLogBytes();
+
+    ASSERT_NO_FATAL_FAILURE(steps.SelectEventRow(vamp));
+    QObject* panel = qvariant_cast<QObject*>(window->property("editPanelControl"));
+    QObject* list = qvariant_cast<QObject*>(panel->property("eventListControl"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "editSelectedItem"));
+    qt::EditToolController* tool = controller->GetEditTool('@');
+    ASSERT_NE(tool, nullptr) << "the vamp's tool did not open";
+    QObject* ok = tool->GetQmlObject()->findChild<QObject*>(QStringLiteral("okButton"));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(ok, "clicked"));
+
+    ASSERT_TRUE(WaitUntil([&] { return steps.DialogTitle() == "Edit Failed"; }, seconds(10)))
+        << steps.DialogTitle().toStdString();
+    QObject* box = controller->GetMessageDialog()->GetQmlObject();
+    EXPECT_TRUE(box->property("text").toString().contains(
+        "This machine follows the main: it takes no decision of its own. Press Take Over to lead."))
+        << box->property("text").toString().toStdString();
+    EXPECT_EQ(product.lastPlayer->ChangeLogBytes(), log) << "the follower's log was edited";
+    EXPECT_EQ(steps.EventRow(QStringLiteral("Vamp")), vamp);
+    EXPECT_EQ(EventText(vamp, "out"), vampOut);
+    EXPECT_FALSE(steps.MenuAllows("canSave"));
 }
 
 // The window as the main of a console backup: alone it says so, and once

@@ -161,6 +161,9 @@ public:
     // follows another); else made on the editor and then the player follows
     // the edited log through Execute. False when refused.
     bool EditChangeLog(const std::function<void(CL::Editor&)>& edit);
+    // Whether an edit of this machine's operator would be taken now: false
+    // on a machine that follows another (its log is its leader's).
+    bool AdmitsOwnEdit();
     // Null: every decision is admitted and goes nowhere else.
     void SetCommandRelay(std::shared_ptr<zarn::CommandRelay> relay);
     // The current song, the tick the GUI shows and the steady clock now.

@@ -151,14 +151,17 @@ TEST_F(FacadeTest, AnEditIsRefusedBeforeTheLogIsTouchedWhereTheReloadWouldBe) {
         editor.SelectSongLogForEditing("1");
         editor.AddEvent(CL::Transpose(960, 1920, "", 2));
     };
+    EXPECT_TRUE(facade->AdmitsOwnEdit()) << "no relay";
     auto following = std::make_shared<FixedRelay>(false);
     facade->SetCommandRelay(following);
+    EXPECT_FALSE(facade->AdmitsOwnEdit());
     EXPECT_FALSE(facade->EditChangeLog(transpose));
     EXPECT_EQ(facade->ChangeLogBytes(), before);
     EXPECT_TRUE(log.Calls().empty());
 
     auto leading = std::make_shared<FixedRelay>(true);
     facade->SetCommandRelay(leading);
+    EXPECT_TRUE(facade->AdmitsOwnEdit());
     EXPECT_TRUE(facade->EditChangeLog(transpose));
     EXPECT_NE(facade->ChangeLogBytes(), before);
     EXPECT_EQ(leading->announced, std::vector<zarn::CommandKind>{zarn::CommandKind::ChangeLogEdited});
