@@ -146,6 +146,13 @@ void MusicalMainController::onAttaccaStageChanged(std::string songNum, UInt8 sta
     try {
         // The state it already has: nothing to store and nothing to save.
         if (player->GetAttacca(songNum) == state) return;
+        // A machine that follows another keeps its leader's: the list, which
+        // moved on at the click, shows the state in force again, and why.
+        if (!player->AdmitsOwnEdit()) {
+            if (editController) editController->TriggerAttaccaUpdate();
+            onError(DecisionRefusedText_(), "Edit Failed");
+            return;
+        }
         player->SetAttacca(songNum, state);
     } catch (const std::exception& failure) {
         onError(failure.what(), "Edit Failed");

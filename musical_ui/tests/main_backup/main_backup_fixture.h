@@ -195,17 +195,19 @@ protected:
         return model ? model->data(model->index(row, 0), model->roleNames().key(roleName)).toString() : QString();
     }
     // The regions the timeline draws in `color` (a transposition's is
-    // yellow, #FFFF00).
-    int TimeRegions(const QColor& color) const {
-        const std::function<int(QQuickItem*)> count = [&](QQuickItem* item) {
-            const bool region = QString::fromLatin1(item->metaObject()->className()).startsWith("TimeRegion") &&
-                                item->property("baseColor").value<QColor>() == color;
-            int found = region ? 1 : 0;
-            for (QQuickItem* child : item->childItems()) found += count(child);
-            return found;
+    // yellow, #FFFF00, a vamp's #00BFFF).
+    std::vector<QQuickItem*> TimeRegions(const QColor& color) const {
+        std::vector<QQuickItem*> found;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith("TimeRegion") &&
+                item->property("baseColor").value<QColor>() == color) {
+                found.push_back(item);
+            }
+            for (QQuickItem* child : item->childItems()) collect(child);
         };
-        auto* quickWindow = qobject_cast<QQuickWindow*>(window);
-        return quickWindow ? count(quickWindow->contentItem()) : 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (auto* quickWindow = qobject_cast<QQuickWindow*>(window)) collect(quickWindow->contentItem());
+        return found;
     }
 
     // A copy of the show whose change log has one edit more, saved as a

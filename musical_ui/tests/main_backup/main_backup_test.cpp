@@ -122,33 +122,76 @@ TEST_F(MainBackupFixture, AFollowingWindowShowsTheEventsOfTheMainsEditedLog) {
     ASSERT_TRUE(WaitUntil([&] { return transposeRow() >= 0; }, seconds(60)))
         << Header().toStdString() << "\n" << PeerOutput().toStdString();
     EXPECT_EQ(EventText(transposeRow(), "count"), "+5");
-    EXPECT_TRUE(WaitUntil([&] { return TimeRegions(transpositionColor) == 1; }, seconds(10)))
-        << TimeRegions(transpositionColor) << " transpositions drawn";
+    EXPECT_TRUE(WaitUntil([&] { return TimeRegions(transpositionColor).size() == 1; }, seconds(10)))
+        << TimeRegions(transpositionColor).size() << " transpositions drawn";
     // The log is the main's: this machine offers no Save of it.
     EXPECT_FALSE(steps.MenuAllows("canSave"));
     EXPECT_TRUE(HeaderShows("BACKUP: following main (", " ms)")) << Header().toStdString();
 }
 
-// An edit tool opened on a following window (from the event list: its edit
-// bar takes no clicks) makes no edit: its OK says why, and the log, the
-// list and Save stay as they were.
-TEST_F(MainBackupFixture, AFollowingWindowsEditToolSaysWhyItEditsNothing) {
+// An edit on a following window makes no edit: it says why under "Edit
+// Failed", and the log, the lists and Save stay as they were. Its edit bar
+// and the menu's edits take no clicks; these ways in stay open.
+class FollowingWindowEdits;
+struct RefusedEdit {
+    const char* name;
+    void (FollowingWindowEdits::*make)();
+};
+
+class FollowingWindowEdits : public MainBackupFixture, public ::testing::WithParamInterface<RefusedEdit> {
+public:
+    QObject* PanelView(const char* name) const {
+        QObject* panel = qvariant_cast<QObject*>(window->property("editPanelControl"));
+        return panel ? qvariant_cast<QObject*>(panel->property(name)) : nullptr;
+    }
+    // The vamp's tool, opened from the event list, and its OK.
+    void VampToolOk() {
+        const int vamp = steps.EventRow(QStringLiteral("Vamp"));
+        ASSERT_GE(vamp, 0) << "the demo's first song has a vamp";
+        ASSERT_NO_FATAL_FAILURE(steps.SelectEventRow(vamp));
+        ASSERT_TRUE(QMetaObject::invokeMethod(PanelView("eventListControl"), "editSelectedItem"));
+        qt::EditToolController* tool = controller->GetEditTool('@');
+        ASSERT_NE(tool, nullptr) << "the vamp's tool did not open";
+        QObject* ok = tool->GetQmlObject()->findChild<QObject*>(QStringLiteral("okButton"));
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(ok, "clicked"));
+    }
+    // A click on the first song's attacca state in the song list.
+    void AttaccaClick() {
+        ASSERT_TRUE(QMetaObject::invokeMethod(PanelView("songListControl"), "attaccaStateChanged",
+                                              Q_ARG(QString, QStringLiteral("1"))));
+    }
+    // The vamp's region on the timeline dragged one bar (1920 ticks, 25 a
+    // pixel) later.
+    void VampDrag() {
+        const std::vector<QQuickItem*> vamps = TimeRegions(QColor("#00BFFF"));
+        ASSERT_FALSE(vamps.empty()) << "the demo's first song has a vamp";
+        const int start = static_cast<int>(vamps.front()->property("basePosition").toDouble()) + 1920 / 25;
+        const int end = start + static_cast<int>(vamps.front()->property("baseWidth").toDouble());
+        ASSERT_TRUE(QMetaObject::invokeMethod(vamps.front(), "dragged", Q_ARG(int, start), Q_ARG(int, end),
+                                              Q_ARG(bool, false), Q_ARG(bool, false)));
+    }
+    QStringList ListTexts() const {
+        QStringList texts;
+        for (const char* name : {"eventListModel", "songListModel"}) {
+            auto* model = qvariant_cast<QAbstractItemModel*>(window->property(name));
+            if (!model) continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                for (const int role : model->roleNames().keys()) {
+                    texts << model->data(model->index(row, 0), role).toString();
+                }
+            }
+        }
+        return texts;
+    }
+};
+
+TEST_P(FollowingWindowEdits, SaysWhyAndChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(FollowAConsoleMain({}));
-    const int vamp = steps.EventRow(QStringLiteral("Vamp"));
-    ASSERT_GE(vamp, 0) << "the demo's first song has a vamp";
-    const QString vampOut = EventText(vamp, "out");
     const std::vector<uint8_t> log = product.lastPlayer->ChangeLogBytes();
+    const QStringList lists = ListTexts();
 
-    ASSERT_NO_FATAL_FAILURE(steps.SelectEventRow(vamp));
-    QObject* panel = qvariant_cast<QObject*>(window->property("editPanelControl"));
-    QObject* list = qvariant_cast<QObject*>(panel->property("eventListControl"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(list, "editSelectedItem"));
-    qt::EditToolController* tool = controller->GetEditTool('@');
-    ASSERT_NE(tool, nullptr) << "the vamp's tool did not open";
-    QObject* ok = tool->GetQmlObject()->findChild<QObject*>(QStringLiteral("okButton"));
-    ASSERT_NE(ok, nullptr);
-    ASSERT_TRUE(QMetaObject::invokeMethod(ok, "clicked"));
-
+    ASSERT_NO_FATAL_FAILURE((this->*GetParam().make)());
     ASSERT_TRUE(WaitUntil([&] { return steps.DialogTitle() == "Edit Failed"; }, seconds(10)))
         << steps.DialogTitle().toStdString();
     QObject* box = controller->GetMessageDialog()->GetQmlObject();
@@ -156,10 +199,16 @@ TEST_F(MainBackupFixture, AFollowingWindowsEditToolSaysWhyItEditsNothing) {
         "This machine follows the main: it takes no decision of its own. Press Take Over to lead."))
         << box->property("text").toString().toStdString();
     EXPECT_EQ(product.lastPlayer->ChangeLogBytes(), log) << "the follower's log was edited";
-    EXPECT_EQ(steps.EventRow(QStringLiteral("Vamp")), vamp);
-    EXPECT_EQ(EventText(vamp, "out"), vampOut);
+    EXPECT_EQ(ListTexts(), lists);
     EXPECT_FALSE(steps.MenuAllows("canSave"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Following, FollowingWindowEdits,
+    ::testing::Values(RefusedEdit{"ToolOk", &FollowingWindowEdits::VampToolOk},
+                      RefusedEdit{"TimelineDrag", &FollowingWindowEdits::VampDrag},
+                      RefusedEdit{"SongListAttacca", &FollowingWindowEdits::AttaccaClick}),
+    [](const ::testing::TestParamInfo<RefusedEdit>& info) { return std::string(info.param.name); });
 
 // The window as the main of a console backup: alone it says so, and once
 // the backup follows it says how far apart they are; the window's Play is
