@@ -103,7 +103,7 @@ TEST_F(MainBackupFixture, AFollowingWindowsJumpToBarSaysWhyNothingMoved) {
     ASSERT_NO_FATAL_FAILURE(jumpWithOk("3"));
     EXPECT_TRUE(WaitUntil([&] { return !popup->property("visible").toBool(); }, seconds(10)));
     EXPECT_FALSE(refusal->property("visible").toBool());
-    EXPECT_EQ(player.GetTickIndex(), barThree);
+    EXPECT_TRUE(WaitUntil([&] { return player.GetTickIndex() == barThree; }, seconds(10))) << player.GetTickIndex();
 }
 
 // The main's operator edits its change log: the following window takes the
