@@ -85,7 +85,8 @@ void MusicalMainController::ShowTakenChangeLog_() {
 }
 
 std::string MusicalMainController::DecisionRefusedText_() const {
-    return mainBackupLink ? mainBackupLink->RefusalText() : std::string("This machine takes no decision of its own.");
+    return mainBackupLink ? mainBackupLink->RefusalText()
+                          : std::string("This machine follows another: it takes no decision of its own.");
 }
 
 void MusicalMainController::TakeOver_() {
