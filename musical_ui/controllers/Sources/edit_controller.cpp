@@ -130,6 +130,14 @@ void EditController::ClearSelection() {
     if (editModel->selectedEvent) editModel->SetSelectedEvent(nullptr);
 }
 
+CL::Editor& EditController::EditorForEdit() {
+    if (!player->AdmitsOwnEdit()) {
+        throw CL::EditorEditNotAllowed(refusalText ? refusalText()
+                                                   : "This machine follows another: it takes no decision of its own.");
+    }
+    return *showManager->PauseAndGetEditor();
+}
+
 void EditController::RefreshAfterEdit(std::vector<int> codes, bool reloadOnly) {
     ClearSelection();
     if (codes.empty()) {
@@ -142,7 +150,17 @@ void EditController::RefreshAfterEdit(std::vector<int> codes, bool reloadOnly) {
     // The player's reload takes the change log's lock: never under ours.
     if (reloadOnly) player->LoadNewChangeLog();
     else ReloadChangeLog();
+    RefreshViews(codes);
+}
 
+void EditController::ShowTakenChangeLog() {
+    ClearSelection();
+    RefreshViews(EveryEventCode());
+    TriggerAttaccaUpdate();
+    UpdateLogVersionText();
+}
+
+void EditController::RefreshViews(const std::vector<int>& codes) {
     bool markersChanged = false;
     bool eventsChanged = false;
     bool clicksChanged = false;
@@ -191,7 +209,7 @@ bool EditController::EditShowSoundEffects(const std::function<void(CL::Editor&)>
 
 void EditController::EditShow(const std::function<void(CL::Editor&)>& edit) {
     timeline.PauseViewFollowing(250);
-    edit(*showManager->PauseAndGetEditor());
+    edit(EditorForEdit());
     timeline.ClearItems();
     RefreshAfterEdit({}, false);
 }
@@ -203,7 +221,7 @@ void EditController::onZarnMakeEvent(const cmn::ZarnEvent& event) {
         timeline.ClearItems();
         // Copied before the reload below replaces the stored sequences.
         std::shared_ptr<cmn::ZarnEvent> stored =
-            CL::CopyZarnEvent(showManager->PauseAndGetEditor()->AddEvent(event, CL::Fit::Whole));
+            CL::CopyZarnEvent(EditorForEdit().AddEvent(event, CL::Fit::Whole));
         RefreshAfterEdit({}, false);
         storedEvent = std::move(stored);
     } catch (const std::exception& failure) {
@@ -216,7 +234,7 @@ void EditController::onZarnMoveEvent(const cmn::ZarnEvent& event, UInt32 startVa
     // A drag reaches here from the timeline's signal: nothing may leave.
     storedEvent.reset();
     try {
-        storedEvent = CL::CopyZarnEvent(showManager->PauseAndGetEditor()->EditEventStartEndValues(
+        storedEvent = CL::CopyZarnEvent(EditorForEdit().EditEventStartEndValues(
             event, startValue, endValue, adjustLeft, adjustRight));
     } catch (const std::exception& failure) {
         emit error(std::string("The edit could not be completed because: ") + failure.what(), kEditFailedTitle);
@@ -227,7 +245,7 @@ void EditController::onZarnEditEventStartEndValues(const cmn::ZarnEvent& event, 
                                                    UInt32 endValue) {
     storedEvent.reset();
     try {
-        storedEvent = CL::CopyZarnEvent(showManager->PauseAndGetEditor()->EditEventStartEndValues(
+        storedEvent = CL::CopyZarnEvent(EditorForEdit().EditEventStartEndValues(
             event, startValue, endValue, false, false, CL::Fit::Whole));
     } catch (const CL::EditorError& failure) {
         emit error(std::string("A change to the start or end time could not be completed: ") + failure.what(),
@@ -238,7 +256,7 @@ void EditController::onZarnEditEventStartEndValues(const cmn::ZarnEvent& event, 
 void EditController::onZarnChangeEvent(const cmn::ZarnEvent& event, const cmn::ZarnEvent& changed) {
     storedEvent.reset();
     try {
-        storedEvent = CL::CopyZarnEvent(showManager->PauseAndGetEditor()->ChangeEvent(event, changed, CL::Fit::Whole));
+        storedEvent = CL::CopyZarnEvent(EditorForEdit().ChangeEvent(event, changed, CL::Fit::Whole));
     } catch (const CL::EditorEventNotFound&) {
         // Its text is empty: the operator still learns why nothing changed.
         emit error("The edit could not be completed because: the event is no longer in the song.",
@@ -250,23 +268,23 @@ void EditController::onZarnChangeEvent(const cmn::ZarnEvent& event, const cmn::Z
 
 // The value edits let their failures reach the tools, which report them.
 void EditController::onZarnEditEventStringValues(const cmn::ZarnEvent& event, const std::string& value) {
-    showManager->PauseAndGetEditor()->EditEventStringValue(event, value);
+    EditorForEdit().EditEventStringValue(event, value);
 }
 
 void EditController::onZarnEditEventIntValues(const cmn::ZarnEvent& event, int value) {
-    showManager->PauseAndGetEditor()->EditEventIntValue(event, value);
+    EditorForEdit().EditEventIntValue(event, value);
 }
 
 void EditController::onZarnEditEventFloatValues(const cmn::ZarnEvent& event, float value) {
-    showManager->PauseAndGetEditor()->EditEventFloatValue(event, static_cast<double>(value));
+    EditorForEdit().EditEventFloatValue(event, static_cast<double>(value));
 }
 
 void EditController::EditEventSFXPropertyValues(const cmn::ZarnEvent& event, const CL::SfxProperties& properties) {
-    showManager->PauseAndGetEditor()->EditEventSFXPropertyValues(event, properties);
+    EditorForEdit().EditEventSFXPropertyValues(event, properties);
 }
 
 void EditController::EditEventOscPropertyValues(const cmn::ZarnEvent& event, const CL::OscProperties& properties) {
-    showManager->PauseAndGetEditor()->EditEventOscPropertyValues(event, properties);
+    EditorForEdit().EditEventOscPropertyValues(event, properties);
 }
 
 void EditController::onZarnEditSelectedExternally(const cmn::ZarnEvent& event) {
@@ -292,9 +310,9 @@ void EditController::onZarnMarkerSelectedExternally(const cmn::ZarnEvent& event)
 void EditController::UndoOrRedo(bool redo) {
     timeline.PauseViewFollowing(100);
     try {
-        CL::Editor* editor = showManager->PauseAndGetEditor();
-        if (!(redo ? editor->CanRedo() : editor->CanUndo())) return;
-        const std::vector<int> codes = CL::GetAffectedCodes(redo ? editor->Redo() : editor->Undo());
+        CL::Editor& editor = EditorForEdit();
+        if (!(redo ? editor.CanRedo() : editor.CanUndo())) return;
+        const std::vector<int> codes = CL::GetAffectedCodes(redo ? editor.Redo() : editor.Undo());
         ClearSelection();
         RefreshAfterEdit(codes, false);
     } catch (const std::exception& failure) {

@@ -57,6 +57,11 @@ public:
     // Empty codes: those of the editor's newest action, or every code when
     // the history is empty. reloadOnly leaves the save and share flags.
     void RefreshAfterEdit(std::vector<int> codes, bool reloadOnly);
+    // The player took a change log made elsewhere (the leader's, on a
+    // machine that follows): every view shows its events, attaccas and
+    // version. Nothing is reloaded (the player already follows it) and the
+    // save and share flags stay: it is no edit of this machine.
+    void ShowTakenChangeLog();
     void ReloadChangeLog();
     void MarkChangeLogEdited();
     void MarkChangeLogSaved();
@@ -81,6 +86,10 @@ public:
     // editor may place an event otherwise than asked (a start raised onto a
     // beat), and a later edit must name the event as it was stored.
     std::shared_ptr<cmn::ZarnEvent> TakeStoredEvent() { return std::move(storedEvent); }
+
+    // Why an edit is refused while this machine follows another (said
+    // under "Edit Failed"); the window's link knows the words.
+    void SetRefusalText(std::function<std::string()> text) { refusalText = std::move(text); }
 
     bool GetEnableOsc() const { return enableOsc; }
     EditModel* GetEditModel() const { return editModel.get(); }
@@ -129,6 +138,13 @@ private:
     void RegisterCallbacks();
     void MakeConnections();
     void ClearSelection();
+    // The editor for an edit of this machine's operator; on a machine that
+    // follows another, CL::EditorEditNotAllowed with the reason instead: an
+    // edit there would show in this window and reach neither its player nor
+    // the leader, and the leader's next edit would replace it unseen.
+    CL::Editor& EditorForEdit();
+    // The views the events of `codes` appear in, rebuilt from the player.
+    void RefreshViews(const std::vector<int>& codes);
     void UndoOrRedo(bool redo);
     // The message under "Edit Failed", then a reload that rebuilds what the
     // failed edit may have cleared, leaving the flags as they are.
@@ -146,6 +162,7 @@ private:
     std::unique_ptr<EventListController> eventList;
     std::unique_ptr<TimelineEditController> editBar;
     std::shared_ptr<cmn::ZarnEvent> storedEvent;
+    std::function<std::string()> refusalText;
 };
 
 }  // namespace zarn::qt

@@ -8,6 +8,7 @@
 
 #include "core/Sources/common/damaged_copy.h"
 #include "musical_ui/Sources/player_factory.h"
+#include "musical_ui/controllers/Sources/window_synced_show.h"
 #include "player_core/Sources/interface/interface.h"
 #include "show_sync/Sources/show_identity.h"
 #include "show_sync/Sources/sync_session.h"
@@ -20,8 +21,13 @@ constexpr const char* kSyncTitle = "Main and Backup";
 
 }  // namespace
 
-MainBackupLink::MainBackupLink(QObject* window_, PlayerFactory& product_, QString settingsPath_, ErrorSink error_)
-    : window(window_), product(product_), settingsPath(std::move(settingsPath_)), error(std::move(error_)) {
+MainBackupLink::MainBackupLink(QObject* window_, PlayerFactory& product_, QString settingsPath_, ErrorSink error_,
+                               std::function<void()> logTaken_)
+    : window(window_),
+      product(product_),
+      settingsPath(std::move(settingsPath_)),
+      error(std::move(error_)),
+      logTaken(std::move(logTaken_)) {
     statusTimer.setInterval(kSyncStatusEveryMs);
     connect(&statusTimer, &QTimer::timeout, this, &MainBackupLink::ShowStatus_);
 }
@@ -79,8 +85,14 @@ std::uint16_t MainBackupLink::Port() const { return session ? session->Port() : 
 
 void MainBackupLink::Start_() {
     if (!player || !settings.Linked()) return;
-    synced = product.CreateSyncedShow(*player);
-    if (!synced) return;
+    std::unique_ptr<sync::SyncedShow> productShow = product.CreateSyncedShow(*player);
+    if (!productShow) return;
+    // Taken on the link's thread, shown on this one; dropped with this
+    // object (the link's thread ends before it goes).
+    synced = std::make_unique<WindowSyncedShow>(std::move(productShow), [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { if (logTaken) logTaken(); }, Qt::QueuedConnection);
+    });
     sync::SessionSettings link;
     if (backupOfArgument) {
         link.backupOf = backupOfArgument;
@@ -122,6 +134,14 @@ void MainBackupLink::Stop_() {
     // this machine sends its cues without the gate (OfferCue).
     cueGate.Follow();
     SetHeader_({}, false, {}, false, false);
+}
+
+std::string MainBackupLink::RefusalText() const {
+    // A main follows only a backup that took the lead; it offers no Take Over.
+    if (session && !session->Status().backup) {
+        return "This machine follows the backup, which leads: it takes no decision of its own.";
+    }
+    return "This machine follows the main: it takes no decision of its own. Press Take Over to lead.";
 }
 
 void MainBackupLink::TakeOver() {

@@ -35,9 +35,11 @@ class MainBackupLink : public QObject {
     Q_OBJECT
 public:
     // `window`: the main window, whose sync properties it sets; `error`
-    // says a failure in the window (text, title).
+    // says a failure in the window (text, title); `logTaken` runs on this
+    // object's thread after the leader's change log replaced this machine's.
     using ErrorSink = std::function<void(const std::string& text, const std::string& title)>;
-    MainBackupLink(QObject* window, PlayerFactory& product, QString settingsPath, ErrorSink error);
+    MainBackupLink(QObject* window, PlayerFactory& product, QString settingsPath, ErrorSink error,
+                   std::function<void()> logTaken);
     ~MainBackupLink() override;
 
     // The stored settings; a damaged file is said and the defaults kept.
@@ -61,6 +63,8 @@ public:
     void OfferCue(std::uint64_t key, std::function<void()> send);
 
     sync::SyncSession* Session() const { return session.get(); }
+    // Why a decision of this machine's operator was refused: it follows.
+    std::string RefusalText() const;
     // The link's port (0 while it does not run).
     std::uint16_t Port() const;
 
@@ -76,6 +80,7 @@ private:
     PlayerFactory& product;
     QString settingsPath;
     ErrorSink error;
+    std::function<void()> logTaken;
     SyncSettings settings;
     std::optional<sync::PeerAddress> backupOfArgument;
     std::shared_ptr<Interface> player;

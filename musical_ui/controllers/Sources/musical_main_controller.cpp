@@ -239,6 +239,7 @@ void MusicalMainController::ConnectQmlSignals() {
     ConnectByName(this, SIGNAL(Paused()), root, SIGNAL(paused()));
     ConnectByName(this, SIGNAL(Fading()), root, SIGNAL(fading()));
     ConnectByName(this, SIGNAL(JumpToBarResult(bool)), root, SIGNAL(jumpToBarResult(bool)));
+    ConnectByName(this, SIGNAL(JumpToBarRefused(QString)), root, SIGNAL(jumpToBarRefused(QString)));
     // Queued even when a fade of no length completes on this thread: the
     // completion must find its fade started and recorded.
     connect(this, &MusicalMainController::FadeComplete, this, &MusicalMainController::FadeComplete_,

@@ -208,6 +208,8 @@ signals:
     // FadeDone gave it.
     void FadeComplete(bool gotoNextSong, quint64 fade);
     void JumpToBarResult(bool success);
+    // The bar exists, but this machine follows another and jumps nowhere.
+    void JumpToBarRefused(QString reason);
     void SaveDialogAccepted();
     void Key(QString str);
     void Tempo(QString str);
@@ -672,6 +674,10 @@ private:
     // The link from the settings file and the command line's --backup-of.
     void MakeMainBackupLink_();
     void ConnectMainBackup_();
+    // The leader's change log, taken by the link, in the edit views.
+    void ShowTakenChangeLog_();
+    // Why this machine's operator decided nothing: it follows another.
+    std::string DecisionRefusedText_() const;
     // Cues whose music was heard: sent, through the link's cue gate while
     // the link runs.
     void SendHeardCues_(const std::vector<CL::Osc>& cues, uint32_t delay, const std::string& song);

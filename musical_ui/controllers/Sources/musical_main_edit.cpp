@@ -40,6 +40,7 @@ void MusicalMainController::MakeEdit_(std::shared_ptr<EditModel> model) {
     if (!panel) return;
     editController = std::make_unique<EditController>(engine, showManager, std::move(model), player, panel,
                                                       *timelineController, product->oscFeatureEnabled);
+    editController->SetRefusalText([this] { return DecisionRefusedText_(); });
     emit controllerCreated(QStringLiteral("Edit"), editController.get());
     auto modelOf = [](auto* list) -> QObject* { return list ? list->GetModel() : nullptr; };
     SetRootProperty("markerListModel", QVariant::fromValue(modelOf(editController->GetMarkerList())));
@@ -145,6 +146,13 @@ void MusicalMainController::onAttaccaStageChanged(std::string songNum, UInt8 sta
     try {
         // The state it already has: nothing to store and nothing to save.
         if (player->GetAttacca(songNum) == state) return;
+        // A machine that follows another keeps its leader's: the list, which
+        // moved on at the click, shows the state in force again, and why.
+        if (!player->AdmitsOwnEdit()) {
+            if (editController) editController->TriggerAttaccaUpdate();
+            onError(DecisionRefusedText_(), "Edit Failed");
+            return;
+        }
         player->SetAttacca(songNum, state);
     } catch (const std::exception& failure) {
         onError(failure.what(), "Edit Failed");

@@ -1,6 +1,7 @@
 // The main and backup link of the main window: its settings window under the
 // Audio Manager, `--backup-of HOST[:PORT]` on the command line, the header's
-// Take Over, and the show's OSC cues through the link's cue gate.
+// Take Over, the show's OSC cues through the link's cue gate, and the
+// leader's edited change log shown once this machine took it.
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/play/sync_link.h"
+#include "musical_ui/controllers/Sources/edit_controller.h"
 #include "musical_ui/controllers/Sources/main_backup_controller.h"
 #include "musical_ui/controllers/Sources/main_backup_link.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
@@ -39,7 +41,8 @@ std::optional<std::string> BackupOfArgument(const QStringList& arguments) {
 void MusicalMainController::MakeMainBackupLink_() {
     mainBackupLink = std::make_unique<MainBackupLink>(
         qmlObject, *product, QDir(GetDataDirectory()).filePath(QStringLiteral("sync_settings.zarn")),
-        [this](const std::string& text, const std::string& title) { onError(text, title); });
+        [this](const std::string& text, const std::string& title) { onError(text, title); },
+        [this] { ShowTakenChangeLog_(); });
     mainBackupLink->ReadSettings();
     if (const std::optional<std::string> address = BackupOfArgument(QCoreApplication::arguments())) {
         mainBackupLink->BackupOf(*address);
@@ -67,6 +70,23 @@ void MusicalMainController::ShowMainBackup_() {
         mainBackupWindow.reset();
         onError(failure.what(), "Error Opening Main and Backup");
     }
+}
+
+void MusicalMainController::ShowTakenChangeLog_() {
+    // The leader's edit is in the player already; the views catch up.
+    if (!editController) return;
+    try {
+        editController->ShowTakenChangeLog();
+    } catch (const std::exception& failure) {
+        onError(std::string("The events of the leader's edited change log could not be shown here: ") +
+                    failure.what() + " This machine plays them all the same.",
+                "Error Loading Song");
+    }
+}
+
+std::string MusicalMainController::DecisionRefusedText_() const {
+    return mainBackupLink ? mainBackupLink->RefusalText()
+                          : std::string("This machine follows another: it takes no decision of its own.");
 }
 
 void MusicalMainController::TakeOver_() {

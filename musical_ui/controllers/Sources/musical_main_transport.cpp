@@ -160,7 +160,14 @@ void MusicalMainController::JumpToBar_(QString barNum) {
     Guarded([&] {
         if (!player) return;
         onClearOscQueue();
-        emit JumpToBarResult(player->SeekToBar(barNum.toStdString()));
+        const Interface::BarJump jump = player->SeekToBar(barNum.toStdString());
+        // A refused jump is said as such: "not found" would be untrue, and
+        // closing the prompt would look like a jump made.
+        if (jump.outcome == Interface::BarJump::Outcome::Refused) {
+            emit JumpToBarRefused(QString::fromStdString(DecisionRefusedText_()));
+        } else {
+            emit JumpToBarResult(static_cast<bool>(jump));
+        }
     });
 }
 

@@ -14,12 +14,15 @@ TestCase {
         id: jumpComponent
         JumpToBar {
             // The owner's answer, given inside the `ok` emission as the main
-            // window's controller does; undefined answers nothing.
+            // window's controller does; undefined answers nothing, a string
+            // refuses the jump with that reason.
             property var answer
             property var submitted: []
             onOk: {
                 submitted.push(barNum)
-                if (answer !== undefined)
+                if (typeof answer === "string")
+                    refuse(answer)
+                else if (answer !== undefined)
                     result(answer)
             }
         }
@@ -101,6 +104,56 @@ TestCase {
         compare(ui.jump.submitted, ["7"])
         tryCompare(ui.popup, "visible", false)
         compare(ui.field.text, "", "no failure shown after OK")
+    }
+
+    // A bar that exists on a machine that follows another: the prompt says
+    // why nothing moved and stays, whether Return or OK submitted it.
+    function test_refusal_is_shown_and_keeps_the_prompt_data() {
+        return [
+            { tag: "Return", how: "return" },
+            { tag: "OK", how: "ok" }
+        ]
+    }
+
+    function test_refusal_is_shown_and_keeps_the_prompt(data) {
+        const reason = "This machine follows the main: it takes no decision of its own. Press Take Over to lead."
+        const ui = openJump(reason)
+        const refusal = findChild(ui.jump, "refusalText")
+        verify(!refusal.visible)
+        const closedHeight = ui.popup.height
+        ui.field.text = "3"
+        if (data.how === "return")
+            keyClick(Qt.Key_Return)
+        else
+            mouseClick(findChild(ui.jump, "okButton"))
+        compare(ui.jump.submitted, ["3"])
+        verify(ui.popup.visible)
+        compare(refusal.text, reason)
+        verify(refusal.visible)
+        compare(ui.field.text, "", "not \"Bar not found!\": the bar exists")
+        verify(ui.popup.height >= closedHeight + refusal.height, "the reason is cut")
+        const okButton = findChild(ui.jump, "okButton")
+        verify(refusal.y >= okButton.y + okButton.height, "the reason lies over the buttons")
+
+        // The next submit starts anew; closing takes the reason away.
+        ui.jump.answer = true
+        ui.field.text = "4"
+        keyClick(Qt.Key_Return)
+        tryCompare(ui.popup, "visible", false)
+        compare(ui.jump.refusal, "")
+        verify(!refusal.visible)
+    }
+
+    function test_refusal_goes_with_cancel() {
+        const ui = openJump("refused")
+        ui.field.text = "3"
+        keyClick(Qt.Key_Return)
+        verify(findChild(ui.jump, "refusalText").visible)
+        mouseClick(findChild(ui.jump, "cancelButton"))
+        tryCompare(ui.popup, "visible", false)
+        ui.jump.open()
+        tryCompare(ui.popup, "opened", true)
+        verify(!findChild(ui.jump, "refusalText").visible)
     }
 
     function test_cancel_and_escape_close_without_submitting_data() {

@@ -7,14 +7,19 @@
 
 #include <signal.h>
 
+#include <QAbstractItemModel>
+#include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +34,7 @@
 #include "musical_ui/controllers/Sources/main_backup_link.h"
 #include "musical_ui/controllers/Sources/musical_main_controller.h"
 #include "musical_ui/tests/main_window/main_window_fixture.h"
+#include "musical_ui/tests/main_window/window_edit_steps.h"
 #include "musical_ui/tests/osc_program/osc_fixture.h"
 #include "tests/support/midi/midi_test_support.h"
 #include "tests/support/qt/qt_event_loop.h"
@@ -183,6 +189,27 @@ protected:
     }
     static void Emit(QObject* sender, const char* signal) { ASSERT_TRUE(QMetaObject::invokeMethod(sender, signal)); }
 
+    // A text of a row of the event list.
+    QString EventText(int row, const QByteArray& roleName) const {
+        auto* model = qvariant_cast<QAbstractItemModel*>(window->property("eventListModel"));
+        return model ? model->data(model->index(row, 0), model->roleNames().key(roleName)).toString() : QString();
+    }
+    // The regions the timeline draws in `color` (a transposition's is
+    // yellow, #FFFF00, a vamp's #00BFFF).
+    std::vector<QQuickItem*> TimeRegions(const QColor& color) const {
+        std::vector<QQuickItem*> found;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith("TimeRegion") &&
+                item->property("baseColor").value<QColor>() == color) {
+                found.push_back(item);
+            }
+            for (QQuickItem* child : item->childItems()) collect(child);
+        };
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (auto* quickWindow = qobject_cast<QQuickWindow*>(window)) collect(quickWindow->contentItem());
+        return found;
+    }
+
     // A copy of the show whose change log has one edit more, saved as a
     // newer version: another show for the link. Made before the window opens.
     std::string OtherShow() {
@@ -237,6 +264,26 @@ protected:
                    ConsoleArguments(show.empty() ? ShowFolder() : show, home.file("peer"), keyFile, linkArguments));
     }
     QString PeerOutput() { return peer.Output(); }
+    // `--decisions FILE` for the console main: its operator's decisions, a
+    // line each ("<seconds> stop", "<seconds> edit-transpose FROM TO N").
+    std::vector<std::string> DecisionArguments(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        return {"--decisions", home.write("decisions.txt", text)};
+    }
+    // The console main with `decisions`, and this window as its backup,
+    // following it.
+    void FollowAConsoleMain(const std::vector<std::string>& decisions) {
+        const quint16 mainPort = FreeUdpPort();
+        ASSERT_NE(mainPort, 0);
+        std::vector<std::string> arguments{"--sync-port", std::to_string(mainPort)};
+        for (std::string& argument : DecisionArguments(decisions)) arguments.push_back(std::move(argument));
+        ASSERT_NO_FATAL_FAILURE(StartPeer(arguments, kKey));
+        ASSERT_NO_FATAL_FAILURE(Open());
+        ASSERT_NO_FATAL_FAILURE(SetInWindow({1, "127.0.0.1", QString::number(mainPort), "0", kKey}));
+        ASSERT_TRUE(WaitUntil([&] { return HeaderShows("BACKUP: following main (", " ms)"); }, std::chrono::seconds(30)))
+            << Header().toStdString() << "\n" << PeerOutput().toStdString();
+    }
 
     TempDir home;
     RealTimeProduct product;
@@ -244,6 +291,7 @@ protected:
     QQmlApplicationEngine qml;
     std::unique_ptr<qt::MusicalMainController> controller;
     QObject* window = nullptr;
+    WindowEditSteps steps{window, controller};
     TestProcess peer;
 };
 

@@ -59,6 +59,157 @@ TEST_F(MainBackupFixture, BackupWindowFollowsTheConsoleMainAndTakesOver) {
     EXPECT_TRUE(editBar->property("enabled").toBool());
 }
 
+// Jump to Bar on a following window: the bar exists, yet nothing moves, and
+// the prompt says why instead of closing as if it had jumped. Once the window
+// leads, the same jump is made.
+TEST_F(MainBackupFixture, AFollowingWindowsJumpToBarSaysWhyNothingMoved) {
+    // The main stops at once, so that the two stand still.
+    ASSERT_NO_FATAL_FAILURE(FollowAConsoleMain({"1 stop"}));
+    ASSERT_TRUE(WaitUntil([&] { return PeerOutput().contains("decision: 1 stop"); }, seconds(30)))
+        << PeerOutput().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return product.lastPlayer->GetIsStopped(); }, seconds(30)));
+    Ke2AudioInterface& player = *product.lastPlayer;
+    const unsigned int barThree =
+        player.GetChangeLogEditor()->GetBarTickIndex(player.GetCurrentSongNumber(), "3");
+    ASSERT_NE(player.GetTickIndex(), barThree);
+
+    QObject* popup = Child(window, "jumpToBarPopup");
+    QObject* field = Child(window, "barField");
+    QObject* refusal = Child(window, "refusalText");
+    QObject* ok = Child(popup, "okButton");
+    ASSERT_TRUE(popup && field && refusal && ok);
+    const auto jumpWithOk = [&](const char* bar) {
+        QObject* menu = qvariant_cast<QObject*>(window->property("menu"));
+        ASSERT_TRUE(QMetaObject::invokeMethod(Child(menu, "jumpToBarAction"), "trigger"));
+        ASSERT_TRUE(WaitUntil([&] { return popup->property("opened").toBool(); }, seconds(10)));
+        ASSERT_TRUE(field->setProperty("text", QString::fromLatin1(bar)));
+        ASSERT_TRUE(QMetaObject::invokeMethod(ok, "clicked"));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(jumpWithOk("3"));
+    EXPECT_TRUE(popup->property("visible").toBool()) << "the prompt closed as if the jump were made";
+    EXPECT_TRUE(refusal->property("visible").toBool());
+    EXPECT_EQ(refusal->property("text").toString(),
+              "This machine follows the main: it takes no decision of its own. Press Take Over to lead.");
+    EXPECT_NE(field->property("text").toString(), "Bar not found!");
+    EXPECT_NE(player.GetTickIndex(), barThree);
+    EXPECT_TRUE(player.GetIsStopped());
+    ASSERT_TRUE(QMetaObject::invokeMethod(Child(popup, "cancelButton"), "clicked"));
+    ASSERT_TRUE(WaitUntil([&] { return !popup->property("visible").toBool(); }, seconds(10)));
+
+    ASSERT_NO_FATAL_FAILURE(Press("takeOverButton"));
+    ASSERT_TRUE(WaitUntil([&] { return Header() == "BACKUP: main lost - this machine now leads"; }, seconds(10)))
+        << Header().toStdString();
+    ASSERT_NO_FATAL_FAILURE(jumpWithOk("3"));
+    EXPECT_TRUE(WaitUntil([&] { return !popup->property("visible").toBool(); }, seconds(10)));
+    EXPECT_FALSE(refusal->property("visible").toBool());
+    EXPECT_TRUE(WaitUntil([&] { return player.GetTickIndex() == barThree; }, seconds(10))) << player.GetTickIndex();
+}
+
+// The main's operator edits its change log: the following window takes the
+// main's log and shows its events (the event list, the timeline's lanes),
+// as the main's, not as an unsaved edit of its own.
+TEST_F(MainBackupFixture, AFollowingWindowShowsTheEventsOfTheMainsEditedLog) {
+    // Bars 1 and 2 of the first song up five semitones, once the window
+    // follows (or, started late, it takes the edited log when it joins).
+    ASSERT_NO_FATAL_FAILURE(FollowAConsoleMain({"8 edit-transpose 1920 5760 5"}));
+    // The demo show has no transposition of its own.
+    const QColor transpositionColor("#FFFF00");
+    const auto transposeRow = [&] { return steps.EventRow(QStringLiteral("Transpose")); };
+
+    ASSERT_TRUE(WaitUntil([&] { return PeerOutput().contains("decision: 8 edit-transpose"); }, seconds(60)))
+        << PeerOutput().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return transposeRow() >= 0; }, seconds(60)))
+        << Header().toStdString() << "\n" << PeerOutput().toStdString();
+    EXPECT_EQ(EventText(transposeRow(), "count"), "+5");
+    EXPECT_TRUE(WaitUntil([&] { return TimeRegions(transpositionColor).size() == 1; }, seconds(10)))
+        << TimeRegions(transpositionColor).size() << " transpositions drawn";
+    // The log is the main's: this machine offers no Save of it.
+    EXPECT_FALSE(steps.MenuAllows("canSave"));
+    EXPECT_TRUE(HeaderShows("BACKUP: following main (", " ms)")) << Header().toStdString();
+}
+
+// An edit on a following window makes no edit: it says why under "Edit
+// Failed", and the log, the lists and Save stay as they were. Its edit bar
+// and the menu's edits take no clicks; these ways in stay open.
+class FollowingWindowEdits;
+struct RefusedEdit {
+    const char* name;
+    void (FollowingWindowEdits::*make)();
+};
+
+class FollowingWindowEdits : public MainBackupFixture, public ::testing::WithParamInterface<RefusedEdit> {
+public:
+    QObject* PanelView(const char* name) const {
+        QObject* panel = qvariant_cast<QObject*>(window->property("editPanelControl"));
+        return panel ? qvariant_cast<QObject*>(panel->property(name)) : nullptr;
+    }
+    // The vamp's tool, opened from the event list, and its OK.
+    void VampToolOk() {
+        const int vamp = steps.EventRow(QStringLiteral("Vamp"));
+        ASSERT_GE(vamp, 0) << "the demo's first song has a vamp";
+        ASSERT_NO_FATAL_FAILURE(steps.SelectEventRow(vamp));
+        ASSERT_TRUE(QMetaObject::invokeMethod(PanelView("eventListControl"), "editSelectedItem"));
+        qt::EditToolController* tool = controller->GetEditTool('@');
+        ASSERT_NE(tool, nullptr) << "the vamp's tool did not open";
+        QObject* ok = tool->GetQmlObject()->findChild<QObject*>(QStringLiteral("okButton"));
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(ok, "clicked"));
+    }
+    // A click on the first song's attacca state in the song list.
+    void AttaccaClick() {
+        ASSERT_TRUE(QMetaObject::invokeMethod(PanelView("songListControl"), "attaccaStateChanged",
+                                              Q_ARG(QString, QStringLiteral("1"))));
+    }
+    // The vamp's region on the timeline dragged one bar (1920 ticks, 25 a
+    // pixel) later.
+    void VampDrag() {
+        const std::vector<QQuickItem*> vamps = TimeRegions(QColor("#00BFFF"));
+        ASSERT_FALSE(vamps.empty()) << "the demo's first song has a vamp";
+        const int start = static_cast<int>(vamps.front()->property("basePosition").toDouble()) + 1920 / 25;
+        const int end = start + static_cast<int>(vamps.front()->property("baseWidth").toDouble());
+        ASSERT_TRUE(QMetaObject::invokeMethod(vamps.front(), "dragged", Q_ARG(int, start), Q_ARG(int, end),
+                                              Q_ARG(bool, false), Q_ARG(bool, false)));
+    }
+    QStringList ListTexts() const {
+        QStringList texts;
+        for (const char* name : {"eventListModel", "songListModel"}) {
+            auto* model = qvariant_cast<QAbstractItemModel*>(window->property(name));
+            if (!model) continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                for (const int role : model->roleNames().keys()) {
+                    texts << model->data(model->index(row, 0), role).toString();
+                }
+            }
+        }
+        return texts;
+    }
+};
+
+TEST_P(FollowingWindowEdits, SaysWhyAndChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(FollowAConsoleMain({}));
+    const std::vector<uint8_t> log = product.lastPlayer->ChangeLogBytes();
+    const QStringList lists = ListTexts();
+
+    ASSERT_NO_FATAL_FAILURE((this->*GetParam().make)());
+    ASSERT_TRUE(WaitUntil([&] { return steps.DialogTitle() == "Edit Failed"; }, seconds(10)))
+        << steps.DialogTitle().toStdString();
+    QObject* box = controller->GetMessageDialog()->GetQmlObject();
+    EXPECT_TRUE(box->property("text").toString().contains(
+        "This machine follows the main: it takes no decision of its own. Press Take Over to lead."))
+        << box->property("text").toString().toStdString();
+    EXPECT_EQ(product.lastPlayer->ChangeLogBytes(), log) << "the follower's log was edited";
+    EXPECT_EQ(ListTexts(), lists);
+    EXPECT_FALSE(steps.MenuAllows("canSave"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Following, FollowingWindowEdits,
+    ::testing::Values(RefusedEdit{"ToolOk", &FollowingWindowEdits::VampToolOk},
+                      RefusedEdit{"TimelineDrag", &FollowingWindowEdits::VampDrag},
+                      RefusedEdit{"SongListAttacca", &FollowingWindowEdits::AttaccaClick}),
+    [](const ::testing::TestParamInfo<RefusedEdit>& info) { return std::string(info.param.name); });
+
 // The window as the main of a console backup: alone it says so, and once
 // the backup follows it says how far apart they are; the window's Play is
 // passed on.

@@ -161,6 +161,9 @@ public:
     // follows another); else made on the editor and then the player follows
     // the edited log through Execute. False when refused.
     bool EditChangeLog(const std::function<void(CL::Editor&)>& edit);
+    // Whether an edit of this machine's operator would be taken now: false
+    // on a machine that follows another (its log is its leader's).
+    bool AdmitsOwnEdit();
     // Null: every decision is admitted and goes nowhere else.
     void SetCommandRelay(std::shared_ptr<zarn::CommandRelay> relay);
     // The current song, the tick the GUI shows and the steady clock now.
@@ -181,8 +184,15 @@ public:
     void SeekLeft();
     void SeekToNextMeasure();
     void SeekToPreviousMeasure();
-    // False, without seeking, when the current song has no such bar.
-    bool SeekToBar(std::string barText);
+    // What a jump to a bar came to: done; not done as the current song has
+    // no such bar; or refused on the command path (a machine that follows
+    // another takes no decision of its own). True only when done.
+    struct BarJump {
+        enum class Outcome { Done, NoSuchBar, Refused };
+        Outcome outcome = Outcome::NoSuchBar;
+        explicit operator bool() const { return outcome == Outcome::Done; }
+    };
+    BarJump SeekToBar(std::string barText);
     void LoadSong(std::string songNumber);
     // Plays again when the player was playing.
     void LoadSongAtTime(std::string songNumber, unsigned int tick);

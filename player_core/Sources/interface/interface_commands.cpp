@@ -37,17 +37,20 @@ Interface::CommandResult Interface::Execute(zarn::PlayerCommand command, std::fu
 }
 
 bool Interface::EditChangeLog(const std::function<void(CL::Editor&)>& edit) {
-    const zarn::PlayerCommand reload = zarn::PlayerCommand::Of(zarn::CommandKind::ChangeLogEdited);
+    // Asked first: a follower's log must stay its leader's.
+    if (!AdmitsOwnEdit()) return false;
+    edit(*editor_);
+    Execute(zarn::PlayerCommand::Of(zarn::CommandKind::ChangeLogEdited));
+    return true;
+}
+
+bool Interface::AdmitsOwnEdit() {
     std::shared_ptr<zarn::CommandRelay> relay;
     {
         std::lock_guard lock(relayMutex_);
         relay = relay_;
     }
-    // Asked first: a follower's log must stay its leader's.
-    if (relay && !relay->AdmitLocal(reload)) return false;
-    edit(*editor_);
-    Execute(reload);
-    return true;
+    return !relay || relay->AdmitLocal(zarn::PlayerCommand::Of(zarn::CommandKind::ChangeLogEdited));
 }
 
 Interface::CommandResult Interface::ApplyFromPeer(const zarn::PlayerCommand& command, std::function<void()> done) {

@@ -33,21 +33,24 @@ void Interface::SeekLeft() { Execute(Decision(Kind::SeekLeft)); }
 void Interface::SeekToNextMeasure() { Execute(Decision(Kind::SeekNextMeasure)); }
 void Interface::SeekToPreviousMeasure() { Execute(Decision(Kind::SeekPreviousMeasure)); }
 
-bool Interface::SeekToBar(std::string barText) {
+Interface::BarJump Interface::SeekToBar(std::string barText) {
+    using Outcome = BarJump::Outcome;
     // The operator types what the timeline shows, perhaps in another case
     // ("5a" for the bar 5A) or with a space around it.
     const std::string typed = cmn::trim_spaces(barText);
     const std::string song = GetCurrentSongNumber();
     for (const std::string& form : {typed, kit::to_upper(typed), kit::to_lower(typed)}) {
+        unsigned int tick = 0;
         try {
-            const unsigned int tick = editor_->GetBarTickIndex(song, form);
-            Seek(tick);
-            return true;
+            tick = editor_->GetBarTickIndex(song, form);
         } catch (const std::out_of_range&) {
-            // The next form, if any.
+            continue;  // the next form, if any
         }
+        // The bar exists, yet a machine that follows another does not jump:
+        // the operator must learn that nothing happened.
+        return {Execute(Decision(Kind::Seek).WithTick(tick)).done ? Outcome::Done : Outcome::Refused};
     }
-    return false;
+    return {Outcome::NoSuchBar};
 }
 
 void Interface::LoadSong(std::string songNumber) {

@@ -14,7 +14,6 @@
 #include "core/Sources/changelog/active_change_log.h"
 #include "core/Sources/changelog/transpose.h"
 #include "kit/path.h"
-#include "player_core/Sources/commands/command_relay.h"
 
 namespace facade_test {
 namespace {
@@ -150,19 +149,6 @@ TEST_F(FacadeTest, ALeadersChangeLogThatDoesNotFitChangesNothing) {
     }
 }
 
-// Admits or refuses every decision of this machine's operator.
-class FixedRelay : public zarn::CommandRelay {
-public:
-    explicit FixedRelay(bool admit) : admit_(admit) {}
-    bool AdmitLocal(const zarn::PlayerCommand&) override { return admit_; }
-    std::int64_t LeadNs() override { return 0; }
-    void Announce(const zarn::PlayerCommand& command) override { announced.push_back(command.kind); }
-    std::vector<zarn::CommandKind> announced;
-
-private:
-    bool admit_;
-};
-
 TEST_F(FacadeTest, AnEditIsRefusedBeforeTheLogIsTouchedWhereTheReloadWouldBe) {
     OpenDefault();
     const std::vector<uint8_t> before = facade->ChangeLogBytes();
@@ -170,14 +156,17 @@ TEST_F(FacadeTest, AnEditIsRefusedBeforeTheLogIsTouchedWhereTheReloadWouldBe) {
         editor.SelectSongLogForEditing("1");
         editor.AddEvent(CL::Transpose(960, 1920, "", 2));
     };
+    EXPECT_TRUE(facade->AdmitsOwnEdit()) << "no relay";
     auto following = std::make_shared<FixedRelay>(false);
     facade->SetCommandRelay(following);
+    EXPECT_FALSE(facade->AdmitsOwnEdit());
     EXPECT_FALSE(facade->EditChangeLog(transpose));
     EXPECT_EQ(facade->ChangeLogBytes(), before);
     EXPECT_TRUE(log.Calls().empty());
 
     auto leading = std::make_shared<FixedRelay>(true);
     facade->SetCommandRelay(leading);
+    EXPECT_TRUE(facade->AdmitsOwnEdit());
     EXPECT_TRUE(facade->EditChangeLog(transpose));
     EXPECT_NE(facade->ChangeLogBytes(), before);
     EXPECT_EQ(leading->announced, std::vector<zarn::CommandKind>{zarn::CommandKind::ChangeLogEdited});

@@ -6,6 +6,7 @@
 // per song.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "core/Sources/changelog/change_log.h"
 #include "core/Sources/showdata/show_data.h"
+#include "player_core/Sources/commands/command_relay.h"
 #include "tests/support/changelogs/change_log_builder.h"
 #include "tests/support/players/recording_player.h"
 #include "tests/support/players/test_interface.h"
@@ -71,6 +73,19 @@ protected:
     zarn::test::TempDir settings;
     zarn::test::CallLog log;
     std::unique_ptr<zarn::test::TestInterface> facade;
+};
+
+// Admits or refuses every decision of this machine's operator.
+class FixedRelay : public zarn::CommandRelay {
+public:
+    explicit FixedRelay(bool admit) : admit_(admit) {}
+    bool AdmitLocal(const zarn::PlayerCommand&) override { return admit_; }
+    std::int64_t LeadNs() override { return 0; }
+    void Announce(const zarn::PlayerCommand& command) override { announced.push_back(command.kind); }
+    std::vector<zarn::CommandKind> announced;
+
+private:
+    bool admit_;
 };
 
 }  // namespace facade_test

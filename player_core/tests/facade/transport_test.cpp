@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,17 +125,38 @@ TEST_F(FacadeTest, LoadSongAtTimePlaysAgainOnlyWhenItWasPlaying) {
     }
 }
 
-TEST_F(FacadeTest, SeekToBarSeeksOnlyToABarOfTheCurrentSong) {
+// A jump says what it came to: done, no such bar, or refused on a machine
+// that follows another (the bar exists, and nothing moves).
+TEST_F(FacadeTest, SeekToBarSaysWhetherItJumpedAndWhyNot) {
+    using Outcome = Interface::BarJump::Outcome;
     OpenDefault();
     Player().SetActiveSongNumber("3");
-    EXPECT_FALSE(facade->SeekToBar("17"));
-    EXPECT_FALSE(facade->SeekToBar("x"));
-    EXPECT_TRUE(log.Calls().empty());
-    EXPECT_TRUE(facade->SeekToBar("2"));
-    EXPECT_EQ(log.Calls(), Calls{"Seek 3840"});
-    // As typed: with spaces around it, zero-filled as the header shows it.
-    EXPECT_TRUE(facade->SeekToBar(" 0002 "));
-    EXPECT_EQ(log.Calls(), (Calls{"Seek 3840", "Seek 3840"}));
+    struct Case {
+        const char* typed;
+        std::optional<bool> admit;  // none: no relay
+        Outcome outcome;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"17", std::nullopt, Outcome::NoSuchBar, {}},
+        {"x", std::nullopt, Outcome::NoSuchBar, {}},
+        {"2", std::nullopt, Outcome::Done, {"Seek 3840"}},
+        // As typed: with spaces around it, zero-filled as the header shows it.
+        {" 0002 ", std::nullopt, Outcome::Done, {"Seek 3840"}},
+        {"2", true, Outcome::Done, {"Seek 3840"}},
+        {"2", false, Outcome::Refused, {}},
+        {"17", false, Outcome::NoSuchBar, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\" admit " + (c.admit ? (*c.admit ? "yes" : "no") : "no relay"));
+        log.Clear();
+        facade->SetCommandRelay(c.admit ? std::make_shared<FixedRelay>(*c.admit) : nullptr);
+        const Interface::BarJump jump = facade->SeekToBar(c.typed);
+        EXPECT_EQ(jump.outcome, c.outcome);
+        EXPECT_EQ(static_cast<bool>(jump), c.outcome == Outcome::Done);
+        EXPECT_EQ(log.Calls(), c.calls);
+    }
+    facade->SetCommandRelay(nullptr);
 }
 
 TEST_F(FacadeTest, TransportCallsAreForwarded) {

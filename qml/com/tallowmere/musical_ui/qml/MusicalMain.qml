@@ -124,6 +124,9 @@ ApplicationWindow {
     signal paused()
     signal fading()
     signal jumpToBarResult(bool success)
+    // The bar exists, but this machine follows another: the reason, shown
+    // in the prompt.
+    signal jumpToBarRefused(string reason)
     signal setAdminPermission(bool admin)
 
     ZarnTheme { id: theme }
@@ -176,6 +179,7 @@ ApplicationWindow {
         playControl.fadeEnabled = false
     }
     onJumpToBarResult: (success) => jumpToBarPopup.result(success)
+    onJumpToBarRefused: (reason) => jumpToBarPopup.refuse(reason)
     onSetAdminPermission: (admin) => { root.editingEnabled = admin }
 
     // Closing is the launcher's decision (it may ask to save first): the
