@@ -87,11 +87,11 @@ void MainBackupLink::Start_() {
     if (!player || !settings.Linked()) return;
     std::unique_ptr<sync::SyncedShow> productShow = product.CreateSyncedShow(*player);
     if (!productShow) return;
-    // Taken on the link's thread, shown on this one; dropped with this
-    // object (the link's thread ends before it goes).
-    synced = std::make_unique<WindowSyncedShow>(std::move(productShow), [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { if (logTaken) logTaken(); }, Qt::QueuedConnection);
+    // The leader's log is taken and shown on this thread, while the link's
+    // thread waits.
+    handoff.Open();
+    synced = std::make_unique<WindowSyncedShow>(std::move(productShow), handoff, [this] {
+        if (logTaken) logTaken();
     });
     sync::SessionSettings link;
     if (backupOfArgument) {
@@ -123,6 +123,9 @@ void MainBackupLink::Start_() {
 
 void MainBackupLink::Stop_() {
     statusTimer.stop();
+    // First: a link thread that waits for this one to take a log would
+    // never end.
+    handoff.Close();
     if (player) player->SetCommandRelay(nullptr);
     if (session) session->Stop();
     // A follower's trim of the tempo goes with the link: alone, the player

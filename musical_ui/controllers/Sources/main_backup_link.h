@@ -16,6 +16,7 @@
 #include <string>
 
 #include "musical_ui/Sources/sync_settings.h"
+#include "musical_ui/controllers/Sources/gui_handoff.h"
 #include "show_sync/Sources/cue_gate.h"
 #include "show_sync/Sources/udp_link.h"
 
@@ -84,6 +85,7 @@ private:
     SyncSettings settings;
     std::optional<sync::PeerAddress> backupOfArgument;
     std::shared_ptr<Interface> player;
+    GuiHandoff handoff{this};
     std::unique_ptr<sync::SyncedShow> synced;
     sync::CueGate cueGate;
     std::shared_ptr<sync::SyncSession> session;

@@ -15,6 +15,7 @@
 #include "musical_ui/controllers/Sources/import_show_controller.h"
 #include "musical_ui/controllers/Sources/new_show_controller.h"
 #include "musical_ui/controllers/Sources/open_show_controller.h"
+#include "musical_ui/controllers/Sources/stems_window_controller.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,9 @@
 
 namespace zarn::qt {
 
-WindowSyncedShow::WindowSyncedShow(std::unique_ptr<sync::SyncedShow> show, std::function<void()> logTaken)
-    : show_(std::move(show)), logTaken_(std::move(logTaken)) {}
+WindowSyncedShow::WindowSyncedShow(std::unique_ptr<sync::SyncedShow> show, GuiHandoff& gui,
+                                   std::function<void()> logTaken)
+    : show_(std::move(show)), gui_(gui), logTaken_(std::move(logTaken)) {}
 
 std::int64_t WindowSyncedShow::NowNs() { return show_->NowNs(); }
 sync::PlayState WindowSyncedShow::State() { return show_->State(); }
@@ -13,9 +14,12 @@ void WindowSyncedShow::Apply(const PlayerCommand& command) { show_->Apply(comman
 std::string WindowSyncedShow::ChangeLogBytes() { return show_->ChangeLogBytes(); }
 
 std::string WindowSyncedShow::TakeChangeLog(const std::string& bytes) {
-    std::string refusal = show_->TakeChangeLog(bytes);
-    // A log refused changed nothing the window shows.
-    if (refusal.empty()) logTaken_();
+    std::string refusal = "the link closed before the log was taken";
+    gui_.Run([&] {
+        refusal = show_->TakeChangeLog(bytes);
+        // A log refused changed nothing the window shows.
+        if (refusal.empty()) logTaken_();
+    });
     return refusal;
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 // The window's player on the main and backup link: the product's synced show,
-// unchanged, and the window told when the leader's change log was taken in
-// place of its own, so that it shows the leader's events. The link takes the
-// log on its own thread: the window hears of it only through `logTaken`,
-// which must not block.
+// unchanged, but the leader's change log is taken in place of this one on the
+// window's thread, and shown there at once (`logTaken`): the window's views
+// point into the log in use, and none may be left on a freed one.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "musical_ui/controllers/Sources/gui_handoff.h"
 #include "show_sync/Sources/synced_show.h"
 
 namespace zarn::qt {
 
 class WindowSyncedShow : public sync::SyncedShow {
 public:
-    WindowSyncedShow(std::unique_ptr<sync::SyncedShow> show, std::function<void()> logTaken);
+    WindowSyncedShow(std::unique_ptr<sync::SyncedShow> show, GuiHandoff& gui, std::function<void()> logTaken);
 
     std::int64_t NowNs() override;
     sync::PlayState State() override;
@@ -29,6 +29,7 @@ public:
 
 private:
     std::unique_ptr<sync::SyncedShow> show_;
+    GuiHandoff& gui_;
     std::function<void()> logTaken_;
 };
 
