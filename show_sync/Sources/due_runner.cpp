@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "kit/thread_priority.h"
 #include "midi/Sources/platform/clock.h"
 
 namespace zarn::sync {
@@ -38,6 +39,8 @@ void DueRunner::Clear() {
 }
 
 void DueRunner::Run_() {
+    // A decision carried out late is heard late.
+    kit::TryRealTimePriority();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (tasks_.empty()) {

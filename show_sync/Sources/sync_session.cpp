@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "kit/thread_priority.h"
 #include "player_core/Sources/player/player_state.h"
 #include "show_sync/Sources/sync_codec.h"
 
@@ -152,6 +153,9 @@ void SyncSession::Send_(SyncMessage message) {
 }
 
 void SyncSession::Run_() {
+    // Light work, but a link thread that a busy machine holds back for
+    // 300 ms makes a backup take over from a main that is well.
+    kit::TryRealTimePriority();
     while (running_.load()) {
         // What came in while this thread was held up (by the player, or by a
         // busy machine) is read before the leader's silence is judged: a

@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 
+#include "kit/thread_priority.h"
 #include "tests/support/changelogs/change_log_builder.h"
 #include "tests/support/shows/show_builder.h"
 #include "tests/support/shows/show_folder.h"
@@ -176,6 +177,8 @@ Relay::Counts Relay::Counted() {
 }
 
 void Relay::Run_() {
+    // The network is not held up by this test's machine being busy.
+    kit::TryRealTimePriority();
     std::mt19937 random(117);
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_int_distribution<int> delayUs(0, 2000);
