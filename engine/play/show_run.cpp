@@ -181,8 +181,9 @@ void PlayShow(zarn::Ke2AudioInterface& player, const Options& options, BusListen
                 PrintLine("releasing the vamp on pass " + std::to_string(seen.statusCount));
             }
         }
-        if (player.GetIsPaused()) {
-            // A caesura holds; a console has no Continue button.
+        // A caesura holds; a console has no Continue button. A pause for an
+        // edit is the operator's: its own decision plays on.
+        if (player.GetIsPaused() && seen.statusType == "Caesura") {
             if (!holding) {
                 holding = true;
                 heldSince = now;
