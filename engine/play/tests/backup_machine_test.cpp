@@ -101,6 +101,10 @@ TEST(BackupMachine, FollowsThroughALossyCutLinkAndLeadsWhenTheMainIsKilledInAVam
 
     EXPECT_TRUE(Said(backupOut, "sync status: BACKUP: main lost - this machine now leads")) << ReadText(backupOut);
     ASSERT_TRUE(Said(mainOut, "decision: 22 edit-transpose")) << ReadText(mainOut);
+    // The edit's pause is the operator's: the main holds (and goes on by
+    // itself) at its caesuras alone, and takes no GO the operator did not give.
+    EXPECT_EQ(CountOf(ReadText(mainOut), "holding; continuing"), CountOf(ReadText(mainOut), "status: \"Caesura\"\n"))
+        << ReadText(mainOut);
     // The edit's reload stops the music; the first tick heard when it plays
     // on is the first one the edit sounds at.
     const auto firstTransposed = [](const std::vector<Heard>& heard) {
