@@ -186,12 +186,12 @@ private:
     std::string Neighbour_(int direction);
     bool SwitchToAttaccaSong_();
     void ApplyGain_();
+    // Marks the buffer as the run's last, with nothing in it heard.
+    void EndRunIn_(MidiBuffer& buffer);
     // The heard tick, for the GUI updater; SetHeard_ also has the window
     // show it while nothing plays.
     // `sounding`: the clock starts the tick's music now (not a place set
     // by a stop, a hold or a jump).
-    // Marks the buffer as the run's last, with nothing in it heard.
-    void EndRunIn_(MidiBuffer& buffer);
     void StoreHeard_(unsigned int tick, bool sounding = false);
     void SetHeard_(unsigned int tick);
     void OpenSynth_(const midi_platform::SynthSinkFactory& factory);

@@ -132,8 +132,7 @@ void EditController::ClearSelection() {
 
 CL::Editor& EditController::EditorForEdit() {
     if (!player->AdmitsOwnEdit()) {
-        throw CL::EditorEditNotAllowed(refusalText ? refusalText()
-                                                   : "This machine follows another: it takes no decision of its own.");
+        throw CL::EditorEditNotAllowed(refusalText ? refusalText() : kFollowingRefusal);
     }
     return *showManager->PauseAndGetEditor();
 }

@@ -88,7 +88,9 @@ public:
     std::shared_ptr<cmn::ZarnEvent> TakeStoredEvent() { return std::move(storedEvent); }
 
     // Why an edit is refused while this machine follows another (said
-    // under "Edit Failed"); the window's link knows the words.
+    // under "Edit Failed"); the window's link knows the words, and without
+    // it they are these.
+    static constexpr const char* kFollowingRefusal = "This machine follows another: it takes no decision of its own.";
     void SetRefusalText(std::function<std::string()> text) { refusalText = std::move(text); }
 
     bool GetEnableOsc() const { return enableOsc; }

@@ -90,9 +90,8 @@ void MainBackupLink::Start_() {
     // The leader's log is taken and shown on this thread, while the link's
     // thread waits.
     handoff.Open();
-    synced = std::make_unique<WindowSyncedShow>(std::move(productShow), handoff, [this] {
-        if (logTaken) logTaken();
-    });
+    synced = std::make_unique<WindowSyncedShow>(std::move(productShow), handoff,
+                                                logTaken ? logTaken : std::function<void()>([] {}));
     sync::SessionSettings link;
     if (backupOfArgument) {
         link.backupOf = backupOfArgument;

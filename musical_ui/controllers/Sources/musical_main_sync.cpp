@@ -85,8 +85,7 @@ void MusicalMainController::ShowTakenChangeLog_() {
 }
 
 std::string MusicalMainController::DecisionRefusedText_() const {
-    return mainBackupLink ? mainBackupLink->RefusalText()
-                          : std::string("This machine follows another: it takes no decision of its own.");
+    return mainBackupLink ? mainBackupLink->RefusalText() : std::string(EditController::kFollowingRefusal);
 }
 
 void MusicalMainController::TakeOver_() {

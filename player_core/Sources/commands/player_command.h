@@ -42,12 +42,12 @@ enum class CommandKind : std::int32_t {
 // The last kind: codecs check a kind read from outside against it.
 inline constexpr CommandKind kLastCommandKind = CommandKind::ChangeLogEdited;
 
-// Where the show stood when a decision took effect on the machine that took
-// it: the song, the tick heard, and that machine's steady clock.
 // A run that a decision with a moment starts sounds this long after it: its
 // buffers are primed by then, so two machines' first clocks meet.
 inline constexpr std::int64_t kRunStartLeadNs = 10'000'000;
 
+// Where the show stood when a decision took effect on the machine that took
+// it: the song, the tick heard, and that machine's steady clock.
 struct EffectiveTime {
     std::string song;
     std::uint32_t tick = 0;

@@ -4,9 +4,7 @@
 #include <typeinfo>
 
 #include "core/Sources/changelog/active_change_log.h"
-#include "core/Sources/notifications/gui_dispatcher.h"
 #include "kit/path.h"
-#include "player_core/Sources/gui_update/gui_update.h"
 #include "player_core/Sources/interface/interface.h"
 
 namespace {
@@ -33,10 +31,7 @@ void Interface::TakeChangeLogFromPeer(const std::vector<uint8_t>& bytes) {
     // The leader's music stopped for its edit at this moment: so does this
     // machine's, before the log is read (which takes a while), and also when
     // the log is refused, since the leader's operator plays on from there.
-    if (GetPlayer().StopIfPlaying()) {
-        gui::GetGuiUpdate().Pause();
-        notify::guiDispatcher.SendPlaybackStopped();
-    }
+    GetPlayer().StopIfPlayingAndTell();
     CL::ChangeLog log(bytes);
     if (showData_) {
         if (const std::string misfit = SongsMissingFrom_(log); !misfit.empty()) {

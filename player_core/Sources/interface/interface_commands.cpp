@@ -107,10 +107,7 @@ Interface::CommandResult Interface::Carry_(const zarn::PlayerCommand& command, s
         case CommandKind::NextSong: player.NextSong(); break;
         case CommandKind::PrevSong: player.PrevSong(); break;
         case CommandKind::LoadSong:
-            if (player.StopIfPlaying()) {
-                gui::GetGuiUpdate().Pause();
-                notify::guiDispatcher.SendPlaybackStopped();
-            }
+            player.StopIfPlayingAndTell();
             player.LoadSong(command.song);
             break;
         case CommandKind::Seek: player.Seek(command.tick); break;

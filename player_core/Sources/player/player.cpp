@@ -94,6 +94,13 @@ void Player::FlowControlExit() {
     }
 }
 
+bool Player::StopIfPlayingAndTell() {
+    if (!StopIfPlaying()) return false;
+    gui::GetGuiUpdate().Pause();
+    notify::guiDispatcher.SendPlaybackStopped();
+    return true;
+}
+
 void Player::Continue() {
     FlowControlExit();
     notify::guiDispatcher.SendPlaybackStarted();
@@ -183,10 +190,7 @@ void Player::LoadNewChangeLog(std::function<unsigned int(unsigned int)> reseek) 
     // only end that second hold.
     const bool heldAtCaesura =
         GetPlayerState() == PlayerState::Paused && GetShowControl().HoldsAtUsedCaesura(tick);
-    if (StopIfPlaying()) {
-        gui::GetGuiUpdate().Pause();
-        notify::guiDispatcher.SendPlaybackStopped();
-    }
+    StopIfPlayingAndTell();
     changeLogReloaded_.store(true);
     Halt();
     GetShowControl().NotifyNewChangeLog();

@@ -53,6 +53,9 @@ public:
     virtual bool IsFading() = 0;
     // Stops playback; true when it was playing.
     virtual bool StopIfPlaying() = 0;
+    // StopIfPlaying, and when it stopped the music the window hears so (its
+    // updater rests, playback stopped on the GUI bus).
+    bool StopIfPlayingAndTell();
     virtual void LoadSong(const std::string& songNumber) = 0;
     // Goes to the next song; true when there is none.
     virtual bool NextSong() = 0;
